@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace velmora::Dates {
+
+/// Seconds since 2001-01-01 00:00:00 UTC, the date form of the shared JSON
+/// encoder and of most store files.
+double secondsSince2001(const QDateTime& date);
+QDateTime fromSecondsSince2001(double seconds);
+
+/// Seconds since 1970-01-01 00:00:00 UTC.
+double secondsSince1970(const QDateTime& date);
+QDateTime fromSecondsSince1970(double seconds);
+
+/// Whole milliseconds since 1970 (rounded down), used in file names.
+qint64 millisecondsSince1970(const QDateTime& date);
+
+/// Weekday numbered Sunday = 1 ... Saturday = 7 (Qt numbers Monday = 1).
+int weekday(const QDate& date);
+
+/// The calendar date of `date` in `zone`.
+QDate day(const QDateTime& date, const QTimeZone& zone);
+
+/// Minutes since local midnight of `date` in `zone` (0...1439).
+int minuteOfDay(const QDateTime& date, const QTimeZone& zone);
+
+/// Local midnight of `day` in `zone`, as a UTC date-time. On a day whose
+/// midnight is skipped by a clock change, the first valid local time.
+QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
+
+} // namespace velmora::Dates

@@ -1,0 +1,288 @@
+#include "core/Json.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::Json {
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+void appendString(QByteArray& out, const QString& s) {
+    out += '"';
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"': out += "\\\""; break;
+        case u'\\': out += "\\\\"; break;
+        case u'\b': out += "\\b"; break;
+        case u'\f': out += "\\f"; break;
+        case u'\n': out += "\\n"; break;
+        case u'\r': out += "\\r"; break;
+        case u'\t': out += "\\t"; break;
+        default:
+            if (u < 0x20) {
+                out += "\\u";
+                out += QByteArray::number(u, 16).rightJustified(4, '0');
+            } else {
+                out += QString(c).toUtf8();
+            }
+        }
+    }
+    out += '"';
+}
+
+bool appendNumber(QByteArray& out, double d) {
+    if (!std::isfinite(d))
+        return false;
+    if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0) {
+        out += QByteArray::number(static_cast<qint64>(d));
+    } else {
+        out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    return true;
+}
+
+// Keys sorted by code point, the order the shared encoder promises.
+QStringList sortedKeys(const QJsonObject& o) {
+    QStringList keys = o.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+        return a.toUcs4() < b.toUcs4();
+    });
+    return keys;
+}
+
+bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
+    const auto newline = [&](int level) {
+        if (pretty) {
+            out += '\n';
+            out += QByteArray(level * 2, ' ');
+        }
+    };
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: out += "null"; return true;
+    case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return true;
+    case QJsonValue::Double: return appendNumber(out, v.toDouble());
+    case QJsonValue::String: appendString(out, v.toString()); return true;
+    case QJsonValue::Array: {
+        const QJsonArray a = v.toArray();
+        if (a.isEmpty()) {
+            out += "[]";
+            return true;
+        }
+        out += '[';
+        bool first = true;
+        for (const QJsonValue& e : a) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(depth + 1);
+            if (!write(out, e, pretty, depth + 1))
+                return false;
+        }
+        newline(depth);
+        out += ']';
+        return true;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        if (o.isEmpty()) {
+            out += "{}";
+            return true;
+        }
+        out += '{';
+        bool first = true;
+        for (const QString& key : sortedKeys(o)) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(depth + 1);
+            appendString(out, key);
+            out += pretty ? " : " : ":";
+            if (!write(out, o.value(key), pretty, depth + 1))
+                return false;
+        }
+        newline(depth);
+        out += '}';
+        return true;
+    }
+    }
+    return false;
+}
+
+QString typeMismatch(const QString& key, const char* expected) {
+    return QStringLiteral("Expected %1 for key \"%2\".").arg(QLatin1String(expected), key);
+}
+
+} // namespace
+
+std::optional<QByteArray> encodePretty(const QJsonValue& value) {
+    QByteArray out;
+    if (!write(out, value, true, 0))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> encodeCompact(const QJsonValue& value) {
+    QByteArray out;
+    if (!write(out, value, false, 0))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QJsonValue> parse(const QByteArray& data, QString* error) {
+    // QJsonDocument only takes an array or object at the top; wrap the text so
+    // scalars parse too.
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + data + "]", &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        setError(error, pe.error != QJsonParseError::NoError ? pe.errorString()
+                                                             : QStringLiteral("Not one JSON value."));
+        return std::nullopt;
+    }
+    return doc.array().first();
+}
+
+QJsonObject keyedCase(const QString& caseName, const QJsonValue& payload) {
+    return QJsonObject{{caseName, QJsonObject{{QStringLiteral("_0"), payload}}}};
+}
+
+QJsonObject keyedCaseObject(const QString& caseName, const QJsonObject& members) {
+    return QJsonObject{{caseName, members}};
+}
+
+std::optional<std::pair<QString, QJsonObject>> decodeKeyedCase(const QJsonValue& value,
+                                                               const QStringList& cases,
+                                                               QString* error) {
+    if (!value.isObject()) {
+        setError(error, QStringLiteral("Expected an object for an enumeration case."));
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    QString found;
+    int count = 0;
+    for (const QString& c : cases) {
+        if (o.contains(c)) {
+            ++count;
+            found = c;
+        }
+    }
+    if (count != 1) {
+        setError(error, kInvalidKeyCount);
+        return std::nullopt;
+    }
+    const QJsonValue payload = o.value(found);
+    if (!payload.isObject()) {
+        setError(error, typeMismatch(found, "an object"));
+        return std::nullopt;
+    }
+    return std::make_pair(found, payload.toObject());
+}
+
+std::optional<QJsonValue> unlabelledPayload(const QJsonObject& payload) {
+    const auto it = payload.constFind(QStringLiteral("_0"));
+    if (it == payload.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+std::optional<QString> requireString(const QJsonObject& o, const QString& key, QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!v.isString()) {
+        setError(error, typeMismatch(key, "a string"));
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+std::optional<double> requireNumber(const QJsonObject& o, const QString& key, QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) {
+        setError(error, typeMismatch(key, "a number"));
+        return std::nullopt;
+    }
+    return v.toDouble();
+}
+
+bool isInteger(const QJsonValue& value) {
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    return std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9.2e18;
+}
+
+std::optional<qint64> requireInteger(const QJsonObject& o, const QString& key, QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!isInteger(v)) {
+        setError(error, typeMismatch(key, "an integer"));
+        return std::nullopt;
+    }
+    return static_cast<qint64>(v.toDouble());
+}
+
+std::optional<bool> requireBool(const QJsonObject& o, const QString& key, QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!v.isBool()) {
+        setError(error, typeMismatch(key, "a boolean"));
+        return std::nullopt;
+    }
+    return v.toBool();
+}
+
+std::optional<QJsonArray> requireArray(const QJsonObject& o, const QString& key, QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!v.isArray()) {
+        setError(error, typeMismatch(key, "an array"));
+        return std::nullopt;
+    }
+    return v.toArray();
+}
+
+std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& key,
+                                         QString* error) {
+    const QJsonValue v = o.value(key);
+    if (!v.isObject()) {
+        setError(error, typeMismatch(key, "an object"));
+        return std::nullopt;
+    }
+    return v.toObject();
+}
+
+std::optional<QStringList> requireStringArray(const QJsonObject& o, const QString& key,
+                                              QString* error) {
+    const auto array = requireArray(o, key, error);
+    if (!array)
+        return std::nullopt;
+    QStringList out;
+    out.reserve(array->size());
+    for (const QJsonValue& e : *array) {
+        if (!e.isString()) {
+            setError(error, typeMismatch(key, "an array of strings"));
+            return std::nullopt;
+        }
+        out.append(e.toString());
+    }
+    return out;
+}
+
+std::optional<QString> optionalString(const QJsonObject& o, const QString& key, bool* ok,
+                                      QString* error) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isString()) {
+        *ok = false;
+        setError(error, typeMismatch(key, "a string"));
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+} // namespace velmora::Json

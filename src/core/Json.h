@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace velmora::Json {
+
+/// The text of the one decoding failure every keyed enumeration reports.
+inline const QString kInvalidKeyCount = QStringLiteral("Invalid number of keys found, expected one.");
+
+/// The shared encoder: pretty-printed (two-space indent, `"key" : value`),
+/// object keys in sorted order, nothing else changed. Fails (nullopt) on a
+/// number that is not finite, so no file ever holds NaN or infinity.
+std::optional<QByteArray> encodePretty(const QJsonValue& value);
+
+/// The default encoder of the files that do not use the shared one: compact,
+/// no spaces. Fails on a number that is not finite.
+std::optional<QByteArray> encodeCompact(const QJsonValue& value);
+
+/// Parses a whole JSON text. Any syntax error gives nullopt and, when `error`
+/// is given, a description.
+std::optional<QJsonValue> parse(const QByteArray& data, QString* error = nullptr);
+
+/// Keyed form of an enumeration case whose payload has no label:
+/// `{"<caseName>":{"_0":payload}}`.
+QJsonObject keyedCase(const QString& caseName, const QJsonValue& payload);
+
+/// Keyed form of a case with labelled payload members (or none):
+/// `{"<caseName>":{...members}}`.
+QJsonObject keyedCaseObject(const QString& caseName, const QJsonObject& members = {});
+
+/// Reads a keyed enumeration: the object must hold exactly one key that names
+/// one of `cases` (other keys are not counted) and that key must hold an
+/// object. Gives the case name and its payload object.
+std::optional<std::pair<QString, QJsonObject>> decodeKeyedCase(const QJsonValue& value,
+                                                               const QStringList& cases,
+                                                               QString* error = nullptr);
+
+/// The unlabelled payload `_0` of a decoded case, or nullopt when missing.
+std::optional<QJsonValue> unlabelledPayload(const QJsonObject& payload);
+
+// Strict field readers for decoders: a missing key or a value of another type
+// fails; the `optional*` variants accept a missing key or null as absent and
+// fail (set `ok` false) only on a present value of the wrong type.
+std::optional<QString> requireString(const QJsonObject& o, const QString& key, QString* error);
+std::optional<double> requireNumber(const QJsonObject& o, const QString& key, QString* error);
+std::optional<qint64> requireInteger(const QJsonObject& o, const QString& key, QString* error);
+std::optional<bool> requireBool(const QJsonObject& o, const QString& key, QString* error);
+std::optional<QJsonArray> requireArray(const QJsonObject& o, const QString& key, QString* error);
+std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& key, QString* error);
+std::optional<QStringList> requireStringArray(const QJsonObject& o, const QString& key,
+                                              QString* error);
+std::optional<QString> optionalString(const QJsonObject& o, const QString& key, bool* ok,
+                                      QString* error);
+
+/// True when `value` is a number with no fractional part that fits in 64 bits.
+bool isInteger(const QJsonValue& value);
+
+} // namespace velmora::Json

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace velmora::Text {
+
+/// The user's localized standard order: case ignored, runs of digits compared
+/// by value. Negative, zero or positive like strcmp.
+int localizedStandardCompare(const QString& a, const QString& b);
+inline bool localizedStandardLess(const QString& a, const QString& b) {
+    return localizedStandardCompare(a, b) < 0;
+}
+
+/// Stable sort of `items` by the localized standard order of `key(item)`.
+template <typename T, typename Key>
+void sortLocalizedStandard(std::vector<T>& items, Key key) {
+    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
+        return localizedStandardCompare(key(a), key(b)) < 0;
+    });
+}
+void sortLocalizedStandard(QStringList& items);
+
+/// Plain string order by Unicode scalar value (code points, not UTF-16 units).
+int compareCodePoints(const QString& a, const QString& b);
+inline bool codePointLess(const QString& a, const QString& b) {
+    return compareCodePoints(a, b) < 0;
+}
+
+/// Number of user-perceived characters (extended grapheme clusters).
+int graphemeCount(const QString& s);
+
+/// The first `count` graphemes of `s`.
+QString prefixGraphemes(const QString& s, int count);
+
+/// The longest prefix of `s` that ends at a grapheme boundary and whose UTF-8
+/// form is at most `maxBytes` long.
+QString prefixUtf8Bytes(const QString& s, int maxBytes);
+
+/// Folds case, diacritics and width (full-width forms become their ASCII
+/// forms), for comparisons that ignore all three.
+QString fold(const QString& s);
+
+/// Equality after canonical composition (NFC).
+bool nfcEqual(const QString& a, const QString& b);
+
+/// Case-insensitive equality (Unicode case folding).
+bool equalsIgnoringCase(const QString& a, const QString& b);
+
+} // namespace velmora::Text

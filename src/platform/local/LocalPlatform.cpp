@@ -1,0 +1,12 @@
+#include "platform/local/LocalPlatform.h"
+
+#include "platform/Platform.h"
+#include "platform/local/LocalSystemLocations.h"
+
+namespace velmora {
+
+void installLocalPlatform() {
+    Platform::install<SystemLocations>(std::make_shared<LocalSystemLocations>());
+}
+
+} // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace velmora::test {
+
+/// One fake application bundle to write into a fixture tree.
+struct FixtureApp {
+    QString name;                       ///< folder name without ".app", and CFBundleName
+    QString bundleID;                   ///< CFBundleIdentifier; empty leaves the key out
+    QString category;                   ///< LSApplicationCategoryType; empty leaves it out
+    bool backgroundOnly = false;        ///< LSBackgroundOnly
+    bool uiElement = false;             ///< LSUIElement
+    QStringList documentTypes;          ///< LSItemContentTypes of one CFBundleDocumentTypes entry
+    std::optional<QString> displayName; ///< CFBundleDisplayName
+    QString executable;                 ///< CFBundleExecutable; empty leaves it out
+    bool binary = false;                ///< write the Info.plist in binary form
+    QVariantMap extra;                  ///< further Info.plist keys
+};
+
+/// The Info.plist dictionary of `app`.
+QVariantMap infoDictionary(const FixtureApp& app);
+
+/// Writes "<folder>/<name>.app/Contents/Info.plist" (creating folders) and
+/// gives the bundle's path.
+QString writeBundle(const QString& folder, const FixtureApp& app);
+
+/// Writes `count` bundles "App 0001.app" ... with IDs "com.example.app0001" ...
+/// and rotating categories; gives their paths.
+QStringList writeBundles(const QString& folder, int count, bool binary = false);
+
+} // namespace velmora::test

@@ -1,0 +1,33 @@
+#include "support/TestSupport.h"
+
+#include <QStandardPaths>
+
+namespace velmora::test {
+
+TempHome::TempHome()
+    : oldHome_(qgetenv("HOME")), oldRoot_(qgetenv("VELMORA_SYSTEM_ROOT")),
+      oldData_(qgetenv("XDG_DATA_HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+    QDir().mkpath(systemRoot());
+    qputenv("HOME", path().toUtf8());
+    qputenv("VELMORA_SYSTEM_ROOT", systemRoot().toUtf8());
+    qputenv("XDG_DATA_HOME", file(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", file(QStringLiteral(".config")).toUtf8());
+}
+
+namespace {
+void restore(const char* name, const QByteArray& value) {
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+} // namespace
+
+TempHome::~TempHome() {
+    restore("HOME", oldHome_);
+    restore("VELMORA_SYSTEM_ROOT", oldRoot_);
+    restore("XDG_DATA_HOME", oldData_);
+    restore("XDG_CONFIG_HOME", oldConfig_);
+}
+
+} // namespace velmora::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+/// The folder of files written by real macOS software, beside the repo.
+inline QString realDataDir() {
+    return QDir::cleanPath(QStringLiteral(VELMORA_SOURCE_DIR "/../shared/realdata"));
+}
+
+/// A file under the real-data folder; empty when the folder is absent.
+inline QString realDataFile(const QString& relative) {
+    const QString path = realDataDir() + QLatin1Char('/') + relative;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+/// Skips the current test (GoogleTest)  when the real-data folder is absent.
+#define VELMORA_REQUIRE_REALDATA()                                                                \
+    do {                                                                                           \
+        if (!QFileInfo::exists(::velmora::test::realDataDir()))                                    \
+            GTEST_SKIP() << "real data folder not found at "                                       \
+                         << ::velmora::test::realDataDir().toStdString();                          \
+    } while (0)
+
+/// Points HOME, the system root and the support folders at a fresh temporary
+/// folder for the lifetime of the object, and restores them afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    QString path() const { return dir_.path(); }
+    /// A path below the temporary folder.
+    QString file(const QString& relative) const { return dir_.filePath(relative); }
+    /// The fixture system root ("<tmp>/root").
+    QString systemRoot() const { return file(QStringLiteral("root")); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_;
+    QByteArray oldRoot_;
+    QByteArray oldData_;
+    QByteArray oldConfig_;
+};
+
+} // namespace velmora::test
