@@ -1,12 +1,16 @@
 #include "platform/local/LocalPlatform.h"
 
 #include "platform/Platform.h"
+#include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
+#include "platform/local/LocalUrlOpener.h"
 
 namespace velmora {
 
 void installLocalPlatform() {
     Platform::install<SystemLocations>(std::make_shared<LocalSystemLocations>());
+    Platform::install<Screens>(std::make_shared<LocalScreens>());
+    Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
 }
 
 } // namespace velmora
