@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -14,33 +17,6 @@ namespace velmora::HabitDetector {
 namespace {
 
 constexpr int kHeadSize = 8;
-
-/// A set of apps as the ids of its members in ascending order; ids are
-/// handed out in the code-point order of the bundle IDs, so the sorted ids
-/// stand for the sorted bundle IDs of a habit's `id`.
-struct Key {
-    std::array<quint32, kHeadSize> ids{};
-    quint8 size = 0;
-    bool operator==(const Key& other) const {
-        return size == other.size &&
-               std::equal(ids.begin(), ids.begin() + size, other.ids.begin());
-    }
-};
-
-size_t qHash(const Key& key, size_t seed = 0) {
-    return qHashRange(key.ids.begin(), key.ids.begin() + key.size, seed);
-}
-
-struct Seen {
-    qint64 day;
-    qint64 minute;
-    qint64 weekday;
-};
-
-struct Candidate {
-    std::vector<quint32> apps; // head order of the first window that made the set
-    std::vector<Seen> seen;    // one entry per day, earliest window of the day
-};
 
 /// Calls `visit` with the positions of every k-element combination of n
 /// items in lexicographic order.
@@ -61,6 +37,308 @@ template <typename Visit> void forEachCombination(int n, int k, Visit&& visit) {
         for (int j = i + 1; j < k; ++j)
             positions[size_t(j)] = positions[size_t(j - 1)] + 1;
     }
+}
+
+/// The same walk for at most `kHeadSize` items, without allocating.
+template <typename Visit> void forEachSmallCombination(int n, int k, Visit&& visit) {
+    std::array<int, kHeadSize> positions{};
+    for (int i = 0; i < k; ++i)
+        positions[size_t(i)] = i;
+    while (true) {
+        visit(positions);
+        int i = k - 1;
+        while (i >= 0 && positions[size_t(i)] == n - k + i)
+            --i;
+        if (i < 0)
+            return;
+        ++positions[size_t(i)];
+        for (int j = i + 1; j < k; ++j)
+            positions[size_t(j)] = positions[size_t(j - 1)] + 1;
+    }
+}
+
+/// Insertion sort of the first `n` elements, for the few of a head.
+template <typename T, typename Less> void smallSort(T* first, int n, Less&& less) {
+    for (int i = 1; i < n; ++i) {
+        T value = first[i];
+        int j = i;
+        for (; j > 0 && less(value, first[j - 1]); --j)
+            first[j] = first[j - 1];
+        first[j] = value;
+    }
+}
+
+struct Opening {
+    quint32 app;
+    qint64 minute;
+    qint64 weekday;
+};
+
+/// A set of apps as the ids of its members in ascending order; ids are
+/// handed out in the code-point order of the bundle IDs, so the sorted ids
+/// stand for the sorted bundle IDs of a habit's `id`. Unused places hold the
+/// largest id value. `Id` is 16 bits wide whenever the log names fewer than
+/// 65535 apps, which keeps the tables small enough for the caches.
+template <typename Id> struct Key {
+    std::array<Id, kHeadSize> ids;
+    bool operator==(const Key&) const = default;
+};
+
+template <typename Id> quint64 hashOf(const Key<Id>& key) {
+    static_assert(sizeof(key.ids) % sizeof(quint64) == 0);
+    std::array<quint64, sizeof(key.ids) / sizeof(quint64)> words;
+    std::memcpy(words.data(), key.ids.data(), sizeof(key.ids));
+    quint64 h = 0x9e3779b97f4a7c15ULL;
+    for (quint64 w : words)
+        h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    return h ^ (h >> 31);
+}
+
+/// The earliest window of one day that produced a set. A set keeps its
+/// latest day inline and chains the earlier days in `Table::seen`.
+struct Seen {
+    qint32 day;
+    qint32 minute;
+    qint32 weekday;
+    qint32 previous; // index of the set's entry for an earlier day, or -1
+};
+
+/// The places in the key of a set's apps in the head order of the window
+/// that produced it: the apps are key.ids[order[0]], key.ids[order[1]], ...
+using Order = std::array<quint8, kHeadSize>;
+
+template <typename Id> struct Candidate {
+    Key<Id> key;
+    Order order; // of the first window that produced the set
+    Seen last;   // its latest day
+    qint32 days;
+    quint8 size;
+};
+
+/// Open addressing from key to index; each bucket keeps 32 bits of the hash
+/// so that a probe rarely touches the stored key. `Value` is what a new key
+/// gets from `make`.
+template <typename Id, typename Value> class KeyTable {
+public:
+    explicit KeyTable(size_t expected) {
+        size_t size = 1024;
+        while (size < expected * 2)
+            size *= 2;
+        buckets_.assign(size, Bucket{0, -1});
+        values.reserve(expected);
+    }
+
+    template <typename KeyOf, typename Make>
+    Value& find(const Key<Id>& key, KeyOf&& keyOf, Make&& make) {
+        const quint64 hash = hashOf(key);
+        const auto fingerprint = quint32(hash >> 32);
+        size_t mask = buckets_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Bucket& b = buckets_[i];
+            if (b.index < 0) {
+                buckets_[i] = {fingerprint, qint32(values.size())};
+                values.push_back(make());
+                if (values.size() * 2 > buckets_.size())
+                    grow(keyOf);
+                return values.back();
+            }
+            if (b.fingerprint == fingerprint && keyOf(values[size_t(b.index)]) == key)
+                return values[size_t(b.index)];
+        }
+    }
+
+    void clear() {
+        if (!values.empty())
+            std::fill(buckets_.begin(), buckets_.end(), Bucket{0, -1});
+        values.clear();
+    }
+
+    std::vector<Value> values;
+
+private:
+    struct Bucket {
+        quint32 fingerprint;
+        qint32 index;
+    };
+
+    template <typename KeyOf> void grow(KeyOf&& keyOf) {
+        std::vector<Bucket> buckets(buckets_.size() * 2, Bucket{0, -1});
+        const size_t mask = buckets.size() - 1;
+        for (size_t v = 0; v < values.size(); ++v) {
+            const quint64 hash = hashOf(keyOf(values[v]));
+            size_t i = hash & mask;
+            while (buckets[i].index >= 0)
+                i = (i + 1) & mask;
+            buckets[i] = {quint32(hash >> 32), qint32(v)};
+        }
+        buckets_ = std::move(buckets);
+    }
+
+    std::vector<Bucket> buckets_;
+};
+
+/// A set as one day's windows first produced it.
+template <typename Id> struct Sighting {
+    Key<Id> key;
+    Order order;
+    qint32 day;
+    qint16 minute;
+    qint8 weekday;
+    quint8 size;
+};
+
+/// Phases 1 and 2: the sets each day's windows produce, with the earliest
+/// time of day each set was seen on each day, and for each set seen on
+/// enough days its longest run of similar times.
+///
+/// A long log yields hundreds of thousands of sets, so the work is split to
+/// stay in the caches: each day's sets are first made unique in a small
+/// table (a later window of the same day starts no earlier, so it changes
+/// nothing for a set already seen that day), then sent by hash to one of
+/// many partitions, and each partition is gathered on its own. Sightings
+/// keep their order within a partition, so a set's first window and its
+/// days come in processing order.
+template <typename Id>
+QList<Habit> collect(std::map<qint64, std::vector<Opening>>& days, const Settings& settings,
+                     const QStringList& names) {
+    using K = Key<Id>;
+    constexpr int kPartitionBits = 7;
+    std::vector<std::vector<Sighting<Id>>> partitions(size_t(1) << kPartitionBits);
+    // A day of ordinary use yields a few thousand sets.
+    size_t events = 0;
+    for (const auto& [day, openings] : days)
+        events += openings.size();
+    for (auto& partition : partitions)
+        partition.reserve((events * 8) >> kPartitionBits);
+    KeyTable<Id, K> today(1024);
+    const auto ownKey = [](const K& k) -> const K& { return k; };
+
+    for (auto& [day, openings] : days) {
+        std::stable_sort(openings.begin(), openings.end(),
+                         [](const Opening& a, const Opening& b) { return a.minute < b.minute; });
+        today.clear();
+        std::vector<quint32> previous;
+        std::vector<quint32> window;
+        std::array<Id, kHeadSize> lastHead{};
+        int lastHeadSize = 0;
+        for (size_t i = 0; i < openings.size(); ++i) {
+            window.clear();
+            for (size_t j = i; j < openings.size() &&
+                               openings[j].minute - openings[i].minute <= settings.window;
+                 ++j)
+                if (std::find(window.begin(), window.end(), openings[j].app) == window.end())
+                    window.push_back(openings[j].app);
+            if (qint64(window.size()) < settings.minApps || window == previous)
+                continue;
+            // Every combination of the previous used window's head was seen
+            // today already; only those with an app new to this head can be.
+            previous = window;
+            // The head sorted by id: combinations of it come with their
+            // ids in key order, and each remembers its place in the head.
+            const int head = std::min<int>(int(window.size()), kHeadSize);
+            const int largest = int(std::min<qint64>(settings.maxApps, head));
+            std::array<std::pair<Id, quint8>, kHeadSize> sorted{};
+            std::array<quint8, kHeadSize> fresh{};
+            {
+                std::array<std::pair<Id, quint8>, kHeadSize> unsorted{};
+                for (int p = 0; p < head; ++p)
+                    unsorted[size_t(p)] = {Id(window[size_t(p)]), quint8(p)};
+                smallSort(unsorted.data(), head, std::less<>());
+                sorted = unsorted;
+            }
+            for (int p = 0; p < head; ++p)
+                fresh[size_t(p)] =
+                    std::find(lastHead.begin(), lastHead.begin() + lastHeadSize,
+                              sorted[size_t(p)].first) == lastHead.begin() + lastHeadSize;
+            lastHeadSize = head;
+            for (int p = 0; p < head; ++p)
+                lastHead[size_t(p)] = Id(window[size_t(p)]);
+            for (int k = int(settings.minApps); k <= largest; ++k) {
+                forEachSmallCombination(head, k, [&](const std::array<int, kHeadSize>& positions) {
+                    bool anyFresh = false;
+                    for (int p = 0; p < k && !anyFresh; ++p)
+                        anyFresh = fresh[size_t(positions[size_t(p)])] != 0;
+                    if (!anyFresh)
+                        return;
+                    Sighting<Id> s;
+                    s.key.ids.fill(std::numeric_limits<Id>::max());
+                    for (int p = 0; p < k; ++p)
+                        s.key.ids[size_t(p)] = sorted[size_t(positions[size_t(p)])].first;
+                    bool fresh = false;
+                    today.find(s.key, ownKey, [&] {
+                        fresh = true;
+                        return s.key;
+                    });
+                    if (!fresh)
+                        return;
+                    for (int p = 0; p < k; ++p)
+                        s.order[size_t(p)] = quint8(p);
+                    smallSort(s.order.data(), k, [&](quint8 a, quint8 b) {
+                        return sorted[size_t(positions[a])].second <
+                               sorted[size_t(positions[b])].second;
+                    });
+                    s.day = qint32(day);
+                    s.minute = qint16(openings[i].minute);
+                    s.weekday = qint8(openings[i].weekday);
+                    s.size = quint8(k);
+                    partitions[hashOf(s.key) >> (64 - kPartitionBits)].push_back(s);
+                });
+            }
+        }
+    }
+
+    QList<Habit> habits;
+    const auto candidateKey = [](const Candidate<Id>& c) -> const K& { return c.key; };
+    std::vector<Seen> chained;
+    std::vector<Seen> seen;
+    for (const auto& partition : partitions) {
+        KeyTable<Id, Candidate<Id>> table(partition.size());
+        chained.clear();
+        for (const Sighting<Id>& s : partition) {
+            const Seen at{s.day, s.minute, s.weekday, -1};
+            Candidate<Id>& c = table.find(s.key, candidateKey, [&] {
+                return Candidate<Id>{s.key, s.order, at, 0, s.size};
+            });
+            if (c.days > 0) {
+                chained.push_back(c.last);
+                c.last = at;
+                c.last.previous = qint32(chained.size() - 1);
+            }
+            ++c.days;
+        }
+        for (const Candidate<Id>& c : table.values) {
+            if (c.days < settings.minDays)
+                continue;
+            seen.clear();
+            seen.push_back(c.last);
+            for (qint32 i = c.last.previous; i >= 0; i = chained[size_t(i)].previous)
+                seen.push_back(chained[size_t(i)]);
+            std::sort(seen.begin(), seen.end(),
+                      [](const Seen& a, const Seen& b) { return a.minute < b.minute; });
+            size_t bestStart = 0;
+            size_t bestLength = 0;
+            size_t start = 0;
+            for (size_t end = 0; end < seen.size(); ++end) {
+                while (seen[end].minute - seen[start].minute > settings.timeSpread)
+                    ++start;
+                if (end - start + 1 > bestLength) {
+                    bestLength = end - start + 1;
+                    bestStart = start;
+                }
+            }
+            if (qint64(bestLength) < settings.minDays)
+                continue;
+            Habit habit;
+            for (int p = 0; p < c.size; ++p)
+                habit.apps.append(names[qsizetype(c.key.ids[c.order[size_t(p)]])]);
+            habit.days = qint64(bestLength);
+            habit.minute = seen[bestStart + bestLength / 2].minute;
+            for (size_t i = bestStart; i < bestStart + bestLength; ++i)
+                habit.weekdays.insert(seen[i].weekday);
+            habits.append(habit);
+        }
+    }
+    return habits;
 }
 
 } // namespace
@@ -111,93 +389,14 @@ QList<Habit> detect(const HabitLog& log, const Settings& given,
     for (qsizetype i = 0; i < names.size(); ++i)
         idOf.insert(names[i], quint32(i));
 
-    struct Opening {
-        quint32 app;
-        qint64 minute;
-        qint64 weekday;
-    };
     std::map<qint64, std::vector<Opening>> days;
     for (const HabitLog::Event& e : log.events) {
         const auto it = idOf.constFind(e.app);
         if (it != idOf.constEnd())
             days[e.day].push_back({*it, e.minute, e.weekday});
     }
-
-    // Phase 1: the sets each day's windows produce, with the earliest time
-    // of day at which each set was seen on each day.
-    QHash<Key, Candidate> candidates;
-    for (auto& [day, openings] : days) {
-        std::stable_sort(openings.begin(), openings.end(),
-                         [](const Opening& a, const Opening& b) { return a.minute < b.minute; });
-        std::vector<quint32> previous;
-        std::vector<quint32> window;
-        for (size_t i = 0; i < openings.size(); ++i) {
-            window.clear();
-            for (size_t j = i; j < openings.size() &&
-                               openings[j].minute - openings[i].minute <= settings.window;
-                 ++j)
-                if (std::find(window.begin(), window.end(), openings[j].app) == window.end())
-                    window.push_back(openings[j].app);
-            if (qint64(window.size()) < settings.minApps || window == previous)
-                continue;
-            previous = window;
-            const int head = std::min<int>(int(window.size()), kHeadSize);
-            const int largest = int(std::min<qint64>(settings.maxApps, head));
-            for (int k = int(settings.minApps); k <= largest; ++k) {
-                forEachCombination(head, k, [&](const std::vector<int>& positions) {
-                    Key key;
-                    key.size = quint8(k);
-                    for (int p = 0; p < k; ++p)
-                        key.ids[size_t(p)] = window[size_t(positions[size_t(p)])];
-                    std::sort(key.ids.begin(), key.ids.begin() + k);
-                    auto it = candidates.find(key);
-                    if (it == candidates.end()) {
-                        Candidate c;
-                        for (int p : positions)
-                            c.apps.push_back(window[size_t(p)]);
-                        it = candidates.insert(key, std::move(c));
-                    }
-                    // Days are visited in order, so this day's entry is the last.
-                    auto& seen = it->seen;
-                    if (seen.empty() || seen.back().day != day)
-                        seen.push_back({day, openings[i].minute, openings[i].weekday});
-                    else if (seen.back().minute > openings[i].minute)
-                        seen.back() = {day, openings[i].minute, openings[i].weekday};
-                });
-            }
-        }
-    }
-
-    // Phase 2: the longest run of days at similar times of day.
-    QList<Habit> habits;
-    for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-        auto& seen = it->seen;
-        if (qint64(seen.size()) < settings.minDays)
-            continue;
-        std::sort(seen.begin(), seen.end(),
-                  [](const Seen& a, const Seen& b) { return a.minute < b.minute; });
-        size_t bestStart = 0;
-        size_t bestLength = 0;
-        size_t start = 0;
-        for (size_t end = 0; end < seen.size(); ++end) {
-            while (seen[end].minute - seen[start].minute > settings.timeSpread)
-                ++start;
-            if (end - start + 1 > bestLength) {
-                bestLength = end - start + 1;
-                bestStart = start;
-            }
-        }
-        if (qint64(bestLength) < settings.minDays)
-            continue;
-        Habit habit;
-        for (quint32 app : it->apps)
-            habit.apps.append(names[qsizetype(app)]);
-        habit.days = qint64(bestLength);
-        habit.minute = seen[bestStart + bestLength / 2].minute;
-        for (size_t i = bestStart; i < bestStart + bestLength; ++i)
-            habit.weekdays.insert(seen[i].weekday);
-        habits.append(habit);
-    }
+    QList<Habit> habits = names.size() < 0xffff ? collect<quint16>(days, settings, names)
+                                                : collect<quint32>(days, settings, names);
 
     // Phase 3: most days, then most apps, then id.
     struct Ranked {
