@@ -20,7 +20,9 @@ const QTimeZone& zone() {
     return berlin;
 }
 
-QString app(int i) { return QStringLiteral("com.example.app%1").arg(i); }
+QString app(int i) {
+    return QStringLiteral("com.example.app%1").arg(i);
+}
 
 } // namespace
 
@@ -86,7 +88,10 @@ static void BM_DeskHistoryAll(benchmark::State& state) {
             s.date = start.addDays(day).addSecs(i * 900).toUTC();
             for (int w = 0; w < 20; ++w) {
                 s.apps.append(app(w));
-                s.windows.append({app(w), 0, {10.0 * w, 25.5 + w, 1200, 800}, QStringLiteral("Built-in Display")});
+                s.windows.append({app(w),
+                                  0,
+                                  {10.0 * w, 25.5 + w, 1200, 800},
+                                  QStringLiteral("Built-in Display")});
             }
             s.hidden = {app(3), app(4)};
             s.workspace = QStringLiteral("Work");

@@ -24,9 +24,8 @@ constexpr qint64 kPickAfterMs = 1800 * 1000;
 constexpr qint64 kMaxDayFileBytes = 64LL * 1024 * 1024;
 
 void sortByDate(QList<DeskSnapshot>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const DeskSnapshot& a, const DeskSnapshot& b) {
-        return a.date < b.date;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const DeskSnapshot& a, const DeskSnapshot& b) { return a.date < b.date; });
 }
 
 /// The ".json" entries of the folder in listing order (case-sensitive).
@@ -35,7 +34,8 @@ QStringList dayFiles(const QString& folder) {
     if (!dir.exists())
         return {};
     QStringList out;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
         if (QFileInfo(name).suffix() == QLatin1String("json"))
             out.append(dir.filePath(name));
     return out;
@@ -159,7 +159,9 @@ void DeskHistory::prune(const QDateTime& now) const {
     }
 }
 
-void DeskHistory::forget() const { QDir(folder_).removeRecursively(); }
+void DeskHistory::forget() const {
+    QDir(folder_).removeRecursively();
+}
 
 std::optional<DeskSnapshot> DeskHistory::pick(const QList<DeskSnapshot>& snapshots,
                                               const QDateTime& at) {
@@ -186,7 +188,8 @@ QList<DeskHistory::Day> DeskHistory::days(const QList<DeskSnapshot>& snapshots,
         std::vector<int> hours = it->second;
         std::sort(hours.begin(), hours.end());
         hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
-        out.append(Day{Dates::startOfDay(it->first, calendar), QList<int>(hours.begin(), hours.end())});
+        out.append(
+            Day{Dates::startOfDay(it->first, calendar), QList<int>(hours.begin(), hours.end())});
     }
     return out;
 }

@@ -62,9 +62,12 @@ Workspace DeskSnapshot::workspaceNamed(const QString& name, bool hideOthers) con
 
 QString DeskSnapshot::text(Reason reason) {
     switch (reason) {
-    case Reason::periodic: return QStringLiteral("periodic");
-    case Reason::beforeWorkspace: return QStringLiteral("beforeWorkspace");
-    case Reason::manual: return QStringLiteral("manual");
+    case Reason::periodic:
+        return QStringLiteral("periodic");
+    case Reason::beforeWorkspace:
+        return QStringLiteral("beforeWorkspace");
+    case Reason::manual:
+        return QStringLiteral("manual");
     }
     return QString();
 }

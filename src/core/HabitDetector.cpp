@@ -223,8 +223,8 @@ QList<Habit> collect(std::map<qint64, std::vector<Opening>>& days, const Setting
         int lastHeadSize = 0;
         for (size_t i = 0; i < openings.size(); ++i) {
             window.clear();
-            for (size_t j = i; j < openings.size() &&
-                               openings[j].minute - openings[i].minute <= settings.window;
+            for (size_t j = i;
+                 j < openings.size() && openings[j].minute - openings[i].minute <= settings.window;
                  ++j)
                 if (std::find(window.begin(), window.end(), openings[j].app) == window.end())
                     window.push_back(openings[j].app);
@@ -454,8 +454,8 @@ Workspace workspace(const Habit& habit, const QString& name, bool openAtTime) {
         w.items.append(Workspace::Item::app(app));
     w.others = Workspace::Others::keep;
     if (openAtTime)
-        w.triggers.append(Workspace::Trigger::schedule(habit.weekdays, habit.minute / 60,
-                                                       habit.minute % 60));
+        w.triggers.append(
+            Workspace::Trigger::schedule(habit.weekdays, habit.minute / 60, habit.minute % 60));
     w.focusGrid = false;
     return w;
 }

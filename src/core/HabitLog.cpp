@@ -20,8 +20,7 @@ QJsonValue HabitLog::Event::toJson() const {
                        {QStringLiteral("weekday"), weekday}};
 }
 
-std::optional<HabitLog::Event> HabitLog::Event::fromJson(const QJsonValue& value,
-                                                         QString* error) {
+std::optional<HabitLog::Event> HabitLog::Event::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
         if (error)
             *error = QStringLiteral("A habit event is not an object.");

@@ -23,9 +23,9 @@ bool safeStem(const QString& bundleID) {
 } // namespace
 
 QString folder(const QString& home) {
-    return QDir(home).filePath(QStringLiteral(
-        "Library/Application Support/com.apple.sharedfilelist/"
-        "com.apple.LSSharedFileList.ApplicationRecentDocuments"));
+    return QDir(home).filePath(
+        QStringLiteral("Library/Application Support/com.apple.sharedfilelist/"
+                       "com.apple.LSSharedFileList.ApplicationRecentDocuments"));
 }
 
 QList<QUrl> list(const QString& bundleID, qint64 limit, const QString& folder) {
@@ -33,7 +33,8 @@ QList<QUrl> list(const QString& bundleID, qint64 limit, const QString& folder) {
         return {};
     const QString stem = bundleID.toLower();
     for (const char* extension : {"sfl4", "sfl3", "sfl2"}) {
-        const QString path = QDir(folder).filePath(stem + QLatin1Char('.') + QLatin1String(extension));
+        const QString path =
+            QDir(folder).filePath(stem + QLatin1Char('.') + QLatin1String(extension));
         if (!QFileInfo::exists(path))
             continue;
         const auto bytes = FileIO::read(path, kMaxListBytes);
@@ -47,10 +48,10 @@ QList<QUrl> list(const QString& bundleID, qint64 limit, const QString& folder) {
 QList<QUrl> urls(const QByteArray& archive, qint64 limit) {
     if (limit < 1)
         return {};
-    static const QSet<QString> allowed{
-        QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSData"),
-        QStringLiteral("NSString"),     QStringLiteral("NSNumber"), QStringLiteral("NSUUID"),
-        QStringLiteral("NSDate")};
+    static const QSet<QString> allowed{QStringLiteral("NSDictionary"), QStringLiteral("NSArray"),
+                                       QStringLiteral("NSData"),       QStringLiteral("NSString"),
+                                       QStringLiteral("NSNumber"),     QStringLiteral("NSUUID"),
+                                       QStringLiteral("NSDate")};
     const auto root = KeyedArchive::unarchive(archive, allowed);
     if (!root || root->metaType().id() != QMetaType::QVariantMap)
         return {};

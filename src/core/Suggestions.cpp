@@ -24,7 +24,9 @@ Moment moment(const QDateTime& date, const QTimeZone& calendar) {
     return {t.hour() + t.minute() / 60.0, Dates::weekday(local.date())};
 }
 
-bool isWeekend(int weekday) { return weekday == 1 || weekday == 7; }
+bool isWeekend(int weekday) {
+    return weekday == 1 || weekday == 7;
+}
 
 } // namespace
 

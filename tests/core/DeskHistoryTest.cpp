@@ -26,15 +26,20 @@ Workspace::WindowSlot slot(const QString& app, double x, std::optional<QString> 
 }
 
 DeskSnapshot snap(const QDateTime& date, Reason reason = Reason::periodic,
-                  QStringList apps = {"a", "b"}, QList<Workspace::WindowSlot> windows = {slot("a", 10)}) {
+                  QStringList apps = {"a", "b"},
+                  QList<Workspace::WindowSlot> windows = {slot("a", 10)}) {
     return {date, apps, {"b"}, windows, std::nullopt, reason};
 }
 
 } // namespace
 
 TEST(DeskSnapshotTest, SameDeskComparesSetsAndWindowsWithinTheTolerance) {
-    const DeskSnapshot base{local(2025, 3, 7, 9, 0), {"a", "b", "c"}, {"b", "c"},
-                            {slot("a", 10, "Main"), slot("b", 100)}, "Work", Reason::periodic};
+    const DeskSnapshot base{local(2025, 3, 7, 9, 0),
+                            {"a", "b", "c"},
+                            {"b", "c"},
+                            {slot("a", 10, "Main"), slot("b", 100)},
+                            "Work",
+                            Reason::periodic};
     const auto with = [&](auto change) {
         DeskSnapshot s = base;
         change(s);
@@ -45,17 +50,27 @@ TEST(DeskSnapshotTest, SameDeskComparesSetsAndWindowsWithinTheTolerance) {
         DeskSnapshot other;
         bool same;
     } rows[] = {
-        {"apps in another order and repeated", with([](DeskSnapshot& s) { s.apps = {"c", "a", "b", "a"}; }), true},
-        {"hidden in another order", with([](DeskSnapshot& s) { s.hidden = {"c", "b"}; }), true},
+        {"apps in another order and repeated", with([](DeskSnapshot& s) {
+             s.apps = {"c", "a", "b", "a"};
+         }),
+         true},
+        {"hidden in another order", with([](DeskSnapshot& s) {
+             s.hidden = {"c", "b"};
+         }),
+         true},
         {"other date, workspace and reason", with([](DeskSnapshot& s) {
              s.date = s.date.addDays(3);
              s.workspace.reset();
              s.reason = Reason::manual;
-         }), true},
+         }),
+         true},
         {"x off by exactly 8", with([](DeskSnapshot& s) { s.windows[0].frame.x += 8; }), true},
-        {"height off by 8.5", with([](DeskSnapshot& s) { s.windows[1].frame.height -= 8.5; }), false},
-        {"screen name differs", with([](DeskSnapshot& s) { s.windows[1].screenName = "Side"; }), true},
-        {"windows in another order", with([](DeskSnapshot& s) { std::swap(s.windows[0], s.windows[1]); }), false},
+        {"height off by 8.5", with([](DeskSnapshot& s) { s.windows[1].frame.height -= 8.5; }),
+         false},
+        {"screen name differs", with([](DeskSnapshot& s) { s.windows[1].screenName = "Side"; }),
+         true},
+        {"windows in another order",
+         with([](DeskSnapshot& s) { std::swap(s.windows[0], s.windows[1]); }), false},
         {"another window index", with([](DeskSnapshot& s) { s.windows[0].index = 1; }), false},
         {"one window fewer", with([](DeskSnapshot& s) { s.windows.removeLast(); }), false},
         {"an app more", with([](DeskSnapshot& s) { s.apps.append("d"); }), false},
@@ -73,8 +88,12 @@ TEST(DeskSnapshotTest, SameDeskComparesSetsAndWindowsWithinTheTolerance) {
 }
 
 TEST(DeskSnapshotTest, RestorePlanAndWorkspace) {
-    const DeskSnapshot s{local(2025, 3, 7, 9, 0), {"mail", "notes", "safari"}, {"notes"},
-                         {slot("mail", 1)}, std::nullopt, Reason::manual};
+    const DeskSnapshot s{local(2025, 3, 7, 9, 0),
+                         {"mail", "notes", "safari"},
+                         {"notes"},
+                         {slot("mail", 1)},
+                         std::nullopt,
+                         Reason::manual};
     const QStringList running{"com.apple.finder", "com.zorvane.velmora", "notes", "music", "chat"};
     EXPECT_EQ(s.restorePlan(running, {}),
               (DeskSnapshot::RestorePlan{{"mail", "safari"}, {"music", "chat"}}));
@@ -96,7 +115,11 @@ TEST(DeskSnapshotTest, RestorePlanAndWorkspace) {
 
 TEST(DeskSnapshotTest, JsonFormIsStrict) {
     const DeskSnapshot s{QDateTime::fromMSecsSinceEpoch(1741334400250, QTimeZone::utc()),
-                         {"a"}, {}, {slot("a", 1.5, "Main")}, "Work", Reason::beforeWorkspace};
+                         {"a"},
+                         {},
+                         {slot("a", 1.5, "Main")},
+                         "Work",
+                         Reason::beforeWorkspace};
     const QJsonObject o = s.toJson().toObject();
     EXPECT_DOUBLE_EQ(o.value("date").toDouble(), 1741334400.25);
     EXPECT_EQ(o.value("reason").toString(), "beforeWorkspace");
@@ -125,7 +148,8 @@ TEST(DeskSnapshotTest, JsonFormIsStrict) {
         {"missing hidden", changed("hidden", QJsonValue::Undefined), false},
         {"date as text", changed("date", "2025"), false},
         {"app not a string", changed("apps", QJsonArray{1}), false},
-        {"window without a frame", changed("windows", QJsonArray{QJsonObject{{"bundleID", "a"}, {"index", 0}}}), false},
+        {"window without a frame",
+         changed("windows", QJsonArray{QJsonObject{{"bundleID", "a"}, {"index", 0}}}), false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(DeskSnapshot::fromJson(row.json).has_value(), row.decodes) << row.name;
@@ -141,9 +165,7 @@ TEST(DeskHistoryTest, NamesDayFilesInTheCalendar) {
 
 TEST(DeskHistoryTest, AppendSkipsUnchangedPeriodicDesksForAnHour) {
     const QDateTime t0 = local(2025, 3, 7, 9, 0);
-    const auto moved = [&](double dx) {
-        return QList<Workspace::WindowSlot>{slot("a", 10 + dx)};
-    };
+    const auto moved = [&](double dx) { return QList<Workspace::WindowSlot>{slot("a", 10 + dx)}; };
     const struct {
         const char* name;
         DeskSnapshot next;
@@ -212,10 +234,12 @@ TEST(DeskHistoryTest, AllMergesReadableJsonFilesInDateOrder) {
     h.append(snap(local(2025, 3, 7, 18, 0), Reason::manual));
     const QString dir = h.folder() + "/";
     FileIO::writeAtomically(dir + "2025-03-06.json", R"({"date":1})");
-    FileIO::writeAtomically(dir + "2025-03-05.json", R"([{"date":1,"apps":[],"hidden":[],"windows":[],"reason":"later"}])");
+    FileIO::writeAtomically(dir + "2025-03-05.json",
+                            R"([{"date":1,"apps":[],"hidden":[],"windows":[],"reason":"later"}])");
     FileIO::writeAtomically(dir + "notes.JSON", "[]");
-    FileIO::writeAtomically(dir + "extra.json",
-                            R"([{"date":1741000000,"apps":["x"],"hidden":[],"windows":[],"reason":"manual"}])");
+    FileIO::writeAtomically(
+        dir + "extra.json",
+        R"([{"date":1741000000,"apps":["x"],"hidden":[],"windows":[],"reason":"manual"}])");
     const auto all = h.all();
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[0].apps, QStringList{"x"});
@@ -234,13 +258,14 @@ TEST(DeskHistoryTest, PruneTouchesOnlyDecodableDayFiles) {
     DeskHistory h(home.file("DeskHistory"), 7, kZone);
     const QDateTime now = local(2025, 3, 20, 12, 0);
     const QString dir = h.folder() + "/";
-    h.append(snap(now.addSecs(-777600)));              // 9 days old, alone in its day
-    h.append(snap(now.addSecs(-7 * 86400)));            // exactly at the cut-off
+    h.append(snap(now.addSecs(-777600)));                         // 9 days old, alone in its day
+    h.append(snap(now.addSecs(-7 * 86400)));                      // exactly at the cut-off
     h.append(snap(now.addSecs(-7 * 86400 - 60), Reason::manual)); // just before it, same day
     h.append(snap(now));
     const QString fresh = h.file(now);
     const QByteArray freshBytes = *FileIO::read(fresh);
-    const QByteArray old = R"([{"date":1000,"apps":[],"hidden":[],"windows":[],"reason":"manual"}])";
+    const QByteArray old =
+        R"([{"date":1000,"apps":[],"hidden":[],"windows":[],"reason":"manual"}])";
     FileIO::writeAtomically(dir + "keep-me.json", old);
     FileIO::writeAtomically(dir + "2025-02-30.json", old);
     FileIO::writeAtomically(dir + "2025-01-01.json", "not json");
@@ -253,7 +278,8 @@ TEST(DeskHistoryTest, PruneTouchesOnlyDecodableDayFiles) {
     ASSERT_EQ(cut->size(), 1);
     EXPECT_EQ(cut->first().date, now.addSecs(-7 * 86400));
     EXPECT_EQ(*FileIO::read(fresh), freshBytes);
-    for (const char* name : {"keep-me.json", "2025-02-30.json", "2025-01-01.json", "2025-01-02.txt"})
+    for (const char* name :
+         {"keep-me.json", "2025-02-30.json", "2025-01-01.json", "2025-01-02.txt"})
         EXPECT_TRUE(QFileInfo::exists(dir + name)) << name;
     EXPECT_EQ(h.all().size(), 4); // two kept snapshots and the two odd files' old ones
 

@@ -172,5 +172,7 @@ TEST(HabitDetectorTest, Combinations) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(HabitDetector::combinations(abcd, row.k), row.expected) << row.k;
-    EXPECT_EQ(HabitDetector::combinations(QStringList{"a", "b", "c", "d", "e", "f", "g", "h"}, 6).size(), 28);
+    EXPECT_EQ(
+        HabitDetector::combinations(QStringList{"a", "b", "c", "d", "e", "f", "g", "h"}, 6).size(),
+        28);
 }

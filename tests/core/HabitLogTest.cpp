@@ -36,16 +36,28 @@ TEST(HabitLogTest, BucketsByDaySlotAndWeekdayInTheCalendarsZone) {
         {"reference day in New York is 31 December", utc(2001, 1, 1, 0, 0), newYork, {0, 1140, 1}},
         {"next New York morning", in("America/New_York", 2001, 1, 1, 10, 0), newYork, {1, 600, 2}},
         {"slot rounds down", in("Europe/Berlin", 2025, 3, 29, 9, 4), berlin, {march29, 540, 7}},
-        {"last slot of the day", in("Europe/Berlin", 2025, 3, 29, 23, 59), berlin, {march29, 1435, 7}},
+        {"last slot of the day",
+         in("Europe/Berlin", 2025, 3, 29, 23, 59),
+         berlin,
+         {march29, 1435, 7}},
         {"23-hour day", in("Europe/Berlin", 2025, 3, 30, 9, 0), berlin, {march29 + 1, 540, 1}},
-        {"after the 23-hour day", in("Europe/Berlin", 2025, 3, 31, 0, 0), berlin, {march29 + 2, 0, 2}},
-        {"25-hour day", in("Europe/Berlin", 2025, 10, 26, 23, 30), berlin,
+        {"after the 23-hour day",
+         in("Europe/Berlin", 2025, 3, 31, 0, 0),
+         berlin,
+         {march29 + 2, 0, 2}},
+        {"25-hour day",
+         in("Europe/Berlin", 2025, 10, 26, 23, 30),
+         berlin,
          {march29 + 211, 1410, 1}},
-        {"after the 25-hour day", in("Europe/Berlin", 2025, 10, 27, 0, 5), berlin,
+        {"after the 25-hour day",
+         in("Europe/Berlin", 2025, 10, 27, 0, 5),
+         berlin,
          {march29 + 212, 5, 2}},
         // 22:00 on Friday 28 March in New York, whose day count starts one
         // local day earlier (the reference instant is 31 December there).
-        {"same instant, other zone", in("Europe/Berlin", 2025, 3, 29, 3, 0), newYork,
+        {"same instant, other zone",
+         in("Europe/Berlin", 2025, 3, 29, 3, 0),
+         newYork,
          {march29, 22 * 60, 6}},
     };
     for (const auto& row : rows) {
@@ -95,8 +107,10 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
     HabitLog log;
     log.record("com.apple.mail", utc(2025, 5, 5, 9, 1), QTimeZone::utc());
     log.save(path);
-    EXPECT_EQ(*FileIO::read(path),
-              QByteArray(R"({"events":[{"app":"com.apple.mail","day":8890,"minute":540,"weekday":2}],"keepDays":42})"));
+    EXPECT_EQ(
+        *FileIO::read(path),
+        QByteArray(
+            R"({"events":[{"app":"com.apple.mail","day":8890,"minute":540,"weekday":2}],"keepDays":42})"));
     EXPECT_EQ(HabitLog::load(path), log);
 
     const struct {
@@ -106,8 +120,10 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
         qint64 keepDays;
     } rows[] = {
         {"missing keepDays", R"({"events":[]})", false, 42},
-        {"event missing weekday", R"({"events":[{"app":"a","day":1,"minute":0}],"keepDays":42})", false, 42},
-        {"minute as text", R"({"events":[{"app":"a","day":1,"minute":"0","weekday":1}],"keepDays":42})", false, 42},
+        {"event missing weekday", R"({"events":[{"app":"a","day":1,"minute":0}],"keepDays":42})",
+         false, 42},
+        {"minute as text",
+         R"({"events":[{"app":"a","day":1,"minute":"0","weekday":1}],"keepDays":42})", false, 42},
         {"not JSON", "habits", false, 42},
         {"keepDays zero", R"({"events":[],"keepDays":0})", true, 1},
         {"keepDays negative", R"({"events":[],"keepDays":-42})", true, 1},
@@ -123,7 +139,8 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
         loaded.record("b", utc(2025, 5, 5, 9, 1), QTimeZone::utc());
         EXPECT_EQ(loaded.events.size(), 1);
         loaded.save(file);
-        EXPECT_EQ(QDir(h.path()).entryList({"habits.json.unreadable-*"}).size(), row.decodes ? 0 : 1);
+        EXPECT_EQ(QDir(h.path()).entryList({"habits.json.unreadable-*"}).size(),
+                  row.decodes ? 0 : 1);
         EXPECT_EQ(HabitLog::load(file), loaded);
     }
 }

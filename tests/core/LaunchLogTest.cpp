@@ -40,7 +40,8 @@ TEST(LaunchLogTest, RecordKeepsOrderAndDropsTheOldestBeyondTheLimit) {
 TEST(LaunchLogTest, FileFormRoundTrips) {
     test::TempHome home;
     const QString path = home.file("support/launches.json");
-    const QUuid workspace = QUuid::fromString(QStringLiteral("6f1c2d3e-0000-4000-8000-00000000abcd"));
+    const QUuid workspace =
+        QUuid::fromString(QStringLiteral("6f1c2d3e-0000-4000-8000-00000000abcd"));
     LaunchLog log;
     log.record("com.apple.Safari", at(1'700'000'000).addMSecs(250), workspace);
     log.record("com.apple.Notes", at(1'700'000'100), std::nullopt);
@@ -69,10 +70,12 @@ TEST(LaunchLogTest, DamagedFilesLoadEmptyAndAreSetAsideBeforeTheNextSave) {
         {"no events", R"({"limit":5})", false, 4000},
         {"limit not an integer", R"({"events":[],"limit":2.5})", false, 4000},
         {"event without a date", R"({"events":[{"app":"a"}],"limit":5})", false, 4000},
-        {"event with a bad workspace", R"({"events":[{"app":"a","at":1,"workspace":"x"}],"limit":5})", false, 4000},
+        {"event with a bad workspace",
+         R"({"events":[{"app":"a","at":1,"workspace":"x"}],"limit":5})", false, 4000},
         {"truncated", R"({"events":[{"app":"a","at":1}],"li)", false, 4000},
         {"an array", R"([])", false, 4000},
-        {"null workspace", R"({"events":[{"app":"a","at":1,"workspace":null}],"limit":5})", true, 5},
+        {"null workspace", R"({"events":[{"app":"a","at":1,"workspace":null}],"limit":5})", true,
+         5},
         {"limit zero is raised to one", R"({"events":[],"limit":0})", true, 1},
         {"negative limit is raised to one", R"({"events":[],"limit":-7})", true, 1},
         {"extra keys are ignored", R"({"events":[],"limit":10,"x":1})", true, 10},

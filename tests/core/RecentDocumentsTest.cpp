@@ -21,9 +21,10 @@ QByteArray recentList(const QList<QVariant>& bookmarks) {
     ArchiveBuilder b;
     QList<PlistUid> items;
     for (const QVariant& bookmark : bookmarks)
-        items.append(b.stringDictionary({{"visibility", b.add(qint64(0))},
-                                         {"Bookmark", b.add(bookmark)},
-                                         {"uuid", b.string("B651A8C2-6B15-4B21-A0C0-5B440CA8ADD0")}}));
+        items.append(
+            b.stringDictionary({{"visibility", b.add(qint64(0))},
+                                {"Bookmark", b.add(bookmark)},
+                                {"uuid", b.string("B651A8C2-6B15-4B21-A0C0-5B440CA8ADD0")}}));
     return b.build(b.stringDictionary(
         {{"items", b.array(items)},
          {"properties", b.stringDictionary({{"MaxAmount", b.add(qint64(10))}})}}));
@@ -46,10 +47,9 @@ TEST(RecentDocumentsTest, ListsExistingDocumentsInOrderUpToTheLimit) {
     test::TempHome home;
     const QUrl a = touch(home, "/Users/me/Documents/a.txt");
     const QUrl c = touch(home, "/Users/me/Documents/Größe c.txt");
-    const QByteArray list = recentList({bookmarkTo("/Users/me/Documents/gone.txt"),
-                                        bookmarkTo("/Users/me/Documents/a.txt"),
-                                        bookmarkTo("/Volumes/Offline/b.txt"),
-                                        bookmarkTo("/Users/me/Documents/Größe c.txt")});
+    const QByteArray list = recentList(
+        {bookmarkTo("/Users/me/Documents/gone.txt"), bookmarkTo("/Users/me/Documents/a.txt"),
+         bookmarkTo("/Volumes/Offline/b.txt"), bookmarkTo("/Users/me/Documents/Größe c.txt")});
     EXPECT_EQ(RecentDocuments::urls(list, 10), QList<QUrl>({a, c}));
     EXPECT_EQ(RecentDocuments::urls(list, 1), QList<QUrl>{a});
     EXPECT_TRUE(RecentDocuments::urls(list, 0).isEmpty());
@@ -62,7 +62,8 @@ TEST(RecentDocumentsTest, FindsTheFirstListByLowerCaseBundleID) {
                                     "com.apple.LSSharedFileList.ApplicationRecentDocuments");
     const QUrl four = touch(home, "/four.txt");
     const QUrl two = touch(home, "/two.txt");
-    FileIO::writeAtomically(folder + "/com.example.app.sfl4", recentList({bookmarkTo("/four.txt")}));
+    FileIO::writeAtomically(folder + "/com.example.app.sfl4",
+                            recentList({bookmarkTo("/four.txt")}));
     FileIO::writeAtomically(folder + "/com.example.app.sfl2", recentList({bookmarkTo("/two.txt")}));
     EXPECT_EQ(RecentDocuments::list("com.Example.App", 10, folder), QList<QUrl>{four});
     QFile::remove(folder + "/com.example.app.sfl4");
@@ -74,7 +75,8 @@ TEST(RecentDocumentsTest, FindsTheFirstListByLowerCaseBundleID) {
     EXPECT_TRUE(RecentDocuments::list("com.example.other", 10, folder).isEmpty());
 
     // Bundle IDs that would leave the folder find nothing.
-    FileIO::writeAtomically(home.path() + "/Library/Application Support/com.apple.sharedfilelist/x.sfl2",
+    FileIO::writeAtomically(home.path() +
+                                "/Library/Application Support/com.apple.sharedfilelist/x.sfl2",
                             recentList({bookmarkTo("/two.txt")}));
     FileIO::writeAtomically(folder + "/sub/x.sfl2", recentList({bookmarkTo("/two.txt")}));
     for (const char* id : {"../x", "sub/x", "..", ""})
@@ -97,32 +99,54 @@ TEST(RecentDocumentsTest, UnexpectedArchivesGiveNothing) {
         {"a good list", recentList({good}), 1},
         {"not an archive", "bplist00", 0},
         {"root is an array", build([&](ArchiveBuilder& b) { return b.array({b.add(good)}); }), 0},
-        {"no items", build([&](ArchiveBuilder& b) { return b.stringDictionary({{"properties", b.stringDictionary({})}}); }), 0},
-        {"items not an array", build([&](ArchiveBuilder& b) { return b.stringDictionary({{"items", b.string("x")}}); }), 0},
+        {"no items", build([&](ArchiveBuilder& b) {
+             return b.stringDictionary({{"properties", b.stringDictionary({})}});
+         }),
+         0},
+        {"items not an array", build([&](ArchiveBuilder& b) {
+             return b.stringDictionary({{"items", b.string("x")}});
+         }),
+         0},
         {"an item that is not a dictionary", build([&](ArchiveBuilder& b) {
-             return b.stringDictionary({{"items", b.array({b.stringDictionary({{"Bookmark", b.add(good)}}), b.string("x")})}});
-         }), 0},
+             return b.stringDictionary(
+                 {{"items",
+                   b.array({b.stringDictionary({{"Bookmark", b.add(good)}}), b.string("x")})}});
+         }),
+         0},
         {"an item without bookmark data", build([&](ArchiveBuilder& b) {
-             return b.stringDictionary({{"items", b.array({b.stringDictionary({{"Bookmark", b.string("/a.txt")}}),
-                                                           b.stringDictionary({{"Name", b.string("a")}}),
-                                                           b.stringDictionary({{"Bookmark", b.add(QByteArray("book"))}}),
-                                                           b.stringDictionary({{"Bookmark", b.add(good)}})})}});
-         }), 1},
+             return b.stringDictionary(
+                 {{"items", b.array({b.stringDictionary({{"Bookmark", b.string("/a.txt")}}),
+                                     b.stringDictionary({{"Name", b.string("a")}}),
+                                     b.stringDictionary({{"Bookmark", b.add(QByteArray("book"))}}),
+                                     b.stringDictionary({{"Bookmark", b.add(good)}})})}});
+         }),
+         1},
         {"a class outside the allowed list", build([&](ArchiveBuilder& b) {
-             const auto url = b.object({"NSURL", "NSObject"}, {{"NS.base", QVariant::fromValue(PlistUid{0})},
-                                                               {"NS.relative", QVariant::fromValue(b.string("file:///a.txt"))}});
-             return b.stringDictionary({{"items", b.array({b.stringDictionary({{"Bookmark", b.add(good)}, {"URL", url}})})}});
-         }), 0},
+             const auto url =
+                 b.object({"NSURL", "NSObject"},
+                          {{"NS.base", QVariant::fromValue(PlistUid{0})},
+                           {"NS.relative", QVariant::fromValue(b.string("file:///a.txt"))}});
+             return b.stringDictionary(
+                 {{"items",
+                   b.array({b.stringDictionary({{"Bookmark", b.add(good)}, {"URL", url}})})}});
+         }),
+         0},
         {"allowed UUID and date objects", build([&](ArchiveBuilder& b) {
-             const auto uuid = b.object({"NSUUID", "NSObject"}, {{"NS.uuidbytes", QByteArray(16, 'u')}});
+             const auto uuid =
+                 b.object({"NSUUID", "NSObject"}, {{"NS.uuidbytes", QByteArray(16, 'u')}});
              const auto date = b.object({"NSDate", "NSObject"}, {{"NS.time", 1.0}});
-             return b.stringDictionary({{"items", b.array({b.stringDictionary({{"Bookmark", b.add(good)}, {"uuid", uuid}, {"date", date}})})}});
-         }), 1},
+             return b.stringDictionary(
+                 {{"items", b.array({b.stringDictionary(
+                                {{"Bookmark", b.add(good)}, {"uuid", uuid}, {"date", date}})})}});
+         }),
+         1},
         {"mutable kinds", build([&](ArchiveBuilder& b) {
              const auto item = b.dictionary({{b.string("Bookmark"), b.add(good)}},
                                             {"NSMutableDictionary", "NSDictionary", "NSObject"});
-             return b.stringDictionary({{"items", b.array({item}, {"NSMutableArray", "NSArray", "NSObject"})}});
-         }), 1},
+             return b.stringDictionary(
+                 {{"items", b.array({item}, {"NSMutableArray", "NSArray", "NSObject"})}});
+         }),
+         1},
     };
     for (const auto& row : rows)
         EXPECT_EQ(RecentDocuments::urls(row.bytes, 10).size(), row.found) << row.name;

@@ -41,18 +41,26 @@ TEST(SuggestionsTest, ScoresOneLaunch) {
         {"this minute in the open workspace", launch("a", now, kWork), ctx, 2.875},
         {"another workspace", launch("a", now, kHome), ctx, 1.15},
         {"no workspace at launch", launch("a", now), ctx, 1.15},
-        {"launch in a workspace, none open", launch("a", now, kWork), {now, std::nullopt, {}}, 1.15},
+        {"launch in a workspace, none open",
+         launch("a", now, kWork),
+         {now, std::nullopt, {}},
+         1.15},
         {"90 minutes earlier", launch("a", now.addSecs(-5400)), ctx,
          std::pow(2.0, -(1.5 / 24) / 14) * (bell90 + 0.15)},
         {"Tuesday ranked on Thursday", launch("a", local(2025, 6, 10, 10, 0)), ctx,
          std::pow(2.0, -2.0 / 14) * 1.15 * 0.7},
         {"Saturday ranked on Thursday", launch("a", local(2025, 6, 7, 10, 0)), ctx,
          std::pow(2.0, -5.0 / 14) * 1.15 * 0.35},
-        {"Saturday ranked on Sunday", launch("a", local(2025, 6, 14, 10, 0)),
-         {local(2025, 6, 15, 10, 0), std::nullopt, {}}, std::pow(2.0, -1.0 / 14) * 1.15 * 0.7},
-        {"Saturday ranked on Monday", launch("a", local(2025, 6, 14, 10, 0)),
-         {local(2025, 6, 16, 10, 0), std::nullopt, {}}, std::pow(2.0, -2.0 / 14) * 1.15 * 0.35},
-        {"23:45 ranked at 00:15", launch("a", local(2025, 6, 11, 23, 45)),
+        {"Saturday ranked on Sunday",
+         launch("a", local(2025, 6, 14, 10, 0)),
+         {local(2025, 6, 15, 10, 0), std::nullopt, {}},
+         std::pow(2.0, -1.0 / 14) * 1.15 * 0.7},
+        {"Saturday ranked on Monday",
+         launch("a", local(2025, 6, 14, 10, 0)),
+         {local(2025, 6, 16, 10, 0), std::nullopt, {}},
+         std::pow(2.0, -2.0 / 14) * 1.15 * 0.35},
+        {"23:45 ranked at 00:15",
+         launch("a", local(2025, 6, 11, 23, 45)),
          {local(2025, 6, 12, 0, 15), std::nullopt, {}},
          std::pow(2.0, -1.0 / (48 * 14)) * (std::exp(-0.25 / 4.5) + 0.15) * 0.7},
         {"exactly 120 days old", launch("a", now.addSecs(-120LL * 86400)), ctx, 0},
@@ -83,12 +91,13 @@ TEST(SuggestionsTest, RanksCandidatesWithRunningPenaltyAndTies) {
     const QDateTime now = local(2025, 6, 12, 10, 0);
     LaunchLog log;
     log.events = {
-        launch("com.b", now),                   // 1.15
-        launch("com.a", now),                   // 1.15, ties with com.b
-        launch("com.c", now), launch("com.c", now.addDays(-14)), // 1.15 + 0.575
-        launch("com.d", now.addDays(-200)),     // too old
-        launch("com.e", now),                   // not a candidate
-        launch("com.w", now, kWork),            // 2.875
+        launch("com.b", now), // 1.15
+        launch("com.a", now), // 1.15, ties with com.b
+        launch("com.c", now),
+        launch("com.c", now.addDays(-14)),  // 1.15 + 0.575
+        launch("com.d", now.addDays(-200)), // too old
+        launch("com.e", now),               // not a candidate
+        launch("com.w", now, kWork),        // 2.875
     };
     const QSet<QString> among{"com.a", "com.b", "com.c", "com.d", "com.w", "com.running"};
     const auto rank = [&](Suggestions::Context ctx, qint64 limit) {
