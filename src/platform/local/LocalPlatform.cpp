@@ -2,13 +2,17 @@
 
 #include "platform/Platform.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
+#include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
+#include "platform/local/LocalUrlOpener.h"
 
 namespace velmora {
 
 void installLocalPlatform() {
     Platform::install<SystemLocations>(std::make_shared<LocalSystemLocations>());
     Platform::install<DarwinUserDirectory>(std::make_shared<LocalDarwinUserDirectory>());
+    Platform::install<Screens>(std::make_shared<LocalScreens>());
+    Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
 }
 
 } // namespace velmora
