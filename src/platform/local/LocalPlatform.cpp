@@ -2,8 +2,11 @@
 
 #include "platform/Platform.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
+#include "platform/local/LocalHttp.h"
+#include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
+#include "platform/local/LocalSystemPrograms.h"
 #include "platform/local/LocalUrlOpener.h"
 
 namespace velmora {
@@ -13,6 +16,9 @@ void installLocalPlatform() {
     Platform::install<DarwinUserDirectory>(std::make_shared<LocalDarwinUserDirectory>());
     Platform::install<Screens>(std::make_shared<LocalScreens>());
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
+    Platform::install<InfoList>(std::make_shared<LocalInfoList>());
+    Platform::install<Http>(std::make_shared<LocalHttp>());
+    Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
 }
 
 } // namespace velmora
