@@ -15,9 +15,20 @@ void setError(QString* error, const QString& text) {
 }
 
 void appendString(QByteArray& out, const QString& s) {
+    // Converts runs of unescaped text to UTF-8 as a whole, so that surrogate
+    // pairs (emoji and other characters beyond U+FFFF) stay intact.
     out += '"';
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
+    qsizetype runStart = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > runStart)
+            out += QStringView(s).mid(runStart, end - runStart).toUtf8();
+        runStart = end + 1;
+    };
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\')
+            continue;
+        flush(i);
         switch (u) {
         case u'"': out += "\\\""; break;
         case u'\\': out += "\\\\"; break;
@@ -27,14 +38,11 @@ void appendString(QByteArray& out, const QString& s) {
         case u'\r': out += "\\r"; break;
         case u'\t': out += "\\t"; break;
         default:
-            if (u < 0x20) {
-                out += "\\u";
-                out += QByteArray::number(u, 16).rightJustified(4, '0');
-            } else {
-                out += QString(c).toUtf8();
-            }
+            out += "\\u";
+            out += QByteArray::number(u, 16).rightJustified(4, '0');
         }
     }
+    flush(s.size());
     out += '"';
 }
 

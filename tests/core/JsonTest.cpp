@@ -30,6 +30,12 @@ TEST(JsonTest, StringsEscapeControlCharactersAndKeepUnicode) {
     EXPECT_EQ(Json::encodeCompact(QStringLiteral("a\"b\\c\n\x01/é")).value(),
               QByteArray("\"a\\\"b\\\\c\\n\\u0001/\xc3\xa9\""));
     EXPECT_EQ(Json::encodeCompact(QJsonArray{3.0, -0.25, 1e21}).value(), QByteArray("[3,-0.25,1e+21]"));
+    // Characters beyond U+FFFF are surrogate pairs in a QString; they must come
+    // out as one four-byte UTF-8 sequence, not as two replacement marks.
+    const QString emoji =
+        QString::fromUtf8("\xf0\x9f\x93\x81 a\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd");
+    EXPECT_EQ(Json::encodePretty(emoji).value(), "\"" + emoji.toUtf8() + "\"");
+    EXPECT_EQ(Json::parse(Json::encodeCompact(emoji).value()).value().toString(), emoji);
 }
 
 TEST(JsonTest, ParseRoundTripsAndReportsErrors) {

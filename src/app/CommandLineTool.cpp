@@ -1,0 +1,66 @@
+#include "app/CommandLineTool.h"
+
+#include "core/FileIO.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocations.h"
+#include "platform/SystemPrograms.h"
+
+#include <QFile>
+
+namespace velmora::CommandLineTool {
+
+QString cliPath() {
+    return Platform::get<SystemLocations>().inHome(QStringLiteral(".local/bin/velmora"));
+}
+
+QString scriptText(const QString& opener) {
+    // The workspace list lives in the app's support folder, which on this
+    // system is "velmora" in the user's data folder (XDG_DATA_HOME).
+    QString text = QStringLiteral(
+        "#!/bin/sh\n"
+        "# velmora command line (installed by velmora \u203A Settings \u203A General). Drives the "
+        "app "
+        "through velmora:// links.\n"
+        "enc() { /usr/bin/python3 -c 'import sys, urllib.parse; "
+        "print(urllib.parse.quote(sys.argv[1]))' "
+        "\"$1\"; }\n"
+        "case \"$1\" in\n"
+        "  \"\"|open|show) OPENER \"velmora://open\" ;;\n"
+        "  toggle) OPENER \"velmora://toggle\" ;;\n"
+        "  close) OPENER \"velmora://close\" ;;\n"
+        "  settings) OPENER \"velmora://settings\" ;;\n"
+        "  search) shift; OPENER \"velmora://search?q=$(enc \"$*\")\" ;;\n"
+        "  workspace|ws) shift; OPENER \"velmora://workspace/$(enc \"$*\")\" ;;\n"
+        "  focus) OPENER \"velmora://focus-session/$(enc \"$2\")?minutes=${3:-25}\" ;;\n"
+        "  layout) shift; OPENER \"velmora://layout/$(enc \"$*\")\" ;;\n"
+        "  ask) shift; OPENER \"velmora://ask?q=$(enc \"$*\")\" ;;\n"
+        "  time-machine|tm) OPENER \"velmora://time-machine\" ;;\n"
+        "  workspaces) /usr/bin/python3 -c 'import json, os; d = os.environ.get(\"XDG_DATA_HOME\") "
+        "or "
+        "os.path.expanduser(\"~/.local/share\"); [print(w[\"name\"]) for w in "
+        "json.load(open(os.path.join(d, "
+        "\"velmora\", \"workspaces.json\")))]' 2>/dev/null ;;\n"
+        "  *) echo \"usage: velmora [open|toggle|close|settings|search <text>|ask <text>|workspace "
+        "<name>|focus <name> [minutes]|layout <name>|time-machine|workspaces]\"; exit 2 ;;\n"
+        "esac");
+    text.replace(QStringLiteral("OPENER"), opener);
+    return text;
+}
+
+bool install(QString* error) {
+    const QString path = cliPath();
+    if (!FileIO::writeAtomically(
+            path, scriptText(Platform::get<SystemPrograms>().opener()).toUtf8(), error))
+        return false;
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    if (!QFile::setPermissions(path, mode)) {
+        if (error)
+            *error = QStringLiteral("The permissions of “%1” could not be set.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora::CommandLineTool

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+namespace velmora::InstallPing {
+
+/// The ping address: HTTPS, the site's host, the path "/ping". Empty when the
+/// build has no site address, and then no ping is ever sent.
+QUrl endpoint();
+
+/// Sends one anonymous notice of this installation unless the service has
+/// confirmed one before ("installPingSent"). The installation's random
+/// identifier ("installID") is made on the first attempt and kept.
+void sendIfNeeded();
+
+/// The request body: "app", "install", "version" and "os".
+QJsonObject body(const QString& installID);
+
+/// The running system's "<major>.<minor>".
+QString osVersion();
+
+} // namespace velmora::InstallPing

@@ -1,0 +1,30 @@
+#include "platform/local/LocalHttp.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace velmora {
+
+LocalHttp::LocalHttp() : manager_(new QNetworkAccessManager) {}
+
+LocalHttp::~LocalHttp() {
+    delete manager_;
+}
+
+void LocalHttp::send(const Request& request, Completion done) {
+    QNetworkRequest r(request.url);
+    r.setTransferTimeout(request.timeoutMs);
+    for (const auto& [name, value] : request.headers)
+        r.setRawHeader(name, value);
+    QNetworkReply* reply = manager_->sendCustomRequest(r, request.method, request.body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray body = reply->readAll();
+        reply->deleteLater();
+        if (done)
+            done(status.isValid() ? status.toInt() : -1, body);
+    });
+}
+
+} // namespace velmora

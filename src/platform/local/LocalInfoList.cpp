@@ -1,0 +1,21 @@
+#include "platform/local/LocalInfoList.h"
+
+#ifndef VELMORA_BUILD_NUMBER
+#define VELMORA_BUILD_NUMBER "1"
+#endif
+
+namespace velmora {
+
+QVariant LocalInfoList::value(const QString& key) const {
+    if (key == QLatin1String("CFBundleShortVersionString"))
+        return QStringLiteral(VELMORA_VERSION);
+    if (key == QLatin1String("CFBundleVersion"))
+        return QStringLiteral(VELMORA_BUILD_NUMBER);
+    if (key == QLatin1String("CFBundleIdentifier"))
+        return QStringLiteral("com.zorvane.velmora");
+    if (key == QLatin1String("VelmoraSiteURL"))
+        return QStringLiteral(VELMORA_SITE_URL);
+    return {};
+}
+
+} // namespace velmora

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/InfoList.h"
+
+namespace velmora {
+
+/// The information-list values fixed by the build: the version from the
+/// project version, the build number from VELMORA_BUILD_NUMBER and the site
+/// address from VELMORA_SITE_URL (empty unless the build sets one).
+class LocalInfoList : public InfoList {
+public:
+    QVariant value(const QString& key) const override;
+};
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace velmora {
+
+/// The capsule a toast shows: a symbol and up to three lines of text.
+class ToastView : public QWidget {
+    Q_OBJECT
+public:
+    ToastView(QString text, QString symbol, bool dark);
+
+    /// True when the text, in the 13-point medium system font, is wider than
+    /// 420 points; the toast then wraps it in a rounded rectangle.
+    bool wraps() const { return wraps_; }
+    const QString& text() const { return text_; }
+    const QString& symbol() const { return symbol_; }
+    QSize sizeHint() const override;
+
+    /// Width of the text column when the text wraps.
+    static constexpr int kWrapWidth = 420;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRectF shapeRect() const;
+    QSizeF textSize() const;
+
+    QString text_;
+    QString symbol_;
+    bool dark_;
+    bool wraps_;
+};
+
+/// Short, passive status messages near the top of the screen under the
+/// pointer. Only one exists at a time: a new toast replaces the current one
+/// at once. A toast never takes focus and lets clicks pass through.
+namespace Toast {
+
+/// Shows `text` with `symbol` for `seconds`, then fades it out over 0.3 s.
+/// In the headless self test it only prints "[toast] <text>".
+void show(const QString& text, const QString& symbol, double seconds);
+
+/// Top-left position (desktop coordinates, y down) of a toast of `size` on a
+/// display whose visible frame is `visibleFrame` (bottom-left coordinates):
+/// centred horizontally, its top 24 points below the top of the frame.
+QPointF placement(const QSizeF& size, const QRectF& visibleFrame, double firstScreenHeight);
+
+/// The panel of the last toast shown (still set after it faded out).
+ToastView* currentPanel();
+/// The pending fade-out of the current toast, or nullptr.
+QTimer* pendingFadeOut();
+
+} // namespace Toast
+} // namespace velmora
