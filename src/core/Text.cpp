@@ -116,6 +116,19 @@ bool nfcEqual(const QString& a, const QString& b) {
     return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
+QString trimmedSpaces(const QString& s) {
+    const auto isSpace = [](QChar c) {
+        return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+    };
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isSpace(s.at(begin)))
+        ++begin;
+    while (end > begin && isSpace(s.at(end - 1)))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
 bool equalsIgnoringCase(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }

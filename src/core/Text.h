@@ -47,6 +47,10 @@ QString fold(const QString& s);
 /// Equality after canonical composition (NFC).
 bool nfcEqual(const QString& a, const QString& b);
 
+/// `s` without the tabs and space separators (every Unicode "Zs" character)
+/// at both ends. Line breaks are kept.
+QString trimmedSpaces(const QString& s);
+
 /// Case-insensitive equality (Unicode case folding).
 bool equalsIgnoringCase(const QString& a, const QString& b);
 

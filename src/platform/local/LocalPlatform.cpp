@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/local/LocalBundleReader.h"
+#include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
@@ -15,6 +16,7 @@ namespace velmora {
 
 void installLocalPlatform() {
     Platform::install<SystemLocations>(std::make_shared<LocalSystemLocations>());
+    Platform::install<DarwinUserDirectory>(std::make_shared<LocalDarwinUserDirectory>());
     Platform::install<BundleReader>(std::make_shared<LocalBundleReader>());
     Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>());
     Platform::install<LastUsedDates>(std::make_shared<LocalLastUsedDates>());
