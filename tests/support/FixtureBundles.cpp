@@ -36,14 +36,23 @@ QVariantMap infoDictionary(const FixtureApp& app) {
 }
 
 QString writeBundle(const QString& folder, const FixtureApp& app) {
-    const QString bundle = QDir(folder).filePath(app.name + QStringLiteral(".app"));
+    return writeBundleAt(QDir(folder).filePath(app.name + QStringLiteral(".app")), app);
+}
+
+QString writeBundleAt(const QString& bundlePath, const FixtureApp& app) {
     const auto bytes = PropertyList::serialize(
         infoDictionary(app), app.binary ? PropertyList::Format::Binary : PropertyList::Format::Xml);
+    if (!bytes)
+        throw std::runtime_error("could not encode a fixture Info.plist");
+    return writeRawBundle(bundlePath, *bytes);
+}
+
+QString writeRawBundle(const QString& bundlePath, const QByteArray& bytes) {
     QString error;
-    if (!bytes ||
-        !FileIO::writeAtomically(bundle + QStringLiteral("/Contents/Info.plist"), *bytes, &error))
+    if (!FileIO::writeAtomically(bundlePath + QStringLiteral("/Contents/Info.plist"), bytes,
+                                 &error))
         throw std::runtime_error("could not write fixture bundle: " + error.toStdString());
-    return bundle;
+    return bundlePath;
 }
 
 QStringList writeBundles(const QString& folder, int count, bool binary) {

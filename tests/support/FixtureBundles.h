@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -22,12 +23,28 @@ struct FixtureApp {
     QVariantMap extra;                  ///< further Info.plist keys
 };
 
+/// An app with only a name and a bundle ID.
+inline FixtureApp fixtureApp(const QString& name, const QString& bundleID) {
+    FixtureApp app;
+    app.name = name;
+    app.bundleID = bundleID;
+    return app;
+}
+
 /// The Info.plist dictionary of `app`.
 QVariantMap infoDictionary(const FixtureApp& app);
 
 /// Writes "<folder>/<name>.app/Contents/Info.plist" (creating folders) and
 /// gives the bundle's path.
 QString writeBundle(const QString& folder, const FixtureApp& app);
+
+/// Writes "<bundlePath>/Contents/Info.plist" for `app` at exactly `bundlePath`,
+/// whatever its name or extension, and gives `bundlePath`.
+QString writeBundleAt(const QString& bundlePath, const FixtureApp& app);
+
+/// Writes `bytes` as "<bundlePath>/Contents/Info.plist" (damaged or foreign
+/// Info.plists) and gives `bundlePath`.
+QString writeRawBundle(const QString& bundlePath, const QByteArray& bytes);
 
 /// Writes `count` bundles "App 0001.app" ... with IDs "com.example.app0001" ...
 /// and rotating categories; gives their paths.

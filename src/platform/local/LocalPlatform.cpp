@@ -1,22 +1,32 @@
 #include "platform/local/LocalPlatform.h"
 
 #include "platform/Platform.h"
+#include "platform/local/LocalBundleReader.h"
+#include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
+#include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
+#include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUrlOpener.h"
+#include "platform/local/LocalUserDefaults.h"
 
 namespace velmora {
 
 void installLocalPlatform() {
     Platform::install<SystemLocations>(std::make_shared<LocalSystemLocations>());
+    Platform::install<DarwinUserDirectory>(std::make_shared<LocalDarwinUserDirectory>());
+    Platform::install<BundleReader>(std::make_shared<LocalBundleReader>());
+    Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>());
+    Platform::install<LastUsedDates>(std::make_shared<LocalLastUsedDates>());
     Platform::install<Screens>(std::make_shared<LocalScreens>());
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
+    Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
 }
 
 } // namespace velmora
