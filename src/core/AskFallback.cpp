@@ -56,7 +56,7 @@ int compareNames(const QString& a, const QString& b) {
 /// The question trimmed of spaces and tabs, cut to 32 characters and
 /// capitalised word by word (words are delimited by white space).
 QString generalName(const QString& question) {
-    const QString cut = Text::prefixGraphemes(Text::trimSpacesAndTabs(question), 32);
+    const QString cut = Text::prefixGraphemes(Text::trimmedSpaces(question), 32);
     QString out;
     out.reserve(cut.size());
     bool wordStart = true;
