@@ -101,7 +101,20 @@ QString prefixUtf8Bytes(const QString& s, int maxBytes) {
     return s.left(end);
 }
 
+char32_t firstCodePoint(QStringView s) {
+    if (s.isEmpty())
+        return 0;
+    if (s.size() > 1 && s[0].isHighSurrogate() && s[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(s[0], s[1]);
+    return s[0].unicode();
+}
+
 QString fold(const QString& s) {
+    // ASCII is unchanged by compatibility decomposition and has no marks, and
+    // its case folding is its lower case.
+    const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return s.toLower();
     const QString decomposed = s.normalized(QString::NormalizationForm_KD);
     QString kept;
     kept.reserve(decomposed.size());
@@ -112,8 +125,19 @@ QString fold(const QString& s) {
     return kept.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
+QString trimSpacesAndTabs(const QString& s) {
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && (s[begin] == u' ' || s[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (s[end - 1] == u' ' || s[end - 1] == u'\t'))
+        --end;
+    return begin == 0 && end == s.size() ? s : s.mid(begin, end - begin);
+}
+
 bool nfcEqual(const QString& a, const QString& b) {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return a == b ||
+           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 QString trimmedSpaces(const QString& s) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <vector>
@@ -16,8 +18,7 @@ inline bool localizedStandardLess(const QString& a, const QString& b) {
 }
 
 /// Stable sort of `items` by the localized standard order of `key(item)`.
-template <typename T, typename Key>
-void sortLocalizedStandard(std::vector<T>& items, Key key) {
+template <typename T, typename Key> void sortLocalizedStandard(std::vector<T>& items, Key key) {
     std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
         return localizedStandardCompare(key(a), key(b)) < 0;
     });
@@ -40,9 +41,45 @@ QString prefixGraphemes(const QString& s, int count);
 /// form is at most `maxBytes` long.
 QString prefixUtf8Bytes(const QString& s, int maxBytes);
 
+/// Calls `visit(QStringView)` with each user-perceived character (extended
+/// grapheme cluster) of `s`, in order. Text below U+0300 without a CR LF pair
+/// is split per code unit without asking the boundary finder (each such unit
+/// is a cluster of its own).
+template <typename Visit> void forEachGrapheme(QStringView s, Visit&& visit) {
+    bool simple = true;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u >= 0x300 || (u == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')) {
+            simple = false;
+            break;
+        }
+    }
+    if (simple) {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            visit(s.mid(i, 1));
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype start = 0;
+    qsizetype next;
+    while ((next = finder.toNextBoundary()) != -1) {
+        if (next > start)
+            visit(s.mid(start, next - start));
+        start = next;
+    }
+}
+
+/// The first code point of `s` (0 when empty): the character properties of a
+/// grapheme (letter, number, upper case) are those of its first code point.
+char32_t firstCodePoint(QStringView s);
+
 /// Folds case, diacritics and width (full-width forms become their ASCII
-/// forms), for comparisons that ignore all three.
+/// forms), for comparisons that ignore all three. Pure ASCII text takes a
+/// short path with the same result.
 QString fold(const QString& s);
+
+/// `s` without spaces and tabs at either end (line breaks are kept).
+QString trimSpacesAndTabs(const QString& s);
 
 /// Equality after canonical composition (NFC).
 bool nfcEqual(const QString& a, const QString& b);

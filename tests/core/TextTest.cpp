@@ -1,5 +1,5 @@
-#include "core/Dates.h"
 #include "core/Text.h"
+#include "core/Dates.h"
 #include "core/Uuid.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ TEST(TextTest, LocalizedStandardOrderIgnoresCaseAndComparesNumbers) {
 }
 
 TEST(TextTest, CodePointOrderDiffersFromUtf16Order) {
-    const QString astral = QString::fromUcs4(U"\U0001F600");  // surrogate pair D83D DE00
-    const QString high = QString(QChar(0xFF21));               // U+FF21, above D83D in UTF-16
+    const QString astral = QString::fromUcs4(U"\U0001F600"); // surrogate pair D83D DE00
+    const QString high = QString(QChar(0xFF21));             // U+FF21, above D83D in UTF-16
     EXPECT_LT(Text::compareCodePoints(high, astral), 0);
     EXPECT_GT(QString::compare(high, astral), 0);
     EXPECT_EQ(Text::compareCodePoints(QStringLiteral("ab"), QStringLiteral("ab")), 0);
@@ -43,14 +43,29 @@ TEST(TextTest, FoldIgnoresCaseDiacriticsAndWidth) {
     EXPECT_TRUE(Text::nfcEqual(QStringLiteral("e\u0301"), QStringLiteral("é")));
 }
 
+TEST(TextTest, GraphemeWalkAndTrimming) {
+    const auto split = [](const QString& s) {
+        QStringList pieces;
+        Text::forEachGrapheme(s, [&](QStringView g) { pieces.append(g.toString()); });
+        return pieces;
+    };
+    EXPECT_EQ(split(QStringLiteral("a\r\nb")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("\r\n"), QStringLiteral("b")}));
+    EXPECT_EQ(split(QStringLiteral("e\u0301x")),
+              (QStringList{QStringLiteral("e\u0301"), QStringLiteral("x")}));
+    EXPECT_EQ(Text::firstCodePoint(QString::fromUcs4(U"\U0001F600!")), char32_t(0x1F600));
+    EXPECT_EQ(Text::trimSpacesAndTabs(QStringLiteral(" \t a b\n\t")), QStringLiteral("a b\n"));
+    EXPECT_EQ(Text::fold(QStringLiteral("MiXeD 42")), QStringLiteral("mixed 42"));
+}
+
 TEST(DatesTest, ReferenceDatesAndWeekdays) {
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     EXPECT_DOUBLE_EQ(Dates::secondsSince2001(reference), 0.0);
     EXPECT_DOUBLE_EQ(Dates::secondsSince1970(reference), 978307200.0);
     EXPECT_EQ(Dates::fromSecondsSince2001(1.5), reference.addMSecs(1500));
     EXPECT_EQ(Dates::fromSecondsSince1970(978307200.0), reference);
-    EXPECT_EQ(Dates::weekday(QDate(2026, 12, 13)), 1);  // a Sunday
-    EXPECT_EQ(Dates::weekday(QDate(2026, 12, 19)), 7);  // a Saturday
+    EXPECT_EQ(Dates::weekday(QDate(2026, 12, 13)), 1); // a Sunday
+    EXPECT_EQ(Dates::weekday(QDate(2026, 12, 19)), 7); // a Saturday
     const QTimeZone tokyo("Asia/Tokyo");
     const QDateTime lateUtc(QDate(2026, 12, 13), QTime(20, 30), QTimeZone::utc());
     EXPECT_EQ(Dates::day(lateUtc, tokyo), QDate(2026, 12, 14));

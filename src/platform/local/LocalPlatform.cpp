@@ -9,6 +9,7 @@
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
+#include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 
@@ -25,6 +26,7 @@ void installLocalPlatform() {
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
+    Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
 }
 
 } // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariantMap>
+
+/// Purpose words: finding an app by what it does ("edit photos", "video
+/// call"). Each app gets a set of lower-case keywords from its name, its App
+/// Store category and its document types; a query scores against such a set
+/// by how many of its meaningful words share a stem with a keyword.
+namespace velmora::AppKeywords {
+
+/// Purpose words per App Store category, keyed by the category identifier
+/// without "public.app-category.".
+const QHash<QString, QStringList>& categoryWords();
+
+/// Words that carry no purpose and are dropped from queries.
+const QSet<QString>& stopWords();
+
+/// The lower-cased words of `text`: pieces between characters that are
+/// neither letters nor numbers, of at least 2 characters, in order,
+/// duplicates kept ("Video-Call & Chat!" gives video, call, chat).
+QStringList tokens(const QString& text);
+
+/// `word` without the first of the suffixes "ing", "ers", "es", "er", "s",
+/// "ed" that it ends with while keeping at least 3 characters.
+QString stem(const QString& word);
+/// The same as a view of `word` (a stem is always a prefix of the word).
+QStringView stemView(QStringView word);
+
+/// The keyword set of an app: the words of `name`, of its category
+/// ("LSApplicationCategoryType"; every "-games" sub-category counts as
+/// games), of its document types ("CFBundleDocumentTypes": type names,
+/// extensions other than "*", and the extension and description of each
+/// content type the platform's type database knows) and of `extra`. Entries
+/// of the wrong type contribute nothing.
+QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStringList& extra);
+
+/// The number of the query's meaningful words (tokens that are not stop
+/// words) whose stem is the stem of some keyword, when that is all of them
+/// for one or two words and at least half of them (rounded up) otherwise;
+/// 0 otherwise.
+int score(const QString& query, const QSet<QString>& keywords);
+
+} // namespace velmora::AppKeywords
