@@ -139,9 +139,9 @@ void sortHits(std::vector<std::pair<int, qsizetype>>& hits) {
 } // namespace detail
 
 Query::Query(const QString& query)
-    : chars_(Text::trimSpacesAndTabs(Text::fold(query))), mask_(chars_.mask()) {}
+    : chars_(Text::trimmedSpaces(Text::fold(query))), mask_(chars_.mask()) {}
 
-Name::Name(const QString& name) : text_(Text::trimSpacesAndTabs(Text::fold(name))) {
+Name::Name(const QString& name) : text_(Text::trimmedSpaces(Text::fold(name))) {
     const int length = text_.size();
     int begin = -1;
     for (int i = 0; i < length; ++i) {
@@ -240,7 +240,7 @@ QString camelInitials(const QString& name) {
         }
         previous = c;
     });
-    return Text::trimSpacesAndTabs(Text::fold(taken));
+    return Text::trimmedSpaces(Text::fold(taken));
 }
 
 std::optional<int> subsequenceGaps(const QString& query, const QString& name) {
@@ -265,7 +265,7 @@ void NameList::append(const QString& name) {
 
 std::vector<qsizetype> NameList::rank(const QString& query) const {
     std::vector<qsizetype> positions;
-    const QString trimmed = Text::trimSpacesAndTabs(query);
+    const QString trimmed = Text::trimmedSpaces(query);
     if (trimmed.isEmpty()) {
         positions.resize(names_.size());
         for (size_t i = 0; i < positions.size(); ++i)

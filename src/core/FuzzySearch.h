@@ -114,7 +114,7 @@ void sortHits(std::vector<std::pair<int, qsizetype>>& hits);
 /// items unchanged. `name` is called once per item.
 template <typename Container, typename NameOf>
 Container rank(const Container& items, const QString& query, NameOf&& name) {
-    const QString trimmed = Text::trimSpacesAndTabs(query);
+    const QString trimmed = Text::trimmedSpaces(query);
     if (trimmed.isEmpty())
         return items;
     const Query prepared(trimmed);

@@ -77,7 +77,17 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
     case QJsonValue::Null:
     case QJsonValue::Undefined: out += "null"; return true;
     case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return true;
-    case QJsonValue::Double: return appendNumber(out, v.toDouble());
+    case QJsonValue::Double: {
+        // 64-bit integers beyond 2^53 keep every digit; through a double they
+        // would be rounded and no longer read back as the same integer.
+        const double d = v.toDouble();
+        const qint64 i = v.toInteger(0);
+        if (std::isfinite(d) && std::fabs(d) >= 9007199254740992.0 && i == v.toInteger(1)) {
+            out += QByteArray::number(i);
+            return true;
+        }
+        return appendNumber(out, d);
+    }
     case QJsonValue::String: appendString(out, v.toString()); return true;
     case QJsonValue::Array: {
         const QJsonArray a = v.toArray();

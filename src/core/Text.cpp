@@ -125,16 +125,6 @@ QString fold(const QString& s) {
     return kept.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
-QString trimSpacesAndTabs(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && (s[begin] == u' ' || s[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (s[end - 1] == u' ' || s[end - 1] == u'\t'))
-        --end;
-    return begin == 0 && end == s.size() ? s : s.mid(begin, end - begin);
-}
-
 bool nfcEqual(const QString& a, const QString& b) {
     return a == b ||
            a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);

@@ -78,9 +78,6 @@ char32_t firstCodePoint(QStringView s);
 /// short path with the same result.
 QString fold(const QString& s);
 
-/// `s` without spaces and tabs at either end (line breaks are kept).
-QString trimSpacesAndTabs(const QString& s);
-
 /// Equality after canonical composition (NFC).
 bool nfcEqual(const QString& a, const QString& b);
 

@@ -33,6 +33,8 @@ TEST(FuzzySearchTest, ScoreTiers) {
         {"exact, full width", QStringLiteral("ｓａｆａｒｉ"), QStringLiteral("Safari"), 1000},
         {"exact, lower case", QStringLiteral("safari"), QStringLiteral("Safari"), 1000},
         {"exact, diacritic", QStringLiteral("cafe"), QStringLiteral("Café"), 1000},
+        {"exact after trimming wide spaces", QStringLiteral("\u3000safari\u00A0"),
+         QStringLiteral("Safari"), 1000},
         {"exact after trimming tabs", QStringLiteral("\tsafari "), QStringLiteral(" Safari\t"),
          1000},
         {"prefix", QStringLiteral("saf"), QStringLiteral("Safari"), 897},
@@ -135,7 +137,7 @@ TEST(FuzzySearchTest, RankOrdersByScoreAndKeepsInputOrderForTies) {
 
     // A blank query gives every item back unchanged, even ones that match nothing.
     const QStringList items{QStringLiteral("b"), QString(), QStringLiteral("a")};
-    EXPECT_EQ(FuzzySearch::rank(items, QStringLiteral(" \t"), identity), items);
+    EXPECT_EQ(FuzzySearch::rank(items, QStringLiteral(" \t\u00A0"), identity), items);
     EXPECT_TRUE(FuzzySearch::rank(items, QStringLiteral("zzz"), identity).isEmpty());
 }
 

@@ -26,14 +26,22 @@ TEST(JsonTest, EncodersRefuseNonFiniteNumbers) {
     EXPECT_FALSE(Json::encodeCompact(QJsonObject{{QStringLiteral("x"), inf}}).has_value());
 }
 
+TEST(JsonTest, LargeIntegersKeepEveryDigit) {
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const QJsonArray values{max, std::numeric_limits<qint64>::min(), qint64(9007199254740993)};
+    const QByteArray text = Json::encodeCompact(values).value();
+    EXPECT_EQ(text, QByteArray("[9223372036854775807,-9223372036854775808,9007199254740993]"));
+    EXPECT_EQ(Json::parse(text).value().toArray().at(0).toInteger(), max);
+}
+
 TEST(JsonTest, StringsEscapeControlCharactersAndKeepUnicode) {
     EXPECT_EQ(Json::encodeCompact(QStringLiteral("a\"b\\c\n\x01/é")).value(),
               QByteArray("\"a\\\"b\\\\c\\n\\u0001/\xc3\xa9\""));
-    EXPECT_EQ(Json::encodeCompact(QJsonArray{3.0, -0.25, 1e21}).value(), QByteArray("[3,-0.25,1e+21]"));
+    EXPECT_EQ(Json::encodeCompact(QJsonArray{3.0, -0.25, 1e21}).value(),
+              QByteArray("[3,-0.25,1e+21]"));
     // Characters beyond U+FFFF are surrogate pairs in a QString; they must come
     // out as one four-byte UTF-8 sequence, not as two replacement marks.
-    const QString emoji =
-        QString::fromUtf8("\xf0\x9f\x93\x81 a\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd");
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x93\x81 a\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd");
     EXPECT_EQ(Json::encodePretty(emoji).value(), "\"" + emoji.toUtf8() + "\"");
     EXPECT_EQ(Json::parse(Json::encodeCompact(emoji).value()).value().toString(), emoji);
 }
@@ -71,8 +79,10 @@ TEST(JsonTest, KeyedCaseNeedsExactlyOneKnownKey) {
         }
     }
     const auto tile = Json::keyedCase(QStringLiteral("app"), QStringLiteral("com.apple.Safari"));
-    EXPECT_EQ(Json::encodeCompact(tile).value(), QByteArray(R"({"app":{"_0":"com.apple.Safari"}})"));
+    EXPECT_EQ(Json::encodeCompact(tile).value(),
+              QByteArray(R"({"app":{"_0":"com.apple.Safari"}})"));
     const auto decoded = Json::decodeKeyedCase(tile, cases).value();
     EXPECT_EQ(decoded.first, QStringLiteral("app"));
-    EXPECT_EQ(Json::unlabelledPayload(decoded.second).value(), QJsonValue(QStringLiteral("com.apple.Safari")));
+    EXPECT_EQ(Json::unlabelledPayload(decoded.second).value(),
+              QJsonValue(QStringLiteral("com.apple.Safari")));
 }

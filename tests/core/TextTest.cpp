@@ -54,7 +54,7 @@ TEST(TextTest, GraphemeWalkAndTrimming) {
     EXPECT_EQ(split(QStringLiteral("e\u0301x")),
               (QStringList{QStringLiteral("e\u0301"), QStringLiteral("x")}));
     EXPECT_EQ(Text::firstCodePoint(QString::fromUcs4(U"\U0001F600!")), char32_t(0x1F600));
-    EXPECT_EQ(Text::trimSpacesAndTabs(QStringLiteral(" \t a b\n\t")), QStringLiteral("a b\n"));
+
     EXPECT_EQ(Text::fold(QStringLiteral("MiXeD 42")), QStringLiteral("mixed 42"));
 }
 

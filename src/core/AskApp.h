@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace velmora {
+
+/// One installed app as the Ask planners see it.
+struct AskApp {
+    /// Bundle identifier; plans refer to apps by it.
+    QString id;
+    /// The name the launcher shows.
+    QString name;
+    /// Purpose keywords: words describing what the app does.
+    QSet<QString> keywords;
+    /// Launch count.
+    int uses = 0;
+
+    bool operator==(const AskApp&) const = default;
+};
+
+} // namespace velmora

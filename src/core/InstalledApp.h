@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace velmora {
+
+/// One application found by the scan. Never stored; every scan rebuilds it.
+struct InstalledApp {
+    /// The bundle's identifier, the key under which the rest of the app
+    /// refers to it.
+    QString bundleID;
+    /// The name shown to the user: the bundle's display name without ".app".
+    QString name;
+    /// The bundle's location with symbolic links resolved.
+    QString url;
+
+    bool operator==(const InstalledApp&) const = default;
+};
+
+inline size_t qHash(const InstalledApp& app, size_t seed = 0) {
+    return qHashMulti(seed, app.bundleID, app.name, app.url);
+}
+
+} // namespace velmora
+
+template <> struct std::hash<velmora::InstalledApp> {
+    size_t operator()(const velmora::InstalledApp& app) const noexcept { return qHash(app); }
+};
