@@ -96,12 +96,6 @@ std::optional<double> readDouble(const QJsonValue& v) {
     return std::nullopt;
 }
 
-std::optional<QString> readString(const QJsonValue& v) {
-    if (v.isString())
-        return v.toString();
-    return std::nullopt;
-}
-
 std::optional<QStringList> readStrings(const QJsonValue& v) {
     if (!v.isArray())
         return std::nullopt;
@@ -268,7 +262,8 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     take(o, "style", p.style, readCase<Style>);
     take(o, "backdrop", p.backdrop, readCase<Backdrop>);
     take(o, "backdropImage", p.backdropImage, [](const QJsonValue& v) {
-        return v.isString() ? std::optional<std::optional<QString>>(v.toString()) : std::nullopt;
+        return v.isString() ? std::optional<std::optional<QString>>(v.toString())
+                            : std::optional<std::optional<QString>>();
     });
     take(o, "scroll", p.scroll, readCase<Scroll>);
     take(o, "smartList", p.smartList, readCase<SmartList>);
