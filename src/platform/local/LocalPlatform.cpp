@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
+#include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
@@ -27,6 +28,7 @@ void installLocalPlatform() {
     Platform::install<Http>(std::make_shared<LocalHttp>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
+    Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
 }
 
 } // namespace velmora
