@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora::Json {
 namespace {
@@ -14,21 +15,36 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
+// Appends text that needs no escaping: ASCII byte by byte, anything else
+// converted to UTF-8 as a whole, so that surrogate pairs (emoji and other
+// characters beyond U+FFFF) stay intact.
+void appendRun(QByteArray& out, QStringView run, bool ascii) {
+    if (run.isEmpty())
+        return;
+    if (!ascii) {
+        out += run.toUtf8();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + run.size());
+    char* p = out.data() + at;
+    for (const QChar c : run)
+        *p++ = static_cast<char>(c.unicode());
+}
+
 void appendString(QByteArray& out, const QString& s) {
-    // Converts runs of unescaped text to UTF-8 as a whole, so that surrogate
-    // pairs (emoji and other characters beyond U+FFFF) stay intact.
     out += '"';
     qsizetype runStart = 0;
-    const auto flush = [&](qsizetype end) {
-        if (end > runStart)
-            out += QStringView(s).mid(runStart, end - runStart).toUtf8();
-        runStart = end + 1;
-    };
+    bool ascii = true;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t u = s.at(i).unicode();
-        if (u >= 0x20 && u != u'"' && u != u'\\')
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+            ascii = ascii && u < 0x80;
             continue;
-        flush(i);
+        }
+        appendRun(out, QStringView(s).mid(runStart, i - runStart), ascii);
+        runStart = i + 1;
+        ascii = true;
         switch (u) {
         case u'"': out += "\\\""; break;
         case u'\\': out += "\\\\"; break;
@@ -42,7 +58,7 @@ void appendString(QByteArray& out, const QString& s) {
             out += QByteArray::number(u, 16).rightJustified(4, '0');
         }
     }
-    flush(s.size());
+    appendRun(out, QStringView(s).mid(runStart), ascii);
     out += '"';
 }
 
@@ -57,20 +73,29 @@ bool appendNumber(QByteArray& out, double d) {
     return true;
 }
 
-// Keys sorted by code point, the order the shared encoder promises.
-QStringList sortedKeys(const QJsonObject& o) {
-    QStringList keys = o.keys();
-    std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
-        return a.toUcs4() < b.toUcs4();
-    });
-    return keys;
+// Code-point order of two keys without converting them (UTF-16 order differs
+// only where a surrogate meets a unit in U+E000...U+FFFF).
+bool keyLess(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        const bool xs = QChar::isSurrogate(x);
+        const bool ys = QChar::isSurrogate(y);
+        if (xs != ys)
+            return ys; // a surrogate stands for a code point above U+FFFF
+        return x < y;
+    }
+    return a.size() < b.size();
 }
 
 bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
     const auto newline = [&](int level) {
         if (pretty) {
             out += '\n';
-            out += QByteArray(level * 2, ' ');
+            out.append(level * 2, ' ');
         }
     };
     switch (v.type()) {
@@ -115,16 +140,23 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
             out += "{}";
             return true;
         }
+        // Keys sorted by code point, the order the shared encoder promises.
+        std::vector<std::pair<QString, QJsonValue>> members;
+        members.reserve(static_cast<size_t>(o.size()));
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            members.emplace_back(it.key(), it.value());
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto& x, const auto& y) { return keyLess(x.first, y.first); });
         out += '{';
         bool first = true;
-        for (const QString& key : sortedKeys(o)) {
+        for (const auto& [key, value] : members) {
             if (!first)
                 out += ',';
             first = false;
             newline(depth + 1);
             appendString(out, key);
             out += pretty ? " : " : ":";
-            if (!write(out, o.value(key), pretty, depth + 1))
+            if (!write(out, value, pretty, depth + 1))
                 return false;
         }
         newline(depth);

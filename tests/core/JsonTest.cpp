@@ -44,6 +44,14 @@ TEST(JsonTest, StringsEscapeControlCharactersAndKeepUnicode) {
     const QString emoji = QString::fromUtf8("\xf0\x9f\x93\x81 a\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd");
     EXPECT_EQ(Json::encodePretty(emoji).value(), "\"" + emoji.toUtf8() + "\"");
     EXPECT_EQ(Json::parse(Json::encodeCompact(emoji).value()).value().toString(), emoji);
+    // Keys sort by code point: U+FF01 comes before U+1F600, although its
+    // UTF-16 unit is larger than the emoji's leading surrogate.
+    const QJsonObject keys{{QString::fromUtf8("\xf0\x9f\x98\x80"), 1},
+                           {QString::fromUtf8("\xef\xbc\x81"), 2},
+                           {QStringLiteral("b"), 3},
+                           {QStringLiteral("a"), 4}};
+    EXPECT_EQ(Json::encodeCompact(keys).value(),
+              QByteArray("{\"a\":4,\"b\":3,\"\xef\xbc\x81\":2,\"\xf0\x9f\x98\x80\":1}"));
 }
 
 TEST(JsonTest, ParseRoundTripsAndReportsErrors) {

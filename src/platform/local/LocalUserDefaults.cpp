@@ -12,30 +12,43 @@ QString defaultFile() {
 }
 } // namespace
 
-LocalUserDefaults::LocalUserDefaults() : LocalUserDefaults(defaultFile()) {}
+LocalUserDefaults::LocalUserDefaults()
+    : followsConfigFolder_(true),
+      settings_(std::make_unique<QSettings>(defaultFile(), QSettings::IniFormat)) {}
 
 LocalUserDefaults::LocalUserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : followsConfigFolder_(false),
+      settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+QSettings& LocalUserDefaults::settings() const {
+    if (followsConfigFolder_) {
+        const QString file = defaultFile();
+        if (file != settings_->fileName())
+            settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
+    return *settings_;
+}
 
 QVariant LocalUserDefaults::value(const QString& key) const {
     std::lock_guard lock(mutex_);
-    return settings_->value(key);
+    return settings().value(key);
 }
 
 void LocalUserDefaults::setValue(const QString& key, const QVariant& value) {
     std::lock_guard lock(mutex_);
-    settings_->setValue(key, value);
-    settings_->sync();
+    settings().setValue(key, value);
+    settings().sync();
 }
 
 void LocalUserDefaults::remove(const QString& key) {
     std::lock_guard lock(mutex_);
-    settings_->remove(key);
-    settings_->sync();
+    settings().remove(key);
+    settings().sync();
 }
 
 QString LocalUserDefaults::filePath() const {
-    return settings_->fileName();
+    std::lock_guard lock(mutex_);
+    return settings().fileName();
 }
 
 } // namespace velmora

@@ -14,7 +14,8 @@ namespace velmora {
 class LocalUserDefaults : public UserDefaults {
 public:
     /// Keeps the defaults in "velmora/defaults.ini" in the user's
-    /// configuration folder.
+    /// configuration folder, following that folder when the environment
+    /// moves it (as a test's temporary home does).
     LocalUserDefaults();
     /// Keeps the defaults in `filePath` (tests point this at a temporary file).
     explicit LocalUserDefaults(const QString& filePath);
@@ -26,8 +27,12 @@ public:
     QString filePath() const;
 
 private:
+    /// The settings of the current file; called with the mutex held.
+    QSettings& settings() const;
+
     mutable std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    const bool followsConfigFolder_;
+    mutable std::unique_ptr<QSettings> settings_;
 };
 
 } // namespace velmora

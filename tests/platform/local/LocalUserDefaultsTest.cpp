@@ -1,5 +1,8 @@
 #include "platform/local/LocalUserDefaults.h"
 
+#include "support/TestSupport.h"
+
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,18 @@ TEST(LocalUserDefaultsTest, ValuesSurviveANewInstanceAndRemoveClearsThem) {
     EXPECT_FALSE(LocalUserDefaults(file).value(QStringLiteral("velmora.focusFilter")).isValid());
     EXPECT_EQ(LocalUserDefaults(file).value(QStringLiteral("installID")).toString(),
               QStringLiteral("ABC"));
+}
+
+TEST(LocalUserDefaultsTest, TheStandardFileFollowsTheConfigurationFolder) {
+    LocalUserDefaults defaults;
+    const QString before = defaults.filePath();
+    {
+        test::TempHome home;
+        EXPECT_EQ(defaults.filePath(), home.file(".config/velmora/defaults.ini"));
+        defaults.setValue(QStringLiteral("installID"), QStringLiteral("TEMP"));
+        EXPECT_TRUE(QFileInfo::exists(home.file(".config/velmora/defaults.ini")));
+    }
+    EXPECT_EQ(defaults.filePath(), before);
 }
 
 } // namespace
