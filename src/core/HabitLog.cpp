@@ -1,0 +1,126 @@
+#include "core/HabitLog.h"
+
+#include "core/Dates.h"
+#include "core/FileIO.h"
+#include "core/Json.h"
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+QJsonValue HabitLog::Event::toJson() const {
+    return QJsonObject{{QStringLiteral("app"), app},
+                       {QStringLiteral("day"), day},
+                       {QStringLiteral("minute"), minute},
+                       {QStringLiteral("weekday"), weekday}};
+}
+
+std::optional<HabitLog::Event> HabitLog::Event::fromJson(const QJsonValue& value, QString* error) {
+    if (!value.isObject()) {
+        if (error)
+            *error = QStringLiteral("A habit event is not an object.");
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    const auto app = Json::requireString(o, QStringLiteral("app"), error);
+    const auto day = Json::requireInteger(o, QStringLiteral("day"), error);
+    const auto minute = Json::requireInteger(o, QStringLiteral("minute"), error);
+    const auto weekday = Json::requireInteger(o, QStringLiteral("weekday"), error);
+    if (!app || !day || !minute || !weekday)
+        return std::nullopt;
+    return Event{*app, *day, *minute, *weekday};
+}
+
+HabitLog::Bucket HabitLog::bucket(const QDateTime& date, const QTimeZone& calendar) {
+    static const QDateTime reference = QDateTime::fromSecsSinceEpoch(978307200, QTimeZone::utc());
+    const QDateTime local = date.toTimeZone(calendar);
+    const QDateTime start = Dates::startOfDay(local.date(), calendar);
+    const QDateTime referenceStart =
+        Dates::startOfDay(reference.toTimeZone(calendar).date(), calendar);
+    const double seconds = double(referenceStart.msecsTo(start)) / 1000.0;
+    Bucket b;
+    b.day = static_cast<qint64>(std::round(seconds / 86400.0));
+    const QTime t = local.time();
+    b.minute = (t.hour() * 60 + t.minute()) / 5 * 5;
+    b.weekday = Dates::weekday(local.date());
+    return b;
+}
+
+void HabitLog::record(const QString& app, const QDateTime& at, const QTimeZone& calendar) {
+    const Bucket b = bucket(at, calendar);
+    const Event event{app, b.day, b.minute, b.weekday};
+    const qsizetype from = std::max<qsizetype>(0, events.size() - kRepeatWindow);
+    for (qsizetype i = events.size() - 1; i >= from; --i)
+        if (events[i] == event)
+            return;
+    events.append(event);
+    const qint64 cutoff = event.day - keepDays;
+    if (events.first().day < cutoff)
+        events.removeIf([cutoff](const Event& e) { return e.day < cutoff; });
+}
+
+QJsonValue HabitLog::toJson() const {
+    QJsonArray list;
+    for (const Event& e : events)
+        list.append(e.toJson());
+    return QJsonObject{{QStringLiteral("events"), list}, {QStringLiteral("keepDays"), keepDays}};
+}
+
+std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* error) {
+    if (!value.isObject()) {
+        if (error)
+            *error = QStringLiteral("The habit log is not an object.");
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    const auto list = Json::requireArray(o, QStringLiteral("events"), error);
+    const auto keep = Json::requireInteger(o, QStringLiteral("keepDays"), error);
+    if (!list || !keep)
+        return std::nullopt;
+    HabitLog log;
+    log.keepDays = std::max<qint64>(*keep, 1);
+    log.events.reserve(list->size());
+    for (const QJsonValue& item : *list) {
+        auto event = Event::fromJson(item, error);
+        if (!event)
+            return std::nullopt;
+        log.events.append(std::move(*event));
+    }
+    return log;
+}
+
+namespace {
+bool decodes(const QByteArray& data) {
+    const auto json = Json::parse(data);
+    return json && HabitLog::fromJson(*json).has_value();
+}
+} // namespace
+
+HabitLog HabitLog::load(const QString& path) {
+    const auto data = FileIO::read(path);
+    if (!data)
+        return {};
+    const auto json = Json::parse(*data);
+    if (!json)
+        return {};
+    return fromJson(*json).value_or(HabitLog());
+}
+
+void HabitLog::save(const QString& path) const {
+    const auto bytes = Json::encodeCompact(toJson());
+    if (!bytes)
+        return;
+    FileIO::setAsideIfUndecodable(path, decodes);
+    FileIO::writeAtomically(path, *bytes);
+}
+
+size_t qHash(const HabitLog::Event& event, size_t seed) {
+    return qHashMulti(seed, event.app, event.day, event.minute, event.weekday);
+}
+
+} // namespace velmora

@@ -1,0 +1,114 @@
+#include "core/LaunchLog.h"
+
+#include "core/Dates.h"
+#include "core/FileIO.h"
+#include "core/Json.h"
+#include "core/Uuid.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace velmora {
+
+QJsonValue LaunchLog::Event::toJson() const {
+    QJsonObject o{{QStringLiteral("app"), app},
+                  {QStringLiteral("at"), Dates::secondsSince2001(at)}};
+    if (workspace)
+        o.insert(QStringLiteral("workspace"), uuidText(*workspace));
+    return o;
+}
+
+std::optional<LaunchLog::Event> LaunchLog::Event::fromJson(const QJsonValue& value,
+                                                           QString* error) {
+    if (!value.isObject()) {
+        if (error)
+            *error = QStringLiteral("A launch event is not an object.");
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    const auto app = Json::requireString(o, QStringLiteral("app"), error);
+    const auto at = Json::requireNumber(o, QStringLiteral("at"), error);
+    if (!app || !at)
+        return std::nullopt;
+    bool ok = true;
+    const auto text = Json::optionalString(o, QStringLiteral("workspace"), &ok, error);
+    if (!ok)
+        return std::nullopt;
+    Event event{*app, Dates::fromSecondsSince2001(*at), std::nullopt};
+    if (text) {
+        event.workspace = parseUuid(*text);
+        if (!event.workspace) {
+            if (error)
+                *error = QStringLiteral("The workspace of a launch event is not a UUID.");
+            return std::nullopt;
+        }
+    }
+    return event;
+}
+
+void LaunchLog::record(const QString& app, const QDateTime& at,
+                       const std::optional<QUuid>& workspace) {
+    events.append(Event{app, at.toUTC(), workspace});
+    const qint64 keep = std::max<qint64>(limit, 0);
+    if (events.size() > keep)
+        events.remove(0, events.size() - keep);
+}
+
+QJsonValue LaunchLog::toJson() const {
+    QJsonArray list;
+    for (const Event& e : events)
+        list.append(e.toJson());
+    return QJsonObject{{QStringLiteral("events"), list}, {QStringLiteral("limit"), limit}};
+}
+
+std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* error) {
+    if (!value.isObject()) {
+        if (error)
+            *error = QStringLiteral("The launch log is not an object.");
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    const auto list = Json::requireArray(o, QStringLiteral("events"), error);
+    const auto limit = Json::requireInteger(o, QStringLiteral("limit"), error);
+    if (!list || !limit)
+        return std::nullopt;
+    LaunchLog log;
+    log.limit = std::max<qint64>(*limit, 1);
+    log.events.reserve(list->size());
+    for (const QJsonValue& item : *list) {
+        auto event = Event::fromJson(item, error);
+        if (!event)
+            return std::nullopt;
+        log.events.append(std::move(*event));
+    }
+    return log;
+}
+
+namespace {
+bool decodes(const QByteArray& data) {
+    const auto json = Json::parse(data);
+    return json && LaunchLog::fromJson(*json).has_value();
+}
+} // namespace
+
+LaunchLog LaunchLog::load(const QString& path) {
+    const auto data = FileIO::read(path);
+    if (!data)
+        return {};
+    const auto json = Json::parse(*data);
+    if (!json)
+        return {};
+    return fromJson(*json).value_or(LaunchLog());
+}
+
+void LaunchLog::save(const QString& path) const {
+    const auto bytes = Json::encodeCompact(toJson());
+    if (!bytes)
+        return;
+    FileIO::setAsideIfUndecodable(path, decodes);
+    FileIO::writeAtomically(path, *bytes);
+}
+
+} // namespace velmora
