@@ -1,6 +1,9 @@
 #include "core/Leftovers.h"
 
 #include "core/Text.h"
+#include "platform/InfoList.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +42,21 @@ struct Candidate {
 };
 
 } // namespace
+
+bool canUninstall(const InstalledApp& app) {
+    const QString system = Platform::get<SystemLocations>().resolve(QStringLiteral("/System"));
+    if (app.url.startsWith(system + QLatin1Char('/')))
+        return false;
+    if (app.bundleID.startsWith(QLatin1String("com.apple.")))
+        return false;
+    QString own = QStringLiteral("com.zorvane.velmora");
+    if (const auto info = Platform::find<InfoList>()) {
+        const QVariant id = info->value(QStringLiteral("CFBundleIdentifier"));
+        if (id.typeId() == QMetaType::QString && !id.toString().isEmpty())
+            own = id.toString();
+    }
+    return app.bundleID != own;
+}
 
 const QSet<QString>& genericNames() {
     static const QSet<QString> names{

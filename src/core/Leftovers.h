@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstalledApp.h"
+
 #include <QSet>
 #include <QString>
 
@@ -21,6 +23,11 @@ struct Item {
     QString id() const { return url; }
     bool operator==(const Item&) const = default;
 };
+
+/// Whether the system offers to uninstall `app`: not for apps in the
+/// system's own "/System/" folder (under the system root), not for
+/// "com.apple." bundle IDs and not for this app itself.
+bool canUninstall(const InstalledApp& app);
 
 /// App names too generic to look for by name (lower case).
 const QSet<QString>& genericNames();

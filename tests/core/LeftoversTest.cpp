@@ -227,3 +227,23 @@ TEST(LeftoversTest, SizeIsAllocatedBytes) {
 
     EXPECT_EQ(Leftovers::size(home.file("missing")), 0);
 }
+
+TEST(LeftoversTest, CanUninstall) {
+    test::TempHome home;
+    const QString root = home.systemRoot();
+    const struct {
+        InstalledApp app;
+        bool expected;
+    } cases[] = {
+        {{"com.example.editor", "Editor", root + "/Applications/Editor.app"}, true},
+        {{"com.example.chess", "Chess", root + "/System/Applications/Chess.app"}, false},
+        {{"com.apple.Safari", "Safari", root + "/Applications/Safari.app"}, false},
+        {{"com.apple.Safari", "Safari", home.file("Applications/Safari.app")}, false},
+        {{"com.applesauce.editor", "Sauce", root + "/Applications/Sauce.app"}, true},
+        {{"com.zorvane.velmora", "Velmora", root + "/Applications/Velmora.app"}, false},
+        {{"com.example.sys", "Sys", root + "/Systems/Sys.app"}, true},
+        {{"com.example.sys", "Sys", root + "/Applications/System/Sys.app"}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Leftovers::canUninstall(c.app), c.expected) << c.app.url.toStdString();
+}

@@ -3,15 +3,16 @@
 #include "platform/Platform.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
+#include "platform/local/LocalBundleReader.h"
+#include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalDockBadges.h"
 #include "platform/local/LocalFolderWatcher.h"
-#include "platform/local/LocalRunningApps.h"
-#include "platform/local/LocalBundleReader.h"
-#include "platform/local/LocalDarwinUserDirectory.h"
+#include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
+#include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
@@ -39,6 +40,7 @@ void installLocalPlatform() {
     Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<RunningApps>(std::make_shared<LocalRunningApps>());
+    Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
 }
 
 } // namespace velmora

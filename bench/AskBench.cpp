@@ -1,0 +1,104 @@
+#include "core/AskFallback.h"
+#include "core/Uuid.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace velmora;
+
+namespace {
+
+// Purpose words of the kind the app model derives from categories, document
+// types and names.
+const char* const kVocabulary[] = {
+    "writing",    "notes",     "text",     "editor",      "markdown",     "browser",
+    "web",        "internet",  "email",    "mail",        "inbox",        "calendar",
+    "schedule",   "events",    "meeting",  "video",       "call",         "conference",
+    "chat",       "messages",  "photo",    "image",       "design",       "drawing",
+    "vector",     "music",     "audio",    "podcast",     "code",         "developer",
+    "terminal",   "shell",     "git",      "database",    "pdf",          "reader",
+    "books",      "finance",   "budget",   "tasks",       "todo",         "reminders",
+    "weather",    "maps",      "travel",   "games",       "puzzle",       "sports",
+    "news",       "utilities", "backup",   "archive",     "compress",     "screenshot",
+    "recording",  "movie",     "player",   "spreadsheet", "presentation", "slides",
+    "dictionary", "translate", "learning",
+};
+const char* const kNameParts[] = {"Swift",  "Note",  "Pixel",  "Cloud", "Focus", "Mail", "Code",
+                                  "Studio", "Pro",   "Lite",   "Flow",  "Desk",  "Book", "Track",
+                                  "Frame",  "Sound", "Vision", "Type",  "Sheet", "Point"};
+
+QList<AskApp> benchApps(int count) {
+    const int vocabulary = int(std::size(kVocabulary));
+    const int parts = int(std::size(kNameParts));
+    QList<AskApp> apps;
+    for (int i = 0; i < count; ++i) {
+        AskApp app;
+        app.id = QStringLiteral("com.example.app%1").arg(i);
+        app.name = QStringLiteral("%1%2 %3")
+                       .arg(QLatin1String(kNameParts[i % parts]),
+                            QLatin1String(kNameParts[(i / parts + 3) % parts]))
+                       .arg(i);
+        for (int k = 0; k < 6; ++k)
+            app.keywords.insert(QLatin1String(kVocabulary[(i * 7 + k * 11) % vocabulary]));
+        app.uses = (i * 37) % 101;
+        apps.append(app);
+    }
+    std::sort(apps.begin(), apps.end(),
+              [](const AskApp& a, const AskApp& b) { return a.name < b.name; });
+    return apps;
+}
+
+QList<Workspace> benchWorkspaces(int count, const QList<AskApp>& apps) {
+    const char* const names[] = {"Morning setup", "Deep work",    "Client review", "Design sprint",
+                                 "Release day",   "Reading list", "Weekly review", "Support rota"};
+    QList<Workspace> workspaces;
+    for (int i = 0; i < count; ++i) {
+        Workspace w;
+        w.id = newUuid();
+        w.name = QStringLiteral("%1 %2").arg(QLatin1String(names[i % std::size(names)])).arg(i);
+        w.symbol = QStringLiteral("rectangle.3.group");
+        for (int k = 0; k < 4; ++k)
+            w.items.append(Workspace::Item::app(apps.at((i * 13 + k * 5) % apps.size()).id));
+        workspaces.append(w);
+    }
+    return workspaces;
+}
+
+QStringList benchLayouts(int count) {
+    QStringList layouts;
+    for (int i = 0; i < count; ++i)
+        layouts.append(QStringLiteral("Layout %1 grid").arg(i));
+    return layouts;
+}
+
+void runPlan(benchmark::State& state, const QString& question) {
+    const QList<AskApp> apps = benchApps(int(state.range(0)));
+    const QList<Workspace> workspaces = benchWorkspaces(20, apps);
+    const QStringList layouts = benchLayouts(10);
+    const auto sample = AskFallback::plan(question, apps, workspaces, layouts);
+    if (!sample || sample->apps.isEmpty()) {
+        state.SkipWithError("the sentence gives no plan with apps");
+        return;
+    }
+    state.counters["planApps"] = double(sample->apps.size());
+    for (auto _ : state) {
+        auto plan = AskFallback::plan(question, apps, workspaces, layouts);
+        benchmark::DoNotOptimize(plan);
+    }
+}
+
+} // namespace
+
+// The keyword planner after Return on a typical sentence that takes a
+// template (three needs ranked over every app, then the leftover words
+// matched against every name), with 20 saved workspaces and 10 saved layouts.
+static void BM_AskPlan(benchmark::State& state) {
+    runPlan(state, QStringLiteral("set me up for a client call and keep my notes at hand"));
+}
+BENCHMARK(BM_AskPlan)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// A sentence that no template takes: the whole question is ranked, then each
+// word is tried on the names and ranked on its own.
+static void BM_AskPlanGeneral(benchmark::State& state) {
+    runPlan(state, QStringLiteral("edit the quarterly budget spreadsheet and translate slides"));
+}
+BENCHMARK(BM_AskPlanGeneral)->Arg(300)->Unit(benchmark::kMicrosecond);
