@@ -24,16 +24,12 @@
 #include "smart/ShakeTrigger.h"
 #include "system/CloudSync.h"
 #include "system/ControllerInput.h"
+#include "system/HotkeyCenter.h"
 #include "system/ScreenUtil.h"
 #include "system/SpotlightIndex.h"
 #include "system/Toast.h"
 #include "system/Updater.h"
 #include "workspaces/TriggerCenter.h"
-
-#if __has_include("system/HotkeyCenter.h")
-#include "system/HotkeyCenter.h"
-#define VELMORA_HOTKEY_CENTER 1
-#endif
 
 #include <QDir>
 #include <QTimer>
@@ -46,9 +42,13 @@ namespace {
 
 AppModel* installedModel = nullptr;
 
-UserDefaults& userDefaults() { return Platform::get<UserDefaults>(); }
+UserDefaults& userDefaults() {
+    return Platform::get<UserDefaults>();
+}
 
-QString inSupport(const QString& name) { return QDir(VelmoraPaths::support()).filePath(name); }
+QString inSupport(const QString& name) {
+    return QDir(VelmoraPaths::support()).filePath(name);
+}
 
 BoardStore makeStore(const std::optional<QString>& displayKey) {
     if (!displayKey)
@@ -91,7 +91,9 @@ AppModelScope::AppModelScope(AppModel& model) : previous_(installedModel) {
     installedModel = &model;
 }
 
-AppModelScope::~AppModelScope() { installedModel = previous_; }
+AppModelScope::~AppModelScope() {
+    installedModel = previous_;
+}
 
 // ----- Observed fields ------------------------------------------------------
 
@@ -154,8 +156,7 @@ void AppModel::setShowAllApps(bool showAll) {
 }
 
 void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
-    const std::optional<GridFilter> value =
-        filter && filter->isEmpty() ? std::nullopt : filter;
+    const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
     if (focusFilter_ != value) {
         focusFilter_ = value;
         emit focusFilterChanged();
@@ -232,7 +233,9 @@ void AppModel::start() {
         openWelcome();
 }
 
-void AppModel::tick() { TriggerCenter::shared().minute(); }
+void AppModel::tick() {
+    TriggerCenter::shared().minute();
+}
 
 void AppModel::saveBoard(const std::optional<QString>& reason) {
     if (!persist_)
@@ -244,9 +247,9 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     try {
         store_->save(board_, reason);
     } catch (const StoreError& error) {
-        Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
-                                      {error.message()}),
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        Toast::show(
+            Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
+            QStringLiteral("exclamationmark.triangle"), 3.0);
     }
 }
 
@@ -359,7 +362,9 @@ void AppModel::launched(const QString& bundleID) {
     saveUsageSoon();
 }
 
-void AppModel::saveUsageSoon() { usageSaveWork_->start(); }
+void AppModel::saveUsageSoon() {
+    usageSaveWork_->start();
+}
 
 void AppModel::saveUsage() {
     usage_.save(VelmoraPaths::usage());
@@ -375,8 +380,9 @@ void AppModel::launch(const QString& bundleID) {
         it->url, true, [appName](const std::optional<QString>& error) {
             if (!error)
                 return;
-            Toast::show(Localized::format(QStringLiteral("Couldn't open %@: %@"), {appName, *error}),
-                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            Toast::show(
+                Localized::format(QStringLiteral("Couldn't open %@: %@"), {appName, *error}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
         });
 }
 
@@ -406,9 +412,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
         now.workspaceShortcuts != old.workspaceShortcuts || now.askShortcut != old.askShortcut ||
         now.timeMachineShortcut != old.timeMachineShortcut || now.voice != old.voice ||
         now.voiceShortcut != old.voiceShortcut) {
-#ifdef VELMORA_HOTKEY_CENTER
         if (!HotkeyCenter::shared().suspended())
-#endif
             registerShortcuts();
     }
     if (now.shakeToOpen != old.shakeToOpen || now.shakeSensitivity != old.shakeSensitivity)

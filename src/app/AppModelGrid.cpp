@@ -26,7 +26,9 @@ namespace {
 
 /// Row and list sizes come from settings that themes and imports can set to
 /// anything; a negative value shows nothing rather than failing.
-int clampedCount(int value) { return std::max(0, value); }
+int clampedCount(int value) {
+    return std::max(0, value);
+}
 
 constexpr qsizetype kPurposeLimit = 14;
 
@@ -127,8 +129,8 @@ QStringList AppModel::smartList() const {
     for (const QString& id : board_.allApps())
         if (apps_.contains(id) && !board_.hidden.contains(id))
             candidates.insert(id);
-    const int n = clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns
-                                                                   : prefs_.columns);
+    const int n =
+        clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns : prefs_.columns);
     switch (prefs_.smartList) {
     case Prefs::SmartList::off:
         return {};
@@ -138,8 +140,8 @@ QStringList AppModel::smartList() const {
             if (app.regular && !app.hidden && !app.bundleID.isEmpty())
                 running.insert(app.bundleID);
         const Suggestions::Context context{Clock::current().now(), activeWorkspace_, running};
-        QStringList ranked = Suggestions::rank(launchLog_, context, candidates, n,
-                                               Clock::current().timeZone());
+        QStringList ranked =
+            Suggestions::rank(launchLog_, context, candidates, n, Clock::current().timeZone());
         if (ranked.size() >= 3)
             return ranked;
         ranked.append(usage_.recent(n, candidates));
@@ -226,7 +228,8 @@ void AppModel::hide(const QStringList& bundleIDs) {
     const QString reason =
         bundleIDs.size() == 1
             ? Localized::format(QStringLiteral("Hid %@"), {name(bundleIDs.first())})
-            : Localized::format(QStringLiteral("Hid %lld apps"), {QString::number(bundleIDs.size())});
+            : Localized::format(QStringLiteral("Hid %lld apps"),
+                                {QString::number(bundleIDs.size())});
     commit(edited, reason);
 }
 
@@ -245,8 +248,8 @@ void AppModel::rename(const QString& bundleID, const QString& to) {
         edited.renames.insert(bundleID, trimmed);
     else
         edited.renames.remove(bundleID);
-    commit(edited, Localized::format(QStringLiteral("Renamed %@"),
-                                     {installed ? app->name : bundleID}));
+    commit(edited,
+           Localized::format(QStringLiteral("Renamed %@"), {installed ? app->name : bundleID}));
 }
 
 } // namespace velmora

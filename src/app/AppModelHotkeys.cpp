@@ -7,6 +7,8 @@
 
 namespace velmora {
 
-void AppModel::registerShortcuts() { ServiceCalls::note(QStringLiteral("AppModel.registerShortcuts")); }
+void AppModel::registerShortcuts() {
+    ServiceCalls::note(QStringLiteral("AppModel.registerShortcuts"));
+}
 
 } // namespace velmora

@@ -29,22 +29,30 @@ namespace velmora {
 
 namespace {
 
-QString quoted(const QString& name) { return QChar(0x201C) + name + QChar(0x201D); }
+QString quoted(const QString& name) {
+    return QChar(0x201C) + name + QChar(0x201D);
+}
 
 SavedLayouts savedLayouts() {
     return SavedLayouts(QDir(VelmoraPaths::support()).filePath(QStringLiteral("SavedLayouts")));
 }
 
-QString iconsFolder() { return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons")); }
+QString iconsFolder() {
+    return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons"));
+}
 
 /// The first `count` characters of a fresh upper-case UUID text.
-QString freshTag(int count) { return uuidText(QUuid::createUuid()).left(count); }
+QString freshTag(int count) {
+    return uuidText(QUuid::createUuid()).left(count);
+}
 
 QString withExtension(const QString& base, const QString& extension) {
     return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
 }
 
-QSet<QString> pathSet(const QStringList& paths) { return QSet<QString>(paths.cbegin(), paths.cend()); }
+QSet<QString> pathSet(const QStringList& paths) {
+    return QSet<QString>(paths.cbegin(), paths.cend());
+}
 
 /// Copies `file` into "Icons" under `fileName`; the copy's path, or none.
 std::optional<QString> copyIntoIcons(const QString& file, const QString& fileName) {
@@ -78,12 +86,12 @@ void AppModel::buildKeywords() {
         const auto bundle = reader.open(app.url);
         QStringList extra;
         if (web.contains(app.url))
-            extra << QStringLiteral("browser") << QStringLiteral("web") << QStringLiteral("internet")
-                  << QStringLiteral("website");
+            extra << QStringLiteral("browser") << QStringLiteral("web")
+                  << QStringLiteral("internet") << QStringLiteral("website");
         if (mail.contains(app.url))
             extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
-        keywords.insert(app.bundleID,
-                        AppKeywords::keywords(app.name, bundle ? bundle->info : QVariantMap(), extra));
+        keywords.insert(app.bundleID, AppKeywords::keywords(
+                                          app.name, bundle ? bundle->info : QVariantMap(), extra));
     }
     keywords_ = std::move(keywords);
 }

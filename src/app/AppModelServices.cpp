@@ -44,7 +44,9 @@ void AppModel::refreshBadges() {
     });
 }
 
-QString AppModel::cliPath() { return CommandLineTool::cliPath(); }
+QString AppModel::cliPath() {
+    return CommandLineTool::cliPath();
+}
 
 void AppModel::installCLI() {
     QString error;

@@ -83,8 +83,8 @@ void AppModel::openAsk(const QString& question) {
 
 void AppModel::openTimeMachine() {
     LauncherController::shared().hide();
-    WindowManager::show(WindowManager::ID::timeMachine, Localized::text(QStringLiteral("Time machine")),
-                        true, false, {});
+    WindowManager::show(WindowManager::ID::timeMachine,
+                        Localized::text(QStringLiteral("Time machine")), true, false, {});
 }
 
 void AppModel::openSettings(std::optional<SettingsTab> tab) {

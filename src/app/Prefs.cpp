@@ -64,13 +64,27 @@ template <typename E, size_t N> QList<E> casesOf(const Names<E, N>& names) {
 }
 
 template <typename E> const auto& namesFor();
-template <> const auto& namesFor<Prefs::Corner>() { return kCorners; }
-template <> const auto& namesFor<Prefs::Mode>() { return kModes; }
-template <> const auto& namesFor<Prefs::Style>() { return kStyles; }
-template <> const auto& namesFor<Prefs::Backdrop>() { return kBackdrops; }
-template <> const auto& namesFor<Prefs::Scroll>() { return kScrolls; }
-template <> const auto& namesFor<Prefs::SmartList>() { return kSmartLists; }
-template <> const auto& namesFor<Prefs::IconStyle>() { return kIconStyles; }
+template <> const auto& namesFor<Prefs::Corner>() {
+    return kCorners;
+}
+template <> const auto& namesFor<Prefs::Mode>() {
+    return kModes;
+}
+template <> const auto& namesFor<Prefs::Style>() {
+    return kStyles;
+}
+template <> const auto& namesFor<Prefs::Backdrop>() {
+    return kBackdrops;
+}
+template <> const auto& namesFor<Prefs::Scroll>() {
+    return kScrolls;
+}
+template <> const auto& namesFor<Prefs::SmartList>() {
+    return kSmartLists;
+}
+template <> const auto& namesFor<Prefs::IconStyle>() {
+    return kIconStyles;
+}
 
 // Tolerant member readers: each gives none when the member is missing, null
 // or not of the key's form, and the caller then keeps the default.
@@ -108,7 +122,9 @@ std::optional<QStringList> readStrings(const QJsonValue& v) {
     return out;
 }
 
-std::optional<Shortcut> readShortcut(const QJsonValue& v) { return Shortcut::fromJson(v); }
+std::optional<Shortcut> readShortcut(const QJsonValue& v) {
+    return Shortcut::fromJson(v);
+}
 
 std::optional<QMap<QString, Shortcut>> readShortcutMap(const QJsonValue& v) {
     if (!v.isObject())
@@ -152,23 +168,41 @@ void take(const QJsonObject& o, const char* key, T& field, Read read) {
         field = std::move(*value);
 }
 
-QJsonArray stringArray(const QStringList& list) { return QJsonArray::fromStringList(list); }
+QJsonArray stringArray(const QStringList& list) {
+    return QJsonArray::fromStringList(list);
+}
 
 } // namespace
 
-QString Prefs::rawValue(Corner value) { return nameOf(kCorners, value); }
-QString Prefs::rawValue(Mode value) { return nameOf(kModes, value); }
-QString Prefs::rawValue(Style value) { return nameOf(kStyles, value); }
-QString Prefs::rawValue(Backdrop value) { return nameOf(kBackdrops, value); }
-QString Prefs::rawValue(Scroll value) { return nameOf(kScrolls, value); }
-QString Prefs::rawValue(SmartList value) { return nameOf(kSmartLists, value); }
-QString Prefs::rawValue(IconStyle value) { return nameOf(kIconStyles, value); }
+QString Prefs::rawValue(Corner value) {
+    return nameOf(kCorners, value);
+}
+QString Prefs::rawValue(Mode value) {
+    return nameOf(kModes, value);
+}
+QString Prefs::rawValue(Style value) {
+    return nameOf(kStyles, value);
+}
+QString Prefs::rawValue(Backdrop value) {
+    return nameOf(kBackdrops, value);
+}
+QString Prefs::rawValue(Scroll value) {
+    return nameOf(kScrolls, value);
+}
+QString Prefs::rawValue(SmartList value) {
+    return nameOf(kSmartLists, value);
+}
+QString Prefs::rawValue(IconStyle value) {
+    return nameOf(kIconStyles, value);
+}
 
 template <typename E> std::optional<E> Prefs::fromRawValue(const QString& text) {
     return caseNamed(namesFor<E>(), text);
 }
 
-template <typename E> QList<E> Prefs::allCases() { return casesOf(namesFor<E>()); }
+template <typename E> QList<E> Prefs::allCases() {
+    return casesOf(namesFor<E>());
+}
 
 template std::optional<Prefs::Corner> Prefs::fromRawValue<Prefs::Corner>(const QString&);
 template std::optional<Prefs::Mode> Prefs::fromRawValue<Prefs::Mode>(const QString&);
@@ -299,7 +333,9 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     return p;
 }
 
-std::optional<QByteArray> Prefs::encode() const { return Json::encodeCompact(toJson()); }
+std::optional<QByteArray> Prefs::encode() const {
+    return Json::encodeCompact(toJson());
+}
 
 std::optional<Prefs> Prefs::decode(const QByteArray& data) {
     const auto json = Json::parse(data);
@@ -322,31 +358,44 @@ void Prefs::save(const Prefs& prefs, UserDefaults& defaults) {
 
 QString Prefs::title(SmartList value) {
     switch (value) {
-    case SmartList::off: return Localized::text(QStringLiteral("Off"));
-    case SmartList::suggested: return Localized::text(QStringLiteral("Suggested for now"));
-    case SmartList::recent: return Localized::text(QStringLiteral("Recently opened"));
-    case SmartList::mostUsed: return Localized::text(QStringLiteral("Most used"));
-    case SmartList::newest: return Localized::text(QStringLiteral("Newest apps"));
+    case SmartList::off:
+        return Localized::text(QStringLiteral("Off"));
+    case SmartList::suggested:
+        return Localized::text(QStringLiteral("Suggested for now"));
+    case SmartList::recent:
+        return Localized::text(QStringLiteral("Recently opened"));
+    case SmartList::mostUsed:
+        return Localized::text(QStringLiteral("Most used"));
+    case SmartList::newest:
+        return Localized::text(QStringLiteral("Newest apps"));
     }
     return {};
 }
 
 QString Prefs::title(Corner value) {
     switch (value) {
-    case Corner::off: return Localized::text(QStringLiteral("Off"));
-    case Corner::topLeft: return Localized::text(QStringLiteral("Top left"));
-    case Corner::topRight: return Localized::text(QStringLiteral("Top right"));
-    case Corner::bottomLeft: return Localized::text(QStringLiteral("Bottom left"));
-    case Corner::bottomRight: return Localized::text(QStringLiteral("Bottom right"));
+    case Corner::off:
+        return Localized::text(QStringLiteral("Off"));
+    case Corner::topLeft:
+        return Localized::text(QStringLiteral("Top left"));
+    case Corner::topRight:
+        return Localized::text(QStringLiteral("Top right"));
+    case Corner::bottomLeft:
+        return Localized::text(QStringLiteral("Bottom left"));
+    case Corner::bottomRight:
+        return Localized::text(QStringLiteral("Bottom right"));
     }
     return {};
 }
 
 QString Prefs::title(IconStyle value) {
     switch (value) {
-    case IconStyle::standard: return Localized::text(QStringLiteral("Standard"));
-    case IconStyle::dark: return Localized::text(QStringLiteral("Dark"));
-    case IconStyle::tinted: return Localized::text(QStringLiteral("Tinted"));
+    case IconStyle::standard:
+        return Localized::text(QStringLiteral("Standard"));
+    case IconStyle::dark:
+        return Localized::text(QStringLiteral("Dark"));
+    case IconStyle::tinted:
+        return Localized::text(QStringLiteral("Tinted"));
     case IconStyle::clear: {
         // Looked up under its own key ("Icon style: see-through icons"), so
         // that it can be translated apart from other uses of "Clear".
@@ -358,7 +407,9 @@ QString Prefs::title(IconStyle value) {
     return {};
 }
 
-QString Prefs::title(ShakeDetector::Sensitivity value) { return ShakeDetector::title(value); }
+QString Prefs::title(ShakeDetector::Sensitivity value) {
+    return ShakeDetector::title(value);
+}
 
 QString Prefs::label(Mode value) {
     return Localized::text(value == Mode::fullScreen ? QStringLiteral("Full screen")
@@ -372,9 +423,12 @@ QString Prefs::label(Style value) {
 
 QString Prefs::label(Backdrop value) {
     switch (value) {
-    case Backdrop::blur: return Localized::text(QStringLiteral("Blurred desktop"));
-    case Backdrop::dim: return Localized::text(QStringLiteral("Dark"));
-    case Backdrop::image: return Localized::text(QStringLiteral("Picture"));
+    case Backdrop::blur:
+        return Localized::text(QStringLiteral("Blurred desktop"));
+    case Backdrop::dim:
+        return Localized::text(QStringLiteral("Dark"));
+    case Backdrop::image:
+        return Localized::text(QStringLiteral("Picture"));
     }
     return {};
 }
@@ -386,8 +440,10 @@ QString Prefs::label(Scroll value) {
 
 QString Prefs::label(WorkspaceSession::CloseApps value) {
     switch (value) {
-    case WorkspaceSession::CloseApps::quit: return Localized::text(QStringLiteral("Quit them"));
-    case WorkspaceSession::CloseApps::hide: return Localized::text(QStringLiteral("Hide them"));
+    case WorkspaceSession::CloseApps::quit:
+        return Localized::text(QStringLiteral("Quit them"));
+    case WorkspaceSession::CloseApps::hide:
+        return Localized::text(QStringLiteral("Hide them"));
     case WorkspaceSession::CloseApps::keep:
         return Localized::text(QStringLiteral("Leave them open"));
     }

@@ -9,6 +9,8 @@ IconCache& IconCache::shared() {
     return cache;
 }
 
-void IconCache::clear() { ServiceCalls::note(QStringLiteral("IconCache.clear")); }
+void IconCache::clear() {
+    ServiceCalls::note(QStringLiteral("IconCache.clear"));
+}
 
 } // namespace velmora

@@ -32,6 +32,8 @@ void LauncherController::updateTriggers() {
     ServiceCalls::note(QStringLiteral("LauncherController.updateTriggers"));
 }
 
-void LauncherController::rebuild() { ServiceCalls::note(QStringLiteral("LauncherController.rebuild")); }
+void LauncherController::rebuild() {
+    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
+}
 
 } // namespace velmora

@@ -10,9 +10,13 @@ HabitCenter& HabitCenter::shared() {
     return instance;
 }
 
-void HabitCenter::start() { ServiceCalls::note(QStringLiteral("HabitCenter.start")); }
+void HabitCenter::start() {
+    ServiceCalls::note(QStringLiteral("HabitCenter.start"));
+}
 
-void HabitCenter::refresh() { ServiceCalls::note(QStringLiteral("HabitCenter.refresh")); }
+void HabitCenter::refresh() {
+    ServiceCalls::note(QStringLiteral("HabitCenter.refresh"));
+}
 
 void HabitCenter::record(const QString& bundleID, const QDateTime& at) {
     ServiceCalls::note(QStringLiteral("HabitCenter.record"));

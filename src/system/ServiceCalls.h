@@ -13,10 +13,16 @@ namespace ServiceCalls {
 
 /// The recorded calls, such as "TriggerCenter.start".
 QStringList& log();
-inline void note(const QString& call) { log().append(call); }
-inline void clear() { log().clear(); }
+inline void note(const QString& call) {
+    log().append(call);
+}
+inline void clear() {
+    log().clear();
+}
 /// How many times `call` was recorded.
-inline qsizetype count(const QString& call) { return log().count(call); }
+inline qsizetype count(const QString& call) {
+    return log().count(call);
+}
 
 } // namespace ServiceCalls
 } // namespace velmora

@@ -11,7 +11,9 @@ namespace velmora {
 namespace {
 int checkCount = 0;
 
-void check() { ++checkCount; }
+void check() {
+    ++checkCount;
+}
 } // namespace
 
 QTimer& Updater::timer() {
@@ -24,7 +26,9 @@ QTimer& Updater::timer() {
     return *timer;
 }
 
-int Updater::checks() { return checkCount; }
+int Updater::checks() {
+    return checkCount;
+}
 
 void Updater::scheduleChecks() {
     ServiceCalls::note(QStringLiteral("Updater.scheduleChecks"));

@@ -15,7 +15,9 @@ QHash<int, QString>& open() {
 const char* const kNames[] = {"welcome", "settings", "workspaces", "uninstall", "timeMachine"};
 } // namespace
 
-QString rawValue(ID id) { return QString::fromLatin1(kNames[int(id)]); }
+QString rawValue(ID id) {
+    return QString::fromLatin1(kNames[int(id)]);
+}
 
 std::optional<ID> fromRawValue(const QString& text) {
     for (int i = 0; i < 5; ++i)
@@ -36,8 +38,12 @@ void close(ID id) {
     open().remove(int(id));
 }
 
-bool isOpen(ID id) { return open().contains(int(id)); }
+bool isOpen(ID id) {
+    return open().contains(int(id));
+}
 
-QString title(ID id) { return open().value(int(id)); }
+QString title(ID id) {
+    return open().value(int(id));
+}
 
 } // namespace velmora::WindowManager

@@ -11,9 +11,13 @@ TriggerCenter& TriggerCenter::shared() {
     return instance;
 }
 
-void TriggerCenter::start() { ServiceCalls::note(QStringLiteral("TriggerCenter.start")); }
+void TriggerCenter::start() {
+    ServiceCalls::note(QStringLiteral("TriggerCenter.start"));
+}
 
-void TriggerCenter::minute() { ServiceCalls::note(QStringLiteral("TriggerCenter.minute")); }
+void TriggerCenter::minute() {
+    ServiceCalls::note(QStringLiteral("TriggerCenter.minute"));
+}
 
 void TriggerCenter::focusChanged(const QString& to) {
     ServiceCalls::note(QStringLiteral("TriggerCenter.focusChanged"));

@@ -6,10 +6,10 @@
 #include "core/Json.h"
 #include "core/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
+#include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
 #include "system/Toast.h"
 #include "system/WindowManager.h"
-#include "support/ModelFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +35,14 @@ QStringList historyReasons(const AppModel& model) {
 QStringList topLevel(const Board& board) {
     QStringList ids;
     for (const Tile& tile : board.tiles)
-        ids.append(tile.asApp() ? *tile.asApp() : QStringLiteral("folder:") + tile.asFolder()->title);
+        ids.append(tile.asApp() ? *tile.asApp()
+                                : QStringLiteral("folder:") + tile.asFolder()->title);
     return ids;
 }
 
-QByteArray readAll(const QString& path) { return FileIO::read(path).value_or(QByteArray()); }
+QByteArray readAll(const QString& path) {
+    return FileIO::read(path).value_or(QByteArray());
+}
 
 void seeWelcome(ModelFixture& f) {
     Prefs prefs;
@@ -161,8 +164,8 @@ TEST(AppModelTest, UndecodableLayoutIsSetAsideAndABoardBuilt) {
 
     AppModel& model = f.start();
     EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes"}));
-    const QStringList aside = QDir(VelmoraPaths::support())
-                                  .entryList({QStringLiteral("layout.json.unreadable-*")});
+    const QStringList aside =
+        QDir(VelmoraPaths::support()).entryList({QStringLiteral("layout.json.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readAll(f.support(aside.first())), damaged);
     EXPECT_TRUE(model.store().load().has_value());
@@ -191,7 +194,8 @@ TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisti
     model.saveBoard(std::nullopt);
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
     model.saveBoard(QString());
-    EXPECT_EQ(ServiceCalls::log(), QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
+    EXPECT_EQ(ServiceCalls::log(),
+              QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
 
     ServiceCalls::clear();
     QFile::remove(VelmoraPaths::layout());
@@ -370,8 +374,8 @@ TEST(AppModelTest, PerDisplayBoardsLiveInTheirOwnFiles) {
 
     Prefs prefs = model.prefs();
     prefs.perDisplayLayouts = true;
-    f.screens->list = {{QStringLiteral("Studio Display (2)"), QRectF(0, 0, 100, 100),
-                        QRectF(0, 0, 100, 90)}};
+    f.screens->list = {
+        {QStringLiteral("Studio Display (2)"), QRectF(0, 0, 100, 100), QRectF(0, 0, 100, 90)}};
     model.setPrefs(prefs);
     const QString displayFile = f.support(QStringLiteral("display-studio-display--2-.json"));
     EXPECT_EQ(model.layoutDisplay(), QStringLiteral("Studio Display (2)"));
@@ -383,8 +387,9 @@ TEST(AppModelTest, PerDisplayBoardsLiveInTheirOwnFiles) {
     model.setBoard(moved);
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_EQ(readAll(VelmoraPaths::layout()), shared);
-    EXPECT_TRUE(QFileInfo(VelmoraPaths::layoutHistory() + QStringLiteral("/display-studio-display--2-"))
-                    .isDir());
+    EXPECT_TRUE(
+        QFileInfo(VelmoraPaths::layoutHistory() + QStringLiteral("/display-studio-display--2-"))
+            .isDir());
 
     prefs.perDisplayLayouts = false;
     model.setPrefs(prefs);
@@ -488,40 +493,48 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
     };
     const Case cases[] = {
         {"equal record", [](Prefs&) {}, {}},
-        {"ask shortcut enabled", [](Prefs& p) { p.askShortcut.disabled = false; },
+        {"ask shortcut enabled",
+         [](Prefs& p) { p.askShortcut.disabled = false; },
          {"AppModel.registerShortcuts"}},
-        {"voice and voice key together", [](Prefs& p) {
+        {"voice and voice key together",
+         [](Prefs& p) {
              p.voice = true;
              p.voiceShortcut.key = QStringLiteral("J");
          },
          {"AppModel.registerShortcuts"}},
-        {"shake", [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
+        {"shake",
+         [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
          {"ShakeTrigger.update"}},
-        {"habits", [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
+        {"habits",
+         [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
          {"HabitCenter.refresh"}},
         {"spotlight", [](Prefs& p) { p.spotlight = false; }, {"SpotlightIndex.update"}},
         {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
-        {"corner", [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
+        {"corner",
+         [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
          {"LauncherController.updateTriggers"}},
         {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
         {"sync on", [](Prefs& p) { p.iCloudSync = true; }, {"CloudSync.start"}},
         {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
         {"notch bridge on", [](Prefs& p) { p.lumenperch = true; }, {"LumenperchBridge.start"}},
         {"update checks off", [](Prefs& p) { p.checkUpdates = false; }, {"Updater.scheduleChecks"}},
-        {"a theme's keys", [](Prefs& p) {
+        {"a theme's keys",
+         [](Prefs& p) {
              p.style = Prefs::Style::classic;
              p.rows = 3;
              p.showLabels = false;
          },
          {}},
-        {"rows, labels and the rest", [](Prefs& p) {
+        {"rows, labels and the rest",
+         [](Prefs& p) {
              p.columns = 2;
              p.smartList = Prefs::SmartList::off;
              p.protectedApps.clear();
              p.closeApps = WorkspaceSession::CloseApps::keep;
          },
          {}},
-        {"in table order", [](Prefs& p) {
+        {"in table order",
+         [](Prefs& p) {
              p.gameController = false;
              p.toggleShortcut.keyCode = 1;
              p.spotlight = false;
@@ -576,7 +589,8 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     model.setPrefs(prefs);
     prefs.lumenperch = false;
     model.setPrefs(prefs);
-    EXPECT_EQ(ServiceCalls::log(), QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
+    EXPECT_EQ(ServiceCalls::log(),
+              QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {

@@ -26,10 +26,12 @@ TEST(PrefsTest, DefaultDocumentHoldsEveryKeyButTheAbsentPicture) {
     const QJsonObject o = Prefs().toJson();
     EXPECT_EQ(o.size(), 46);
     EXPECT_FALSE(o.contains(QStringLiteral("backdropImage")));
-    EXPECT_EQ(o.value(QStringLiteral("toggleShortcut")).toObject(),
-              QJsonObject({{"keyCode", 49}, {"modifiers", 2048}, {"key", "Space"}, {"disabled", false}}));
-    EXPECT_EQ(o.value(QStringLiteral("voiceShortcut")).toObject().value(QStringLiteral("modifiers")),
-              6144);
+    EXPECT_EQ(
+        o.value(QStringLiteral("toggleShortcut")).toObject(),
+        QJsonObject({{"keyCode", 49}, {"modifiers", 2048}, {"key", "Space"}, {"disabled", false}}));
+    EXPECT_EQ(
+        o.value(QStringLiteral("voiceShortcut")).toObject().value(QStringLiteral("modifiers")),
+        6144);
     EXPECT_EQ(o.value(QStringLiteral("protectedApps")).toArray(), QJsonArray({"com.apple.finder"}));
     EXPECT_EQ(o.value(QStringLiteral("workspaceShortcuts")).toObject(), QJsonObject());
     EXPECT_EQ(o.value(QStringLiteral("askShortcut")).toObject().value(QStringLiteral("disabled")),
@@ -62,13 +64,14 @@ TEST(PrefsTest, DamagedMembersFallBackOneByOne) {
          R"({"workspaceShortcuts":{"A":{"keyCode":1,"modifiers":256,"key":"S","disabled":false},
              "B":{"keyCode":2,"modifiers":256,"key":"D"}}})",
          [](Prefs&) {}},
-        {"shortcut without disabled", R"({"toggleShortcut":{"keyCode":1,"modifiers":256,"key":"S"}})",
-         [](Prefs&) {}},
+        {"shortcut without disabled",
+         R"({"toggleShortcut":{"keyCode":1,"modifiers":256,"key":"S"}})", [](Prefs&) {}},
         {"list with a number", R"({"extraFolders":["/a",1]})", [](Prefs&) {}},
         {"case names are exact", R"({"mode":"Compact","smartList":"mostUsed"})",
          [](Prefs& p) { p.smartList = Prefs::SmartList::mostUsed; }},
         {"bool as number", R"({"voice":1,"pinch":true})", [](Prefs& p) { p.pinch = true; }},
-        {"other enumerations", R"({"closeApps":"keep","shakeSensitivity":"firm","iconStyle":"clear"})",
+        {"other enumerations",
+         R"({"closeApps":"keep","shakeSensitivity":"firm","iconStyle":"clear"})",
          [](Prefs& p) {
              p.closeApps = WorkspaceSession::CloseApps::keep;
              p.shakeSensitivity = ShakeDetector::Sensitivity::firm;
@@ -133,7 +136,8 @@ TEST(PrefsTest, SaveAndLoadRoundTripEveryKey) {
     // Without a picture the member is left out, never written as null.
     p.backdropImage.reset();
     Prefs::save(p, defaults);
-    EXPECT_FALSE(defaults.values.value(Prefs::kDefaultsKey).toByteArray().contains("backdropImage"));
+    EXPECT_FALSE(
+        defaults.values.value(Prefs::kDefaultsKey).toByteArray().contains("backdropImage"));
 }
 
 TEST(PrefsTest, CasesAndTitles) {

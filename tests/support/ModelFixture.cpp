@@ -16,15 +16,14 @@ ModelFixture::ModelFixture()
       running(std::make_shared<FakeRunningApps>()), watcher(std::make_shared<FakeFolderWatcher>()),
       dialogs(std::make_shared<FakeDialogs>()), lookup(std::make_shared<FakeApplicationLookup>()),
       badges(std::make_shared<FakeDockBadges>()), lastUsed(std::make_shared<FakeLastUsedDates>()),
-      screens(std::make_shared<FakeScreens>()),
-      activation(std::make_shared<LocalAppActivation>()), clockScope_(clock),
-      defaultsScope_(defaults), runningScope_(running), watcherScope_(watcher),
-      dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges),
-      lastUsedScope_(lastUsed), screensScope_(screens), activationScope_(activation) {
+      screens(std::make_shared<FakeScreens>()), activation(std::make_shared<LocalAppActivation>()),
+      clockScope_(clock), defaultsScope_(defaults), runningScope_(running), watcherScope_(watcher),
+      dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
+      screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    for (const auto id : {WindowManager::ID::welcome, WindowManager::ID::settings,
-                          WindowManager::ID::workspaces, WindowManager::ID::uninstall,
-                          WindowManager::ID::timeMachine})
+    for (const auto id :
+         {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
+          WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
         WindowManager::close(id);
     if (LauncherController::shared().isShown())
         LauncherController::shared().hide();
@@ -42,8 +41,8 @@ QString ModelFixture::applications() const {
     return home.systemRoot() + QStringLiteral("/Applications");
 }
 
-QString ModelFixture::install(const QString& name, const QString& bundleID,
-                              const QString& category, std::optional<QString> folder) {
+QString ModelFixture::install(const QString& name, const QString& bundleID, const QString& category,
+                              std::optional<QString> folder) {
     FixtureApp app = fixtureApp(name, bundleID);
     app.category = category;
     return writeBundle(folder.value_or(applications()), app);

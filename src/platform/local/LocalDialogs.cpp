@@ -44,9 +44,8 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
         }
     }
     patterns.removeDuplicates();
-    const QString filter =
-        Localized::text(QStringLiteral("Pictures")) + QStringLiteral(" (") + patterns.join(u' ') +
-        QLatin1Char(')');
+    const QString filter = Localized::text(QStringLiteral("Pictures")) + QStringLiteral(" (") +
+                           patterns.join(u' ') + QLatin1Char(')');
     QFileDialog dialog(nullptr, message);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(filter);

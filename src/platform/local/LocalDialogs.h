@@ -10,7 +10,8 @@ namespace velmora {
 class LocalDialogs : public Dialogs {
 public:
     void alert(const QString& message, const QString& informative) override;
-    std::optional<QString> chooseFile(const QString& message, const QList<FileKind>& kinds) override;
+    std::optional<QString> chooseFile(const QString& message,
+                                      const QList<FileKind>& kinds) override;
 
     /// True when no person can answer a modal window.
     static bool unattended();

@@ -27,7 +27,9 @@ void later(std::function<void()> work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
-QString quoted(const QString& name) { return QChar(0x201C) + name + QChar(0x201D); }
+QString quoted(const QString& name) {
+    return QChar(0x201C) + name + QChar(0x201D);
+}
 
 } // namespace
 
@@ -53,10 +55,9 @@ QString LocalRunningApps::executable(const QString& bundlePath, QString* error) 
     const QString path = bundlePath + QStringLiteral("/Contents/MacOS/") + file;
     const QFileInfo info(path);
     if (!info.isFile() || !info.isExecutable()) {
-        *error = Localized::format(
-            QStringLiteral(
-                "The application %@ can't be opened because its executable is missing or can't be run."),
-            {quoted(name)});
+        *error = Localized::format(QStringLiteral("The application %@ can't be opened because its "
+                                                  "executable is missing or can't be run."),
+                                   {quoted(name)});
         return {};
     }
     return path;
@@ -114,6 +115,8 @@ int LocalRunningApps::observeLaunches(LaunchHandler handler) {
     return token;
 }
 
-void LocalRunningApps::removeLaunchObserver(int token) { observers_.erase(token); }
+void LocalRunningApps::removeLaunchObserver(int token) {
+    observers_.erase(token);
+}
 
 } // namespace velmora
