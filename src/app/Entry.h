@@ -1,6 +1,43 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace velmora {
+
+/// How one start of the process runs, chosen from its arguments.
+struct EntryMode {
+    enum class Kind { snapshot, selfTest, normal };
+
+    Kind kind = Kind::normal;
+    /// The screenshot mode's output folder: the argument after "--snapshot".
+    QString snapshotFolder;
+    /// The self test also walks the app's windows ("--selftest-ui").
+    bool ui = false;
+    /// Open the launcher after the normal start ("--show").
+    bool show = false;
+    /// The arguments that are no options (do not begin with "-"), in order:
+    /// links and files to open after the normal start.
+    QStringList links;
+
+    bool operator==(const EntryMode&) const = default;
+};
+
+/// The mode for `arguments` as the process got them, the program first.
+/// Arguments are compared whole and case-sensitively. "--snapshot" with a
+/// following argument wins over everything; then "--selftest" or
+/// "--selftest-ui" (both: with windows); otherwise the normal start.
+EntryMode chooseMode(const QStringList& arguments);
+
+/// The link text of a command-line argument: a text that begins with a URL
+/// scheme stays exactly as it is (the router reads it case-sensitively);
+/// anything else is a file path, made absolute against `workingFolder`, as a
+/// file URL.
+QString linkForArgument(const QString& argument, const QString& workingFolder);
+
+/// True for a file URL whose path extension is exactly "velmora": a setup
+/// file to import.
+bool isSetupFile(const QString& link);
 
 /// The application entry: chooses the mode from the arguments and runs it.
 int runEntry(int argc, char** argv);

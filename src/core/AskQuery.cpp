@@ -1,29 +1,13 @@
 #include "core/AskQuery.h"
 
+#include "core/Text.h"
+
 #include <QTextBoundaryFinder>
 
 namespace velmora::AskQuery {
-namespace {
-
-/// Spaces, tabs and the other space separators; not line breaks.
-bool isHorizontalSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimHorizontal(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && isHorizontalSpace(s.at(begin)))
-        ++begin;
-    while (end > begin && isHorizontalSpace(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
-} // namespace
 
 std::optional<QString> parse(const QString& text) {
-    const QString trimmed = trimHorizontal(text);
+    const QString trimmed = Text::trimmedSpaces(text);
     if (trimmed.isEmpty())
         return std::nullopt;
     // The first user-perceived character must be the question mark itself: a
@@ -33,7 +17,7 @@ std::optional<QString> parse(const QString& text) {
     const QStringView first = QStringView(trimmed).left(firstEnd);
     if (first != u"?" && first != u"\uFF1F")
         return std::nullopt;
-    return trimHorizontal(trimmed.mid(firstEnd));
+    return Text::trimmedSpaces(trimmed.mid(firstEnd));
 }
 
 } // namespace velmora::AskQuery

@@ -1,5 +1,7 @@
 #include "core/VoiceCommand.h"
 
+#include "core/Text.h"
+
 #include <QRegularExpression>
 
 namespace velmora {
@@ -35,18 +37,6 @@ const QStringList kOpenPrefixes{
 
 const QString kWorkspace = QStringLiteral("workspace");
 
-/// Trims spaces and tabs (only those) from both ends.
-QString trimSpacesAndTabs(const QString& s) {
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(s.at(begin)))
-        ++begin;
-    while (end > begin && blank(s.at(end - 1)))
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 /// True when `text` equals `phrase` or begins with it followed by one space,
 /// so a phrase never matches the front of a longer word.
 bool beginsWithPhrase(const QString& text, const QString& phrase) {
@@ -60,7 +50,7 @@ bool beginsWithPhrase(const QString& text, const QString& phrase) {
 std::optional<QString> strip(const QString& text, const QStringList& table) {
     for (const QString& phrase : table) {
         if (beginsWithPhrase(text, phrase))
-            return trimSpacesAndTabs(text.mid(phrase.size()));
+            return Text::trimmedSpaces(text.mid(phrase.size()));
     }
     return std::nullopt;
 }
@@ -115,7 +105,7 @@ std::optional<VoiceCommand> VoiceCommand::parse(const QString& input) {
     // 4. At most one wake phrase, only at the start.
     for (const QString& phrase : wakePhrases()) {
         if (beginsWithPhrase(text, phrase)) {
-            text = trimSpacesAndTabs(text.mid(phrase.size()));
+            text = Text::trimmedSpaces(text.mid(phrase.size()));
             break;
         }
     }
@@ -149,7 +139,7 @@ std::optional<VoiceCommand> VoiceCommand::parse(const QString& input) {
     // 11. The workspace rule: every "workspace" goes, also inside a word.
     if (rest == kWorkspace || rest.endsWith(QStringLiteral(" workspace")) ||
         rest.startsWith(QStringLiteral("workspace "))) {
-        const QString name = trimSpacesAndTabs(QString(rest).remove(kWorkspace));
+        const QString name = Text::trimmedSpaces(QString(rest).remove(kWorkspace));
         if (name.isEmpty())
             return std::nullopt;
         return workspace(name);

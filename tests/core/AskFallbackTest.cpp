@@ -1,6 +1,9 @@
 #include "core/AskFallback.h"
 
+#include "core/SavedLayouts.h"
 #include "core/Uuid.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +297,30 @@ TEST(AskFallbackTest, GeneralStepLimits) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->name, QStringLiteral("Golf\nAlpha\n"));
     EXPECT_EQ(lines->apps, strings({"Golf", "Alpha"}));
+}
+
+TEST(AskFallbackTest, SavedLayoutNamesFromTheLayoutsFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const SavedLayouts saved(dir.filePath(QStringLiteral("SavedLayouts")));
+    for (const char* name : {"Gaming", "Work: Grid", "Calls"})
+        saved.save(Board(), QString::fromUtf8(name));
+    const QStringList names = saved.names();
+    ASSERT_EQ(names, strings({"Calls", "Gaming", "Work- Grid"}));
+
+    // "Calls" stems to "call": the saved layout named after the trigger word
+    // goes with the template's plan; "Work- Grid" needs both of its words.
+    const auto call = AskFallback::plan(QStringLiteral("client calls"), fixtureApps(), {}, names);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->name, QStringLiteral("Call"));
+    EXPECT_EQ(call->gridLayout, QStringLiteral("Calls"));
+    const auto work = AskFallback::plan(QStringLiteral("grid for work, then a zoom call"),
+                                        fixtureApps(), {}, names);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->gridLayout, QStringLiteral("Calls"));
+    const auto grid =
+        AskFallback::plan(QStringLiteral("work grid with safari"), fixtureApps(), {}, names);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->gridLayout, QStringLiteral("Work- Grid"));
+    EXPECT_EQ(grid->apps, strings({"safari"}));
 }

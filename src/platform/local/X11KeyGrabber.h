@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace velmora {
+
+/// Grabs key combinations on the root window of the X11 display the app runs
+/// on, over a connection of its own, and reports their presses and releases
+/// with the virtual key codes and modifier masks the app uses. Holding a key
+/// reports one press and one release (the server's auto-repeat is hidden).
+class X11KeyGrabber {
+public:
+    using Event =
+        std::function<void(std::uint32_t keyCode, std::uint32_t modifiers, bool released)>;
+
+    /// A grabber on the app's X11 display; nullptr when the app does not run
+    /// on one (Wayland, offscreen) or the display cannot be opened.
+    static std::unique_ptr<X11KeyGrabber> open(Event event);
+    ~X11KeyGrabber();
+    X11KeyGrabber(const X11KeyGrabber&) = delete;
+    X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
+
+    /// False when the key has no counterpart on this keyboard or another
+    /// client holds the combination.
+    bool grab(std::uint32_t keyCode, std::uint32_t modifiers);
+    void ungrab(std::uint32_t keyCode, std::uint32_t modifiers);
+
+    struct Impl;
+
+private:
+    explicit X11KeyGrabber(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Shortcut.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class GlobalHotkeys;
+
+/// The app's system-wide hot keys, registered by name. It gives the names no
+/// meaning: `AppModel::registerShortcuts()` supplies the table and the two
+/// handlers. Each hot key carries the signature "VLID" and a number, the
+/// 1-based position of its name in ascending name order.
+class HotkeyCenter : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QString& name)>;
+    using Table = std::map<QString, Shortcut>;
+
+    /// Four-character signature of every hot key of the app.
+    static constexpr std::uint32_t kSignature = 0x564C4944; // 'VLID'
+
+    /// The one hot-key center of the app, created on first use.
+    static HotkeyCenter& shared();
+
+    /// A center of its own (tests); the app uses `shared()`.
+    HotkeyCenter();
+    ~HotkeyCenter() override;
+
+    /// Called on the main thread with the name of a pressed hot key.
+    Handler handler;
+    /// Called on the main thread with the name of a released hot key.
+    Handler releaseHandler;
+
+    /// Replaces every registered hot key by `table` ("register" in the
+    /// design; the word is reserved in C++). Remembers the table; unless
+    /// suspended, registers each entry that is not disabled. A combination
+    /// the system refuses is left out without a message.
+    void registerTable(const Table& table);
+
+    /// While true no hot key is registered: setting it to true removes them
+    /// all, setting it to false registers the remembered table again.
+    bool suspended() const { return suspended_; }
+    void setSuspended(bool suspended);
+
+    /// The table of the latest `registerTable`, kept while suspended.
+    const Table& last() const { return last_; }
+    /// Hot-key number -> name of the hot keys registered now.
+    const std::map<std::uint32_t, QString>& ids() const { return ids_; }
+
+private:
+    void unregisterAll();
+    void received(std::uint32_t number, bool released);
+
+    std::shared_ptr<GlobalHotkeys> service_; ///< where `refs_` are registered
+    std::vector<std::uint32_t> refs_;
+    std::map<std::uint32_t, QString> ids_;
+    Table last_;
+    bool suspended_ = false;
+};
+
+} // namespace velmora
