@@ -134,11 +134,20 @@ std::optional<Bookmark> Bookmark::parse(const QByteArray& data, QString* error) 
     }
     // The path is an array of strings; anything else in it (a nested array,
     // which could refer back to itself) makes the bookmark unreadable.
+    // Entries may point at one item many times; a path that grows longer
+    // than the largest blob is refused rather than copied over and over (a
+    // real path is at most a few thousand characters).
+    qsizetype pathLength = 0;
     for (qsizetype i = 0; i < array->payload.size(); i += 4) {
         const auto component = text(qFromLittleEndian<quint32>(array->payload.constData() + i));
         if (!component) {
             setError(error,
                      QStringLiteral("The bookmark's path holds something other than names."));
+            return std::nullopt;
+        }
+        pathLength += component->size();
+        if (pathLength > kMaxBytes) {
+            setError(error, QStringLiteral("The bookmark's path is too long."));
             return std::nullopt;
         }
         out.pathComponents.append(*component);

@@ -6,6 +6,21 @@ namespace velmora::Dates {
 namespace {
 // 2001-01-01 00:00:00 UTC in milliseconds since 1970.
 constexpr qint64 kReferenceMs = 978307200000LL;
+
+// Seconds read from files can be any number. Milliseconds are held to about
+// 95 million years either side of 1970, well inside what QDateTime keeps, so
+// that no sum or difference of two dates overflows; no number (NaN) reads
+// as the earliest of them.
+constexpr double kMaxMs = 3.0e18;
+
+qint64 wholeMilliseconds(double seconds) {
+    const double ms = std::round(seconds * 1000.0);
+    if (!(ms >= -kMaxMs))
+        return static_cast<qint64>(-kMaxMs);
+    if (ms > kMaxMs)
+        return static_cast<qint64>(kMaxMs);
+    return static_cast<qint64>(ms);
+}
 } // namespace
 
 double secondsSince2001(const QDateTime& date) {
@@ -13,7 +28,7 @@ double secondsSince2001(const QDateTime& date) {
 }
 
 QDateTime fromSecondsSince2001(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(kReferenceMs + static_cast<qint64>(std::llround(seconds * 1000.0)),
+    return QDateTime::fromMSecsSinceEpoch(kReferenceMs + wholeMilliseconds(seconds),
                                           QTimeZone::utc());
 }
 
@@ -22,8 +37,7 @@ double secondsSince1970(const QDateTime& date) {
 }
 
 QDateTime fromSecondsSince1970(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000.0)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(wholeMilliseconds(seconds), QTimeZone::utc());
 }
 
 qint64 millisecondsSince1970(const QDateTime& date) { return date.toMSecsSinceEpoch(); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -319,7 +320,8 @@ QList<Habit> collect(std::map<qint64, std::vector<Opening>>& days, const Setting
             size_t bestLength = 0;
             size_t start = 0;
             for (size_t end = 0; end < seen.size(); ++end) {
-                while (seen[end].minute - seen[start].minute > settings.timeSpread)
+                // (start < end: a negative spread leaves runs of one day.)
+                while (start < end && seen[end].minute - seen[start].minute > settings.timeSpread)
                     ++start;
                 if (end - start + 1 > bestLength) {
                     bestLength = end - start + 1;
@@ -389,11 +391,16 @@ QList<Habit> detect(const HabitLog& log, const Settings& given,
     for (qsizetype i = 0; i < names.size(); ++i)
         idOf.insert(names[i], quint32(i));
 
+    // The tables keep a minute in 16 bits and a weekday in 8. A recorded
+    // opening always fits (0 ... 1435, 1 ... 7); a damaged file's numbers
+    // far outside a day are held at the nearest value kept, never wrapped,
+    // and no difference of two minutes can overflow.
     std::map<qint64, std::vector<Opening>> days;
     for (const HabitLog::Event& e : log.events) {
         const auto it = idOf.constFind(e.app);
         if (it != idOf.constEnd())
-            days[e.day].push_back({*it, e.minute, e.weekday});
+            days[e.day].push_back({*it, std::clamp<qint64>(e.minute, INT16_MIN, INT16_MAX),
+                                   std::clamp<qint64>(e.weekday, INT8_MIN, INT8_MAX)});
     }
     QList<Habit> habits = names.size() < 0xffff ? collect<quint16>(days, settings, names)
                                                 : collect<quint32>(days, settings, names);

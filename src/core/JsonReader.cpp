@@ -275,10 +275,11 @@ std::optional<double> Reader::readNumber() {
             return std::nullopt;
         }
     }
+    // A number beyond the range of a double (1e400, and 1e-400, which would
+    // round to 0) is refused, as the document parser refuses it.
     double value = 0;
     const auto [ptr, ec] = std::from_chars(pos_, p, value);
-    if (ptr != p || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
-        !std::isfinite(value)) {
+    if (ptr != p || ec != std::errc() || !std::isfinite(value)) {
         fail();
         return std::nullopt;
     }

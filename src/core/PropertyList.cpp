@@ -9,8 +9,10 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace velmora::PropertyList {
 namespace {
@@ -182,6 +184,184 @@ plist_t fromVariant(const QVariant& v, int depth) {
     }
 }
 
+// libplist builds its tree recursively and copies an object once for every
+// reference to it, so a small crafted input could exhaust the stack (deep
+// nesting) or the memory (an object graph whose shared parts double at each
+// level). The shapes below are checked before libplist sees the bytes; they
+// refuse only what `toVariant` would refuse anyway (too deep) or what no
+// writer produces (far more nodes than the input has bytes).
+
+/// Most nodes a binary list may expand to: a tree holds at most one node per
+/// reference and every reference takes at least a byte.
+qint64 maxNodes(qint64 bytes) {
+    return 2 * bytes + 65536;
+}
+
+/// The greatest nesting of elements in XML text (comments, processing
+/// instructions, declarations and character data are passed over), or -1
+/// once it exceeds `limit`.
+int xmlDepth(const QByteArray& data, int limit) {
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    const auto skipPast = [&](const char* what) {
+        const qsizetype at = QByteArrayView(p, end - p).indexOf(QByteArrayView(what));
+        p = at < 0 ? end : p + at + qstrlen(what);
+    };
+    int depth = 0;
+    int deepest = 0;
+    while (p < end) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--")) {
+            skipPast("-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.startsWith("<?")) {
+            skipPast("?>");
+        } else if (rest.startsWith("</")) {
+            skipPast(">");
+            depth = std::max(0, depth - 1);
+        } else {
+            // An element or a declaration: find the end of the tag, past
+            // any quoted attribute values.
+            const bool declaration = rest.startsWith("<!");
+            char quote = 0;
+            ++p;
+            while (p < end && (quote || *p != '>')) {
+                if (quote && *p == quote)
+                    quote = 0;
+                else if (!quote && (*p == '"' || *p == '\''))
+                    quote = *p;
+                ++p;
+            }
+            const bool selfClosing = p < end && p[-1] == '/';
+            if (p < end)
+                ++p;
+            if (!declaration && !selfClosing) {
+                deepest = std::max(deepest, ++depth);
+                if (deepest > limit)
+                    return -1;
+            }
+        }
+    }
+    return deepest;
+}
+
+/// Big-endian unsigned integer of `size` (1 ... 8) bytes at `at`.
+quint64 bigEndian(const uchar* at, int size) {
+    quint64 v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | at[i];
+    return v;
+}
+
+/// Whether a binary list's object graph, from its root, nests at most
+/// `maxHeight` nodes deep, expands to at most `maxNodes(size)` nodes and
+/// holds no cycle. A list whose frame cannot be read is left to libplist,
+/// which refuses it.
+bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qint64 size = data.size();
+    if (size < 8 + 32)
+        return true;
+    const uchar* trailer = bytes + size - 32;
+    const int offsetSize = trailer[6];
+    const int refSize = trailer[7];
+    const quint64 count = bigEndian(trailer + 8, 8);
+    const quint64 root = bigEndian(trailer + 16, 8);
+    const quint64 table = bigEndian(trailer + 24, 8);
+    const qint64 objectsEnd = size - 32;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 ||
+        root >= count || table >= quint64(objectsEnd) ||
+        count > (quint64(objectsEnd) - table) / quint64(offsetSize))
+        return true;
+
+    // The references of a container object, or none for anything else.
+    struct Children {
+        qint64 first = 0; // position of the first reference
+        quint64 count = 0;
+    };
+    const auto childrenOf = [&](quint64 object) -> Children {
+        const quint64 at = bigEndian(bytes + table + object * quint64(offsetSize), offsetSize);
+        if (at < 8 || at >= quint64(objectsEnd))
+            return {};
+        const uchar marker = bytes[at];
+        const int type = marker >> 4;
+        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD)
+            return {};
+        quint64 n = marker & 0x0F;
+        qint64 p = qint64(at) + 1;
+        if (n == 0x0F) {
+            if (p >= objectsEnd || (bytes[p] >> 4) != 0x1 || (bytes[p] & 0x0F) > 3)
+                return {};
+            const int width = 1 << (bytes[p] & 0x0F);
+            if (p + 1 + width > objectsEnd)
+                return {};
+            n = bigEndian(bytes + p + 1, width);
+            p += 1 + width;
+        }
+        const quint64 refs = type == 0xD ? 2 * n : n;
+        if (n > quint64(objectsEnd) || refs > quint64(objectsEnd - p) / quint64(refSize))
+            return {};
+        return {p, refs};
+    };
+
+    // Depth-first over the graph, each object once: its height and the
+    // number of nodes its tree expands to (held at the cap).
+    const qint64 cap = maxNodes(size);
+    enum : quint8 { unseen, open, closed };
+    std::vector<quint8> state(count, unseen);
+    std::vector<quint32> nodes(count, 0); // the cap fits: inputs are at most kMaxBytes
+    std::vector<quint16> height(count, 0);
+    struct Frame {
+        quint64 object;
+        Children children;
+        quint64 next;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root, childrenOf(root), 0});
+    state[root] = open;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next < f.children.count) {
+            const quint64 child =
+                bigEndian(bytes + f.children.first + qint64(f.next) * refSize, refSize);
+            ++f.next;
+            if (child >= count)
+                continue; // libplist refuses a reference out of range
+            if (state[child] == open)
+                return false; // a cycle
+            if (state[child] == unseen) {
+                if (int(stack.size()) >= maxHeight)
+                    return false;
+                state[child] = open;
+                stack.push_back({child, childrenOf(child), 0});
+            }
+            continue;
+        }
+        qint64 total = 1;
+        int tallest = 0;
+        for (quint64 i = 0; i < f.children.count; ++i) {
+            const quint64 child =
+                bigEndian(bytes + f.children.first + qint64(i) * refSize, refSize);
+            if (child >= count)
+                continue;
+            total = std::min(cap + 1, total + nodes[child]);
+            tallest = std::max<int>(tallest, height[child]);
+        }
+        if (total > cap || tallest + 1 > maxHeight)
+            return false;
+        nodes[f.object] = quint32(total);
+        height[f.object] = quint16(tallest + 1);
+        state[f.object] = closed;
+        stack.pop_back();
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QVariant> parse(const QByteArray& data, QString* error) {
@@ -195,7 +375,18 @@ std::optional<QVariant> parse(const QByteArray& data, QString* error) {
     }
     plist_t root = nullptr;
     const auto len = static_cast<uint32_t>(data.size());
-    if (plist_is_binary(data.constData(), len))
+    // The root is at depth 0 and `toVariant` refuses a node deeper than
+    // kMaxDepth, so a tree more than kMaxDepth + 1 nodes high never converts;
+    // it is refused before libplist recurses through it. In XML the <plist>
+    // element and a leaf's own element come on top (and one more as slack).
+    const bool binary = plist_is_binary(data.constData(), len);
+    if (binary ? !binaryShapeAcceptable(data, kMaxDepth + 1) : xmlDepth(data, kMaxDepth + 3) < 0) {
+        setError(error,
+                 QStringLiteral(
+                     "The property list is nested too deeply or repeats its objects too often."));
+        return std::nullopt;
+    }
+    if (binary)
         plist_from_bin(data.constData(), len, &root);
     else
         plist_from_xml(data.constData(), len, &root);

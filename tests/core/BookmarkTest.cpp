@@ -102,3 +102,23 @@ TEST(BookmarkTest, RefusesDamagedBlobs) {
     for (const auto& row : rows)
         EXPECT_FALSE(Bookmark::parse(row.bytes).has_value()) << row.name;
 }
+
+TEST(BookmarkTest, RefusesAPathThatRepeatsOneLongNameBeyondAnyBlob) {
+    // Every entry of the path array points at the first, 1 MiB long name.
+    const QString longName(1 << 20, QLatin1Char('n'));
+    QByteArray blob = test::makeBookmark({longName, "a", "b", "c", "d", "e"});
+    const auto word = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(blob.constData() + at);
+    };
+    const qsizetype base = 48;
+    const quint32 toc = word(base);
+    qsizetype path = 0;
+    for (quint32 i = 0; i < word(base + toc + 16); ++i)
+        if (word(base + toc + 20 + 12 * i) == 0x1004)
+            path = base + word(base + toc + 24 + 12 * i);
+    ASSERT_GT(path, 0);
+    ASSERT_EQ(Bookmark::parse(blob)->pathComponents.size(), 6);
+    for (quint32 at = 0; at < word(path); at += 4)
+        qToLittleEndian(word(path + 8), blob.data() + path + 8 + at);
+    EXPECT_FALSE(Bookmark::parse(blob).has_value());
+}

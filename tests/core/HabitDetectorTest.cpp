@@ -156,6 +156,26 @@ TEST(HabitDetectorTest, ChoosesDissimilarUncoveredHabitsUpToTheLimit) {
     EXPECT_TRUE(detect(four, none).isEmpty());
 }
 
+TEST(HabitDetectorTest, MinutesFarOutsideADayAreHeldNotWrapped) {
+    // Only a damaged file holds such numbers; they must not overflow the
+    // window test or wrap into an ordinary time of day.
+    HabitLog log;
+    opened(log, {"a", "b", "c"}, {1, 2, 3}, 40000);
+    const auto habits = detect(log);
+    ASSERT_EQ(habits.size(), 1);
+    EXPECT_GT(habits[0].minute, 1435);
+    HabitLog extreme;
+    for (qint64 day : {1, 2, 3}) {
+        extreme.events.append({"a", day, -9'000'000'000'000'000'000, 1});
+        extreme.events.append({"b", day, 9'000'000'000'000'000'000, 1});
+        extreme.events.append({"c", day, 9'000'000'000'000'000'000, 1});
+    }
+    EXPECT_TRUE(detect(extreme).isEmpty());
+    Settings negative;
+    negative.timeSpread = -1;
+    EXPECT_TRUE(detect(log, negative).isEmpty());
+}
+
 TEST(HabitDetectorTest, Combinations) {
     const QStringList abcd{"a", "b", "c", "d"};
     const struct {

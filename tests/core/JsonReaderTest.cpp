@@ -40,6 +40,11 @@ TEST(JsonReaderTest, AcceptsWhatTheParserAccepts) {
         "[1 2]",
         "nan",
         "[Infinity]",
+        "[1e400]",
+        "[-1e400]",
+        "[1e-400]",
+        "[5e-324]",
+        "[1.7976931348623157e308]",
     };
     for (const char* row : rows) {
         const QByteArray text(row);

@@ -1,5 +1,7 @@
 #include "core/Suggestions.h"
 
+#include "core/Json.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -118,4 +120,10 @@ TEST(SuggestionsTest, RanksCandidatesWithRunningPenaltyAndTies) {
     one.events = {launch("com.a", now.addSecs(-12 * 3600))};
     EXPECT_EQ(Suggestions::rank(one, {now, std::nullopt, {"com.a"}}, among, 1, kBerlin),
               QStringList{"com.a"});
+    // Launch dates that no clock gives (a damaged file) count for nothing.
+    const auto damaged = LaunchLog::fromJson(*Json::parse(
+        R"({"limit":9,"events":[{"app":"com.a","at":-1e300},{"app":"com.b","at":1e300},)"
+        R"({"app":"com.c","at":9223372036854775}]})"));
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_TRUE(Suggestions::rank(*damaged, {now, std::nullopt, {}}, among, 10, kBerlin).isEmpty());
 }
