@@ -1,12 +1,18 @@
 #include "platform/local/LocalPlatform.h"
 
 #include "platform/Platform.h"
+#include "platform/local/LocalAppActivation.h"
+#include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
+#include "platform/local/LocalDialogs.h"
+#include "platform/local/LocalDockBadges.h"
+#include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
+#include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
@@ -28,6 +34,12 @@ void installLocalPlatform() {
     Platform::install<Http>(std::make_shared<LocalHttp>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
+    Platform::install<AppActivation>(std::make_shared<LocalAppActivation>());
+    Platform::install<ApplicationLookup>(std::make_shared<LocalApplicationLookup>());
+    Platform::install<Dialogs>(std::make_shared<LocalDialogs>());
+    Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
+    Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
+    Platform::install<RunningApps>(std::make_shared<LocalRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
 }
 

@@ -1,0 +1,460 @@
+#include "app/AppModel.h"
+
+#include "app/InstallPing.h"
+#include "app/LumenperchBridge.h"
+#include "app/StatusMenu.h"
+#include "core/AppDiscovery.h"
+#include "core/AutoFolders.h"
+#include "core/Clock.h"
+#include "core/LastUsed.h"
+#include "core/Localized.h"
+#include "core/SavedLayouts.h"
+#include "core/StoreError.h"
+#include "core/VelmoraPaths.h"
+#include "launcher/LauncherController.h"
+#include "platform/AppActivation.h"
+#include "platform/ApplicationLookup.h"
+#include "platform/BundleReader.h"
+#include "platform/Platform.h"
+#include "platform/RunningApps.h"
+#include "platform/SystemLocations.h"
+#include "platform/UserDefaults.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
+#include "smart/ShakeTrigger.h"
+#include "system/CloudSync.h"
+#include "system/ControllerInput.h"
+#include "system/HotkeyCenter.h"
+#include "system/ScreenUtil.h"
+#include "system/SpotlightIndex.h"
+#include "system/Toast.h"
+#include "system/Updater.h"
+#include "workspaces/TriggerCenter.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+AppModel* installedModel = nullptr;
+
+UserDefaults& userDefaults() {
+    return Platform::get<UserDefaults>();
+}
+
+QString inSupport(const QString& name) {
+    return QDir(VelmoraPaths::support()).filePath(name);
+}
+
+BoardStore makeStore(const std::optional<QString>& displayKey) {
+    if (!displayKey)
+        return BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60);
+    return BoardStore(inSupport(*displayKey + QStringLiteral(".json")),
+                      QDir(VelmoraPaths::layoutHistory()).filePath(*displayKey), 60);
+}
+
+} // namespace
+
+AppModel::AppModel(QObject* parent)
+    : QObject(parent), prefs_(Prefs::load(userDefaults())),
+      focusFilter_(GridFilter::load(userDefaults())),
+      store_(std::make_unique<BoardStore>(makeStore(std::nullopt))) {
+    rescanWork_ = new QTimer(this);
+    rescanWork_->setSingleShot(true);
+    rescanWork_->setInterval(2000);
+    connect(rescanWork_, &QTimer::timeout, this, [] { AppModel::shared().rescan(); });
+    usageSaveWork_ = new QTimer(this);
+    usageSaveWork_->setSingleShot(true);
+    usageSaveWork_->setInterval(5000);
+    connect(usageSaveWork_, &QTimer::timeout, this, [] { AppModel::shared().saveUsage(); });
+}
+
+AppModel::~AppModel() {
+    if (launchObserver_ != 0)
+        if (auto apps = Platform::find<RunningApps>())
+            apps->removeLaunchObserver(launchObserver_);
+    if (installedModel == this)
+        installedModel = nullptr;
+}
+
+AppModel& AppModel::shared() {
+    if (!installedModel)
+        installedModel = new AppModel; // lives as long as the process
+    return *installedModel;
+}
+
+AppModelScope::AppModelScope(AppModel& model) : previous_(installedModel) {
+    installedModel = &model;
+}
+
+AppModelScope::~AppModelScope() {
+    installedModel = previous_;
+}
+
+// ----- Observed fields ------------------------------------------------------
+
+void AppModel::setPrefs(const Prefs& prefs) {
+    const Prefs old = prefs_;
+    prefs_ = prefs;
+    if (!(old == prefs_))
+        emit prefsChanged();
+    if (persist_)
+        prefsChangedOld(old);
+}
+
+void AppModel::setBoard(const Board& board) {
+    if (board_ == board)
+        return;
+    board_ = board;
+    emit boardChanged();
+}
+
+void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
+    if (apps_ == apps)
+        return;
+    apps_ = apps;
+    emit appsChanged();
+}
+
+void AppModel::setUsage(const UsageStore& usage) {
+    if (usage_ == usage)
+        return;
+    usage_ = usage;
+    emit usageChanged();
+}
+
+void AppModel::setSession(const std::optional<WorkspaceSession>& session) {
+    if (session_ == session)
+        return;
+    session_ = session;
+    emit sessionChanged();
+}
+
+void AppModel::setWorkspaces(const QList<Workspace>& workspaces) {
+    if (workspaces_ == workspaces)
+        return;
+    workspaces_ = workspaces;
+    emit workspacesChanged();
+}
+
+void AppModel::setActiveWorkspace(const std::optional<QUuid>& id) {
+    if (activeWorkspace_ == id)
+        return;
+    activeWorkspace_ = id;
+    emit activeWorkspaceChanged();
+}
+
+void AppModel::setShowAllApps(bool showAll) {
+    if (showAllApps_ == showAll)
+        return;
+    showAllApps_ = showAll;
+    emit showAllAppsChanged();
+}
+
+void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
+    const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
+    if (focusFilter_ != value) {
+        focusFilter_ = value;
+        emit focusFilterChanged();
+    }
+    if (persist_)
+        GridFilter::save(value, userDefaults());
+}
+
+void AppModel::setBadges(const QHash<QString, QString>& badges) {
+    if (badges_ == badges)
+        return;
+    badges_ = badges;
+    emit badgesChanged();
+}
+
+void AppModel::setRunning(const QSet<QString>& running) {
+    if (running_ == running)
+        return;
+    running_ = running;
+    emit runningChanged();
+}
+
+QStringList AppModel::watchedFolders() const {
+    QStringList folders;
+    for (const auto& [folder, watch] : appWatchers_)
+        folders.append(folder);
+    return folders;
+}
+
+// ----- Start-up ---------------------------------------------------------------
+
+void AppModel::start() {
+    QDir().mkpath(VelmoraPaths::support());
+    Platform::get<AppActivation>().setPolicy(prefs_.showInDock ? AppActivation::Policy::regular
+                                                               : AppActivation::Policy::accessory);
+    setUsage(UsageStore::load(VelmoraPaths::usage()));
+    launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
+    setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
+    scanApps();
+    if (const auto stored = store_->load()) {
+        setBoard(*stored);
+        reconcile(std::nullopt);
+    } else {
+        // First run, or a layout file that does not read: a board of category
+        // folders. The store sets an unreadable file aside before writing.
+        std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
+        setBoard(AutoFolders::board(installed, 2));
+        saveBoard(std::nullopt);
+    }
+    seedLaunchLogIfEmpty();
+    watchAppFolders();
+    observeWorkspace();
+    registerShortcuts();
+    StatusMenu::shared().install();
+    LauncherController::shared().updateTriggers();
+    TriggerCenter::shared().start();
+    if (prefs_.lumenperch)
+        LumenperchBridge::shared().start();
+    if (prefs_.iCloudSync)
+        CloudSync::start();
+    ControllerInput::shared().update();
+    Updater::scheduleChecks();
+    HabitCenter::shared().start();
+    DeskRecorder::shared().start();
+    ShakeTrigger::shared().update();
+    SpotlightIndex::shared().update();
+    delete minuteTimer_;
+    minuteTimer_ = new QTimer(this);
+    minuteTimer_->setInterval(60000);
+    connect(minuteTimer_, &QTimer::timeout, this, [] { AppModel::shared().tick(); });
+    minuteTimer_->start();
+    InstallPing::sendIfNeeded();
+    if (!prefs_.hasSeenWelcome)
+        openWelcome();
+}
+
+void AppModel::tick() {
+    TriggerCenter::shared().minute();
+}
+
+void AppModel::saveBoard(const std::optional<QString>& reason) {
+    if (!persist_)
+        return;
+    if (reason) {
+        CloudSync::boardChanged();
+        SpotlightIndex::shared().update();
+    }
+    try {
+        store_->save(board_, reason);
+    } catch (const StoreError& error) {
+        Toast::show(
+            Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
+            QStringLiteral("exclamationmark.triangle"), 3.0);
+    }
+}
+
+// ----- Scanning -------------------------------------------------------------------
+
+QStringList AppModel::scanRoots() const {
+    QStringList roots = AppDiscovery::defaultRoots(Platform::get<SystemLocations>().home());
+    roots.append(prefs_.extraFolders);
+    return roots;
+}
+
+void AppModel::scanApps() {
+    QHash<QString, InstalledApp> apps;
+    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+        if (!apps.contains(app.bundleID))
+            apps.insert(app.bundleID, app);
+    setApps(apps);
+    buildKeywords();
+}
+
+void AppModel::rescan() {
+    const auto keys = [this] {
+        const QList<QString> list = apps_.keys();
+        return QSet<QString>(list.cbegin(), list.cend());
+    };
+    const QSet<QString> before = keys();
+    scanApps();
+    if (keys() != before)
+        reconcile(Localized::text(QStringLiteral("Apps changed")));
+}
+
+void AppModel::reconcile(const std::optional<QString>& reason) {
+    Board copy = board_;
+    QStringList installed;
+    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+        installed.append(app.bundleID);
+    const QStringList added = copy.reconcile(installed);
+    if (copy == board_)
+        return;
+    setBoard(copy);
+    saveBoard(reason);
+    if (added.isEmpty() || !prefs_.hasSeenWelcome)
+        return;
+    const QString text =
+        added.size() == 1
+            ? Localized::format(QStringLiteral("%@ added to velmora"), {name(added.first())})
+            : Localized::format(QStringLiteral("%lld new apps added"),
+                                {QString::number(added.size())});
+    Toast::show(text, QStringLiteral("plus.app"), 1.8);
+}
+
+void AppModel::watchAppFolders() {
+    appWatchers_.clear();
+    auto& watcher = Platform::get<FolderWatcher>();
+    for (const QString& root : scanRoots()) {
+        auto watch = watcher.watch(root, [] { AppModel::shared().rescanWork_->start(); });
+        if (watch)
+            appWatchers_.emplace_back(root, std::move(watch));
+    }
+}
+
+void AppModel::useLayout(const std::optional<QString>& forDisplay) {
+    const std::optional<QString> key = prefs_.perDisplayLayouts ? forDisplay : std::nullopt;
+    if (key == layoutDisplay_)
+        return;
+    saveBoard(std::nullopt);
+    auto store = std::make_unique<BoardStore>(
+        makeStore(key ? std::optional<QString>(SavedLayouts::displayKey(*key)) : std::nullopt));
+    const Board loaded = store->load().value_or(board_);
+    store_ = std::move(store);
+    layoutDisplay_ = key;
+    setBoard(loaded);
+    reconcile(std::nullopt);
+    saveBoard(std::nullopt);
+}
+
+void AppModel::seedLaunchLogIfEmpty() {
+    if (!launchLog_.events.isEmpty())
+        return;
+    std::vector<std::pair<QString, QDateTime>> pairs;
+    for (const InstalledApp& app : apps_)
+        if (const auto date = LastUsed::date(app.url))
+            pairs.emplace_back(app.bundleID, *date);
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
+    for (const auto& [bundleID, date] : pairs)
+        launchLog_.record(bundleID, date, std::nullopt);
+    launchLog_.save(VelmoraPaths::launchLog());
+}
+
+// ----- Launching and usage ------------------------------------------------------------
+
+void AppModel::observeWorkspace() {
+    if (launchObserver_ != 0)
+        return;
+    launchObserver_ = Platform::get<RunningApps>().observeLaunches([](const RunningApps::App& app) {
+        if (!app.bundleID.isEmpty())
+            AppModel::shared().launched(app.bundleID);
+    });
+}
+
+void AppModel::launched(const QString& bundleID) {
+    const QDateTime now = Clock::current().now();
+    UsageStore usage = usage_;
+    usage.record(bundleID, now);
+    setUsage(usage);
+    launchLog_.record(bundleID, now, activeWorkspace_);
+    HabitCenter::shared().record(bundleID, now);
+    saveUsageSoon();
+}
+
+void AppModel::saveUsageSoon() {
+    usageSaveWork_->start();
+}
+
+void AppModel::saveUsage() {
+    usage_.save(VelmoraPaths::usage());
+    launchLog_.save(VelmoraPaths::launchLog());
+}
+
+void AppModel::launch(const QString& bundleID) {
+    const auto it = apps_.constFind(bundleID);
+    if (it == apps_.constEnd())
+        return;
+    const QString appName = it->name;
+    Platform::get<RunningApps>().openApplication(
+        it->url, true, [appName](const std::optional<QString>& error) {
+            if (!error)
+                return;
+            Toast::show(
+                Localized::format(QStringLiteral("Couldn't open %@: %@"), {appName, *error}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
+        });
+}
+
+QString AppModel::name(const QString& bundleID) const {
+    if (const auto it = board_.renames.constFind(bundleID); it != board_.renames.constEnd())
+        return *it;
+    if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd())
+        return it->name;
+    return bundleID;
+}
+
+QString AppModel::displayName(const QString& bundleID) const {
+    if (apps_.contains(bundleID))
+        return name(bundleID);
+    const auto path = Platform::get<ApplicationLookup>().applicationPath(bundleID);
+    if (!path)
+        return bundleID;
+    return Platform::get<BundleReader>().displayName(*path).remove(QStringLiteral(".app"));
+}
+
+// ----- Preference changes -------------------------------------------------------------
+
+void AppModel::prefsChangedOld(const Prefs& old) {
+    Prefs::save(prefs_, userDefaults());
+    const Prefs& now = prefs_;
+    if (now.toggleShortcut != old.toggleShortcut || now.f4Key != old.f4Key ||
+        now.workspaceShortcuts != old.workspaceShortcuts || now.askShortcut != old.askShortcut ||
+        now.timeMachineShortcut != old.timeMachineShortcut || now.voice != old.voice ||
+        now.voiceShortcut != old.voiceShortcut) {
+        if (!HotkeyCenter::shared().suspended())
+            registerShortcuts();
+    }
+    if (now.shakeToOpen != old.shakeToOpen || now.shakeSensitivity != old.shakeSensitivity)
+        ShakeTrigger::shared().update();
+    if (now.learnHabits != old.learnHabits || now.dismissedHabits != old.dismissedHabits)
+        HabitCenter::shared().refresh();
+    if (now.spotlight != old.spotlight)
+        SpotlightIndex::shared().update();
+    if (now.showInDock != old.showInDock)
+        Platform::get<AppActivation>().setPolicy(now.showInDock ? AppActivation::Policy::regular
+                                                                : AppActivation::Policy::accessory);
+    if (now.showMenuIcon != old.showMenuIcon)
+        StatusMenu::shared().install();
+    if (now.extraFolders != old.extraFolders) {
+        watchAppFolders();
+        rescan();
+    }
+    if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
+        LauncherController::shared().updateTriggers();
+    if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)
+        LauncherController::shared().rebuild();
+    if (now.perDisplayLayouts != old.perDisplayLayouts) {
+        std::optional<QString> display;
+        if (now.perDisplayLayouts)
+            if (const auto screen = ScreenUtil::screenWithMouse())
+                display = screen->name;
+        useLayout(display);
+    }
+    if (now.iCloudSync != old.iCloudSync && now.iCloudSync)
+        CloudSync::start();
+    if (now.gameController != old.gameController)
+        ControllerInput::shared().update();
+    if (now.lumenperch != old.lumenperch) {
+        if (now.lumenperch)
+            LumenperchBridge::shared().start();
+        else
+            LumenperchBridge::shared().stop();
+    }
+    // Turning update checks off must stop the daily check, and turning them
+    // on start it, without a restart.
+    if (now.checkUpdates != old.checkUpdates)
+        Updater::scheduleChecks();
+}
+
+} // namespace velmora

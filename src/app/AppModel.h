@@ -1,0 +1,304 @@
+#pragma once
+
+#include "app/Prefs.h"
+#include "core/Board.h"
+#include "core/BoardStore.h"
+#include "core/GridFilter.h"
+#include "core/InstalledApp.h"
+#include "core/LaunchLog.h"
+#include "core/UsageStore.h"
+#include "core/Workspace.h"
+#include "core/WorkspaceSession.h"
+#include "platform/FolderWatcher.h"
+#include "settings/SettingsTab.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+
+namespace velmora {
+
+/// The one shared model of the application: the settings, the grid and its
+/// store, the scanned apps, usage and launch log, the workspaces and the open
+/// session, the Focus grid filter, Dock badges and running apps. Every window
+/// and service reads this state and changes it through these operations.
+/// Main thread only.
+///
+/// Each observed field has a getter, a setter that stores the value and
+/// emits `<field>Changed()` only when it differs from the stored one.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    /// A model of its own, not yet started. The app uses `shared()`; tests
+    /// make their own and install it with `AppModelScope`. Reads only the two
+    /// user-defaults entries (settings and Focus grid filter).
+    explicit AppModel(QObject* parent = nullptr);
+    ~AppModel() override;
+
+    /// The one model of the process, created on first use (or the one a
+    /// test installed). Work that runs later reaches the model through here.
+    static AppModel& shared();
+
+    // ----- Observed state -------------------------------------------------
+
+    const Prefs& prefs() const { return prefs_; }
+    /// Stores the settings (observers hear of a real change) and, while
+    /// `persist` is on, saves them and re-applies the services whose keys
+    /// changed, on every assignment.
+    void setPrefs(const Prefs& prefs);
+
+    /// False only in the screenshot mode: board saves and settings changes
+    /// then write and re-apply nothing.
+    bool persist() const { return persist_; }
+    void setPersist(bool persist) { persist_ = persist; }
+
+    const Board& board() const { return board_; }
+    void setBoard(const Board& board);
+
+    /// The applications of the last scan, by bundle ID.
+    const QHash<QString, InstalledApp>& apps() const { return apps_; }
+    void setApps(const QHash<QString, InstalledApp>& apps);
+
+    const UsageStore& usage() const { return usage_; }
+    void setUsage(const UsageStore& usage);
+
+    /// Not observed.
+    const LaunchLog& launchLog() const { return launchLog_; }
+    void setLaunchLog(const LaunchLog& log) { launchLog_ = log; }
+
+    const std::optional<WorkspaceSession>& session() const { return session_; }
+    void setSession(const std::optional<WorkspaceSession>& session);
+
+    const QList<Workspace>& workspaces() const { return workspaces_; }
+    void setWorkspaces(const QList<Workspace>& workspaces);
+
+    const std::optional<QUuid>& activeWorkspace() const { return activeWorkspace_; }
+    void setActiveWorkspace(const std::optional<QUuid>& id);
+
+    /// True: the grid ignores the Focus grid filter and the workspace-only grid.
+    bool showAllApps() const { return showAllApps_; }
+    void setShowAllApps(bool showAll);
+
+    const std::optional<GridFilter>& focusFilter() const { return focusFilter_; }
+    /// Sets the Focus grid filter; an empty filter counts as none. Stored in
+    /// the user defaults while `persist` is on.
+    void setFocusFilter(const std::optional<GridFilter>& filter);
+
+    /// Dock badge text of running apps, by bundle ID.
+    const QHash<QString, QString>& badges() const { return badges_; }
+    void setBadges(const QHash<QString, QString>& badges);
+
+    /// Running regular apps, by bundle ID.
+    const QSet<QString>& running() const { return running_; }
+    void setRunning(const QSet<QString>& running);
+
+    // ----- Plain state ----------------------------------------------------
+
+    /// The store `board` came from and is saved to.
+    const BoardStore& store() const { return *store_; }
+    /// The display whose own board is loaded; none for "layout.json".
+    const std::optional<QString>& layoutDisplay() const { return layoutDisplay_; }
+    /// Purpose keywords of each app, rebuilt after every scan.
+    const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
+
+    /// The repeating 60 s timer that runs `tick()`; null before `start()`.
+    QTimer* minuteTimer() const { return minuteTimer_; }
+    /// The pending rescan: one single-shot 2.0 s timer restarted by every
+    /// change of a watched application folder.
+    QTimer& rescanTimer() const { return *rescanWork_; }
+    /// The pending save of usage and launch log: one single-shot 5.0 s timer
+    /// restarted by every launch.
+    QTimer& usageSaveTimer() const { return *usageSaveWork_; }
+    /// The application folders being watched now.
+    QStringList watchedFolders() const;
+
+    // ----- Start-up and saving --------------------------------------------
+
+    /// The start-up sequence, run once after launching.
+    void start();
+    /// Runs every minute once started.
+    void tick();
+    /// Writes the board through the store: the single save path of every
+    /// grid edit. With a reason the replaced layout goes into the history
+    /// and sync and the search index are told; a failure shows a toast.
+    void saveBoard(const std::optional<QString>& reason);
+
+    // ----- Scanning and per-display boards -----------------------------------
+
+    /// The folders scanned for applications: the standard ones, then
+    /// `prefs.extraFolders` in order (repeats kept).
+    QStringList scanRoots() const;
+    /// Scans and replaces `apps`, then rebuilds the keywords.
+    void scanApps();
+    /// Scans again and reconciles the board when the set of apps changed.
+    void rescan();
+    /// Brings the board up to date with a fresh scan: removed apps go, new
+    /// apps are appended; saves and announces only when something changed.
+    void reconcile(const std::optional<QString>& reason);
+    /// Switches to the board of the named display (while per-display layouts
+    /// are on), or back to "layout.json".
+    void useLayout(const std::optional<QString>& forDisplay);
+
+    // ----- Launching and usage --------------------------------------------
+
+    /// Writes "usage.json" and "launches.json" now.
+    void saveUsage();
+    /// Opens the scanned app with that bundle ID; a failure shows a toast.
+    void launch(const QString& bundleID);
+    /// The name shown for an app on the grid: its custom name, else the
+    /// scanned name, else the bundle ID.
+    QString name(const QString& bundleID) const;
+    /// Like `name`, but also names apps the scan did not find.
+    QString displayName(const QString& bundleID) const;
+
+    // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
+
+    /// Builds the table of hot-key names from the settings and workspaces,
+    /// sets the press and release handlers and registers the table.
+    void registerShortcuts();
+
+    // ----- Grid queries ---------------------------------------------------
+
+    /// The tiles the grid shows, in grid order: available apps only, after
+    /// the Focus filter and the workspace-only grid.
+    std::vector<Tile> visibleTiles() const;
+    /// Available apps of the board whose name the query matches, best first.
+    QStringList search(const QString& query) const;
+    /// At most 14 available apps whose purpose keywords match, best first.
+    QStringList purposeSearch(const QString& query, const QSet<QString>& except) const;
+    /// The smart row above the grid: at most one row of bundle IDs.
+    QStringList smartList() const;
+    /// Bundle IDs of the running regular apps.
+    QSet<QString> runningApps() const;
+
+    // ----- Grid commands --------------------------------------------------
+
+    void autoFolders();
+    void sortAlphabetically();
+    void sortByUse();
+    void restore(const BoardStore::Snapshot& snapshot);
+    void hide(const QStringList& bundleIDs);
+    void unhide(const QString& bundleID);
+    void rename(const QString& bundleID, const QString& to);
+
+    // ----- Keywords, saved layouts, pictures -------------------------------
+
+    void buildKeywords();
+    void saveLayout(const QString& as);
+    void loadSavedLayout(const QString& name);
+    void chooseIcon(const QString& forBundleID);
+    void resetIcon(const QString& forBundleID);
+    void chooseCover(const QUuid& forFolder);
+    /// The file name a custom picture of the app gets in "Icons": only
+    /// letters, digits, "." and "-" of the bundle ID are kept.
+    static QString iconFileName(const QString& bundleID, const QString& extension);
+
+    // ----- Dock badges ----------------------------------------------------
+
+    /// Refreshes `running` now and the badges in the background.
+    void refreshBadges();
+
+    // ----- Command-line tool ----------------------------------------------
+
+    /// "~/.local/bin/velmora".
+    static QString cliPath();
+    /// Installs the script; a toast on success, an alert on failure.
+    void installCLI();
+
+    // ----- Links (src/app/AppModelRouter.cpp) ------------------------------
+
+    /// Acts on a link of the app's own scheme; ignores every other link.
+    void handle(const QUrl& url);
+
+    // ----- Workspaces, Ask, windows, import --------------------------------
+    // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
+
+    /// Opens the workspace as the active one, timed when minutes are given.
+    void open(const Workspace& workspace, std::optional<int> minutes);
+    /// Ends the open workspace session.
+    void closeWorkspace(bool silently, const QSet<QString>& keep);
+    /// The workspaces offered in bars and menus.
+    QList<Workspace> shownWorkspaces() const;
+    /// The name of the active workspace.
+    std::optional<QString> activeWorkspaceName() const;
+    /// Shows the launcher in Ask mode with the question.
+    void openAsk(const QString& question);
+    void openTimeMachine();
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
+    void openWelcome();
+    /// Replaces the board and workspaces from a setup file.
+    void importSetup(const QString& fromPath);
+
+signals:
+    void prefsChanged();
+    void boardChanged();
+    void appsChanged();
+    void usageChanged();
+    void sessionChanged();
+    void workspacesChanged();
+    void activeWorkspaceChanged();
+    void showAllAppsChanged();
+    void focusFilterChanged();
+    void badgesChanged();
+    void runningChanged();
+
+private:
+    bool handleMore(const QUrl& url);
+    /// Saves the settings, then re-applies the services whose keys changed.
+    void prefsChangedOld(const Prefs& old);
+    void watchAppFolders();
+    void seedLaunchLogIfEmpty();
+    void observeWorkspace();
+    void saveUsageSoon();
+    void launched(const QString& bundleID);
+    /// Assigns `edited` and saves it with `reason` when it differs from the board.
+    bool commit(const Board& edited, const QString& reason);
+    void recordUsage(const QString& bundleID, const QDateTime& at);
+
+    Prefs prefs_;
+    bool persist_ = true;
+    QTimer* minuteTimer_ = nullptr;
+    Board board_;
+    QHash<QString, InstalledApp> apps_;
+    UsageStore usage_;
+    LaunchLog launchLog_;
+    std::optional<WorkspaceSession> session_;
+    QList<Workspace> workspaces_;
+    std::optional<QUuid> activeWorkspace_;
+    bool showAllApps_ = false;
+    std::optional<GridFilter> focusFilter_;
+    std::unique_ptr<BoardStore> store_;
+    std::optional<QString> layoutDisplay_;
+    QHash<QString, QSet<QString>> keywords_;
+    QHash<QString, QString> badges_;
+    QSet<QString> running_;
+    std::vector<std::pair<QString, std::unique_ptr<FolderWatcher::Watch>>> appWatchers_;
+    QTimer* rescanWork_ = nullptr;
+    QTimer* usageSaveWork_ = nullptr;
+    int launchObserver_ = 0;
+};
+
+/// Installs `model` as `AppModel::shared()` for the lifetime of the scope.
+class AppModelScope {
+public:
+    explicit AppModelScope(AppModel& model);
+    ~AppModelScope();
+    AppModelScope(const AppModelScope&) = delete;
+    AppModelScope& operator=(const AppModelScope&) = delete;
+
+private:
+    AppModel* previous_;
+};
+
+} // namespace velmora

@@ -1,0 +1,255 @@
+// The grid's queries (what the launcher shows) and commands (how the user
+// rearranges it) of the app model.
+
+#include "app/AppModel.h"
+
+#include "core/AppKeywords.h"
+#include "core/AutoFolders.h"
+#include "core/Clock.h"
+#include "core/FuzzySearch.h"
+#include "core/Localized.h"
+#include "core/Suggestions.h"
+#include "core/Text.h"
+#include "platform/Platform.h"
+#include "platform/RunningApps.h"
+#include "platform/SystemLocations.h"
+#include "system/Toast.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+/// Row and list sizes come from settings that themes and imports can set to
+/// anything; a negative value shows nothing rather than failing.
+int clampedCount(int value) {
+    return std::max(0, value);
+}
+
+constexpr qsizetype kPurposeLimit = 14;
+
+QString restoredDate(const QDateTime& date) {
+    const QLocale locale;
+    const QDateTime local = date.toTimeZone(Clock::current().timeZone());
+    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
+           Localized::text(QStringLiteral(" at ")) +
+           locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+// ----- Queries -------------------------------------------------------------------
+
+std::vector<Tile> AppModel::visibleTiles() const {
+    const std::vector<Tile> start = showAllApps_ || !focusFilter_
+                                        ? board_.tiles
+                                        : focusFilter_->tiles(board_.tiles, workspaces_);
+    std::optional<QSet<QString>> only;
+    if (!showAllApps_ && activeWorkspace_) {
+        const auto it = std::find_if(workspaces_.cbegin(), workspaces_.cend(),
+                                     [&](const Workspace& w) { return w.id == *activeWorkspace_; });
+        if (it != workspaces_.cend() && it->focusGrid) {
+            const QStringList ids = it->appIDs();
+            only = QSet<QString>(ids.cbegin(), ids.cend());
+        }
+    }
+    const auto passes = [&](const QString& id) {
+        return apps_.contains(id) && !board_.hidden.contains(id) && (!only || only->contains(id));
+    };
+    std::vector<Tile> shown;
+    shown.reserve(start.size());
+    for (const Tile& tile : start) {
+        if (const QString* id = tile.asApp()) {
+            if (passes(*id))
+                shown.push_back(tile);
+        } else if (const Folder* folder = tile.asFolder()) {
+            Folder reduced = *folder;
+            reduced.apps.removeIf([&](const QString& id) { return !passes(id); });
+            if (!reduced.apps.isEmpty())
+                shown.push_back(Tile::folder(std::move(reduced)));
+        }
+    }
+    return shown;
+}
+
+QStringList AppModel::search(const QString& query) const {
+    QStringList candidates = board_.allApps();
+    candidates.removeIf(
+        [&](const QString& id) { return !apps_.contains(id) || board_.hidden.contains(id); });
+    return FuzzySearch::rank(candidates, query, [this](const QString& id) { return name(id); });
+}
+
+QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& except) const {
+    if (query.split(QLatin1Char(' '), Qt::SkipEmptyParts).isEmpty())
+        return {};
+    if (Text::graphemeCount(query) < 3)
+        return {};
+    struct Hit {
+        QString id;
+        int score;
+        QString name;
+    };
+    std::vector<Hit> hits;
+    for (auto it = keywords_.cbegin(); it != keywords_.cend(); ++it) {
+        const QString& id = it.key();
+        if (except.contains(id) || board_.hidden.contains(id) || !apps_.contains(id))
+            continue;
+        const int score = AppKeywords::score(query, it.value());
+        if (score > 0)
+            hits.push_back({id, score, name(id)});
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        return Text::localizedStandardCompare(a.name, b.name) < 0;
+    });
+    QStringList ids;
+    for (const Hit& hit : hits) {
+        if (ids.size() == kPurposeLimit)
+            break;
+        ids.append(hit.id);
+    }
+    return ids;
+}
+
+QSet<QString> AppModel::runningApps() const {
+    QSet<QString> ids;
+    for (const RunningApps::App& app : Platform::get<RunningApps>().running())
+        if (app.regular && !app.bundleID.isEmpty())
+            ids.insert(app.bundleID);
+    return ids;
+}
+
+QStringList AppModel::smartList() const {
+    QSet<QString> candidates;
+    for (const QString& id : board_.allApps())
+        if (apps_.contains(id) && !board_.hidden.contains(id))
+            candidates.insert(id);
+    const int n =
+        clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns : prefs_.columns);
+    switch (prefs_.smartList) {
+    case Prefs::SmartList::off:
+        return {};
+    case Prefs::SmartList::suggested: {
+        QSet<QString> running;
+        for (const RunningApps::App& app : Platform::get<RunningApps>().running())
+            if (app.regular && !app.hidden && !app.bundleID.isEmpty())
+                running.insert(app.bundleID);
+        const Suggestions::Context context{Clock::current().now(), activeWorkspace_, running};
+        QStringList ranked =
+            Suggestions::rank(launchLog_, context, candidates, n, Clock::current().timeZone());
+        if (ranked.size() >= 3)
+            return ranked;
+        ranked.append(usage_.recent(n, candidates));
+        ranked.removeDuplicates();
+        return ranked.mid(0, n);
+    }
+    case Prefs::SmartList::recent:
+        return usage_.recent(n, candidates);
+    case Prefs::SmartList::mostUsed:
+        return usage_.mostUsed(n, candidates);
+    case Prefs::SmartList::newest: {
+        const QString system =
+            Platform::get<SystemLocations>().resolve(QStringLiteral("/System")) + QLatin1Char('/');
+        std::vector<std::pair<QString, QDateTime>> dated;
+        for (const QString& id : candidates) {
+            const QString path = apps_.value(id).url;
+            if (path.startsWith(system))
+                continue;
+            const QDateTime created = QFileInfo(path).birthTime();
+            if (created.isValid())
+                dated.emplace_back(id, created);
+        }
+        std::sort(dated.begin(), dated.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        QStringList ids;
+        for (const auto& [id, created] : dated) {
+            if (ids.size() == n)
+                break;
+            ids.append(id);
+        }
+        return ids;
+    }
+    }
+    return {};
+}
+
+// ----- Commands ------------------------------------------------------------------
+
+bool AppModel::commit(const Board& edited, const QString& reason) {
+    if (edited == board_)
+        return false;
+    setBoard(edited);
+    saveBoard(reason);
+    return true;
+}
+
+void AppModel::autoFolders() {
+    std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
+    Board edited = AutoFolders::board(installed, 2);
+    edited.hidden = board_.hidden;
+    edited.renames = board_.renames;
+    // Custom pictures stay too: they are the user's choice like the names.
+    edited.icons = board_.icons;
+    commit(edited, Localized::text(QStringLiteral("Auto folders")));
+}
+
+void AppModel::sortAlphabetically() {
+    Board edited = board_;
+    edited.sortBy([this](const QString& id) { return name(id); });
+    commit(edited, Localized::text(QStringLiteral("Sorted A\u2013Z")));
+}
+
+void AppModel::sortByUse() {
+    Board edited = board_;
+    edited.sortByUse([this](const QString& id) { return usage_.count(id); });
+    commit(edited, Localized::text(QStringLiteral("Sorted by use")));
+}
+
+void AppModel::restore(const BoardStore::Snapshot& snapshot) {
+    const auto stored = store_->board(snapshot);
+    if (!stored)
+        return;
+    commit(*stored,
+           Localized::format(QStringLiteral("Restored %@"), {restoredDate(snapshot.date)}));
+    reconcile(std::nullopt);
+    Toast::show(Localized::text(QStringLiteral("Layout restored")),
+                QStringLiteral("clock.arrow.circlepath"), 1.8);
+}
+
+void AppModel::hide(const QStringList& bundleIDs) {
+    Board edited = board_;
+    for (const QString& id : bundleIDs)
+        edited.hidden.insert(id);
+    const QString reason =
+        bundleIDs.size() == 1
+            ? Localized::format(QStringLiteral("Hid %@"), {name(bundleIDs.first())})
+            : Localized::format(QStringLiteral("Hid %lld apps"),
+                                {QString::number(bundleIDs.size())});
+    commit(edited, reason);
+}
+
+void AppModel::unhide(const QString& bundleID) {
+    Board edited = board_;
+    edited.hidden.remove(bundleID);
+    commit(edited, Localized::format(QStringLiteral("Showed %@"), {name(bundleID)}));
+}
+
+void AppModel::rename(const QString& bundleID, const QString& to) {
+    const QString trimmed = Text::trimmedSpaces(to);
+    const auto app = apps_.constFind(bundleID);
+    const bool installed = app != apps_.constEnd();
+    Board edited = board_;
+    if (!trimmed.isEmpty() && (!installed || app->name != trimmed))
+        edited.renames.insert(bundleID, trimmed);
+    else
+        edited.renames.remove(bundleID);
+    commit(edited,
+           Localized::format(QStringLiteral("Renamed %@"), {installed ? app->name : bundleID}));
+}
+
+} // namespace velmora

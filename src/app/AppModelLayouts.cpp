@@ -1,0 +1,181 @@
+// Purpose keywords, saved layouts and the pictures the user chooses for
+// tiles and folders.
+
+#include "app/AppModel.h"
+
+#include "core/AppKeywords.h"
+#include "core/Localized.h"
+#include "core/SavedLayouts.h"
+#include "core/StoreError.h"
+#include "core/Text.h"
+#include "core/Uuid.h"
+#include "core/VelmoraPaths.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "platform/AppActivation.h"
+#include "platform/ApplicationLookup.h"
+#include "platform/BundleReader.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "system/Toast.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace velmora {
+
+namespace {
+
+QString quoted(const QString& name) {
+    return QChar(0x201C) + name + QChar(0x201D);
+}
+
+SavedLayouts savedLayouts() {
+    return SavedLayouts(QDir(VelmoraPaths::support()).filePath(QStringLiteral("SavedLayouts")));
+}
+
+QString iconsFolder() {
+    return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons"));
+}
+
+/// The first `count` characters of a fresh upper-case UUID text.
+QString freshTag(int count) {
+    return uuidText(QUuid::createUuid()).left(count);
+}
+
+QString withExtension(const QString& base, const QString& extension) {
+    return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+}
+
+QSet<QString> pathSet(const QStringList& paths) {
+    return QSet<QString>(paths.cbegin(), paths.cend());
+}
+
+/// Copies `file` into "Icons" under `fileName`; the copy's path, or none.
+std::optional<QString> copyIntoIcons(const QString& file, const QString& fileName) {
+    QDir().mkpath(iconsFolder());
+    const QString target = QDir(iconsFolder()).filePath(fileName);
+    if (!QFile::copy(file, target))
+        return std::nullopt;
+    return target;
+}
+
+/// Keeps the launcher open while a file panel has the focus, and lets it
+/// close again on every way out.
+class KeepLauncherOpen {
+public:
+    KeepLauncherOpen() { LauncherController::shared().state().setKeepOpen(true); }
+    ~KeepLauncherOpen() { LauncherController::shared().state().setKeepOpen(false); }
+};
+
+} // namespace
+
+void AppModel::buildKeywords() {
+    const auto& lookup = Platform::get<ApplicationLookup>();
+    const QSet<QString> web =
+        pathSet(lookup.applicationsOpening(QUrl(QStringLiteral("https://example.com"))));
+    const QSet<QString> mail =
+        pathSet(lookup.applicationsOpening(QUrl(QStringLiteral("mailto:someone@example.com"))));
+    const auto& reader = Platform::get<BundleReader>();
+    QHash<QString, QSet<QString>> keywords;
+    keywords.reserve(apps_.size());
+    for (const InstalledApp& app : apps_) {
+        const auto bundle = reader.open(app.url);
+        QStringList extra;
+        if (web.contains(app.url))
+            extra << QStringLiteral("browser") << QStringLiteral("web")
+                  << QStringLiteral("internet") << QStringLiteral("website");
+        if (mail.contains(app.url))
+            extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
+        keywords.insert(app.bundleID, AppKeywords::keywords(
+                                          app.name, bundle ? bundle->info : QVariantMap(), extra));
+    }
+    keywords_ = std::move(keywords);
+}
+
+void AppModel::saveLayout(const QString& as) {
+    const QString name = Text::trimmedSpaces(as);
+    if (name.isEmpty())
+        return;
+    try {
+        savedLayouts().save(board_, name);
+    } catch (const StoreError& error) {
+        LauncherController::shared().hide();
+        Platform::get<AppActivation>().activate();
+        Platform::get<Dialogs>().alert(Localized::text(QStringLiteral("Couldn't save the layout")),
+                                       error.message());
+        return;
+    }
+    Toast::show(Localized::format(QStringLiteral("Saved layout %@"), {quoted(name)}),
+                QStringLiteral("square.and.arrow.down"), 1.8);
+}
+
+void AppModel::loadSavedLayout(const QString& name) {
+    const auto saved = savedLayouts().load(name);
+    if (!saved) {
+        Toast::show(Localized::format(QStringLiteral("No saved layout %@"), {quoted(name)}),
+                    QStringLiteral("questionmark.circle"), 1.8);
+        return;
+    }
+    commit(*saved, Localized::format(QStringLiteral("Switched to layout %@"), {name}));
+    reconcile(std::nullopt);
+    Toast::show(Localized::format(QStringLiteral("Layout %@"), {quoted(name)}),
+                QStringLiteral("square.grid.3x3"), 1.8);
+}
+
+QString AppModel::iconFileName(const QString& bundleID, const QString& extension) {
+    // The bundle ID comes from any app's Info.plist: keep only characters
+    // that cannot lead out of the folder or make a strange name.
+    QString safe;
+    for (const QChar c : bundleID)
+        if (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            safe += c;
+    return withExtension(safe + QLatin1Char('-') + freshTag(6), extension);
+}
+
+void AppModel::chooseIcon(const QString& forBundleID) {
+    KeepLauncherOpen keepOpen;
+    const QString message =
+        Localized::format(QStringLiteral("Choose a picture for %@. Only velmora shows it; the app "
+                                         "itself is not changed."),
+                          {name(forBundleID)});
+    const auto file = Platform::get<Dialogs>().chooseFile(
+        message, {Dialogs::FileKind::image, Dialogs::FileKind::icon});
+    if (!file)
+        return;
+    const auto copy = copyIntoIcons(*file, iconFileName(forBundleID, QFileInfo(*file).suffix()));
+    if (!copy)
+        return;
+    IconCache::shared().clear();
+    Board edited = board_;
+    edited.icons.insert(forBundleID, *copy);
+    commit(edited, Localized::format(QStringLiteral("Icon for %@"), {name(forBundleID)}));
+}
+
+void AppModel::resetIcon(const QString& forBundleID) {
+    IconCache::shared().clear();
+    Board edited = board_;
+    edited.icons.remove(forBundleID);
+    commit(edited, Localized::format(QStringLiteral("Reset icon for %@"), {name(forBundleID)}));
+}
+
+void AppModel::chooseCover(const QUuid& forFolder) {
+    KeepLauncherOpen keepOpen;
+    const auto file = Platform::get<Dialogs>().chooseFile(QString(), {Dialogs::FileKind::image});
+    if (!file)
+        return;
+    const QString fileName = withExtension(QStringLiteral("folder-") + uuidText(forFolder).left(8) +
+                                               QLatin1Char('-') + freshTag(4),
+                                           QFileInfo(*file).suffix());
+    const auto copy = copyIntoIcons(*file, fileName);
+    if (!copy)
+        return;
+    Board edited = board_;
+    edited.updateFolder(forFolder, [&](Folder& folder) { folder.cover = *copy; });
+    commit(edited, Localized::text(QStringLiteral("Folder cover")));
+}
+
+} // namespace velmora

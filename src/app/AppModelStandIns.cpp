@@ -1,0 +1,132 @@
+// Operations of the app model that belong to features not built yet
+// (workspace sessions, Ask, the app's windows, setup files). Each is the
+// least those callers need and is replaced by its feature.
+
+#include "app/AppModel.h"
+
+#include "core/Clock.h"
+#include "core/FileIO.h"
+#include "core/Json.h"
+#include "core/Localized.h"
+#include "core/VelmoraPaths.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "platform/AppActivation.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "smart/HabitCenter.h"
+#include "system/CloudSync.h"
+#include "system/ServiceCalls.h"
+#include "system/SpotlightIndex.h"
+#include "system/Toast.h"
+#include "system/WindowManager.h"
+
+namespace velmora {
+
+/// Stand-in: records the session and makes the workspace the active one; no
+/// app, file or link is opened, no window placed and a timed session does
+/// not end by itself.
+void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
+    ServiceCalls::note(QStringLiteral("AppModel.open"));
+    LauncherController::shared().hide();
+    WorkspaceSession session;
+    session.workspace = workspace.id;
+    session.started = Clock::current().now();
+    if (minutes)
+        session.ends = session.started.addSecs(qint64(*minutes) * 60);
+    setSession(session);
+    setActiveWorkspace(workspace.id);
+    if (minutes)
+        Toast::show(workspace.name + Localized::text(QStringLiteral(" focus: ")) +
+                        QString::number(*minutes) + Localized::text(QStringLiteral(" minutes")),
+                    QStringLiteral("timer"), 1.8);
+}
+
+/// Stand-in: ends the session without touching any app.
+void AppModel::closeWorkspace(bool silently, const QSet<QString>& keep) {
+    Q_UNUSED(keep)
+    ServiceCalls::note(QStringLiteral("AppModel.closeWorkspace"));
+    if (!session_) {
+        setActiveWorkspace(std::nullopt);
+        return;
+    }
+    const QString name = activeWorkspaceName().value_or(QString());
+    setSession(std::nullopt);
+    setActiveWorkspace(std::nullopt);
+    if (!silently)
+        Toast::show(name + Localized::text(QStringLiteral(" closed")),
+                    QStringLiteral("rectangle.3.group"), 1.8);
+}
+
+QList<Workspace> AppModel::shownWorkspaces() const {
+    if (showAllApps_ || !focusFilter_)
+        return workspaces_;
+    return focusFilter_->offeredWorkspaces(workspaces_);
+}
+
+std::optional<QString> AppModel::activeWorkspaceName() const {
+    if (!activeWorkspace_)
+        return std::nullopt;
+    for (const Workspace& workspace : workspaces_)
+        if (workspace.id == *activeWorkspace_)
+            return workspace.name;
+    return std::nullopt;
+}
+
+/// Stand-in: shows the launcher with the question; there is no Ask engine to
+/// submit it to yet.
+void AppModel::openAsk(const QString& question) {
+    ServiceCalls::note(QStringLiteral("AppModel.openAsk"));
+    LauncherController::shared().show();
+    LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
+}
+
+void AppModel::openTimeMachine() {
+    LauncherController::shared().hide();
+    WindowManager::show(WindowManager::ID::timeMachine,
+                        Localized::text(QStringLiteral("Time machine")), true, false, {});
+}
+
+void AppModel::openSettings(std::optional<SettingsTab> tab) {
+    Q_UNUSED(tab) // no settings window yet to open on a tab
+    LauncherController::shared().hide();
+    WindowManager::show(WindowManager::ID::settings,
+                        Localized::text(QStringLiteral("velmora Settings")), false, false, {});
+}
+
+void AppModel::openWelcome() {
+    WindowManager::show(WindowManager::ID::welcome,
+                        Localized::text(QStringLiteral("Welcome to velmora")), false, true, {});
+}
+
+void AppModel::importSetup(const QString& fromPath) {
+    QString error;
+    std::optional<BoardStore::Backup> backup;
+    if (const auto data = FileIO::read(fromPath, 64LL * 1024 * 1024)) {
+        if (const auto json = Json::parse(*data, &error))
+            backup = BoardStore::Backup::fromJson(*json, &error);
+    } else {
+        error = Localized::text(QStringLiteral("The file couldn't be read."));
+    }
+    if (!backup) {
+        LauncherController::shared().hide();
+        Platform::get<AppActivation>().activate();
+        Platform::get<Dialogs>().alert(
+            Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
+        return;
+    }
+    commit(backup->board, Localized::text(QStringLiteral("Imported setup")));
+    reconcile(std::nullopt);
+    setWorkspaces(backup->workspaces);
+    if (persist_) {
+        Workspace::save(workspaces_, VelmoraPaths::workspaces());
+        CloudSync::boardChanged();
+        registerShortcuts();
+        SpotlightIndex::shared().update();
+        HabitCenter::shared().refresh();
+    }
+    Toast::show(Localized::text(QStringLiteral("Setup imported")),
+                QStringLiteral("square.and.arrow.down"), 1.8);
+}
+
+} // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace velmora {
+
+/// The bridge to the companion notch app. Minimal stand-in until the bridge
+/// exists: calls are only recorded; nothing is contacted.
+class LumenperchBridge {
+public:
+    static LumenperchBridge& shared();
+
+    /// Restarts the bridge task (stand-in: recorded only).
+    void start();
+    /// Stops the bridge task (stand-in: recorded only).
+    void stop();
+
+private:
+    LumenperchBridge() = default;
+};
+
+} // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmora {
+
+/// The cache of app and folder pictures. Minimal stand-in until the grid
+/// views exist: nothing is cached, `clear()` is only recorded.
+class IconCache {
+public:
+    static IconCache& shared();
+    /// Forgets every cached picture so tiles load them again.
+    void clear();
+
+private:
+    IconCache() = default;
+};
+
+} // namespace velmora

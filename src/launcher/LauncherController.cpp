@@ -1,0 +1,39 @@
+#include "launcher/LauncherController.h"
+
+#include "launcher/LauncherState.h"
+#include "system/ServiceCalls.h"
+
+namespace velmora {
+
+LauncherController& LauncherController::shared() {
+    static LauncherController controller;
+    return controller;
+}
+
+LauncherState& LauncherController::state() {
+    static LauncherState* state = new LauncherState; // lives as long as the process
+    return *state;
+}
+
+void LauncherController::show() {
+    ServiceCalls::note(QStringLiteral("LauncherController.show"));
+    if (shown_)
+        return;
+    state().reset();
+    shown_ = true;
+}
+
+void LauncherController::hide() {
+    ServiceCalls::note(QStringLiteral("LauncherController.hide"));
+    shown_ = false;
+}
+
+void LauncherController::updateTriggers() {
+    ServiceCalls::note(QStringLiteral("LauncherController.updateTriggers"));
+}
+
+void LauncherController::rebuild() {
+    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
+}
+
+} // namespace velmora

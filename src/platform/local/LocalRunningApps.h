@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/RunningApps.h"
+
+#include <map>
+
+namespace velmora {
+
+/// Running apps on this machine, where no system service knows application
+/// bundles: an in-process model of the bundles this process started. A
+/// bundle starts as its "Contents/MacOS/<CFBundleExecutable>", detached; it
+/// counts as running while its process exists. Launches by anything else are
+/// not seen.
+class LocalRunningApps : public RunningApps {
+public:
+    QList<App> running() const override;
+    void openApplication(const QString& bundlePath, bool activate, OpenDone done) override;
+    int observeLaunches(LaunchHandler handler) override;
+    void removeLaunchObserver(int token) override;
+
+    /// The executable that starting the bundle at `bundlePath` runs, or the
+    /// error that stops it. The name in "CFBundleExecutable" must stay inside
+    /// "Contents/MacOS".
+    static QString executable(const QString& bundlePath, QString* error);
+
+private:
+    mutable QList<App> started_;
+    std::map<int, LaunchHandler> observers_;
+    int nextToken_ = 1;
+};
+
+} // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace velmora {
+
+/// The desk history recorder. Minimal stand-in until the desk time machine
+/// exists: starting is only recorded; no snapshot is taken.
+class DeskRecorder {
+public:
+    static DeskRecorder& shared();
+
+    /// Prunes the history and starts the periodic snapshots (stand-in: recorded only).
+    void start();
+
+private:
+    DeskRecorder() = default;
+};
+
+} // namespace velmora

@@ -1,0 +1,20 @@
+#include "smart/VoiceCommander.h"
+
+#include "system/ServiceCalls.h"
+
+namespace velmora {
+
+VoiceCommander& VoiceCommander::shared() {
+    static VoiceCommander instance;
+    return instance;
+}
+
+void VoiceCommander::pressed() {
+    ServiceCalls::note(QStringLiteral("VoiceCommander.pressed"));
+}
+
+void VoiceCommander::released() {
+    ServiceCalls::note(QStringLiteral("VoiceCommander.released"));
+}
+
+} // namespace velmora

@@ -1,0 +1,32 @@
+#include "workspaces/TriggerCenter.h"
+
+#include "app/AppModel.h"
+#include "core/TriggerEngine.h"
+#include "system/ServiceCalls.h"
+
+namespace velmora {
+
+TriggerCenter& TriggerCenter::shared() {
+    static TriggerCenter instance;
+    return instance;
+}
+
+void TriggerCenter::start() {
+    ServiceCalls::note(QStringLiteral("TriggerCenter.start"));
+}
+
+void TriggerCenter::minute() {
+    ServiceCalls::note(QStringLiteral("TriggerCenter.minute"));
+}
+
+void TriggerCenter::focusChanged(const QString& to) {
+    ServiceCalls::note(QStringLiteral("TriggerCenter.focusChanged"));
+    if (to.isEmpty() || to == lastFocus_)
+        return;
+    lastFocus_ = to;
+    const auto workspaces = TriggerEngine::focus(AppModel::shared().workspaces(), to);
+    for (const Workspace& workspace : workspaces)
+        AppModel::shared().open(workspace, std::nullopt);
+}
+
+} // namespace velmora

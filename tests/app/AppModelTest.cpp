@@ -1,0 +1,610 @@
+#include "app/AppModel.h"
+
+#include "core/BoardStore.h"
+#include "core/Dates.h"
+#include "core/FileIO.h"
+#include "core/Json.h"
+#include "core/VelmoraPaths.h"
+#include "launcher/LauncherController.h"
+#include "support/ModelFixture.h"
+#include "system/ServiceCalls.h"
+#include "system/Toast.h"
+#include "system/WindowManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+QStringList historyReasons(const AppModel& model) {
+    QStringList reasons;
+    for (const auto& snapshot : model.store().snapshots())
+        reasons.append(snapshot.reason);
+    return reasons;
+}
+
+QStringList topLevel(const Board& board) {
+    QStringList ids;
+    for (const Tile& tile : board.tiles)
+        ids.append(tile.asApp() ? *tile.asApp()
+                                : QStringLiteral("folder:") + tile.asFolder()->title);
+    return ids;
+}
+
+QByteArray readAll(const QString& path) {
+    return FileIO::read(path).value_or(QByteArray());
+}
+
+void seeWelcome(ModelFixture& f) {
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    Prefs::save(prefs, *f.defaults);
+}
+
+} // namespace
+
+// ----- Start-up -----------------------------------------------------------------------
+
+TEST(AppModelTest, FirstRunBuildsCategoryFoldersWithoutHistory) {
+    ModelFixture f;
+    f.install(QStringLiteral("Xcode"), QStringLiteral("com.apple.dt.Xcode"),
+              QStringLiteral("public.app-category.developer-tools"));
+    f.install(QStringLiteral("Tower"), QStringLiteral("com.fournova.Tower"),
+              QStringLiteral("public.app-category.developer-tools"));
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"),
+              QStringLiteral("public.app-category.productivity"));
+    f.install(QStringLiteral("Terminal"), QStringLiteral("com.apple.Terminal"), {},
+              f.applications() + QStringLiteral("/Utilities"));
+    f.install(QStringLiteral("Console"), QStringLiteral("com.apple.Console"), {},
+              f.applications() + QStringLiteral("/Utilities"));
+    ASSERT_FALSE(QFileInfo::exists(VelmoraPaths::support()));
+
+    AppModel& model = f.start();
+
+    EXPECT_TRUE(QFileInfo(VelmoraPaths::support()).isDir());
+    EXPECT_EQ(topLevel(model.board()),
+              QStringList({"com.apple.Notes", "folder:Developer", "folder:Utilities"}));
+    EXPECT_EQ(BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60).load(),
+              model.board());
+    EXPECT_TRUE(historyReasons(model).isEmpty());
+    EXPECT_TRUE(WindowManager::isOpen(WindowManager::ID::welcome));
+    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::regular);
+    EXPECT_EQ(model.apps().size(), 5);
+    EXPECT_FALSE(model.keywords().value(QStringLiteral("com.apple.dt.Xcode")).isEmpty());
+    WindowManager::close(WindowManager::ID::welcome);
+}
+
+TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
+    ModelFixture f;
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    prefs.showInDock = false;
+    prefs.lumenperch = true;
+    prefs.iCloudSync = true;
+    Prefs::save(prefs, *f.defaults);
+
+    AppModel& model = f.start();
+
+    EXPECT_EQ(ServiceCalls::log(),
+              QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
+                           "LauncherController.updateTriggers", "TriggerCenter.start",
+                           "LumenperchBridge.start", "CloudSync.start", "ControllerInput.update",
+                           "Updater.scheduleChecks", "HabitCenter.start", "DeskRecorder.start",
+                           "ShakeTrigger.update", "SpotlightIndex.update"}));
+    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
+    EXPECT_EQ(f.running->observers.size(), 1u);
+
+    // The minute timer: repeating, 60 s, not fired at once.
+    ASSERT_NE(model.minuteTimer(), nullptr);
+    EXPECT_TRUE(model.minuteTimer()->isActive());
+    EXPECT_FALSE(model.minuteTimer()->isSingleShot());
+    EXPECT_EQ(model.minuteTimer()->interval(), 60000);
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("TriggerCenter.minute")), 0);
+    fireTimer(*model.minuteTimer());
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("TriggerCenter.minute")), 1);
+}
+
+TEST(AppModelTest, SecondRunLoadsTheStoredFilesAndWritesNothingWhenAppsAreTheSame) {
+    ModelFixture f;
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
+    f.start();
+
+    // Same board, written by someone else in compact form: a rewrite would
+    // make it pretty again.
+    const QByteArray compact = *Json::encodeCompact(f.model().board().toJson());
+    ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::layout(), compact));
+    UsageStore usage;
+    usage.record(QStringLiteral("com.apple.Maps"), f.clock->now());
+    usage.save(VelmoraPaths::usage());
+    Workspace work;
+    work.id = QUuid::createUuid();
+    work.name = QStringLiteral("Work");
+    ASSERT_TRUE(Workspace::save({work}, VelmoraPaths::workspaces()));
+
+    AppModel& model = f.makeModel();
+    model.start();
+    EXPECT_EQ(readAll(VelmoraPaths::layout()), compact);
+    EXPECT_EQ(model.usage(), usage);
+    EXPECT_EQ(model.workspaces(), QList<Workspace>({work}));
+}
+
+TEST(AppModelTest, SecondRunDropsARemovedAppQuietly) {
+    ModelFixture f;
+    seeWelcome(f);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    const QString maps = f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
+    f.start();
+    QDir(maps).removeRecursively();
+    f.clearToast();
+
+    AppModel& model = f.makeModel();
+    model.start();
+    EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes"}));
+    EXPECT_EQ(BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60).load(),
+              model.board());
+    EXPECT_TRUE(historyReasons(model).isEmpty());
+    EXPECT_EQ(ModelFixture::lastToast(), QString());
+}
+
+TEST(AppModelTest, UndecodableLayoutIsSetAsideAndABoardBuilt) {
+    ModelFixture f;
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    const QByteArray damaged("{\"tiles\": [ {\"app\": 3");
+    ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::layout(), damaged));
+
+    AppModel& model = f.start();
+    EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes"}));
+    const QStringList aside =
+        QDir(VelmoraPaths::support()).entryList({QStringLiteral("layout.json.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(f.support(aside.first())), damaged);
+    EXPECT_TRUE(model.store().load().has_value());
+}
+
+TEST(AppModelTest, SaveBoardFailureShowsAToastAndKeepsTheBoard) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    // A file where the support folder should be: nothing can be written.
+    ASSERT_TRUE(QDir(VelmoraPaths::support()).removeRecursively());
+    ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::support(), QByteArray("x")));
+    Board board;
+    board.tiles.push_back(Tile::app(QStringLiteral("com.x")));
+    model.setBoard(board);
+    model.saveBoard(QStringLiteral("Moved"));
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save the layout: ")));
+    ASSERT_NE(Toast::pendingFadeOut(), nullptr);
+    EXPECT_EQ(Toast::pendingFadeOut()->interval(), 3000);
+    EXPECT_EQ(model.board(), board);
+}
+
+TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisting) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    ServiceCalls::clear();
+    model.saveBoard(std::nullopt);
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    model.saveBoard(QString());
+    EXPECT_EQ(ServiceCalls::log(),
+              QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
+
+    ServiceCalls::clear();
+    QFile::remove(VelmoraPaths::layout());
+    model.setPersist(false);
+    model.saveBoard(QStringLiteral("Moved"));
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
+}
+
+TEST(AppModelTest, ObservedFieldsNotifyOnlyOnRealChanges) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    QSignalSpy board(&model, &AppModel::boardChanged);
+    QSignalSpy showAll(&model, &AppModel::showAllAppsChanged);
+    QSignalSpy active(&model, &AppModel::activeWorkspaceChanged);
+    model.setBoard(Board());
+    model.setShowAllApps(false);
+    model.setActiveWorkspace(std::nullopt);
+    EXPECT_EQ(board.count() + showAll.count() + active.count(), 0);
+    model.setShowAllApps(true);
+    model.setActiveWorkspace(QUuid::createUuid());
+    EXPECT_EQ(showAll.count(), 1);
+    EXPECT_EQ(active.count(), 1);
+}
+
+TEST(AppModelTest, FirstRunSeedsTheLaunchLogOldestFirstOnce) {
+    ModelFixture f;
+    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    const QString maps = f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"));
+    const QDateTime now = f.clock->now();
+    f.lastUsed->dates.insert(notes, now.addDays(-1));
+    f.lastUsed->dates.insert(maps, now.addDays(-3));
+
+    f.start();
+    LaunchLog log = LaunchLog::load(VelmoraPaths::launchLog());
+    ASSERT_EQ(log.events.size(), 2);
+    EXPECT_EQ(log.events[0].app, QStringLiteral("com.apple.Maps"));
+    EXPECT_EQ(log.events[1].app, QStringLiteral("com.apple.Notes"));
+    EXPECT_EQ(log.events[0].workspace, std::nullopt);
+
+    f.makeModel().start();
+    EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 2);
+}
+
+// ----- Scanning and watching -------------------------------------------------------------
+
+TEST(AppModelTest, WatchesTheRootsThatExistAndListsExtraFoldersAsGiven) {
+    ModelFixture f;
+    const QString extra = f.home.file(QStringLiteral("More Apps"));
+    QDir().mkpath(extra);
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    prefs.extraFolders = {extra, f.applications(), f.home.file(QStringLiteral("gone"))};
+    Prefs::save(prefs, *f.defaults);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+
+    AppModel& model = f.start();
+    const QStringList roots = model.scanRoots();
+    EXPECT_EQ(roots.count(f.applications()), 2);
+    EXPECT_EQ(roots.mid(roots.size() - 3), prefs.extraFolders);
+    EXPECT_EQ(model.watchedFolders(), QStringList({f.applications(), extra, f.applications()}));
+    EXPECT_EQ(model.apps().size(), 1);
+}
+
+TEST(AppModelTest, FolderEventsRescanOnceTwoSecondsAfterTheLast) {
+    ModelFixture f;
+    seeWelcome(f);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    AppModel& model = f.start();
+    EXPECT_FALSE(model.rescanTimer().isActive());
+
+    f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"));
+    EXPECT_EQ(f.watcher->fire(f.applications()), 1);
+    EXPECT_EQ(f.watcher->fire(f.applications()), 1);
+    EXPECT_TRUE(model.rescanTimer().isActive());
+    EXPECT_TRUE(model.rescanTimer().isSingleShot());
+    EXPECT_EQ(model.rescanTimer().interval(), 2000);
+    EXPECT_FALSE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
+
+    fireTimer(model.rescanTimer());
+    EXPECT_FALSE(model.rescanTimer().isActive());
+    EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes", "dev.zed.Zed"}));
+    EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Zed added to velmora"));
+    EXPECT_EQ(Toast::currentPanel()->symbol(), QStringLiteral("plus.app"));
+}
+
+TEST(AppModelTest, RescanToastsAndQuietCases) {
+    ModelFixture f;
+    seeWelcome(f);
+    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    AppModel& model = f.start();
+
+    // Three at once: one rescan, one toast with the count.
+    for (const char* name : {"A", "B", "C"})
+        f.install(QString::fromLatin1(name), QStringLiteral("com.example.") + QLatin1String(name));
+    f.watcher->fire(f.applications());
+    fireTimer(model.rescanTimer());
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("3 new apps added"));
+
+    // A newer copy with the same bundle ID: no board change, no history.
+    f.clearToast();
+    QDir(notes).removeRecursively();
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    const auto before = model.store().snapshots().size();
+    model.rescan();
+    EXPECT_EQ(model.store().snapshots().size(), before);
+    EXPECT_EQ(ModelFixture::lastToast(), QString());
+}
+
+TEST(AppModelTest, NewAppsBeforeTheWelcomeAreAddedSilently) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    WindowManager::close(WindowManager::ID::welcome);
+    f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"));
+    model.rescan();
+    EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
+    EXPECT_EQ(ModelFixture::lastToast(), QString());
+}
+
+TEST(AppModelTest, RemovingFolderAppsKeepsTheFolderUntilItIsEmpty) {
+    ModelFixture f;
+    seeWelcome(f);
+    const QString a = f.install(QStringLiteral("A"), QStringLiteral("com.example.a"));
+    const QString b = f.install(QStringLiteral("B"), QStringLiteral("com.example.b"));
+    AppModel& model = f.start();
+    Board board = model.board();
+    board.makeFolder({QStringLiteral("com.example.a"), QStringLiteral("com.example.b")},
+                     QStringLiteral("Pair"));
+    model.setBoard(board);
+
+    QDir(a).removeRecursively();
+    model.rescan();
+    ASSERT_EQ(model.board().tiles.size(), 1u);
+    ASSERT_NE(model.board().tiles[0].asFolder(), nullptr);
+    EXPECT_EQ(model.board().tiles[0].asFolder()->apps, QStringList({"com.example.b"}));
+
+    QDir(b).removeRecursively();
+    model.rescan();
+    EXPECT_TRUE(model.board().tiles.empty());
+}
+
+TEST(AppModelTest, VanishedAndCrowdedFolders) {
+    ModelFixture f;
+    seeWelcome(f);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    // Thousands of entries that are not apps beside one that is.
+    for (int i = 0; i < 3000; ++i) {
+        QFile file(f.applications() + QStringLiteral("/junk-%1.txt").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AppModel& model = f.start();
+    EXPECT_EQ(model.apps().keys(), QStringList({"com.apple.Notes"}));
+
+    // The whole folder goes: its watcher fires, the rescan empties the board.
+    ASSERT_TRUE(QDir(f.applications()).removeRecursively());
+    f.watcher->fire(f.applications());
+    fireTimer(model.rescanTimer());
+    EXPECT_TRUE(model.apps().isEmpty());
+    EXPECT_TRUE(model.board().tiles.empty());
+    EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
+}
+
+TEST(AppModelTest, PerDisplayBoardsLiveInTheirOwnFiles) {
+    ModelFixture f;
+    seeWelcome(f);
+    f.install(QStringLiteral("A"), QStringLiteral("com.example.a"));
+    f.install(QStringLiteral("B"), QStringLiteral("com.example.b"));
+    AppModel& model = f.start();
+    const QByteArray shared = readAll(VelmoraPaths::layout());
+
+    // Off: a display name changes nothing.
+    model.useLayout(QStringLiteral("Studio Display (2)"));
+    EXPECT_EQ(model.layoutDisplay(), std::nullopt);
+
+    Prefs prefs = model.prefs();
+    prefs.perDisplayLayouts = true;
+    f.screens->list = {
+        {QStringLiteral("Studio Display (2)"), QRectF(0, 0, 100, 100), QRectF(0, 0, 100, 90)}};
+    model.setPrefs(prefs);
+    const QString displayFile = f.support(QStringLiteral("display-studio-display--2-.json"));
+    EXPECT_EQ(model.layoutDisplay(), QStringLiteral("Studio Display (2)"));
+    EXPECT_EQ(model.store().file(), displayFile);
+    EXPECT_EQ(BoardStore(displayFile, QString(), 0).load(), model.board());
+
+    Board moved = model.board();
+    moved.moveTile(QStringLiteral("app:com.example.b"), 0);
+    model.setBoard(moved);
+    model.saveBoard(QStringLiteral("Moved"));
+    EXPECT_EQ(readAll(VelmoraPaths::layout()), shared);
+    EXPECT_TRUE(
+        QFileInfo(VelmoraPaths::layoutHistory() + QStringLiteral("/display-studio-display--2-"))
+            .isDir());
+
+    prefs.perDisplayLayouts = false;
+    model.setPrefs(prefs);
+    EXPECT_EQ(model.layoutDisplay(), std::nullopt);
+    EXPECT_EQ(model.store().file(), VelmoraPaths::layout());
+    EXPECT_EQ(topLevel(model.board()), QStringList({"com.example.a", "com.example.b"}));
+    EXPECT_EQ(topLevel(*BoardStore(displayFile, QString(), 0).load()),
+              QStringList({"com.example.b", "com.example.a"}));
+}
+
+// ----- Launches and usage ---------------------------------------------------------------
+
+TEST(AppModelTest, LaunchesAreCountedAndWrittenFiveSecondsAfterTheLast) {
+    ModelFixture f;
+    seeWelcome(f);
+    AppModel& model = f.start();
+    const QUuid work = QUuid::createUuid();
+    QSignalSpy usage(&model, &AppModel::usageChanged);
+
+    f.running->launch(QStringLiteral("com.apple.Safari"));
+    f.running->launch(QString()); // no bundle identifier: ignored
+    f.clock->advance(2);
+    model.setActiveWorkspace(work);
+    f.running->launch(QStringLiteral("com.apple.Safari"));
+    model.setActiveWorkspace(std::nullopt);
+    f.running->launch(QStringLiteral("com.apple.Safari"));
+
+    EXPECT_EQ(usage.count(), 3);
+    EXPECT_EQ(model.usage().count(QStringLiteral("com.apple.Safari")), 3);
+    EXPECT_TRUE(model.usageSaveTimer().isActive());
+    EXPECT_TRUE(model.usageSaveTimer().isSingleShot());
+    EXPECT_EQ(model.usageSaveTimer().interval(), 5000);
+    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::usage()));
+
+    fireTimer(model.usageSaveTimer());
+    EXPECT_EQ(UsageStore::load(VelmoraPaths::usage()), model.usage());
+    const LaunchLog log = LaunchLog::load(VelmoraPaths::launchLog());
+    ASSERT_EQ(log.events.size(), 3);
+    EXPECT_EQ(log.events[0].workspace, std::nullopt);
+    EXPECT_EQ(log.events[1].workspace, work);
+    EXPECT_EQ(log.events[2].workspace, std::nullopt);
+    EXPECT_EQ(log.events[1].at, f.clock->now());
+}
+
+TEST(AppModelTest, SaveUsageWritesBothFilesEvenWithoutLaunches) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    model.setPersist(false);
+    model.saveUsage();
+    EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
+    EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
+}
+
+TEST(AppModelTest, LaunchOpensTheScannedBundleAndReportsFailures) {
+    ModelFixture f;
+    seeWelcome(f);
+    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    AppModel& model = f.start();
+    Board board = model.board();
+    board.renames.insert(QStringLiteral("com.apple.Notes"), QStringLiteral("Jottings"));
+    model.setBoard(board);
+
+    model.launch(QStringLiteral("com.unknown"));
+    EXPECT_TRUE(f.running->opened.isEmpty());
+
+    model.launch(QStringLiteral("com.apple.Notes"));
+    EXPECT_EQ(f.running->opened, QStringList({QFileInfo(notes).canonicalFilePath()}));
+    EXPECT_EQ(ModelFixture::lastToast(), QString());
+
+    f.running->openError = QStringLiteral("The file is gone.");
+    model.launch(QStringLiteral("com.apple.Notes"));
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Couldn't open Notes: The file is gone."));
+    EXPECT_EQ(Toast::pendingFadeOut()->interval(), 3000);
+}
+
+TEST(AppModelTest, NamesForTheGridAndForAnyApp) {
+    ModelFixture f;
+    seeWelcome(f);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    AppModel& model = f.start();
+    Board board = model.board();
+    board.renames.insert(QStringLiteral("com.gone"), QStringLiteral("Old Friend"));
+    model.setBoard(board);
+    f.lookup->byBundleID.insert(QStringLiteral("com.elsewhere"),
+                                QStringLiteral("/Volumes/X/Elsewhere.app"));
+
+    EXPECT_EQ(model.name(QStringLiteral("com.apple.Notes")), QStringLiteral("Notes"));
+    EXPECT_EQ(model.name(QStringLiteral("com.gone")), QStringLiteral("Old Friend"));
+    EXPECT_EQ(model.name(QStringLiteral("com.none")), QStringLiteral("com.none"));
+    EXPECT_EQ(model.displayName(QStringLiteral("com.elsewhere")), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(model.displayName(QStringLiteral("com.none")), QStringLiteral("com.none"));
+}
+
+// ----- Preference changes ----------------------------------------------------------------
+
+TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(Prefs&)> change;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"equal record", [](Prefs&) {}, {}},
+        {"ask shortcut enabled",
+         [](Prefs& p) { p.askShortcut.disabled = false; },
+         {"AppModel.registerShortcuts"}},
+        {"voice and voice key together",
+         [](Prefs& p) {
+             p.voice = true;
+             p.voiceShortcut.key = QStringLiteral("J");
+         },
+         {"AppModel.registerShortcuts"}},
+        {"shake",
+         [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
+         {"ShakeTrigger.update"}},
+        {"habits",
+         [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
+         {"HabitCenter.refresh"}},
+        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {"SpotlightIndex.update"}},
+        {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
+        {"corner",
+         [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
+         {"LauncherController.updateTriggers"}},
+        {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
+        {"sync on", [](Prefs& p) { p.iCloudSync = true; }, {"CloudSync.start"}},
+        {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
+        {"notch bridge on", [](Prefs& p) { p.lumenperch = true; }, {"LumenperchBridge.start"}},
+        {"update checks off", [](Prefs& p) { p.checkUpdates = false; }, {"Updater.scheduleChecks"}},
+        {"a theme's keys",
+         [](Prefs& p) {
+             p.style = Prefs::Style::classic;
+             p.rows = 3;
+             p.showLabels = false;
+         },
+         {}},
+        {"rows, labels and the rest",
+         [](Prefs& p) {
+             p.columns = 2;
+             p.smartList = Prefs::SmartList::off;
+             p.protectedApps.clear();
+             p.closeApps = WorkspaceSession::CloseApps::keep;
+         },
+         {}},
+        {"in table order",
+         [](Prefs& p) {
+             p.gameController = false;
+             p.toggleShortcut.keyCode = 1;
+             p.spotlight = false;
+         },
+         {"AppModel.registerShortcuts", "SpotlightIndex.update", "ControllerInput.update"}},
+    };
+    for (const Case& c : cases) {
+        ModelFixture f;
+        AppModel& model = f.makeModel();
+        QSignalSpy spy(&model, &AppModel::prefsChanged);
+        Prefs prefs = model.prefs();
+        c.change(prefs);
+        const int writes = f.defaults->writes;
+        model.setPrefs(prefs);
+        EXPECT_EQ(ServiceCalls::log(), c.calls) << c.name;
+        EXPECT_EQ(f.defaults->writes, writes + 1) << c.name;
+        EXPECT_EQ(Prefs::load(*f.defaults), prefs) << c.name;
+        EXPECT_EQ(spy.count(), prefs == Prefs() ? 0 : 1) << c.name;
+    }
+}
+
+TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
+    ModelFixture f;
+    seeWelcome(f);
+    AppModel& model = f.start();
+    ServiceCalls::clear();
+
+    Prefs prefs = model.prefs();
+    prefs.showInDock = false;
+    prefs.lumenperch = false;
+    model.setPrefs(prefs);
+    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+
+    // A new extra folder is watched, then scanned.
+    const QString extra = f.home.file(QStringLiteral("Extra"));
+    f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"), {}, extra);
+    prefs.extraFolders = {extra};
+    model.setPrefs(prefs);
+    EXPECT_TRUE(model.watchedFolders().contains(extra));
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
+    EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
+
+    // Turning sync off calls nothing; the bridge off stops it.
+    prefs.iCloudSync = true;
+    model.setPrefs(prefs);
+    ServiceCalls::clear();
+    prefs.iCloudSync = false;
+    model.setPrefs(prefs);
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    prefs.lumenperch = true;
+    model.setPrefs(prefs);
+    prefs.lumenperch = false;
+    model.setPrefs(prefs);
+    EXPECT_EQ(ServiceCalls::log(),
+              QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
+}
+
+TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    model.setPersist(false);
+    QSignalSpy spy(&model, &AppModel::prefsChanged);
+    Prefs prefs = model.prefs();
+    prefs.f4Key = false;
+    prefs.showInDock = false;
+    model.setPrefs(prefs);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(model.prefs(), prefs);
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::regular);
+}

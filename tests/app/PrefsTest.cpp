@@ -1,0 +1,151 @@
+#include "app/Prefs.h"
+
+#include "support/FakeServices.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora;
+
+namespace {
+
+Prefs decoded(const char* json) {
+    const auto prefs = Prefs::decode(QByteArray(json));
+    EXPECT_TRUE(prefs.has_value()) << json;
+    return prefs.value_or(Prefs());
+}
+
+} // namespace
+
+TEST(PrefsTest, DefaultDocumentHoldsEveryKeyButTheAbsentPicture) {
+    const QJsonObject o = Prefs().toJson();
+    EXPECT_EQ(o.size(), 46);
+    EXPECT_FALSE(o.contains(QStringLiteral("backdropImage")));
+    EXPECT_EQ(
+        o.value(QStringLiteral("toggleShortcut")).toObject(),
+        QJsonObject({{"keyCode", 49}, {"modifiers", 2048}, {"key", "Space"}, {"disabled", false}}));
+    EXPECT_EQ(
+        o.value(QStringLiteral("voiceShortcut")).toObject().value(QStringLiteral("modifiers")),
+        6144);
+    EXPECT_EQ(o.value(QStringLiteral("protectedApps")).toArray(), QJsonArray({"com.apple.finder"}));
+    EXPECT_EQ(o.value(QStringLiteral("workspaceShortcuts")).toObject(), QJsonObject());
+    EXPECT_EQ(o.value(QStringLiteral("askShortcut")).toObject().value(QStringLiteral("disabled")),
+              true);
+    EXPECT_EQ(o.value(QStringLiteral("closeApps")).toString(), QStringLiteral("quit"));
+    EXPECT_EQ(o.value(QStringLiteral("shakeSensitivity")).toString(), QStringLiteral("normal"));
+    // Compact, as the default encoder writes it.
+    EXPECT_FALSE(Prefs().encode()->contains('\n'));
+}
+
+TEST(PrefsTest, DamagedMembersFallBackOneByOne) {
+    struct Case {
+        const char* name;
+        const char* json;
+        std::function<void(Prefs&)> expected; // applied to the defaults
+    };
+    const Case cases[] = {
+        {"empty object", "{}", [](Prefs&) {}},
+        {"empty protected list stays empty", R"({"protectedApps":[]})",
+         [](Prefs& p) { p.protectedApps.clear(); }},
+        {"unknown corner, other members kept", R"({"hotCorner":"middle","showLabels":false})",
+         [](Prefs& p) { p.showLabels = false; }},
+        {"fractional integer", R"({"rows":5.5,"columns":9})", [](Prefs& p) { p.columns = 9; }},
+        {"integer beyond range", R"({"rows":1e20})", [](Prefs&) {}},
+        {"integral size", R"({"iconSize":100})", [](Prefs& p) { p.iconSize = 100.0; }},
+        {"null picture", R"({"backdropImage":null})", [](Prefs&) {}},
+        {"picture set", R"({"backdropImage":"/p.png"})",
+         [](Prefs& p) { p.backdropImage = QStringLiteral("/p.png"); }},
+        {"one bad shortcut empties the map",
+         R"({"workspaceShortcuts":{"A":{"keyCode":1,"modifiers":256,"key":"S","disabled":false},
+             "B":{"keyCode":2,"modifiers":256,"key":"D"}}})",
+         [](Prefs&) {}},
+        {"shortcut without disabled",
+         R"({"toggleShortcut":{"keyCode":1,"modifiers":256,"key":"S"}})", [](Prefs&) {}},
+        {"list with a number", R"({"extraFolders":["/a",1]})", [](Prefs&) {}},
+        {"case names are exact", R"({"mode":"Compact","smartList":"mostUsed"})",
+         [](Prefs& p) { p.smartList = Prefs::SmartList::mostUsed; }},
+        {"bool as number", R"({"voice":1,"pinch":true})", [](Prefs& p) { p.pinch = true; }},
+        {"other enumerations",
+         R"({"closeApps":"keep","shakeSensitivity":"firm","iconStyle":"clear"})",
+         [](Prefs& p) {
+             p.closeApps = WorkspaceSession::CloseApps::keep;
+             p.shakeSensitivity = ShakeDetector::Sensitivity::firm;
+             p.iconStyle = Prefs::IconStyle::clear;
+         }},
+        {"unknown member ignored", R"({"fromTheFuture":true})", [](Prefs&) {}},
+    };
+    for (const Case& c : cases) {
+        Prefs expected;
+        c.expected(expected);
+        EXPECT_EQ(decoded(c.json), expected) << c.name;
+    }
+}
+
+TEST(PrefsTest, StoredValuesThatDoNotReadAsAWholeGiveTheDefaults) {
+    Prefs changed;
+    changed.rows = 9;
+    const QVariant values[] = {QVariant(), QVariant(QByteArray("[1,2]")),
+                               QVariant(QByteArray("not json")), QVariant(QStringLiteral("{}")),
+                               QVariant(QByteArray("\"text\""))};
+    for (const QVariant& value : values) {
+        test::MemoryDefaults defaults;
+        if (value.isValid())
+            defaults.values.insert(Prefs::kDefaultsKey, value);
+        EXPECT_EQ(Prefs::load(defaults), Prefs()) << value.toString().toStdString();
+        EXPECT_EQ(defaults.writes, 0); // loading never writes back
+    }
+}
+
+TEST(PrefsTest, SaveAndLoadRoundTripEveryKey) {
+    Prefs p;
+    p.hasSeenWelcome = true;
+    p.showInDock = false;
+    p.toggleShortcut = Shortcut{3, Shortcut::Command | Shortcut::Shift, QStringLiteral("F"), false};
+    p.hotCorner = Prefs::Corner::bottomRight;
+    p.mode = Prefs::Mode::compact;
+    p.rows = -2;
+    p.iconSize = 72.5;
+    p.style = Prefs::Style::classic;
+    p.backdrop = Prefs::Backdrop::image;
+    p.backdropImage = QStringLiteral("/pictures/é.png");
+    p.scroll = Prefs::Scroll::vertical;
+    p.smartList = Prefs::SmartList::newest;
+    p.iconStyle = Prefs::IconStyle::tinted;
+    p.extraFolders = {QStringLiteral("/opt/apps"), QStringLiteral("/opt/apps")};
+    p.protectedApps = {};
+    p.workspaceShortcuts.insert(QStringLiteral("6F1C0E0A-0000-4000-8000-000000000001"),
+                                Shortcut{18, Shortcut::Control, QStringLiteral("1"), true});
+    p.closeApps = WorkspaceSession::CloseApps::hide;
+    p.dismissedHabits = {QStringLiteral("a|b")};
+    p.shakeSensitivity = ShakeDetector::Sensitivity::gentle;
+    p.voice = true;
+    p.spotlight = false;
+
+    test::MemoryDefaults defaults;
+    defaults.values.insert(Prefs::kDefaultsKey, QByteArray(R"({"fromTheFuture":1})"));
+    Prefs::save(p, defaults);
+    EXPECT_EQ(Prefs::load(defaults), p);
+    const QByteArray stored = defaults.values.value(Prefs::kDefaultsKey).toByteArray();
+    EXPECT_FALSE(stored.contains("fromTheFuture"));
+
+    // Without a picture the member is left out, never written as null.
+    p.backdropImage.reset();
+    Prefs::save(p, defaults);
+    EXPECT_FALSE(
+        defaults.values.value(Prefs::kDefaultsKey).toByteArray().contains("backdropImage"));
+}
+
+TEST(PrefsTest, CasesAndTitles) {
+    EXPECT_EQ(Prefs::allCases<Prefs::SmartList>().size(), 5);
+    EXPECT_EQ(Prefs::rawValue(Prefs::Corner::topLeft), QStringLiteral("topLeft"));
+    EXPECT_EQ(Prefs::fromRawValue<Prefs::Backdrop>(QStringLiteral("dim")), Prefs::Backdrop::dim);
+    EXPECT_EQ(Prefs::fromRawValue<Prefs::Backdrop>(QStringLiteral("Dim")), std::nullopt);
+    EXPECT_EQ(Prefs::title(Prefs::SmartList::suggested), QStringLiteral("Suggested for now"));
+    EXPECT_EQ(Prefs::title(Prefs::IconStyle::clear), QStringLiteral("Clear"));
+    EXPECT_EQ(Prefs::label(WorkspaceSession::CloseApps::keep), QStringLiteral("Leave them open"));
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "platform/ApplicationLookup.h"
+#include "platform/Dialogs.h"
+#include "platform/DockBadges.h"
+#include "platform/FolderWatcher.h"
+#include "platform/LastUsedDates.h"
+#include "platform/RunningApps.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <map>
+#include <memory>
+
+namespace velmora::test {
+
+/// User defaults kept in memory.
+class MemoryDefaults : public UserDefaults {
+public:
+    QHash<QString, QVariant> values;
+    int writes = 0;
+
+    QVariant value(const QString& key) const override { return values.value(key); }
+    void setValue(const QString& key, const QVariant& value) override {
+        ++writes;
+        values.insert(key, value);
+    }
+    void remove(const QString& key) override { values.remove(key); }
+};
+
+/// Running apps set by the test; launches happen when the test says so.
+class FakeRunningApps : public RunningApps {
+public:
+    QList<App> apps;
+    /// Bundle paths asked to open, in order.
+    QStringList opened;
+    /// The error every open request reports; none for success.
+    std::optional<QString> openError;
+
+    QList<App> running() const override { return apps; }
+    void openApplication(const QString& bundlePath, bool, OpenDone done) override {
+        opened.append(bundlePath);
+        done(openError);
+    }
+    int observeLaunches(LaunchHandler handler) override {
+        observers[next] = std::move(handler);
+        return next++;
+    }
+    void removeLaunchObserver(int token) override { observers.erase(token); }
+
+    /// Tells every observer that an app with `bundleID` started.
+    void launch(const QString& bundleID) {
+        App app;
+        app.bundleID = bundleID;
+        const auto copy = observers;
+        for (const auto& [token, handler] : copy)
+            handler(app);
+    }
+
+    std::map<int, LaunchHandler> observers;
+
+private:
+    int next = 1;
+};
+
+/// Watches that the test fires by folder.
+class FakeFolderWatcher : public FolderWatcher {
+public:
+    struct Entry {
+        QString folder;
+        std::function<void()> changed;
+        bool alive = true;
+    };
+    class FakeWatch : public Watch {
+    public:
+        explicit FakeWatch(std::shared_ptr<Entry> entry) : entry_(std::move(entry)) {}
+        ~FakeWatch() override { entry_->alive = false; }
+
+    private:
+        std::shared_ptr<Entry> entry_;
+    };
+
+    std::vector<std::shared_ptr<Entry>> entries;
+
+    std::unique_ptr<Watch> watch(const QString& folder, std::function<void()> changed) override {
+        if (!QFileInfo(folder).isDir())
+            return nullptr;
+        auto entry = std::make_shared<Entry>(Entry{folder, std::move(changed), true});
+        entries.push_back(entry);
+        return std::make_unique<FakeWatch>(entry);
+    }
+
+    /// Reports a change of `folder` to its live watches; how many heard it.
+    int fire(const QString& folder) {
+        int heard = 0;
+        for (const auto& entry : entries)
+            if (entry->alive && entry->folder == folder) {
+                entry->changed();
+                ++heard;
+            }
+        return heard;
+    }
+    QStringList live() const {
+        QStringList folders;
+        for (const auto& entry : entries)
+            if (entry->alive)
+                folders.append(entry->folder);
+        return folders;
+    }
+};
+
+/// Alerts recorded, open panels answered from a queue (cancel when empty).
+class FakeDialogs : public Dialogs {
+public:
+    struct Alert {
+        QString message;
+        QString informative;
+    };
+    QList<Alert> alerts;
+    /// Answers of the coming open panels; an empty text cancels.
+    QStringList answers;
+    QStringList panelMessages;
+
+    void alert(const QString& message, const QString& informative) override {
+        alerts.append({message, informative});
+    }
+    std::optional<QString> chooseFile(const QString& message, const QList<FileKind>&) override {
+        panelMessages.append(message);
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return answer;
+    }
+};
+
+/// Link handlers and bundle locations set by the test.
+class FakeApplicationLookup : public ApplicationLookup {
+public:
+    QMap<QString, QStringList> byScheme;
+    QMap<QString, QString> byBundleID;
+
+    QStringList applicationsOpening(const QUrl& url) const override {
+        return byScheme.value(url.scheme());
+    }
+    std::optional<QString> applicationPath(const QString& bundleID) const override {
+        const auto it = byBundleID.constFind(bundleID);
+        return it == byBundleID.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+};
+
+class FakeDockBadges : public DockBadges {
+public:
+    QMap<QString, QString> labels;
+    std::optional<QString> badge(const QString& bundleID) const override {
+        const auto it = labels.constFind(bundleID);
+        return it == labels.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+};
+
+class FakeLastUsedDates : public LastUsedDates {
+public:
+    QMap<QString, QDateTime> dates;
+    std::optional<QDateTime> lastUsed(const QString& bundlePath) const override {
+        const auto it = dates.constFind(bundlePath);
+        return it == dates.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
+    }
+};
+
+/// Fires a running QTimer now, as its interval running out would: a
+/// single-shot timer stops, then its timeout is emitted. No waiting.
+inline void fireTimer(QTimer& timer) {
+    if (!timer.isActive())
+        return;
+    QTimerEvent event(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &event);
+}
+
+} // namespace velmora::test

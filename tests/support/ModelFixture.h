@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/AppModel.h"
+#include "core/Clock.h"
+#include "platform/AppActivation.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "support/FakeScreens.h"
+#include "support/FakeServices.h"
+#include "support/FixtureBundles.h"
+#include "support/TestSupport.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace velmora::test {
+
+/// Everything a test of the app model needs: a temporary home and system
+/// root, a manual clock, fake platform services, and a model installed as
+/// `AppModel::shared()`. Nothing is started until the test calls `start()`.
+class ModelFixture {
+public:
+    ModelFixture();
+    ~ModelFixture();
+
+    /// "<system root>/Applications".
+    QString applications() const;
+    /// Writes an app bundle into "/Applications" (or `folder`) and gives its path.
+    QString install(const QString& name, const QString& bundleID, const QString& category = {},
+                    std::optional<QString> folder = std::nullopt);
+    /// A file in the support folder.
+    QString support(const QString& name) const;
+
+    /// Makes a new model (dropping the old one) from the current defaults.
+    AppModel& makeModel();
+    AppModel& model() { return *model_; }
+    /// Makes the model when there is none, then starts it.
+    AppModel& start();
+
+    /// The text of the toast shown last; empty when none was shown.
+    static QString lastToast();
+    /// Forgets the current toast.
+    static void clearToast();
+
+    TempHome home;
+    std::shared_ptr<ManualClock> clock;
+    std::shared_ptr<MemoryDefaults> defaults;
+    std::shared_ptr<FakeRunningApps> running;
+    std::shared_ptr<FakeFolderWatcher> watcher;
+    std::shared_ptr<FakeDialogs> dialogs;
+    std::shared_ptr<FakeApplicationLookup> lookup;
+    std::shared_ptr<FakeDockBadges> badges;
+    std::shared_ptr<FakeLastUsedDates> lastUsed;
+    std::shared_ptr<FakeScreens> screens;
+    std::shared_ptr<AppActivation> activation;
+
+private:
+    ClockScope clockScope_;
+    PlatformScope<UserDefaults> defaultsScope_;
+    PlatformScope<RunningApps> runningScope_;
+    PlatformScope<FolderWatcher> watcherScope_;
+    PlatformScope<Dialogs> dialogsScope_;
+    PlatformScope<ApplicationLookup> lookupScope_;
+    PlatformScope<DockBadges> badgesScope_;
+    PlatformScope<LastUsedDates> lastUsedScope_;
+    PlatformScope<Screens> screensScope_;
+    PlatformScope<AppActivation> activationScope_;
+    std::unique_ptr<AppModelScope> modelScope_;
+    std::unique_ptr<AppModel> model_;
+};
+
+} // namespace velmora::test
