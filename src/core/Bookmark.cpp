@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 #include <QtEndian>
 
 namespace velmora {
@@ -142,8 +143,12 @@ std::optional<Bookmark> Bookmark::parse(const QByteArray& data, QString* error) 
         }
         out.pathComponents.append(*component);
     }
-    if (const auto it = offsets.constFind(kKeyVolumePath); it != offsets.constEnd())
+    if (const auto it = offsets.constFind(kKeyVolumePath); it != offsets.constEnd()) {
         out.volumePath = text(*it);
+        // Some writers store the mount point as a file URL.
+        if (out.volumePath && out.volumePath->startsWith(QLatin1String("file://")))
+            out.volumePath = QUrl(*out.volumePath).toLocalFile();
+    }
     if (const auto it = offsets.constFind(kKeyVolumeName); it != offsets.constEnd())
         out.volumeName = text(*it);
     return out;

@@ -69,18 +69,20 @@ QString DeskHistory::file(const QDateTime& date) const {
 }
 
 std::optional<QList<DeskSnapshot>> DeskHistory::decode(const QByteArray& data) {
-    const auto json = Json::parse(data);
-    if (!json || !json->isArray())
+    // Read without building a document: a week of history is a few
+    // megabytes of JSON, read whole on every call.
+    Json::Reader reader(data);
+    if (!reader.beginArray())
         return std::nullopt;
     QList<DeskSnapshot> out;
-    const QJsonArray array = json->toArray();
-    out.reserve(array.size());
-    for (const QJsonValue& item : array) {
-        auto snapshot = DeskSnapshot::fromJson(item);
+    while (reader.nextElement()) {
+        auto snapshot = DeskSnapshot::read(reader);
         if (!snapshot)
             return std::nullopt;
         out.append(std::move(*snapshot));
     }
+    if (!reader.finish())
+        return std::nullopt;
     return out;
 }
 

@@ -133,4 +133,140 @@ std::optional<DeskSnapshot> DeskSnapshot::fromJson(const QJsonValue& value, QStr
     return s;
 }
 
+namespace {
+
+std::optional<QStringList> readStringArray(Json::Reader& r) {
+    if (!r.beginArray())
+        return std::nullopt;
+    QStringList out;
+    while (r.nextElement()) {
+        auto s = r.readString();
+        if (!s)
+            return std::nullopt;
+        out.append(std::move(*s));
+    }
+    if (r.failed())
+        return std::nullopt;
+    return out;
+}
+
+/// A frame object, as `Workspace::Rect::fromJson` reads it.
+std::optional<Workspace::Rect> readRect(Json::Reader& r) {
+    if (!r.beginObject())
+        return std::nullopt;
+    std::optional<double> x, y, width, height;
+    while (auto key = r.nextKey()) {
+        std::optional<double>* field = nullptr;
+        if (*key == QLatin1String("x"))
+            field = &x;
+        else if (*key == QLatin1String("y"))
+            field = &y;
+        else if (*key == QLatin1String("width"))
+            field = &width;
+        else if (*key == QLatin1String("height"))
+            field = &height;
+        if (!field) {
+            if (!r.skipValue())
+                return std::nullopt;
+            continue;
+        }
+        *field = r.readNumber();
+        if (!*field)
+            return std::nullopt;
+    }
+    if (r.failed() || !x || !y || !width || !height)
+        return std::nullopt;
+    return Workspace::Rect{*x, *y, *width, *height};
+}
+
+/// A window slot object, as `Workspace::WindowSlot::fromJson` reads it.
+std::optional<Workspace::WindowSlot> readSlot(Json::Reader& r) {
+    if (!r.beginObject())
+        return std::nullopt;
+    std::optional<QString> bundleID;
+    std::optional<qint64> index;
+    std::optional<Workspace::Rect> frame;
+    std::optional<QString> screenName;
+    while (auto key = r.nextKey()) {
+        if (*key == QLatin1String("bundleID")) {
+            if (!(bundleID = r.readString()))
+                return std::nullopt;
+        } else if (*key == QLatin1String("index")) {
+            if (!(index = r.readInteger()))
+                return std::nullopt;
+        } else if (*key == QLatin1String("frame")) {
+            if (!(frame = readRect(r)))
+                return std::nullopt;
+        } else if (*key == QLatin1String("screenName")) {
+            if (r.peek() == Json::Reader::Type::Null) {
+                r.readNull();
+                screenName.reset();
+            } else if (!(screenName = r.readString())) {
+                return std::nullopt;
+            }
+        } else if (!r.skipValue()) {
+            return std::nullopt;
+        }
+    }
+    if (r.failed() || !bundleID || !index || !frame)
+        return std::nullopt;
+    return Workspace::WindowSlot{*bundleID, *index, *frame, screenName};
+}
+
+} // namespace
+
+std::optional<DeskSnapshot> DeskSnapshot::read(Json::Reader& r) {
+    if (!r.beginObject())
+        return std::nullopt;
+    std::optional<double> date;
+    std::optional<QStringList> apps;
+    std::optional<QStringList> hidden;
+    std::optional<QList<Workspace::WindowSlot>> windowList;
+    std::optional<QString> workspace;
+    std::optional<Reason> reason;
+    while (auto key = r.nextKey()) {
+        if (*key == QLatin1String("date")) {
+            if (!(date = r.readNumber()))
+                return std::nullopt;
+        } else if (*key == QLatin1String("apps")) {
+            if (!(apps = readStringArray(r)))
+                return std::nullopt;
+        } else if (*key == QLatin1String("hidden")) {
+            if (!(hidden = readStringArray(r)))
+                return std::nullopt;
+        } else if (*key == QLatin1String("windows")) {
+            if (!r.beginArray())
+                return std::nullopt;
+            windowList.emplace();
+            while (r.nextElement()) {
+                auto slot = readSlot(r);
+                if (!slot)
+                    return std::nullopt;
+                windowList->append(std::move(*slot));
+            }
+        } else if (*key == QLatin1String("workspace")) {
+            if (r.peek() == Json::Reader::Type::Null) {
+                r.readNull();
+                workspace.reset();
+            } else if (!(workspace = r.readString())) {
+                return std::nullopt;
+            }
+        } else if (*key == QLatin1String("reason")) {
+            const auto text = r.readString();
+            if (!text || !(reason = reasonFromText(*text)))
+                return std::nullopt;
+        } else if (!r.skipValue()) {
+            return std::nullopt;
+        }
+    }
+    if (r.failed() || !date || !apps || !hidden || !windowList || !reason)
+        return std::nullopt;
+    return DeskSnapshot{Dates::fromSecondsSince1970(*date),
+                        std::move(*apps),
+                        std::move(*hidden),
+                        std::move(*windowList),
+                        std::move(workspace),
+                        *reason};
+}
+
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "core/Workspace.h"
 
+#include "core/JsonReader.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QList>
@@ -63,6 +65,9 @@ struct DeskSnapshot {
     /// Strict: "date", "apps", "hidden", "windows" and "reason" are required;
     /// "workspace" may be missing or null; unknown keys are ignored.
     static std::optional<DeskSnapshot> fromJson(const QJsonValue& value, QString* error = nullptr);
+    /// The same decoding from a pull reader, for the large day files: it
+    /// accepts and refuses what `fromJson` does (on standard JSON).
+    static std::optional<DeskSnapshot> read(Json::Reader& reader);
 };
 
 } // namespace velmora

@@ -155,6 +155,58 @@ TEST(DeskSnapshotTest, JsonFormIsStrict) {
         EXPECT_EQ(DeskSnapshot::fromJson(row.json).has_value(), row.decodes) << row.name;
 }
 
+TEST(DeskSnapshotTest, DayFileReaderAgreesWithFromJson) {
+    const QByteArray slot =
+        R"({"bundleID":"a","index":0,"frame":{"x":1,"y":2.5,"width":3,"height":4}})";
+    const auto with = [&](const QByteArray& members) { return "{" + members + "}"; };
+    const QByteArray base =
+        R"("date":1741334400.25,"apps":["a","b"],"hidden":[],"reason":"manual")";
+    const QByteArray rows[] = {
+        with(base + R"(,"windows":[)" + slot + "]"),
+        with(base + R"(,"windows":[],"workspace":"Work","extra":{"deep":[1,{"x":null}]})"),
+        with(base + R"(,"windows":[],"workspace":null)"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":2,"frame":{"x":1,"y":2,"width":3,"height":4,"z":0},"screenName":"Main","other":true}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":0,"frame":{"x":1,"y":2,"width":3,"height":4},"screenName":null}])"),
+        with(base),
+        with(base + R"(,"windows":[],"workspace":3)"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":0.5,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
+        with(base + R"(,"windows":[{"bundleID":"a","index":0,"frame":{"x":1,"y":2,"width":3}}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":0,"frame":{"x":"1","y":2,"width":3,"height":4}}])"),
+        with(base + R"(,"windows":[{"index":0,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
+        with(base + R"(,"windows":[{"bundleID":"a","index":0,"frame":[]}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":0,"frame":{"x":1,"y":2,"width":3,"height":4},"screenName":5}])"),
+        with(base + R"(,"windows":[1])"),
+        with(base + R"(,"windows":{})"),
+        with(R"("date":"x","apps":[],"hidden":[],"windows":[],"reason":"manual")"),
+        with(R"("date":1,"apps":[1],"hidden":[],"windows":[],"reason":"manual")"),
+        with(R"("date":1,"apps":[],"hidden":null,"windows":[],"reason":"manual")"),
+        with(R"("date":1,"apps":[],"hidden":[],"windows":[],"reason":"Manual")"),
+        with(R"("date":1,"apps":[],"hidden":[],"windows":[])"),
+        "[]",
+    };
+    for (const QByteArray& row : rows) {
+        const auto viaDocument = DeskSnapshot::fromJson(*Json::parse(row));
+        const auto viaReader = DeskHistory::decode("[" + row + "]");
+        ASSERT_EQ(viaReader.has_value(), viaDocument.has_value()) << row.toStdString();
+        if (viaReader) {
+            ASSERT_EQ(viaReader->size(), 1);
+            EXPECT_EQ(viaReader->first(), *viaDocument) << row.toStdString();
+        }
+    }
+    EXPECT_FALSE(DeskHistory::decode("[" + with(base + R"(,"windows":[])") + "] x").has_value());
+    EXPECT_FALSE(DeskHistory::decode(with(base + R"(,"windows":[])")).has_value());
+}
+
 TEST(DeskHistoryTest, NamesDayFilesInTheCalendar) {
     const DeskHistory h("/tmp/desk", 7, kZone);
     EXPECT_EQ(h.file(local(2026, 1, 5, 12, 0)), "/tmp/desk/2026-01-05.json");
