@@ -40,11 +40,17 @@ QDateTime fromSecondsSince1970(double seconds) {
     return QDateTime::fromMSecsSinceEpoch(wholeMilliseconds(seconds), QTimeZone::utc());
 }
 
-qint64 millisecondsSince1970(const QDateTime& date) { return date.toMSecsSinceEpoch(); }
+qint64 millisecondsSince1970(const QDateTime& date) {
+    return date.toMSecsSinceEpoch();
+}
 
-int weekday(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
+int weekday(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
 
-QDate day(const QDateTime& date, const QTimeZone& zone) { return date.toTimeZone(zone).date(); }
+QDate day(const QDateTime& date, const QTimeZone& zone) {
+    return date.toTimeZone(zone).date();
+}
 
 int minuteOfDay(const QDateTime& date, const QTimeZone& zone) {
     const QTime t = date.toTimeZone(zone).time();
