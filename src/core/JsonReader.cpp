@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -288,8 +289,22 @@ std::optional<double> Reader::readNumber() {
 }
 
 std::optional<qint64> Reader::readInteger() {
+    // As `Json::requireInteger` reads a parsed value: digits alone that fit
+    // in 64 bits are taken exactly; any other number counts when it is a
+    // whole double inside the 64-bit range.
+    skipSpace();
+    const char* start = pos_;
     const auto d = readNumber();
-    if (!d || *d != std::floor(*d) || std::fabs(*d) > 9.2e18) {
+    if (!d)
+        return std::nullopt;
+    if (std::find_if(start, pos_, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) ==
+        pos_) {
+        qint64 exact = 0;
+        const auto [ptr, ec] = std::from_chars(start, pos_, exact);
+        if (ptr == pos_ && ec == std::errc())
+            return exact;
+    }
+    if (*d != std::floor(*d) || *d < -9223372036854775808.0 || *d >= 9223372036854775808.0) {
         fail();
         return std::nullopt;
     }

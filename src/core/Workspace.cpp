@@ -105,7 +105,7 @@ std::optional<Workspace::Rect> Workspace::Rect::fromJson(const QJsonValue& value
 
 QJsonValue Workspace::WindowSlot::toJson() const {
     QJsonObject o{{QStringLiteral("bundleID"), bundleID},
-                  {QStringLiteral("index"), static_cast<double>(index)},
+                  {QStringLiteral("index"), index},
                   {QStringLiteral("frame"), frame.toJson()}};
     if (screenName)
         o.insert(QStringLiteral("screenName"), *screenName);
@@ -250,12 +250,11 @@ QJsonValue Workspace::Trigger::toJson() const {
     const Schedule& s = *asSchedule();
     QJsonArray weekdays;
     for (const qint64 d : s.weekdays)
-        weekdays.append(static_cast<double>(d));
-    return Json::keyedCaseObject(
-        QStringLiteral("schedule"),
-        QJsonObject{{QStringLiteral("weekdays"), weekdays},
-                    {QStringLiteral("hour"), static_cast<double>(s.hour)},
-                    {QStringLiteral("minute"), static_cast<double>(s.minute)}});
+        weekdays.append(d);
+    return Json::keyedCaseObject(QStringLiteral("schedule"),
+                                 QJsonObject{{QStringLiteral("weekdays"), weekdays},
+                                             {QStringLiteral("hour"), s.hour},
+                                             {QStringLiteral("minute"), s.minute}});
 }
 
 std::optional<Workspace::Trigger> Workspace::Trigger::fromJson(const QJsonValue& value,
@@ -276,7 +275,7 @@ std::optional<Workspace::Trigger> Workspace::Trigger::fromJson(const QJsonValue&
                 setError(error, QStringLiteral("schedule: Expected integers in \"weekdays\"."));
                 return std::nullopt;
             }
-            weekdays.insert(static_cast<qint64>(d.toDouble()));
+            weekdays.insert(d.toInteger());
         }
         const auto hour = Json::requireInteger(payload, QStringLiteral("hour"), error);
         const auto minute =

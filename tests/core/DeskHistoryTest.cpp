@@ -172,6 +172,18 @@ TEST(DeskSnapshotTest, DayFileReaderAgreesWithFromJson) {
             base +
             R"(,"windows":[{"bundleID":"a","index":0,"frame":{"x":1,"y":2,"width":3,"height":4},"screenName":null}])"),
         with(base),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":9007199254740993,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":-9223372036854775808,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":9223372036854775808,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
+        with(
+            base +
+            R"(,"windows":[{"bundleID":"a","index":2e0,"frame":{"x":1,"y":2,"width":3,"height":4}}])"),
         with(base + R"(,"windows":[],"workspace":3)"),
         with(
             base +

@@ -136,6 +136,15 @@ TEST(WorkspaceTest, JsonRoundTripAndUpperCaseIds) {
     EXPECT_TRUE(text.contains(R"("app" : {)"));
     EXPECT_TRUE(text.contains(R"("_0" : "com.apple.Safari")"));
 
+    // Any 64-bit integer is written and read back exactly.
+    Workspace huge = make({}, Others::keep);
+    huge.windows = {{QStringLiteral("a"), 9007199254740993, {0, 0, 1, 1}, std::nullopt}};
+    huge.triggers = {Trigger::schedule({std::numeric_limits<qint64>::min(), 9007199254740993},
+                                       std::numeric_limits<qint64>::max(), -1)};
+    const QString hugePath = home.file(QStringLiteral("huge.json"));
+    ASSERT_TRUE(Workspace::save({huge}, hugePath));
+    EXPECT_EQ(Workspace::load(hugePath), QList<Workspace>{huge});
+
     // The command-line tool reads the top-level array and each "name".
     const QJsonDocument doc = QJsonDocument::fromJson(text);
     ASSERT_TRUE(doc.isArray());
