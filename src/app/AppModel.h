@@ -29,6 +29,8 @@ class QTimer;
 
 namespace velmora {
 
+struct LinkParts;
+
 /// The one shared model of the application: the settings, the grid and its
 /// store, the scanned apps, usage and launch log, the workspaces and the open
 /// session, the Focus grid filter, Dock badges and running apps. Every window
@@ -218,8 +220,10 @@ public:
 
     // ----- Links (src/app/AppModelRouter.cpp) ------------------------------
 
-    /// Acts on a link of the app's own scheme; ignores every other link.
-    void handle(const QUrl& url);
+    /// Acts on a link of the app's own scheme; ignores every other link. The
+    /// link is the text as it arrived: scheme and verb are compared
+    /// case-sensitively, which a parsed URL (lower-cased) no longer allows.
+    void handle(const QString& link);
 
     // ----- Workspaces, Ask, windows, import --------------------------------
     // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
@@ -254,7 +258,8 @@ signals:
     void runningChanged();
 
 private:
-    bool handleMore(const QUrl& url);
+    /// The second table of link verbs, tried first; true when it handled the link.
+    bool handleMore(const LinkParts& link);
     /// Saves the settings, then re-applies the services whose keys changed.
     void prefsChangedOld(const Prefs& old);
     void watchAppFolders();

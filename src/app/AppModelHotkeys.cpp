@@ -1,14 +1,82 @@
-// Hot-key names of the app model. Minimal stand-in until the hot-key names
-// and their handlers exist: registering is only recorded.
+// The app's global hot keys by name: the table built from the settings and
+// the saved workspaces, and the handlers that turn a pressed or released
+// name into an action.
 
 #include "app/AppModel.h"
 
+#include "core/Uuid.h"
+#include "launcher/LauncherController.h"
+#include "smart/VoiceCommander.h"
+#include "system/HotkeyCenter.h"
 #include "system/ServiceCalls.h"
 
 namespace velmora {
+namespace {
+
+const QString kWorkspacePrefix = QStringLiteral("workspace.");
+
+void pressed(const QString& name) {
+    if (name == QLatin1String("toggle") || name == QLatin1String("f4") ||
+        name == QLatin1String("launchpadKey")) {
+        LauncherController& launcher = LauncherController::shared();
+        if (launcher.isShown())
+            launcher.hide();
+        else
+            launcher.show();
+    } else if (name == QLatin1String("ask")) {
+        AppModel::shared().openAsk(QString());
+    } else if (name == QLatin1String("timeMachine")) {
+        AppModel::shared().openTimeMachine();
+    } else if (name == QLatin1String("voice")) {
+        VoiceCommander::shared().pressed();
+    } else if (name.startsWith(kWorkspacePrefix)) {
+        AppModel& model = AppModel::shared();
+        for (const Workspace& workspace : model.workspaces()) {
+            if (kWorkspacePrefix + uuidText(workspace.id) == name) {
+                const Workspace chosen = workspace; // opening may change the list
+                model.open(chosen, std::nullopt);
+                return;
+            }
+        }
+        // A workspace deleted since the table was made: nothing happens.
+    }
+}
+
+void released(const QString& name) {
+    if (name == QLatin1String("voice"))
+        VoiceCommander::shared().released();
+}
+
+} // namespace
 
 void AppModel::registerShortcuts() {
+    // The start-up and preference-change checks read the order of service
+    // calls from this log while most services are stand-ins.
     ServiceCalls::note(QStringLiteral("AppModel.registerShortcuts"));
+    HotkeyCenter::Table table;
+    table[QStringLiteral("toggle")] = prefs_.toggleShortcut;
+    if (prefs_.f4Key) {
+        table[QStringLiteral("f4")] = Shortcut{KeyCode::F4, 0, QStringLiteral("F4"), false};
+        table[QStringLiteral("launchpadKey")] =
+            Shortcut{KeyCode::LaunchpadKey, 0, QStringLiteral("Launchpad"), false};
+    }
+    for (const Workspace& workspace : workspaces_) {
+        const QString id = uuidText(workspace.id);
+        const auto it = prefs_.workspaceShortcuts.constFind(id);
+        if (it != prefs_.workspaceShortcuts.constEnd())
+            table[kWorkspacePrefix + id] = *it;
+    }
+    if (!prefs_.askShortcut.disabled)
+        table[QStringLiteral("ask")] = prefs_.askShortcut;
+    if (!prefs_.timeMachineShortcut.disabled)
+        table[QStringLiteral("timeMachine")] = prefs_.timeMachineShortcut;
+    if (prefs_.voice)
+        table[QStringLiteral("voice")] = prefs_.voiceShortcut;
+
+    HotkeyCenter& center = HotkeyCenter::shared();
+    center.handler = pressed;
+    center.releaseHandler = released;
+    center.registerTable(table);
 }
 
 } // namespace velmora

@@ -1,12 +1,19 @@
 #include "app/Entry.h"
 
+#include "app/AppModel.h"
+#include "app/QuitOnSignals.h"
+#include "app/SingleInstance.h"
+#include "launcher/LauncherController.h"
 #include "platform/local/LocalPlatform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace velmora {
 
@@ -50,12 +57,102 @@ bool isSetupFile(const QString& link) {
     return QFileInfo(url.toLocalFile()).suffix() == QLatin1String("velmora");
 }
 
+void openLinks(const QStringList& links) {
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    for (const QString& link : links) {
+        // Shown in the terminal of the running app; encoded and short, so a
+        // link cannot write control characters there.
+        qInfo("velmora: open %s", qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
+        if (isSetupFile(link))
+            AppModel::shared().importSetup(QUrl(link).toLocalFile());
+        else
+            AppModel::shared().handle(link);
+    }
+}
+
+void reopen(bool show, const QStringList& links) {
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    LauncherController& launcher = LauncherController::shared();
+    if (show) {
+        launcher.show();
+    } else if (links.isEmpty()) {
+        if (launcher.isShown())
+            launcher.hide();
+        else
+            launcher.show();
+    }
+    openLinks(links);
+}
+
+namespace {
+
+int notInThisBuild(const char* what) {
+    std::fprintf(stderr, "velmora: %s is not part of this build yet; nothing was run.\n", what);
+    return 69; // EX_UNAVAILABLE
+}
+
+} // namespace
+
 int runEntry(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const EntryMode early = chooseMode(arguments);
+    if (early.kind == EntryMode::Kind::snapshot)
+        return notInThisBuild("the screenshot mode (--snapshot)");
+    if (early.kind == EntryMode::Kind::selfTest)
+        return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
+                                       : "the self test (--selftest)");
+
+    // Without any display the app still runs, with windows drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    // The app lives in the background: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt has taken its own options out of the arguments by now.
+    const EntryMode mode = chooseMode(QCoreApplication::arguments());
+    InstanceRequest request{mode.show, {}};
+    for (const QString& link : mode.links)
+        request.links << linkForArgument(link, QDir::currentPath());
+
+    // One running instance per user: a later start hands its request over.
+    SingleInstance instance;
+    if (SingleInstance::forward(instance.name(), request))
+        return 0;
+    switch (instance.listen()) {
+    case SingleInstance::Listen::listening:
+        break;
+    case SingleInstance::Listen::otherRunning: // started at the same moment
+        if (SingleInstance::forward(instance.name(), request))
+            return 0;
+        [[fallthrough]];
+    case SingleInstance::Listen::failed:
+        qWarning("velmora: later starts cannot reach this instance; links they get open on "
+                 "their own");
+        break;
+    }
+
     installLocalPlatform();
-    return 0;
+    QuitOnSignals quitOnSignals;
+    QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        // Everything else was written as it changed.
+        AppModel::shared().saveUsage();
+    });
+    QObject::connect(&instance, &SingleInstance::received,
+                     [](const InstanceRequest& r) { reopen(r.show, r.links); });
+
+    AppModel::shared().start();
+    if (mode.show)
+        LauncherController::shared().show();
+    openLinks(request.links);
+    return app.exec();
 }
 
 } // namespace velmora

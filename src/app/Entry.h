@@ -39,6 +39,16 @@ QString linkForArgument(const QString& argument, const QString& workingFolder);
 /// file to import.
 bool isSetupFile(const QString& link);
 
+/// Hands each link to the model in the order given: setup files to the
+/// setup import, every other link to the URL router (which acts only on the
+/// app's own scheme). Main thread.
+void openLinks(const QStringList& links);
+
+/// A second start of the app, or a click on its icon, while it runs: with
+/// nothing to open it toggles the launcher; "--show" shows it; links are
+/// opened. Main thread.
+void reopen(bool show, const QStringList& links);
+
 /// The application entry: chooses the mode from the arguments and runs it.
 int runEntry(int argc, char** argv);
 

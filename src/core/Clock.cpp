@@ -8,20 +8,28 @@ std::shared_ptr<Clock>& slot() {
 }
 } // namespace
 
-Clock& Clock::current() { return *slot(); }
+Clock& Clock::current() {
+    return *slot();
+}
 
 void Clock::install(std::shared_ptr<Clock> clock) {
     slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
-QTimeZone SystemClock::timeZone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::timeZone() const {
+    return QTimeZone::systemTimeZone();
+}
 
 ClockScope::ClockScope(std::shared_ptr<Clock> clock) : previous_(slot()) {
     Clock::install(std::move(clock));
 }
 
-ClockScope::~ClockScope() { slot() = previous_; }
+ClockScope::~ClockScope() {
+    slot() = previous_;
+}
 
 } // namespace velmora

@@ -31,7 +31,8 @@ public:
 /// A clock that stands still until moved.
 class ManualClock : public Clock {
 public:
-    explicit ManualClock(QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, QTimeZone::utc()),
+    explicit ManualClock(QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600,
+                                                                       QTimeZone::utc()),
                          QTimeZone zone = QTimeZone::utc())
         : now_(std::move(now)), zone_(std::move(zone)) {}
     QDateTime now() const override { return now_; }

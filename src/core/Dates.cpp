@@ -13,8 +13,8 @@ double secondsSince2001(const QDateTime& date) {
 }
 
 QDateTime fromSecondsSince2001(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(kReferenceMs + static_cast<qint64>(std::llround(seconds * 1000.0)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(
+        kReferenceMs + static_cast<qint64>(std::llround(seconds * 1000.0)), QTimeZone::utc());
 }
 
 double secondsSince1970(const QDateTime& date) {
@@ -26,11 +26,17 @@ QDateTime fromSecondsSince1970(double seconds) {
                                           QTimeZone::utc());
 }
 
-qint64 millisecondsSince1970(const QDateTime& date) { return date.toMSecsSinceEpoch(); }
+qint64 millisecondsSince1970(const QDateTime& date) {
+    return date.toMSecsSinceEpoch();
+}
 
-int weekday(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
+int weekday(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
 
-QDate day(const QDateTime& date, const QTimeZone& zone) { return date.toTimeZone(zone).date(); }
+QDate day(const QDateTime& date, const QTimeZone& zone) {
+    return date.toTimeZone(zone).date();
+}
 
 int minuteOfDay(const QDateTime& date, const QTimeZone& zone) {
     const QTime t = date.toTimeZone(zone).time();

@@ -15,9 +15,22 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes) {
         return std::nullopt;
     if (file.size() > maxBytes)
         return std::nullopt;
-    QByteArray data = file.read(maxBytes + 1);
-    if (data.size() > maxBytes)
-        return std::nullopt;
+    // Read in chunks rather than asking for `maxBytes` at once: QIODevice
+    // would allocate the whole cap up front. The loop also bounds files whose
+    // size is not known in advance.
+    QByteArray data;
+    data.reserve(file.size());
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        if (data.size() + n > maxBytes)
+            return std::nullopt;
+        data.append(buffer, n);
+    }
     return data;
 }
 

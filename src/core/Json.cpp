@@ -46,13 +46,27 @@ void appendString(QByteArray& out, const QString& s) {
         runStart = i + 1;
         ascii = true;
         switch (u) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
         default:
             out += "\\u";
             out += QByteArray::number(u, 16).rightJustified(4, '0');
@@ -100,8 +114,12 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
     };
     switch (v.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined: out += "null"; return true;
-    case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return true;
+    case QJsonValue::Undefined:
+        out += "null";
+        return true;
+    case QJsonValue::Bool:
+        out += v.toBool() ? "true" : "false";
+        return true;
     case QJsonValue::Double: {
         // 64-bit integers beyond 2^53 keep every digit; through a double they
         // would be rounded and no longer read back as the same integer.
@@ -113,7 +131,9 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
         }
         return appendNumber(out, d);
     }
-    case QJsonValue::String: appendString(out, v.toString()); return true;
+    case QJsonValue::String:
+        appendString(out, v.toString());
+        return true;
     case QJsonValue::Array: {
         const QJsonArray a = v.toArray();
         if (a.isEmpty()) {
@@ -193,8 +213,9 @@ std::optional<QJsonValue> parse(const QByteArray& data, QString* error) {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson("[" + data + "]", &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
-        setError(error, pe.error != QJsonParseError::NoError ? pe.errorString()
-                                                             : QStringLiteral("Not one JSON value."));
+        setError(error, pe.error != QJsonParseError::NoError
+                            ? pe.errorString()
+                            : QStringLiteral("Not one JSON value."));
         return std::nullopt;
     }
     return doc.array().first();
@@ -208,9 +229,8 @@ QJsonObject keyedCaseObject(const QString& caseName, const QJsonObject& members)
     return QJsonObject{{caseName, members}};
 }
 
-std::optional<std::pair<QString, QJsonObject>> decodeKeyedCase(const QJsonValue& value,
-                                                               const QStringList& cases,
-                                                               QString* error) {
+std::optional<std::pair<QString, QJsonObject>>
+decodeKeyedCase(const QJsonValue& value, const QStringList& cases, QString* error) {
     if (!value.isObject()) {
         setError(error, QStringLiteral("Expected an object for an enumeration case."));
         return std::nullopt;
@@ -262,10 +282,9 @@ std::optional<double> requireNumber(const QJsonObject& o, const QString& key, QS
 }
 
 bool isInteger(const QJsonValue& value) {
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    return std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9.2e18;
+    // A whole number representable as qint64, read exactly (integers parsed
+    // from text keep all 64 bits; a double must have no fractional part).
+    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
 }
 
 std::optional<qint64> requireInteger(const QJsonObject& o, const QString& key, QString* error) {
@@ -274,7 +293,7 @@ std::optional<qint64> requireInteger(const QJsonObject& o, const QString& key, Q
         setError(error, typeMismatch(key, "an integer"));
         return std::nullopt;
     }
-    return static_cast<qint64>(v.toDouble());
+    return v.toInteger();
 }
 
 std::optional<bool> requireBool(const QJsonObject& o, const QString& key, QString* error) {
@@ -295,8 +314,7 @@ std::optional<QJsonArray> requireArray(const QJsonObject& o, const QString& key,
     return v.toArray();
 }
 
-std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& key,
-                                         QString* error) {
+std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& key, QString* error) {
     const QJsonValue v = o.value(key);
     if (!v.isObject()) {
         setError(error, typeMismatch(key, "an object"));

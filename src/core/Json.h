@@ -13,7 +13,8 @@
 namespace velmora::Json {
 
 /// The text of the one decoding failure every keyed enumeration reports.
-inline const QString kInvalidKeyCount = QStringLiteral("Invalid number of keys found, expected one.");
+inline const QString kInvalidKeyCount =
+    QStringLiteral("Invalid number of keys found, expected one.");
 
 /// The shared encoder: pretty-printed (two-space indent, `"key" : value`),
 /// object keys in sorted order, nothing else changed. Fails (nullopt) on a
@@ -39,9 +40,8 @@ QJsonObject keyedCaseObject(const QString& caseName, const QJsonObject& members 
 /// Reads a keyed enumeration: the object must hold exactly one key that names
 /// one of `cases` (other keys are not counted) and that key must hold an
 /// object. Gives the case name and its payload object.
-std::optional<std::pair<QString, QJsonObject>> decodeKeyedCase(const QJsonValue& value,
-                                                               const QStringList& cases,
-                                                               QString* error = nullptr);
+std::optional<std::pair<QString, QJsonObject>>
+decodeKeyedCase(const QJsonValue& value, const QStringList& cases, QString* error = nullptr);
 
 /// The unlabelled payload `_0` of a decoded case, or nullopt when missing.
 std::optional<QJsonValue> unlabelledPayload(const QJsonObject& payload);

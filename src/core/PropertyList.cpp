@@ -125,7 +125,8 @@ bool toVariant(plist_t node, int depth, QVariant& out) {
         out = map;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -135,14 +136,18 @@ plist_t fromVariant(const QVariant& v, int depth) {
     if (v.metaType() == QMetaType::fromType<PlistUid>())
         return plist_new_uid(v.value<PlistUid>().value);
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return plist_new_bool(v.toBool());
+    case QMetaType::Bool:
+        return plist_new_bool(v.toBool());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return plist_new_uint(static_cast<uint64_t>(v.toLongLong()));
+    case QMetaType::ULongLong:
+        return plist_new_uint(static_cast<uint64_t>(v.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float: return plist_new_real(v.toDouble());
-    case QMetaType::QString: return plist_new_string(v.toString().toUtf8().constData());
+    case QMetaType::Float:
+        return plist_new_real(v.toDouble());
+    case QMetaType::QString:
+        return plist_new_string(v.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
         const QByteArray d = v.toByteArray();
         return plist_new_data(d.constData(), static_cast<uint64_t>(d.size()));
@@ -178,7 +183,8 @@ plist_t fromVariant(const QVariant& v, int depth) {
         }
         return dict;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -206,7 +212,8 @@ std::optional<QVariant> parse(const QByteArray& data, QString* error) {
     }
     QVariant out;
     if (!toVariant(root, 0, out)) {
-        setError(error, QStringLiteral("The property list is nested too deeply or holds an unknown type."));
+        setError(error, QStringLiteral(
+                            "The property list is nested too deeply or holds an unknown type."));
         return std::nullopt;
     }
     return out;

@@ -14,8 +14,11 @@ namespace {
 
 const QString kJsonSuffix = QStringLiteral(".json");
 
+// White space around a name: tabs and every space character (no-break and
+// ideographic spaces included), but not line breaks. All of them lie in the
+// Basic Multilingual Plane, so one UTF-16 unit decides.
 bool isTrimmed(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 namespace velmora {
 
-QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 std::optional<QUuid> parseUuid(const QString& text) {
     if (text.size() != 36)
@@ -13,6 +15,8 @@ std::optional<QUuid> parseUuid(const QString& text) {
     return id;
 }
 
-QUuid newUuid() { return QUuid::createUuid(); }
+QUuid newUuid() {
+    return QUuid::createUuid();
+}
 
 } // namespace velmora

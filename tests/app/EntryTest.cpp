@@ -1,5 +1,11 @@
 #include "app/Entry.h"
 
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "support/ModelFixture.h"
+
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -95,6 +101,41 @@ TEST(EntryTest, OnlyFileUrlsEndingInVelmoraAreSetupFiles) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(isSetupFile(QString::fromUtf8(row.link)), row.setup) << row.link;
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(EntryTest, LinksGoToTheSetupImportOrTheRouterAndASecondStartToggles) {
+    test::ModelFixture f;
+    f.makeModel();
+    LauncherController& launcher = LauncherController::shared();
+
+    // A setup file goes to the import (which reports that it cannot read
+    // it); the same name in other letters goes to the router, which ignores it.
+    const QString missing = f.home.file(QStringLiteral("Team.velmora"));
+    openLinks({QUrl::fromLocalFile(missing).toString(),
+               QUrl::fromLocalFile(f.home.file(QStringLiteral("Team.VELMORA"))).toString()});
+    ASSERT_EQ(f.dialogs->alerts.size(), 1);
+    EXPECT_EQ(f.dialogs->alerts.first().message, QStringLiteral("That isn't a velmora setup file"));
+    EXPECT_FALSE(launcher.isShown());
+
+    openLinks({QStringLiteral("velmora://search?q=x"), QStringLiteral("velmora://toggle")});
+    EXPECT_FALSE(launcher.isShown()); // in order: shown by search, hidden by toggle
+
+    reopen(false, {});
+    EXPECT_TRUE(launcher.isShown());
+    reopen(false, {});
+    EXPECT_FALSE(launcher.isShown());
+    reopen(true, {});
+    reopen(true, {});
+    EXPECT_TRUE(launcher.isShown());
+    reopen(false, {QStringLiteral("velmora://search?q=mail")}); // links only, no toggle
+    EXPECT_TRUE(launcher.isShown());
+    EXPECT_EQ(launcher.state().query(), QStringLiteral("mail"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace velmora;
 
@@ -132,6 +133,14 @@ TEST(PrefsTest, SaveAndLoadRoundTripEveryKey) {
     EXPECT_EQ(Prefs::load(defaults), p);
     const QByteArray stored = defaults.values.value(Prefs::kDefaultsKey).toByteArray();
     EXPECT_FALSE(stored.contains("fromTheFuture"));
+
+    // A record that cannot be encoded (a size that is not a number) leaves
+    // the stored document as it was.
+    const QByteArray before = defaults.values.value(Prefs::kDefaultsKey).toByteArray();
+    Prefs broken = p;
+    broken.iconSize = std::numeric_limits<double>::quiet_NaN();
+    Prefs::save(broken, defaults);
+    EXPECT_EQ(defaults.values.value(Prefs::kDefaultsKey).toByteArray(), before);
 
     // Without a picture the member is left out, never written as null.
     p.backdropImage.reset();

@@ -32,6 +32,17 @@ TEST(JsonTest, LargeIntegersKeepEveryDigit) {
     const QByteArray text = Json::encodeCompact(values).value();
     EXPECT_EQ(text, QByteArray("[9223372036854775807,-9223372036854775808,9007199254740993]"));
     EXPECT_EQ(Json::parse(text).value().toArray().at(0).toInteger(), max);
+
+    // The strict reader takes integers exactly and refuses fractions.
+    const QJsonObject o =
+        Json::parse(R"({"big":9223372036854775807,"odd":9007199254740993,"half":1.5,"whole":2.0})")
+            .value()
+            .toObject();
+    EXPECT_EQ(Json::requireInteger(o, QStringLiteral("big"), nullptr), max);
+    EXPECT_EQ(Json::requireInteger(o, QStringLiteral("odd"), nullptr), qint64(9007199254740993));
+    EXPECT_EQ(Json::requireInteger(o, QStringLiteral("whole"), nullptr), 2);
+    EXPECT_FALSE(Json::requireInteger(o, QStringLiteral("half"), nullptr).has_value());
+    EXPECT_FALSE(Json::requireInteger(o, QStringLiteral("missing"), nullptr).has_value());
 }
 
 TEST(JsonTest, StringsEscapeControlCharactersAndKeepUnicode) {

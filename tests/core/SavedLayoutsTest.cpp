@@ -63,8 +63,15 @@ TEST(SavedLayoutsTest, NamesAreCleanedTheSameWayEverywhere) {
         const char* in;
         const char* out;
     };
-    const Row rows[] = {{"\tTabbed\t", "Tabbed"},   {"\nLine\n", "\nLine\n"}, {"..", ".."},
-                        {"../../etc", "..-..-etc"}, {"", "Layout"},           {" \t ", "Layout"}};
+    const Row rows[] = {{"\tTabbed\t", "Tabbed"},
+                        {"\nLine\n", "\nLine\n"},
+                        {"..", ".."},
+                        {"../../etc", "..-..-etc"},
+                        {"", "Layout"},
+                        {" \t ", "Layout"},
+                        // No-break, ideographic and em spaces are white space too.
+                        {"\u00a0Work\u3000", "Work"},
+                        {"\u2003", "Layout"}};
     for (const Row& row : rows)
         EXPECT_EQ(SavedLayouts::cleanName(QString::fromUtf8(row.in)), QString::fromUtf8(row.out))
             << row.in;

@@ -14,6 +14,12 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+
+/// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace velmora::test {
 

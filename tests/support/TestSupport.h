@@ -20,7 +20,7 @@ inline QString realDataFile(const QString& relative) {
 }
 
 /// Skips the current test (GoogleTest)  when the real-data folder is absent.
-#define VELMORA_REQUIRE_REALDATA()                                                                \
+#define VELMORA_REQUIRE_REALDATA()                                                                 \
     do {                                                                                           \
         if (!QFileInfo::exists(::velmora::test::realDataDir()))                                    \
             GTEST_SKIP() << "real data folder not found at "                                       \

@@ -13,25 +13,31 @@ namespace velmora {
 
 namespace {
 
-/// The modification times of the roots and of their subfolders: a change of
-/// any list of entries there changes it.
+/// The entries of the roots and of their subfolders, with the folders'
+/// modification times: adding, removing or renaming a bundle there changes
+/// it, even within the file system's timestamp granularity.
 QString folderSignature(const QStringList& roots) {
     QString signature;
+    const auto addFolder = [&](const QFileInfo& folder) {
+        signature += folder.filePath() + QLatin1Char('@') +
+                     QString::number(folder.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':');
+        const QStringList names =
+            QDir(folder.filePath())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        signature += names.join(QLatin1Char('/')) + QLatin1Char(';');
+    };
     for (const QString& root : roots) {
         const QFileInfo info(root);
-        signature += root + QLatin1Char('=') +
-                     QString::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1) +
-                     QLatin1Char(';');
-        if (!info.isDir())
+        if (!info.isDir()) {
+            signature += root + QStringLiteral("@none;");
             continue;
-        const auto subfolders =
-            QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QFileInfo& sub : subfolders) {
-            if (sub.suffix() == QLatin1String("app"))
-                continue;
-            signature += sub.fileName() + QLatin1Char('=') +
-                         QString::number(sub.lastModified().toMSecsSinceEpoch()) + QLatin1Char(';');
         }
+        addFolder(info);
+        const auto subfolders =
+            QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& sub : subfolders)
+            if (sub.suffix() != QLatin1String("app"))
+                addFolder(sub);
     }
     return signature;
 }

@@ -13,7 +13,8 @@ namespace velmora {
 /// The register of applications, kept from the bundles in the standard
 /// application folders: each bundle's identifier and the link schemes its
 /// Info.plist declares ("CFBundleURLTypes"). The register is read again when
-/// one of those folders (or their first-level subfolders) has changed.
+/// the entries of one of those folders (or of their first-level subfolders)
+/// have changed; a bundle edited in place is seen after the next such change.
 class LocalApplicationLookup : public ApplicationLookup {
 public:
     QStringList applicationsOpening(const QUrl& url) const override;

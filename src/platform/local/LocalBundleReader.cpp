@@ -20,7 +20,11 @@ std::optional<AppBundle> LocalBundleReader::open(const QString& path) const {
         !QFileInfo(dir.filePath(QStringLiteral("Contents"))).isDir())
         infoPath = dir.filePath(QStringLiteral("Info.plist"));
 
-    if (const auto bytes = FileIO::read(infoPath, kMaxInfoBytes)) {
+    // Only a regular file is read: opening a named pipe in its place would
+    // block the whole scan until some other program writes to it.
+    const auto bytes =
+        QFileInfo(infoPath).isFile() ? FileIO::read(infoPath, kMaxInfoBytes) : std::nullopt;
+    if (bytes) {
         if (const auto root = PropertyList::parse(*bytes);
             root && root->typeId() == QMetaType::QVariantMap)
             bundle.info = root->toMap();

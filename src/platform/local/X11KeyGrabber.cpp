@@ -5,7 +5,6 @@
 #include <QSocketNotifier>
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -94,8 +93,8 @@ struct X11KeyGrabber::Impl {
     Window root = 0;
     X11KeyGrabber::Event event;
     std::unique_ptr<QSocketNotifier> notifier;
-    std::map<std::pair<KeyCode, unsigned int>, Grab> grabs; // (X key code, X mask)
-    std::set<std::pair<KeyCode, unsigned int>> down;
+    std::map<std::pair<KeyCode, unsigned int>, Grab> grabs;   // (X key code, X mask)
+    std::map<KeyCode, std::pair<KeyCode, unsigned int>> down; // key down -> its grab
 
     ~Impl() {
         notifier.reset();
@@ -109,20 +108,29 @@ struct X11KeyGrabber::Impl {
             XNextEvent(display, &e);
             if (e.type != KeyPress && e.type != KeyRelease)
                 continue;
-            const auto key =
-                std::make_pair(static_cast<KeyCode>(e.xkey.keycode), e.xkey.state & kModifierMask);
-            const auto it = grabs.find(key);
-            if (it == grabs.end())
+            const auto code = static_cast<KeyCode>(e.xkey.keycode);
+            if (e.type == KeyRelease) {
+                // The modifiers may go up first: a release belongs to the
+                // hot key whose key went down, whatever is held now.
+                const auto it = down.find(code);
+                if (it == down.end())
+                    continue;
+                const auto grab = grabs.find(it->second);
+                down.erase(it);
+                if (grab != grabs.end() && event)
+                    event(grab->second.keyCode, grab->second.modifiers, true);
                 continue;
-            const bool released = e.type == KeyRelease;
+            }
+            const auto key = std::make_pair(code, e.xkey.state & kModifierMask);
+            const auto grab = grabs.find(key);
+            if (grab == grabs.end())
+                continue;
             // With detectable auto-repeat a held key sends repeated presses
             // and one release; report the first press only.
-            if (released)
-                down.erase(key);
-            else if (!down.insert(key).second)
+            if (!down.emplace(code, key).second)
                 continue;
             if (event)
-                event(it->second.keyCode, it->second.modifiers, released);
+                event(grab->second.keyCode, grab->second.modifiers, false);
         }
     }
 
@@ -194,7 +202,7 @@ void X11KeyGrabber::ungrab(std::uint32_t keyCode, std::uint32_t modifiers) {
         for (const unsigned int lock : kLockVariants)
             XUngrabKey(d_->display, it->first.first, it->first.second | lock, d_->root);
         XFlush(d_->display);
-        d_->down.erase(it->first);
+        d_->down.erase(it->first.first);
         d_->grabs.erase(it);
         return;
     }

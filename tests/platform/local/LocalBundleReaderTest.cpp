@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace velmora {
 namespace {
 
@@ -50,6 +52,25 @@ TEST(LocalBundleReaderTest, OpensOnlyFolders) {
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->identifier);
     EXPECT_TRUE(empty->info.isEmpty());
+}
+
+// Anything but a regular file in the Info.plist's place reads as no
+// dictionary, and a named pipe does not block the reader.
+TEST(LocalBundleReaderTest, InfoPlistThatIsNoRegularFileReadsAsNone) {
+    test::TempHome home;
+    LocalBundleReader reader;
+    for (const char* name : {"Pipe.app", "Flat.app"}) {
+        const QString bundle = home.file(QString::fromUtf8(name));
+        const bool flat = QString::fromUtf8(name) == QStringLiteral("Flat.app");
+        ASSERT_TRUE(QDir().mkpath(flat ? bundle : bundle + QStringLiteral("/Contents")));
+        const QString info = bundle + (flat ? QStringLiteral("/Info.plist")
+                                            : QStringLiteral("/Contents/Info.plist"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(info).constData(), 0600), 0) << name;
+        const auto opened = reader.open(bundle);
+        ASSERT_TRUE(opened) << name;
+        EXPECT_FALSE(opened->identifier) << name;
+        EXPECT_TRUE(opened->info.isEmpty()) << name;
+    }
 }
 
 TEST(LocalBundleReaderTest, ReadsATopLevelInfoPlistOnlyWithoutAContentsFolder) {

@@ -1,0 +1,94 @@
+// The router of "velmora:" links: reads the verb and its arguments and calls
+// one operation of the model or of a neighbouring service. Keeps no state
+// and writes nothing itself.
+
+#include "app/AppModel.h"
+
+#include "app/LinkParts.h"
+#include "core/Localized.h"
+#include "core/Text.h"
+#include "core/TriggerEngine.h"
+#include "core/Uuid.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "system/Toast.h"
+#include "workspaces/TriggerCenter.h"
+
+namespace velmora {
+namespace {
+
+void notFound(const QString& name) {
+    Toast::show(Localized::format(QStringLiteral("No workspace named “%@”"), {name}),
+                QStringLiteral("questionmark.circle"), 3.0);
+}
+
+} // namespace
+
+void AppModel::handle(const QString& link) {
+    const std::optional<LinkParts> parts = LinkParts::parse(link);
+    if (!parts) // another scheme, no URL at all, or too long
+        return;
+    if (handleMore(*parts))
+        return;
+    LauncherController& launcher = LauncherController::shared();
+    const QString verb = parts->host.value_or(QString());
+    if (verb == QLatin1String("toggle")) {
+        if (launcher.isShown())
+            launcher.hide();
+        else
+            launcher.show();
+    } else if (verb == QLatin1String("settings")) {
+        openSettings();
+    } else if (verb == QLatin1String("workspace")) {
+        if (const auto workspace = TriggerEngine::workspace(link, workspaces_))
+            open(*workspace, std::nullopt);
+        else
+            notFound(parts->lastComponent);
+    } else if (verb == QLatin1String("focus")) {
+        TriggerCenter::shared().focusChanged(parts->path);
+    } else {
+        // No verb, "open", "show" and every verb not known here.
+        launcher.show();
+    }
+}
+
+bool AppModel::handleMore(const LinkParts& link) {
+    if (!link.host)
+        return false;
+    const QString& verb = *link.host;
+    if (verb == QLatin1String("close")) {
+        closeWorkspace(false, {});
+    } else if (verb == QLatin1String("focus-session")) {
+        // By name ignoring case, or by the upper-case UUID text exactly.
+        const Workspace* found = nullptr;
+        for (const Workspace& workspace : workspaces_) {
+            if (Text::equalsIgnoringCase(workspace.name, link.path) ||
+                uuidText(workspace.id) == link.path) {
+                found = &workspace;
+                break;
+            }
+        }
+        if (!found) {
+            notFound(link.path);
+            return true;
+        }
+        const Workspace workspace = *found; // `open` may replace the list
+        open(workspace, LinkParts::minutes(link.item(QStringLiteral("minutes"))));
+    } else if (verb == QLatin1String("search")) {
+        // Showing resets the launcher state, so it comes first.
+        LauncherController::shared().show();
+        LauncherController::shared().state().setQuery(
+            link.item(QStringLiteral("q")).value_or(QString()));
+    } else if (verb == QLatin1String("layout")) {
+        loadSavedLayout(link.path);
+    } else if (verb == QLatin1String("ask")) {
+        openAsk(link.item(QStringLiteral("q")).value_or(QString()));
+    } else if (verb == QLatin1String("time-machine")) {
+        openTimeMachine();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,102 @@
+#include "app/LinkParts.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+// The authority of `link` between "velmora://" and the path, query or
+// fragment, without user information and port; none without "//".
+std::optional<QString> rawHost(const QString& link, qsizetype afterScheme) {
+    if (!QStringView(link).mid(afterScheme).startsWith(QLatin1String("//")))
+        return std::nullopt;
+    const qsizetype start = afterScheme + 2;
+    qsizetype end = start;
+    while (end < link.size() && link.at(end) != QLatin1Char('/') &&
+           link.at(end) != QLatin1Char('?') && link.at(end) != QLatin1Char('#'))
+        ++end;
+    QString authority = link.mid(start, end - start);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0)
+        authority = authority.mid(at + 1);
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && !authority.endsWith(QLatin1Char(']')))
+        authority.truncate(colon);
+    return authority;
+}
+
+QString decoded(const QString& text) {
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+} // namespace
+
+std::optional<QString> LinkParts::item(const QString& name) const {
+    if (query.isEmpty())
+        return std::nullopt;
+    for (const QString& part : query.split(QLatin1Char('&'))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        const QString itemName = decoded(equals < 0 ? part : part.left(equals));
+        if (itemName != name)
+            continue;
+        if (equals < 0)
+            return std::nullopt;
+        return decoded(part.mid(equals + 1));
+    }
+    return std::nullopt;
+}
+
+std::optional<LinkParts> LinkParts::parse(const QString& link) {
+    static const QString scheme = QStringLiteral("velmora:");
+    if (link.size() > kMaxLength || !link.startsWith(scheme)) // case-sensitive
+        return std::nullopt;
+    LinkParts parts;
+    parts.url = QUrl(link, QUrl::TolerantMode);
+    if (!parts.url.isValid())
+        return std::nullopt;
+    if (const auto host = rawHost(link, scheme.size()); host && !host->isEmpty())
+        parts.host = decoded(*host);
+    const QStringList components =
+        parts.url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.path = components.join(QLatin1Char('/'));
+    parts.lastComponent = components.isEmpty() ? QString() : components.last();
+    parts.query = parts.url.query(QUrl::FullyEncoded);
+    return parts;
+}
+
+int LinkParts::minutes(const std::optional<QString>& value) {
+    constexpr int fallback = 25;
+    if (!value || value->isEmpty())
+        return fallback;
+    QStringView digits(*value);
+    bool negative = false;
+    if (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')) {
+        negative = digits.front() == QLatin1Char('-');
+        digits = digits.mid(1);
+    }
+    if (digits.isEmpty())
+        return fallback;
+    // Accumulate as a negative number so that the 64-bit minimum fits.
+    std::int64_t n = 0;
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return fallback;
+        const int d = c.unicode() - '0';
+        if (n < (min + d) / 10)
+            return fallback;
+        n = n * 10 - d;
+    }
+    if (!negative) {
+        if (n == min)
+            return fallback; // 9223372036854775808 does not fit
+        n = -n;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(n, 1, 600));
+}
+
+} // namespace velmora

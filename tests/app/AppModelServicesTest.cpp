@@ -1,0 +1,139 @@
+#include "app/AppModel.h"
+
+#include "core/FileIO.h"
+#include "core/Json.h"
+#include "core/VelmoraPaths.h"
+#include "launcher/LauncherController.h"
+#include "support/ModelFixture.h"
+#include "system/ServiceCalls.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// Lets the background badge reading finish and its result arrive.
+void settleBackground() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+RunningApps::App runningApp(const QString& id, bool regular = true) {
+    RunningApps::App app;
+    app.bundleID = id;
+    app.regular = regular;
+    return app;
+}
+
+} // namespace
+
+TEST(AppModelServicesTest, BadgesOfRunningRegularApps) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    f.running->apps = {runningApp(QStringLiteral("com.mail")),
+                       runningApp(QStringLiteral("com.notes")),
+                       runningApp(QStringLiteral("com.agent"), false), runningApp(QString())};
+    f.badges->labels = {{QStringLiteral("com.mail"), QStringLiteral("3")},
+                        {QStringLiteral("com.notes"), QString()},
+                        {QStringLiteral("com.agent"), QStringLiteral("1")}};
+
+    model.refreshBadges();
+    EXPECT_EQ(model.running(), QSet<QString>({"com.mail", "com.notes"}));
+    settleBackground();
+    EXPECT_EQ(model.badges(),
+              (QHash<QString, QString>{{QStringLiteral("com.mail"), QStringLiteral("3")}}));
+
+    // No running apps: the badges empty out.
+    f.running->apps.clear();
+    model.refreshBadges();
+    settleBackground();
+    EXPECT_TRUE(model.badges().isEmpty());
+    EXPECT_TRUE(model.running().isEmpty());
+}
+
+TEST(AppModelServicesTest, BadgesOffEmptiesThemAtOnce) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    model.setBadges({{QStringLiteral("com.mail"), QStringLiteral("3")}});
+    Prefs prefs = model.prefs();
+    prefs.showBadges = false;
+    model.setPrefs(prefs);
+    f.running->apps = {runningApp(QStringLiteral("com.mail"))};
+    model.refreshBadges();
+    EXPECT_TRUE(model.badges().isEmpty());
+    EXPECT_EQ(model.running(), QSet<QString>({"com.mail"}));
+}
+
+TEST(AppModelServicesTest, InstallCommandLineTool) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    model.installCLI();
+    model.installCLI(); // again: replaced, same permissions, toast again
+    const QFileInfo script(AppModel::cliPath());
+    EXPECT_EQ(script.absoluteFilePath(), f.home.file(QStringLiteral(".local/bin/velmora")));
+    EXPECT_TRUE(script.isExecutable());
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(script.filePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0755u);
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Installed ~/.local/bin/velmora"));
+    EXPECT_TRUE(f.dialogs->alerts.isEmpty());
+}
+
+TEST(AppModelServicesTest, InstallCommandLineToolFailureIsAnAlert) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    ASSERT_TRUE(
+        FileIO::writeAtomically(f.home.file(QStringLiteral(".local/bin")), QByteArray("x")));
+    LauncherController::shared().show();
+    model.installCLI();
+    EXPECT_FALSE(LauncherController::shared().isShown());
+    ASSERT_EQ(f.dialogs->alerts.size(), 1);
+    EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("Couldn't install the command"));
+    EXPECT_EQ(ModelFixture::lastToast(), QString());
+}
+
+TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
+    ModelFixture f;
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    Prefs::save(prefs, *f.defaults);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.notes"));
+    f.install(QStringLiteral("Maps"), QStringLiteral("com.maps"));
+    AppModel& model = f.start();
+
+    Workspace work;
+    work.id = QUuid::createUuid();
+    work.name = QStringLiteral("Work");
+    Board board;
+    board.tiles = {Tile::app(QStringLiteral("com.maps")),
+                   Tile::app(QStringLiteral("com.elsewhere"))};
+    const QString file = f.home.file(QStringLiteral("mine.velmora"));
+    ASSERT_TRUE(FileIO::writeAtomically(
+        file, *Json::encodePretty(BoardStore::Backup(board, {work}).toJson())));
+    ServiceCalls::clear();
+
+    model.importSetup(file);
+    EXPECT_EQ(model.board().allApps(), QStringList({"com.maps", "com.notes"}));
+    EXPECT_EQ(model.workspaces(), QList<Workspace>({work}));
+    EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), QList<Workspace>({work}));
+    EXPECT_EQ(model.store().snapshots().front().reason, QStringLiteral("Imported setup"));
+    EXPECT_TRUE(ServiceCalls::log().contains(QStringLiteral("AppModel.registerShortcuts")));
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
+
+    // Not a setup file: an alert, nothing changes.
+    const Board current = model.board();
+    ASSERT_TRUE(FileIO::writeAtomically(file, QByteArray(R"({"board":{"tiles":[]}})")));
+    model.importSetup(file);
+    ASSERT_EQ(f.dialogs->alerts.size(), 1);
+    EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
+    EXPECT_EQ(model.board(), current);
+}
