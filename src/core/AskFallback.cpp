@@ -198,8 +198,13 @@ QList<AskApp> rank(const QList<AskApp>& apps, const QString& need, const QSet<QS
 
 std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
                             const QList<Workspace>& workspaces, const QStringList& layouts) {
-    // The question's words in order of first appearance, and as a set.
-    const QStringList questionWords = words(question);
+    // The question's words in order of first appearance, and as a set; each
+    // stem stands at the same index as the token it was made from.
+    const QStringList questionTokens = AppKeywords::tokens(question);
+    QStringList questionWords;
+    questionWords.reserve(questionTokens.size());
+    for (const QString& token : questionTokens)
+        questionWords.append(AppKeywords::stem(token));
     const QSet<QString> W(questionWords.cbegin(), questionWords.cend());
     if (W.isEmpty())
         return std::nullopt;
@@ -266,7 +271,8 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
     // Word by word, in the order the words first appear in the question.
     if (chosen.isEmpty()) {
         QSet<QString> visited;
-        for (const QString& word : questionWords) {
+        for (qsizetype i = 0; i < questionWords.size(); ++i) {
+            const QString& word = questionWords.at(i);
             if (visited.contains(word))
                 continue;
             visited.insert(word);
@@ -280,8 +286,14 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
                 }
             }
             if (!candidate) {
-                const QList<AskApp> fits =
-                    rank(apps, word, QSet<QString>(chosen.cbegin(), chosen.cend()));
+                const QSet<QString> except(chosen.cbegin(), chosen.cend());
+                QList<AskApp> fits = rank(apps, word, except);
+                // `rank` stems its need, and stemming the stem again can
+                // overshoot ("browser" -> "brows" -> "brow", which no
+                // keyword "browser" meets); then the word as written, stemmed
+                // once, is ranked instead.
+                if (fits.isEmpty())
+                    fits = rank(apps, questionTokens.at(i), except);
                 if (fits.isEmpty())
                     continue;
                 candidate = fits.first().id;
