@@ -163,7 +163,11 @@ const QSet<QString>& stopWords() {
 }
 
 QStringList tokens(const QString& text) {
-    const QString lower = text.toLower();
+    QString lower = text.toLower();
+    // Words are compared in composed form, so that a name written with
+    // decomposed accents (as file names often are) matches the word typed.
+    if (!std::all_of(lower.begin(), lower.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        lower = lower.normalized(QString::NormalizationForm_C);
     QStringList words;
     qsizetype begin = -1;
     qsizetype end = 0;

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -264,10 +265,16 @@ QString format(double value, const QLocale& locale) {
     const double magnitude = std::fabs(value);
     if (magnitude < 1e15 && (magnitude >= 1e-6 || value == 0)) {
         // The fraction digits the value needs, at most 10, without trailing
-        // zeros; the locale then writes exactly that many.
-        const QString plain = QString::number(value, 'f', 10);
-        int fraction = 10;
-        while (fraction > 0 && plain.at(plain.size() - 11 + fraction) == u'0')
+        // zeros; the locale then writes exactly that many. The need is that of
+        // the shortest decimal that reads back as the value, so 12345678.9
+        // shows as typed and not as its binary neighbour 12345678.9000000004.
+        const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+        const qsizetype point = shortest.indexOf(u'.');
+        const int needed =
+            point < 0 ? 0 : int(std::min<qsizetype>(shortest.size() - point - 1, 10));
+        const QString plain = QString::number(value, 'f', needed);
+        int fraction = needed;
+        while (fraction > 0 && plain.at(plain.size() - needed - 1 + fraction) == u'0')
             --fraction;
         QLocale grouped = locale;
         grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);

@@ -47,8 +47,8 @@ TEST(AppKeywordsTest, Tokens) {
         {QStringLiteral("edit edit"), {QStringLiteral("edit"), QStringLiteral("edit")}},
         {QStringLiteral("Ünïcode 3D_Max"),
          {QStringLiteral("ünïcode"), QStringLiteral("3d"), QStringLiteral("max")}},
-        // A decomposed accent stays inside its word.
-        {QStringLiteral("cafe\u0301 x"), {QStringLiteral("cafe\u0301")}},
+        // A decomposed accent stays inside its word, which is composed.
+        {QStringLiteral("cafe\u0301 x"), {QStringLiteral("caf\u00E9")}},
         {QString(), {}},
     };
     for (const auto& [text, expected] : cases)
@@ -81,6 +81,8 @@ TEST(AppKeywordsTest, ScoreNeedsAtLeastHalfTheMeaningfulWords) {
     const QSet<QString> video = appInCategory(QStringLiteral("public.app-category.video"));
     const QSet<QString> note = set({QStringLiteral("note")});
     const QSet<QString> notes = set({QStringLiteral("notes")});
+    const QSet<QString> decomposed =
+        AppKeywords::keywords(QStringLiteral("Cafe\u0301 Cre\u0300me"), {}, {});
     struct Case {
         const char* query;
         const QSet<QString>* keywords;
@@ -101,6 +103,7 @@ TEST(AppKeywordsTest, ScoreNeedsAtLeastHalfTheMeaningfulWords) {
         {"notes", &note, 0},
         {"notes", &notes, 1},
         {"Videos!", &video, 1},
+        {"crème café", &decomposed, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AppKeywords::score(QString::fromUtf8(c.query), *c.keywords), c.expected)

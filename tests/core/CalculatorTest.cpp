@@ -162,6 +162,10 @@ TEST(CalculatorTest, FormatBoundaries) {
         {kUS, 0, QStringLiteral("0")},
         {kUS, -0.0, QStringLiteral("0")},
         {kUS, 123456789012345, QStringLiteral("123,456,789,012,345")},
+        // Large values show the decimal they read as, not their binary expansion.
+        {kUS, 12345678.9, QStringLiteral("12,345,678.9")},
+        {kUS, 123456789.123, QStringLiteral("123,456,789.123")},
+        {kUS, 99999999999999.99, QStringLiteral("99,999,999,999,999.98")},
         {kUS, 1e15, QStringLiteral("1e+15")},
         {kUS, -1e15, QStringLiteral("-1e+15")},
         {kUS, 0.000001, QStringLiteral("0.000001")},
