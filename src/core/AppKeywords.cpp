@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/TypeIdentifiers.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
@@ -275,24 +276,49 @@ int score(const QString& query, const QSet<QString>& keywords) {
         return 0;
 
     // The distinct stems of the query, and which of them some keyword shares.
+    // A typed query has a handful of words and a linear scan is fastest; a
+    // long text (a pasted question or a link) goes through a hash so the work
+    // stays linear in its length.
+    const bool large = words.size() > 16;
+    QHash<QStringView, int> stemIndex;
     std::vector<QStringView> stems;
     std::vector<int> stemOfWord;
     stemOfWord.reserve(size_t(words.size()));
     for (const QString& word : std::as_const(words)) {
         const QStringView stemmed = stemView(word);
-        const auto found = std::find(stems.begin(), stems.end(), stemmed);
-        stemOfWord.push_back(int(found - stems.begin()));
-        if (found == stems.end())
+        int index = -1;
+        if (large) {
+            index = stemIndex.value(stemmed, -1);
+        } else {
+            const auto found = std::find_if(stems.begin(), stems.end(),
+                                            [&](QStringView s) { return same(s, stemmed); });
+            if (found != stems.end())
+                index = int(found - stems.begin());
+        }
+        if (index < 0) {
+            index = int(stems.size());
             stems.push_back(stemmed);
+            if (large)
+                stemIndex.insert(stemmed, index);
+        }
+        stemOfWord.push_back(index);
     }
     std::vector<bool> matched(stems.size(), false);
     size_t unmatched = stems.size();
     for (const QString& keyword : keywords) {
         const QStringView keywordStem = stemView(keyword);
-        for (size_t i = 0; i < stems.size(); ++i) {
-            if (!matched[i] && same(stems[i], keywordStem)) {
-                matched[i] = true;
+        if (large) {
+            const int i = stemIndex.value(keywordStem, -1);
+            if (i >= 0 && !matched[size_t(i)]) {
+                matched[size_t(i)] = true;
                 --unmatched;
+            }
+        } else {
+            for (size_t i = 0; i < stems.size(); ++i) {
+                if (!matched[i] && same(stems[i], keywordStem)) {
+                    matched[i] = true;
+                    --unmatched;
+                }
             }
         }
         if (unmatched == 0)

@@ -108,6 +108,16 @@ TEST(AppKeywordsTest, ScoreNeedsAtLeastHalfTheMeaningfulWords) {
     for (const auto& c : cases)
         EXPECT_EQ(AppKeywords::score(QString::fromUtf8(c.query), *c.keywords), c.expected)
             << c.query;
+
+    // Long texts (a pasted question, a link) take the hashed path and count alike.
+    QStringList repeated;
+    QStringList mostlyOther;
+    for (int i = 0; i < 40; ++i) {
+        repeated << QStringLiteral("edit videos");
+        mostlyOther << QStringLiteral("word%1").arg(i);
+    }
+    EXPECT_EQ(AppKeywords::score(repeated.join(u' '), video), 80);
+    EXPECT_EQ(AppKeywords::score(mostlyOther.join(u' ') + QStringLiteral(" edit video"), video), 0);
 }
 
 TEST(AppKeywordsTest, KeywordsFromNameCategoryAndExtras) {
