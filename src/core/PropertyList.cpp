@@ -266,8 +266,8 @@ quint64 bigEndian(const uchar* at, int size) {
 
 /// Whether a binary list's object graph, from its root, nests at most
 /// `maxHeight` nodes deep, expands to at most `maxNodes(size)` nodes and
-/// holds no cycle. A list whose frame cannot be read is left to libplist,
-/// which refuses it.
+/// holds no cycle. A list whose frame (trailer and offset table) cannot be
+/// read is refused, as libplist refuses it.
 bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     const qint64 size = data.size();
@@ -283,7 +283,7 @@ bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
     if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 ||
         root >= count || table >= quint64(objectsEnd) ||
         count > (quint64(objectsEnd) - table) / quint64(offsetSize))
-        return true;
+        return false;
 
     // The references of a container object, or none for anything else.
     struct Children {
@@ -387,9 +387,8 @@ std::optional<QVariant> parse(const QByteArray& data, QString* error) {
     // element and a leaf's own element come on top (and one more as slack).
     const bool binary = plist_is_binary(data.constData(), len);
     if (binary ? !binaryShapeAcceptable(data, kMaxDepth + 1) : xmlDepth(data, kMaxDepth + 3) < 0) {
-        setError(error,
-                 QStringLiteral(
-                     "The property list is nested too deeply or repeats its objects too often."));
+        setError(error, QStringLiteral("The property list is malformed, nested too deeply or "
+                                       "repeats its objects too often."));
         return std::nullopt;
     }
     if (binary)
