@@ -124,8 +124,11 @@ std::optional<bool> DeskHistory::append(const DeskSnapshot& snapshot, QString* e
             *error = QStringLiteral("The snapshot could not be encoded.");
         return std::nullopt;
     }
-    if (unreadable)
-        FileIO::setAside(path);
+    if (unreadable && !FileIO::setAside(path) && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path);
+        return std::nullopt;
+    }
     if (!FileIO::writeAtomically(path, *bytes, error))
         return std::nullopt;
     return true;

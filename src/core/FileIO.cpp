@@ -73,13 +73,14 @@ std::optional<QString> setAside(const QString& path) {
     return target;
 }
 
-void setAsideIfUndecodable(const QString& path,
+bool setAsideIfUndecodable(const QString& path,
                            const std::function<bool(const QByteArray&)>& decodes) {
     if (!QFileInfo::exists(path))
-        return;
+        return true;
     const auto data = read(path);
-    if (!data || !decodes(*data))
-        setAside(path);
+    if (data && decodes(*data))
+        return true;
+    return setAside(path).has_value() || !QFileInfo::exists(path);
 }
 
 } // namespace velmora::FileIO

@@ -25,7 +25,8 @@ std::optional<QString> setAside(const QString& path);
 /// Store writers call this before writing `path`: when the file exists and
 /// `decodes` says its current bytes are not a valid file of its kind, the
 /// file is set aside first, so an unreadable user file is never overwritten.
-void setAsideIfUndecodable(const QString& path,
-                           const std::function<bool(const QByteArray&)>& decodes);
+/// False when such a file could not be moved: the caller must not write.
+[[nodiscard]] bool setAsideIfUndecodable(const QString& path,
+                                         const std::function<bool(const QByteArray&)>& decodes);
 
 } // namespace velmora::FileIO

@@ -115,7 +115,8 @@ void HabitLog::save(const QString& path) const {
     const auto bytes = Json::encodeCompact(toJson());
     if (!bytes)
         return;
-    FileIO::setAsideIfUndecodable(path, decodes);
+    if (!FileIO::setAsideIfUndecodable(path, decodes))
+        return;
     FileIO::writeAtomically(path, *bytes);
 }
 

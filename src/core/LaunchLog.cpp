@@ -107,7 +107,8 @@ void LaunchLog::save(const QString& path) const {
     const auto bytes = Json::encodeCompact(toJson());
     if (!bytes)
         return;
-    FileIO::setAsideIfUndecodable(path, decodes);
+    if (!FileIO::setAsideIfUndecodable(path, decodes))
+        return;
     FileIO::writeAtomically(path, *bytes);
 }
 

@@ -64,8 +64,12 @@ void SavedLayouts::save(const Board& board, const QString& as) const {
         throw StoreError(StoreError::Kind::encoding,
                          QStringLiteral("The layout could not be encoded."));
     const QString target = path(as);
-    FileIO::setAsideIfUndecodable(
-        target, [](const QByteArray& data) { return BoardStore::decodeBoard(data).has_value(); });
+    if (!FileIO::setAsideIfUndecodable(target, [](const QByteArray& data) {
+            return BoardStore::decodeBoard(data).has_value();
+        }))
+        throw StoreError(
+            StoreError::Kind::setAside,
+            QStringLiteral("The unreadable file “%1” could not be set aside.").arg(target));
     QString error;
     if (!FileIO::writeAtomically(target, *encoded, &error))
         throw StoreError(StoreError::Kind::write, error);

@@ -162,8 +162,9 @@ void UsageStore::save(const QString& path) const {
     const auto bytes = Json::encodeCompact(toJson());
     if (!bytes)
         return;
-    FileIO::setAsideIfUndecodable(path,
-                                  [](const QByteArray& old) { return decode(old).has_value(); });
+    if (!FileIO::setAsideIfUndecodable(
+            path, [](const QByteArray& old) { return decode(old).has_value(); }))
+        return;
     FileIO::writeAtomically(path, *bytes);
 }
 

@@ -516,8 +516,12 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
     }
     // A file that exists but reads as no list was loaded as empty: keep the
     // user's data under another name instead of replacing it.
-    FileIO::setAsideIfUndecodable(
-        path, [](const QByteArray& data) { return decodeFile(data).has_value(); });
+    if (!FileIO::setAsideIfUndecodable(
+            path, [](const QByteArray& data) { return decodeFile(data).has_value(); })) {
+        setError(error,
+                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
+        return false;
+    }
     return FileIO::writeAtomically(path, *bytes, error);
 }
 

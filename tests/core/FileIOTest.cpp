@@ -1,5 +1,6 @@
 #include "core/FileIO.h"
 #include "core/Clock.h"
+#include "core/Workspace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,11 +28,11 @@ TEST(FileIOTest, UndecodableFilesAreSetAsideBeforeAWrite) {
     const auto decodes = [](const QByteArray& data) { return data.startsWith('{'); };
 
     ASSERT_TRUE(FileIO::writeAtomically(path, "{good}"));
-    FileIO::setAsideIfUndecodable(path, decodes);
+    EXPECT_TRUE(FileIO::setAsideIfUndecodable(path, decodes));
     EXPECT_EQ(FileIO::read(path).value(), QByteArray("{good}")); // a good file stays
 
     ASSERT_TRUE(FileIO::writeAtomically(path, "garbage"));
-    FileIO::setAsideIfUndecodable(path, decodes);
+    EXPECT_TRUE(FileIO::setAsideIfUndecodable(path, decodes));
     EXPECT_FALSE(QFileInfo::exists(path));
     const QString aside = path + QStringLiteral(".unreadable-1700000000123");
     EXPECT_EQ(FileIO::read(aside).value(), QByteArray("garbage"));
@@ -43,4 +44,18 @@ TEST(FileIOTest, UndecodableFilesAreSetAsideBeforeAWrite) {
     EXPECT_NE(*second, aside);
     EXPECT_EQ(FileIO::read(aside).value(), QByteArray("garbage"));
     EXPECT_FALSE(FileIO::setAside(path).has_value()); // nothing left to move
+}
+
+TEST(FileIOTest, AFileThatCannotBeSetAsideIsNeverOverwritten) {
+    QTemporaryDir dir;
+    // A name so long that "<name>.unreadable-<ms>" exceeds the file-name limit,
+    // so the move aside fails.
+    const QString path = dir.filePath(QString(240, QLatin1Char('w')) + QStringLiteral(".json"));
+    ASSERT_TRUE(FileIO::writeAtomically(path, "not a list"));
+    EXPECT_FALSE(FileIO::setAsideIfUndecodable(path, [](const QByteArray&) { return false; }));
+
+    QString error;
+    EXPECT_FALSE(Workspace::save({}, path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(FileIO::read(path).value(), QByteArray("not a list"));
 }
