@@ -4,6 +4,7 @@
 #include "core/Dates.h"
 #include "core/FileIO.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 #include "core/StoreError.h"
 #include "core/Text.h"
 
@@ -94,10 +95,7 @@ std::optional<QByteArray> BoardStore::encoder(const QJsonValue& value) {
 }
 
 std::optional<Board> BoardStore::decodeBoard(const QByteArray& data) {
-    const auto value = Json::parse(data);
-    if (!value)
-        return std::nullopt;
-    return Board::fromJson(*value);
+    return JsonFile::decode<Board>(data);
 }
 
 std::optional<Board> BoardStore::load() const {

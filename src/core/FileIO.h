@@ -8,9 +8,12 @@
 
 namespace velmora::FileIO {
 
+/// The size cap `read` applies unless it is given another.
+inline constexpr qint64 kDefaultMaxBytes = 256LL * 1024 * 1024;
+
 /// Reads a whole file; nullopt when it is missing, unreadable or larger than
 /// `maxBytes`.
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes = 256LL * 1024 * 1024);
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMaxBytes);
 
 /// Creates the parent folder (with intermediate folders) and writes `data`
 /// atomically: a temporary file beside the target, then a rename. On failure

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 #include "core/Uuid.h"
 #include "platform/UserDefaults.h"
 
@@ -39,13 +40,6 @@ std::optional<QList<QUuid>> readUuidArray(const QJsonObject& o, const QString& k
         ids.append(*id);
     }
     return ids;
-}
-
-std::optional<GridFilter> decode(const QByteArray& bytes) {
-    const auto json = Json::parse(bytes);
-    if (!json)
-        return std::nullopt;
-    return GridFilter::fromJson(*json);
 }
 
 } // namespace
@@ -165,7 +159,7 @@ std::optional<GridFilter> GridFilter::load(const UserDefaults& defaults) {
     const auto bytes = defaults.data(kDefaultsKey);
     if (!bytes)
         return std::nullopt;
-    return decode(*bytes);
+    return JsonFile::decode<GridFilter>(*bytes);
 }
 
 void GridFilter::save(const std::optional<GridFilter>& filter, UserDefaults& defaults) {
@@ -174,7 +168,7 @@ void GridFilter::save(const std::optional<GridFilter>& filter, UserDefaults& def
     const QVariant stored = defaults.value(kDefaultsKey);
     if (stored.isValid()) {
         const auto bytes = defaults.data(kDefaultsKey);
-        if (!bytes || !decode(*bytes)) {
+        if (!bytes || !JsonFile::decode<GridFilter>(*bytes)) {
             const qint64 ms = Clock::current().now().toMSecsSinceEpoch();
             defaults.setValue(QStringLiteral("%1.unreadable-%2").arg(kDefaultsKey).arg(ms), stored);
         }

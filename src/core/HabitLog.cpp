@@ -1,8 +1,8 @@
 #include "core/HabitLog.h"
 
 #include "core/Dates.h"
-#include "core/FileIO.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
@@ -94,30 +94,12 @@ std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* err
     return log;
 }
 
-namespace {
-bool decodes(const QByteArray& data) {
-    const auto json = Json::parse(data);
-    return json && HabitLog::fromJson(*json).has_value();
-}
-} // namespace
-
 HabitLog HabitLog::load(const QString& path) {
-    const auto data = FileIO::read(path);
-    if (!data)
-        return {};
-    const auto json = Json::parse(*data);
-    if (!json)
-        return {};
-    return fromJson(*json).value_or(HabitLog());
+    return JsonFile::load<HabitLog>(path);
 }
 
 void HabitLog::save(const QString& path) const {
-    const auto bytes = Json::encodeCompact(toJson());
-    if (!bytes)
-        return;
-    if (!FileIO::setAsideIfUndecodable(path, decodes))
-        return;
-    FileIO::writeAtomically(path, *bytes);
+    JsonFile::saveCompact(path, *this);
 }
 
 size_t qHash(const HabitLog::Event& event, size_t seed) {

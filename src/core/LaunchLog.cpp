@@ -1,8 +1,8 @@
 #include "core/LaunchLog.h"
 
 #include "core/Dates.h"
-#include "core/FileIO.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 #include "core/Uuid.h"
 
 #include <QJsonArray>
@@ -86,30 +86,12 @@ std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* e
     return log;
 }
 
-namespace {
-bool decodes(const QByteArray& data) {
-    const auto json = Json::parse(data);
-    return json && LaunchLog::fromJson(*json).has_value();
-}
-} // namespace
-
 LaunchLog LaunchLog::load(const QString& path) {
-    const auto data = FileIO::read(path);
-    if (!data)
-        return {};
-    const auto json = Json::parse(*data);
-    if (!json)
-        return {};
-    return fromJson(*json).value_or(LaunchLog());
+    return JsonFile::load<LaunchLog>(path);
 }
 
 void LaunchLog::save(const QString& path) const {
-    const auto bytes = Json::encodeCompact(toJson());
-    if (!bytes)
-        return;
-    if (!FileIO::setAsideIfUndecodable(path, decodes))
-        return;
-    FileIO::writeAtomically(path, *bytes);
+    JsonFile::saveCompact(path, *this);
 }
 
 } // namespace velmora

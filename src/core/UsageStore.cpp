@@ -1,8 +1,8 @@
 #include "core/UsageStore.h"
 
 #include "core/Dates.h"
-#include "core/FileIO.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 #include "core/Text.h"
 
 #include <QJsonObject>
@@ -140,32 +140,12 @@ std::optional<UsageStore> UsageStore::fromJson(const QJsonValue& value, QString*
     return store;
 }
 
-namespace {
-std::optional<UsageStore> decode(const QByteArray& bytes) {
-    if (bytes.size() > UsageStore::kMaxFileBytes)
-        return std::nullopt;
-    const auto json = Json::parse(bytes);
-    if (!json)
-        return std::nullopt;
-    return UsageStore::fromJson(*json);
-}
-} // namespace
-
 UsageStore UsageStore::load(const QString& path) {
-    const auto bytes = FileIO::read(path, kMaxFileBytes);
-    if (!bytes)
-        return {};
-    return decode(*bytes).value_or(UsageStore{});
+    return JsonFile::load<UsageStore>(path, kMaxFileBytes);
 }
 
 void UsageStore::save(const QString& path) const {
-    const auto bytes = Json::encodeCompact(toJson());
-    if (!bytes)
-        return;
-    if (!FileIO::setAsideIfUndecodable(
-            path, [](const QByteArray& old) { return decode(old).has_value(); }))
-        return;
-    FileIO::writeAtomically(path, *bytes);
+    JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 } // namespace velmora

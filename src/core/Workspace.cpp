@@ -2,6 +2,7 @@
 
 #include "core/FileIO.h"
 #include "core/Json.h"
+#include "core/JsonFile.h"
 #include "core/Localized.h"
 #include "core/Uuid.h"
 
@@ -488,10 +489,8 @@ std::optional<QList<Workspace>> Workspace::listFromJson(const QJsonValue& value,
 namespace {
 
 std::optional<QList<Workspace>> decodeFile(const QByteArray& data) {
-    const auto json = Json::parse(data);
-    if (!json)
-        return std::nullopt;
-    return Workspace::listFromJson(*json);
+    return JsonFile::decodeWith(
+        data, [](const QJsonValue& json) { return Workspace::listFromJson(json); });
 }
 
 } // namespace
@@ -516,13 +515,8 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
     }
     // A file that exists but reads as no list was loaded as empty: keep the
     // user's data under another name instead of replacing it.
-    if (!FileIO::setAsideIfUndecodable(
-            path, [](const QByteArray& data) { return decodeFile(data).has_value(); })) {
-        setError(error,
-                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
-        return false;
-    }
-    return FileIO::writeAtomically(path, *bytes, error);
+    return JsonFile::writeKeepingUnreadable(
+        path, *bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
 }
 
 } // namespace velmora
