@@ -1,5 +1,7 @@
 #include "app/LinkParts.h"
 
+#include "core/LinkText.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -8,26 +10,6 @@
 
 namespace velmora {
 namespace {
-
-// The authority of `link` between "velmora://" and the path, query or
-// fragment, without user information and port; none without "//".
-std::optional<QString> rawHost(const QString& link, qsizetype afterScheme) {
-    if (!QStringView(link).mid(afterScheme).startsWith(QLatin1String("//")))
-        return std::nullopt;
-    const qsizetype start = afterScheme + 2;
-    qsizetype end = start;
-    while (end < link.size() && link.at(end) != QLatin1Char('/') &&
-           link.at(end) != QLatin1Char('?') && link.at(end) != QLatin1Char('#'))
-        ++end;
-    QString authority = link.mid(start, end - start);
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0)
-        authority = authority.mid(at + 1);
-    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0 && !authority.endsWith(QLatin1Char(']')))
-        authority.truncate(colon);
-    return authority;
-}
 
 QString decoded(const QString& text) {
     return QUrl::fromPercentEncoding(text.toUtf8());
@@ -58,7 +40,7 @@ std::optional<LinkParts> LinkParts::parse(const QString& link) {
     parts.url = QUrl(link, QUrl::TolerantMode);
     if (!parts.url.isValid())
         return std::nullopt;
-    if (const auto host = rawHost(link, scheme.size()); host && !host->isEmpty())
+    if (const auto host = LinkText::rawHost(link, scheme.size()); host && !host->isEmpty())
         parts.host = decoded(*host);
     const QStringList components =
         parts.url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);

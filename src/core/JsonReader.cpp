@@ -1,5 +1,7 @@
 #include "core/JsonReader.h"
 
+#include "core/LinkText.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -116,18 +118,6 @@ std::optional<QString> Reader::nextKey() {
     return key;
 }
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
-
 std::optional<QString> Reader::readString() {
     if (peek() != Type::String) {
         fail();
@@ -187,7 +177,7 @@ std::optional<QString> Reader::readString() {
                         return -1;
                     int v = 0;
                     for (int i = 0; i < 4; ++i) {
-                        const int h = hexValue(at[i]);
+                        const int h = LinkText::hexValue(at[i]);
                         if (h < 0)
                             return -1;
                         v = v * 16 + h;

@@ -1,11 +1,11 @@
 #include "core/TriggerEngine.h"
 
 #include "core/Dates.h"
+#include "core/LinkText.h"
 #include "core/Text.h"
 #include "core/Uuid.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <QUrl>
 
 namespace velmora::TriggerEngine {
@@ -18,68 +18,12 @@ bool containsIgnoringCase(const QString& text, const QString& part, const QLocal
     return locale.toLower(text).contains(locale.toLower(part), Qt::CaseInsensitive);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Strict percent-decoding: a "%" not followed by two hexadecimal digits, or
-// bytes that are not UTF-8, fail.
-std::optional<QString> percentDecoded(const QString& text) {
-    const QByteArray in = text.toUtf8();
-    QByteArray out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in.at(i) != '%') {
-            out += in.at(i);
-            continue;
-        }
-        if (i + 2 >= in.size())
-            return std::nullopt;
-        const int high = hexValue(in.at(i + 1));
-        const int low = hexValue(in.at(i + 2));
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString result = decoder.decode(out);
-    if (decoder.hasError())
-        return std::nullopt;
-    return result;
-}
-
-// The host of `link` as written, or nullopt when the link has no authority.
-std::optional<QString> rawHost(const QString& link, qsizetype afterScheme) {
-    if (!QStringView(link).mid(afterScheme).startsWith(QLatin1String("//")))
-        return std::nullopt;
-    const qsizetype start = afterScheme + 2;
-    qsizetype end = start;
-    while (end < link.size() && link.at(end) != QLatin1Char('/') &&
-           link.at(end) != QLatin1Char('?') && link.at(end) != QLatin1Char('#'))
-        ++end;
-    QString authority = link.mid(start, end - start);
-    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
-    if (at >= 0)
-        authority = authority.mid(at + 1);
-    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        authority.truncate(colon);
-    return authority;
-}
-
 // The key a workspace link names, or nullopt when it is no workspace link.
 std::optional<QString> linkKey(const QString& link) {
     static const QString scheme = QStringLiteral("velmora:");
     if (!link.startsWith(scheme)) // case-sensitive
         return std::nullopt;
-    const auto host = rawHost(link, scheme.size());
+    const auto host = LinkText::rawHost(link, scheme.size());
     if (!host || *host != QLatin1String("workspace"))
         return std::nullopt;
     const QUrl url(link);
@@ -89,7 +33,7 @@ std::optional<QString> linkKey(const QString& link) {
     // root, joined by slashes.
     const QStringList components =
         url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return percentDecoded(components.join(QLatin1Char('/'))).value_or(QString());
+    return LinkText::percentDecodedStrict(components.join(QLatin1Char('/'))).value_or(QString());
 }
 
 } // namespace
