@@ -1,5 +1,5 @@
 #include "core/LaunchpadImporter.h"
-#include "support/SqliteFixture.h"
+#include "support/LaunchpadDatabase.h"
 
 #include <QTemporaryDir>
 
@@ -15,33 +15,26 @@ namespace {
 /// apps (one page each) and 400 loose apps, plus an empty holding group.
 void writeDatabase(const QString& path) {
     test::SqliteFixture db(path);
-    db.exec("CREATE TABLE items (rowid INTEGER PRIMARY KEY ASC, uuid VARCHAR, flags INTEGER, "
-            "type INTEGER, parent_id INTEGER NOT NULL, ordering INTEGER);"
-            "CREATE TABLE apps (item_id INTEGER PRIMARY KEY, title VARCHAR, bundleid VARCHAR, "
-            "storeid VARCHAR, category_id INTEGER, moddate REAL, bookmark BLOB);"
-            "CREATE TABLE groups (item_id INTEGER PRIMARY KEY, category_id INTEGER, "
-            "title VARCHAR);"
-            "BEGIN");
+    test::launchpad::createTables(db);
+    db.exec("BEGIN");
     qint64 next = 1;
     const auto item = [&](const QString& uuid, int type, qint64 parent, int ordering) {
         const qint64 id = next++;
-        db.run("INSERT INTO items (rowid, uuid, flags, type, parent_id, ordering) VALUES "
-               "(?, ?, 0, ?, ?, ?)",
-               {id, uuid, type, parent, ordering});
+        test::launchpad::insertItem(db, id, uuid, type, parent, ordering);
         return id;
     };
     int appNumber = 0;
     const auto app = [&](qint64 parent, int ordering) {
         const qint64 id = item(QStringLiteral("APP-%1").arg(appNumber), 4, parent, ordering);
-        db.run("INSERT INTO apps (item_id, title, bundleid) VALUES (?, ?, ?)",
-               {id, QStringLiteral("App %1").arg(appNumber),
-                QStringLiteral("com.example.app%1").arg(appNumber, 4, 10, QLatin1Char('0'))});
+        test::launchpad::insertApp(
+            db, id, QStringLiteral("App %1").arg(appNumber),
+            QStringLiteral("com.example.app%1").arg(appNumber, 4, 10, QLatin1Char('0')));
         ++appNumber;
     };
     const auto group = [&](const QString& uuid, int type, qint64 parent, int ordering,
                            const QVariant& title) {
         const qint64 id = item(uuid, type, parent, ordering);
-        db.run("INSERT INTO groups (item_id, title) VALUES (?, ?)", {id, title});
+        test::launchpad::insertGroup(db, id, title);
         return id;
     };
 

@@ -19,12 +19,11 @@ namespace {
 
 constexpr int kHeadSize = 8;
 
-/// Calls `visit` with the positions of every k-element combination of n
-/// items in lexicographic order.
-template <typename Visit> void forEachCombination(int n, int k, Visit&& visit) {
-    if (k < 0 || k > n)
-        return;
-    std::vector<int> positions(static_cast<size_t>(k));
+/// Steps `positions`, whose first `k` places hold 0 ... k − 1, through every
+/// k-element combination of n items in lexicographic order, calling `visit`
+/// with each.
+template <typename Positions, typename Visit>
+void walkCombinations(Positions& positions, int n, int k, Visit&& visit) {
     for (int i = 0; i < k; ++i)
         positions[size_t(i)] = i;
     while (true) {
@@ -40,22 +39,19 @@ template <typename Visit> void forEachCombination(int n, int k, Visit&& visit) {
     }
 }
 
+/// Calls `visit` with the positions of every k-element combination of n
+/// items in lexicographic order.
+template <typename Visit> void forEachCombination(int n, int k, Visit&& visit) {
+    if (k < 0 || k > n)
+        return;
+    std::vector<int> positions(static_cast<size_t>(k));
+    walkCombinations(positions, n, k, visit);
+}
+
 /// The same walk for at most `kHeadSize` items, without allocating.
 template <typename Visit> void forEachSmallCombination(int n, int k, Visit&& visit) {
     std::array<int, kHeadSize> positions{};
-    for (int i = 0; i < k; ++i)
-        positions[size_t(i)] = i;
-    while (true) {
-        visit(positions);
-        int i = k - 1;
-        while (i >= 0 && positions[size_t(i)] == n - k + i)
-            --i;
-        if (i < 0)
-            return;
-        ++positions[size_t(i)];
-        for (int j = i + 1; j < k; ++j)
-            positions[size_t(j)] = positions[size_t(j - 1)] + 1;
-    }
+    walkCombinations(positions, n, k, visit);
 }
 
 /// Insertion sort of the first `n` elements, for the few of a head.

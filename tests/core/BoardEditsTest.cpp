@@ -1,11 +1,13 @@
 #include "core/Board.h"
 #include "core/Uuid.h"
+#include "support/BoardText.h"
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using test::describe;
 
 namespace {
 
@@ -35,18 +37,6 @@ Board make(const QString& text) {
         }
     }
     return board;
-}
-
-QString describe(const Board& board) {
-    QStringList parts;
-    for (const Tile& tile : board.tiles) {
-        if (const QString* a = tile.asApp())
-            parts.append(*a);
-        else
-            parts.append(tile.asFolder()->title + QLatin1Char('(') +
-                         tile.asFolder()->apps.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace

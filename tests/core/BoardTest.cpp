@@ -1,10 +1,12 @@
 #include "core/Board.h"
 #include "core/Json.h"
 #include "core/Uuid.h"
+#include "support/BoardText.h"
 
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using test::describe;
 
 namespace {
 
@@ -23,19 +25,6 @@ std::optional<Board> decode(const QByteArray& json, QString* error = nullptr) {
 
 LayoutItem app(const char* id) {
     return LayoutItem::app(QString::fromUtf8(id), QStringLiteral("t"));
-}
-
-// "A, F(B C), D" for a board's tiles, so expectations read like the grid.
-QString describe(const Board& board) {
-    QStringList parts;
-    for (const Tile& tile : board.tiles) {
-        if (const QString* a = tile.asApp())
-            parts.append(*a);
-        else
-            parts.append(tile.asFolder()->title + QLatin1Char('(') +
-                         tile.asFolder()->apps.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    }
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace

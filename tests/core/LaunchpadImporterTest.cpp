@@ -2,13 +2,12 @@
 
 #include "core/FileIO.h"
 #include "core/ReadOnlyDatabase.h"
-#include "support/SqliteFixture.h"
+#include "support/LaunchpadDatabase.h"
+#include "support/LayoutPrint.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,6 @@ using LaunchpadImporter::ImportError;
 
 namespace velmora {
 // Readable failure output.
-inline void PrintTo(const Layout& layout, std::ostream* os) {
-    *os << QJsonDocument(layout.toJson().toObject()).toJson(QJsonDocument::Compact).toStdString();
-}
 namespace LaunchpadImporter {
 inline void PrintTo(const ImportError& error, std::ostream* os) {
     *os << error.description().toStdString();
@@ -41,26 +37,17 @@ struct Item {
     QVariant bundleID = {}; // apps only
 };
 
-/// Writes a database with the three tables the system's Launchpad kept (with
-/// a few of their other columns, which the importer does not read).
+/// Writes a Launchpad database holding `items`.
 void writeLaunchpad(const QString& path, const std::vector<Item>& items) {
     test::SqliteFixture db(path);
-    db.exec("CREATE TABLE items (rowid INTEGER PRIMARY KEY ASC, uuid VARCHAR, flags INTEGER, "
-            "type INTEGER, parent_id INTEGER NOT NULL, ordering INTEGER);"
-            "CREATE TABLE apps (item_id INTEGER PRIMARY KEY, title VARCHAR, bundleid VARCHAR, "
-            "storeid VARCHAR, category_id INTEGER, moddate REAL, bookmark BLOB);"
-            "CREATE TABLE groups (item_id INTEGER PRIMARY KEY, category_id INTEGER, "
-            "title VARCHAR);");
+    test::launchpad::createTables(db);
     db.exec("BEGIN");
     for (const Item& i : items) {
-        db.run("INSERT INTO items (rowid, uuid, flags, type, parent_id, ordering) VALUES "
-               "(?, ?, 0, ?, ?, ?)",
-               {i.id, i.uuid, i.type, i.parent, i.ordering});
+        test::launchpad::insertItem(db, i.id, i.uuid, i.type, i.parent, i.ordering);
         if (i.type == kApp)
-            db.run("INSERT INTO apps (item_id, title, bundleid) VALUES (?, ?, ?)",
-                   {i.id, i.title, i.bundleID});
+            test::launchpad::insertApp(db, i.id, i.title, i.bundleID);
         else if (i.type == kGroup || i.type == kFolder || i.type == kPage)
-            db.run("INSERT INTO groups (item_id, title) VALUES (?, ?)", {i.id, i.title});
+            test::launchpad::insertGroup(db, i.id, i.title);
     }
     db.exec("COMMIT");
 }

@@ -5,13 +5,12 @@
 #include "core/PropertyList.h"
 #include "support/ArchiveFixtures.h"
 #include "support/FixtureBundles.h"
+#include "support/LayoutPrint.h"
 #include "support/SqliteFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +19,6 @@ using RivalImport::ImportError;
 using RivalImport::Source;
 
 namespace velmora {
-inline void PrintTo(const Layout& layout, std::ostream* os) {
-    *os << QJsonDocument(layout.toJson().toObject()).toJson(QJsonDocument::Compact).toStdString();
-}
 namespace RivalImport {
 inline void PrintTo(const ImportError& error, std::ostream* os) {
     *os << error.description().toStdString();
