@@ -477,14 +477,11 @@ std::optional<Board> Board::fromJson(const QJsonValue& json, QString* error) {
     const auto tileArray = Json::requireArray(o, kTiles, error);
     if (!tileArray)
         return std::nullopt;
+    auto tiles = Json::decodeList<Tile, std::vector<Tile>>(*tileArray, error);
+    if (!tiles)
+        return std::nullopt;
     Board board;
-    board.tiles.reserve(static_cast<size_t>(tileArray->size()));
-    for (const QJsonValue& value : *tileArray) {
-        auto tile = Tile::fromJson(value, error);
-        if (!tile)
-            return std::nullopt;
-        board.tiles.push_back(std::move(*tile));
-    }
+    board.tiles = std::move(*tiles);
     const QJsonValue hiddenValue = o.value(kHidden);
     if (!hiddenValue.isUndefined() && !hiddenValue.isNull()) {
         const auto hiddenList = Json::requireStringArray(o, kHidden, error);

@@ -121,13 +121,10 @@ std::optional<DeskSnapshot> DeskSnapshot::fromJson(const QJsonValue& value, QStr
     s.date = Dates::fromSecondsSince1970(*date);
     s.apps = *apps;
     s.hidden = *hidden;
-    s.windows.reserve(windowList->size());
-    for (const QJsonValue& item : *windowList) {
-        auto slot = Workspace::WindowSlot::fromJson(item, error);
-        if (!slot)
-            return std::nullopt;
-        s.windows.append(std::move(*slot));
-    }
+    auto windows = Json::decodeList<Workspace::WindowSlot>(*windowList, error);
+    if (!windows)
+        return std::nullopt;
+    s.windows = std::move(*windows);
     s.workspace = workspace;
     s.reason = *reason;
     return s;

@@ -84,13 +84,10 @@ std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* err
         return std::nullopt;
     HabitLog log;
     log.keepDays = std::max<qint64>(*keep, 1);
-    log.events.reserve(list->size());
-    for (const QJsonValue& item : *list) {
-        auto event = Event::fromJson(item, error);
-        if (!event)
-            return std::nullopt;
-        log.events.append(std::move(*event));
-    }
+    auto events = Json::decodeList<Event>(*list, error);
+    if (!events)
+        return std::nullopt;
+    log.events = std::move(*events);
     return log;
 }
 

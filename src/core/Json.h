@@ -60,6 +60,21 @@ std::optional<QStringList> requireStringArray(const QJsonObject& o, const QStrin
 std::optional<QString> optionalString(const QJsonObject& o, const QString& key, bool* ok,
                                       QString* error);
 
+/// Decodes every element of `array` with `T::fromJson(element, error)`;
+/// nothing when any element fails (one bad element fails the whole list).
+template <typename T, typename List = QList<T>>
+std::optional<List> decodeList(const QJsonArray& array, QString* error) {
+    List out;
+    out.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        auto item = T::fromJson(element, error);
+        if (!item)
+            return std::nullopt;
+        out.push_back(std::move(*item));
+    }
+    return out;
+}
+
 /// True when `value` is a number with no fractional part that fits in 64 bits.
 bool isInteger(const QJsonValue& value);
 

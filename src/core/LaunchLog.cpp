@@ -76,13 +76,10 @@ std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* e
         return std::nullopt;
     LaunchLog log;
     log.limit = std::max<qint64>(*limit, 1);
-    log.events.reserve(list->size());
-    for (const QJsonValue& item : *list) {
-        auto event = Event::fromJson(item, error);
-        if (!event)
-            return std::nullopt;
-        log.events.append(std::move(*event));
-    }
+    auto events = Json::decodeList<Event>(*list, error);
+    if (!events)
+        return std::nullopt;
+    log.events = std::move(*events);
     return log;
 }
 
