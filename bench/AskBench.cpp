@@ -1,5 +1,5 @@
-#include "core/AskFallback.h"
-#include "core/Uuid.h"
+#include "core/ask/AskFallback.h"
+#include "core/base/Uuid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "core/Board.h"
-#include "core/BoardStore.h"
-#include "core/Uuid.h"
+#include "core/base/Uuid.h"
+#include "core/grid/Board.h"
+#include "core/grid/BoardStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "core/Calculator.h"
+#include "core/search/Calculator.h"
 
 #include <benchmark/benchmark.h>
 

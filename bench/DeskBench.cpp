@@ -1,6 +1,6 @@
-#include "core/DeskHistory.h"
-#include "core/HabitDetector.h"
-#include "core/Suggestions.h"
+#include "core/history/DeskHistory.h"
+#include "core/history/HabitDetector.h"
+#include "core/history/Suggestions.h"
 
 #include <QDir>
 #include <QFile>

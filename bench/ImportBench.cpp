@@ -1,4 +1,4 @@
-#include "core/LaunchpadImporter.h"
+#include "core/import/LaunchpadImporter.h"
 #include "support/LaunchpadDatabase.h"
 
 #include <QTemporaryDir>

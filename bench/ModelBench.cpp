@@ -1,5 +1,5 @@
 #include "app/AppModel.h"
-#include "core/VelmoraPaths.h"
+#include "core/grid/VelmoraPaths.h"
 
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"

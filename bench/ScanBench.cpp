@@ -1,4 +1,4 @@
-#include "core/AppDiscovery.h"
+#include "core/grid/AppDiscovery.h"
 
 #include "support/FixtureBundles.h"
 

@@ -5,8 +5,8 @@
 // line; its names are then used in order, repeated as needed to reach the
 // benchmark's size.
 
-#include "core/AppKeywords.h"
-#include "core/FuzzySearch.h"
+#include "core/search/AppKeywords.h"
+#include "core/search/FuzzySearch.h"
 
 #include <QFile>
 #include <QStringList>

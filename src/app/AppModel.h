@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/Prefs.h"
-#include "core/Board.h"
-#include "core/BoardStore.h"
-#include "core/GridFilter.h"
-#include "core/InstalledApp.h"
-#include "core/LaunchLog.h"
-#include "core/UsageStore.h"
-#include "core/Workspace.h"
-#include "core/WorkspaceSession.h"
+#include "core/grid/Board.h"
+#include "core/grid/BoardStore.h"
+#include "core/grid/GridFilter.h"
+#include "core/grid/InstalledApp.h"
+#include "core/grid/UsageStore.h"
+#include "core/history/LaunchLog.h"
+#include "core/workspaces/Workspace.h"
+#include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
 #include "settings/SettingsTab.h"
 

@@ -3,17 +3,17 @@
 
 #include "app/AppModel.h"
 
-#include "core/AppKeywords.h"
-#include "core/AutoFolders.h"
-#include "core/Clock.h"
-#include "core/FuzzySearch.h"
-#include "core/Localized.h"
-#include "core/Suggestions.h"
-#include "core/Text.h"
+#include "core/base/Clock.h"
+#include "core/base/Localized.h"
+#include "core/base/Text.h"
+#include "core/grid/AutoFolders.h"
+#include "core/history/Suggestions.h"
+#include "core/search/AppKeywords.h"
+#include "core/search/FuzzySearch.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemLocations.h"
-#include "system/Toast.h"
+#include "ui/Toast.h"
 
 #include <QFileInfo>
 #include <QLocale>

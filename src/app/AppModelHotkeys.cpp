@@ -4,7 +4,7 @@
 
 #include "app/AppModel.h"
 
-#include "core/Uuid.h"
+#include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"

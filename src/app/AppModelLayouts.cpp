@@ -3,13 +3,13 @@
 
 #include "app/AppModel.h"
 
-#include "core/AppKeywords.h"
-#include "core/Localized.h"
-#include "core/SavedLayouts.h"
-#include "core/StoreError.h"
-#include "core/Text.h"
-#include "core/Uuid.h"
-#include "core/VelmoraPaths.h"
+#include "core/base/Localized.h"
+#include "core/base/StoreError.h"
+#include "core/base/Text.h"
+#include "core/base/Uuid.h"
+#include "core/grid/SavedLayouts.h"
+#include "core/grid/VelmoraPaths.h"
+#include "core/search/AppKeywords.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
@@ -18,7 +18,7 @@
 #include "platform/BundleReader.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "system/Toast.h"
+#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,13 +5,13 @@
 #include "app/AppModel.h"
 
 #include "app/LinkParts.h"
-#include "core/Localized.h"
-#include "core/Text.h"
-#include "core/TriggerEngine.h"
-#include "core/Uuid.h"
+#include "core/base/Localized.h"
+#include "core/base/Text.h"
+#include "core/base/Uuid.h"
+#include "core/workspaces/TriggerEngine.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
-#include "system/Toast.h"
+#include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
 namespace velmora {

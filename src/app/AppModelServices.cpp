@@ -3,14 +3,14 @@
 #include "app/AppModel.h"
 
 #include "app/CommandLineTool.h"
-#include "core/Localized.h"
+#include "core/base/Localized.h"
 #include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/DockBadges.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "system/Toast.h"
+#include "ui/Toast.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

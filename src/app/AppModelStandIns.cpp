@@ -4,11 +4,11 @@
 
 #include "app/AppModel.h"
 
-#include "core/Clock.h"
-#include "core/FileIO.h"
-#include "core/Json.h"
-#include "core/Localized.h"
-#include "core/VelmoraPaths.h"
+#include "core/base/Clock.h"
+#include "core/base/FileIO.h"
+#include "core/base/Json.h"
+#include "core/base/Localized.h"
+#include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
@@ -18,8 +18,8 @@
 #include "system/CloudSync.h"
 #include "system/ServiceCalls.h"
 #include "system/SpotlightIndex.h"
-#include "system/Toast.h"
 #include "system/WindowManager.h"
+#include "ui/Toast.h"
 
 namespace velmora {
 

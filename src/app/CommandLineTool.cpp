@@ -1,6 +1,6 @@
 #include "app/CommandLineTool.h"
 
-#include "core/FileIO.h"
+#include "core/base/FileIO.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
 #include "platform/SystemPrograms.h"

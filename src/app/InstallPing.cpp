@@ -1,8 +1,8 @@
 #include "app/InstallPing.h"
 
 #include "app/AppConfig.h"
-#include "core/Json.h"
-#include "core/Uuid.h"
+#include "core/base/Json.h"
+#include "core/base/Uuid.h"
 #include "platform/Http.h"
 #include "platform/InfoList.h"
 #include "platform/Platform.h"

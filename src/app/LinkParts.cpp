@@ -1,6 +1,6 @@
 #include "app/LinkParts.h"
 
-#include "core/LinkText.h"
+#include "core/base/LinkText.h"
 
 #include <QStringList>
 

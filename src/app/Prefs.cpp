@@ -1,7 +1,7 @@
 #include "app/Prefs.h"
 
-#include "core/Json.h"
-#include "core/Localized.h"
+#include "core/base/Json.h"
+#include "core/base/Localized.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ShakeDetector.h"
-#include "core/Shortcut.h"
-#include "core/WorkspaceSession.h"
+#include "core/summon/ShakeDetector.h"
+#include "core/summon/Shortcut.h"
+#include "core/workspaces/WorkspaceSession.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "core/Json.h"
+#include "core/base/Json.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Shortcut.h"
+#include "core/summon/Shortcut.h"
 
 #include <QObject>
 #include <QString>

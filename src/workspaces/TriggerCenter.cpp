@@ -1,7 +1,7 @@
 #include "workspaces/TriggerCenter.h"
 
 #include "app/AppModel.h"
-#include "core/TriggerEngine.h"
+#include "core/workspaces/TriggerEngine.h"
 #include "system/ServiceCalls.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "core/VelmoraPaths.h"
+#include "core/grid/VelmoraPaths.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "core/Uuid.h"
+#include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/local/LocalGlobalHotkeys.h"

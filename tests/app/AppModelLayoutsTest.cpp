@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
 
-#include "core/FileIO.h"
-#include "core/SavedLayouts.h"
-#include "core/VelmoraPaths.h"
+#include "core/base/FileIO.h"
+#include "core/grid/SavedLayouts.h"
+#include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "support/ModelFixture.h"

@@ -1,12 +1,12 @@
 #include "app/AppModel.h"
 
-#include "core/Uuid.h"
+#include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
-#include "system/Toast.h"
 #include "system/WindowManager.h"
+#include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QTimer>

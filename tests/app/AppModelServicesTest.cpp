@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
 
-#include "core/FileIO.h"
-#include "core/Json.h"
-#include "core/VelmoraPaths.h"
+#include "core/base/FileIO.h"
+#include "core/base/Json.h"
+#include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"

@@ -1,15 +1,15 @@
 #include "app/AppModel.h"
 
-#include "core/BoardStore.h"
-#include "core/Dates.h"
-#include "core/FileIO.h"
-#include "core/Json.h"
-#include "core/VelmoraPaths.h"
+#include "core/base/Dates.h"
+#include "core/base/FileIO.h"
+#include "core/base/Json.h"
+#include "core/grid/BoardStore.h"
+#include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
-#include "system/Toast.h"
 #include "system/WindowManager.h"
+#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "app/CommandLineTool.h"
-#include "core/FileIO.h"
+#include "core/base/FileIO.h"
 #include "platform/Platform.h"
 #include "platform/SystemPrograms.h"
 #include "support/TestSupport.h"

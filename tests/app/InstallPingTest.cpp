@@ -1,6 +1,6 @@
 #include "app/InstallPing.h"
 
-#include "core/Uuid.h"
+#include "core/base/Uuid.h"
 #include "platform/Http.h"
 #include "platform/InfoList.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PropertyList.h"
+#include "core/formats/PropertyList.h"
 
 #include <QByteArray>
 #include <QHash>

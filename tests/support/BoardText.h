@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Board.h"
+#include "core/grid/Board.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "support/FixtureBundles.h"
 
-#include "core/FileIO.h"
-#include "core/PropertyList.h"
+#include "core/base/FileIO.h"
+#include "core/formats/PropertyList.h"
 
 #include <QDir>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Layout.h"
+#include "core/import/Layout.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

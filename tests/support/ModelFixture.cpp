@@ -1,11 +1,11 @@
 #include "support/ModelFixture.h"
 
-#include "core/VelmoraPaths.h"
+#include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "platform/local/LocalAppActivation.h"
 #include "system/ServiceCalls.h"
-#include "system/Toast.h"
 #include "system/WindowManager.h"
+#include "ui/Toast.h"
 
 #include <QDir>
 

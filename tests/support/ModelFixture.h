@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppModel.h"
-#include "core/Clock.h"
+#include "core/base/Clock.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"

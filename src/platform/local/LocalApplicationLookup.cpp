@@ -1,6 +1,6 @@
 #include "platform/local/LocalApplicationLookup.h"
 
-#include "core/AppDiscovery.h"
+#include "core/grid/AppDiscovery.h"
 #include "platform/BundleReader.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"

@@ -1,6 +1,6 @@
 #include "platform/local/LocalDialogs.h"
 
-#include "core/Localized.h"
+#include "core/base/Localized.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "platform/local/LocalRunningApps.h"
 
-#include "core/Localized.h"
+#include "core/base/Localized.h"
 #include "platform/BundleReader.h"
 #include "platform/Platform.h"
 

@@ -1,0 +1,336 @@
+#include "core/search/AppKeywords.h"
+
+#include "core/base/Text.h"
+#include "platform/Platform.h"
+#include "platform/TypeIdentifiers.h"
+
+#include <QHash>
+#include <QVariantList>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace velmora::AppKeywords {
+namespace {
+
+bool isLetterOrNumber(char32_t c) {
+    return QChar::isLetter(c) || QChar::isNumber(c);
+}
+
+/// Characters (graphemes) in `word`; ASCII words are counted by code unit.
+qsizetype characterCount(QStringView word) {
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return word.size();
+    qsizetype count = 0;
+    Text::forEachGrapheme(word, [&count](QStringView) { ++count; });
+    return count;
+}
+
+/// Inline forms of the two comparisons made for every keyword of every app
+/// on each keystroke.
+bool endsWith(QStringView word, QStringView suffix) {
+    const qsizetype offset = word.size() - suffix.size();
+    if (offset < 0)
+        return false;
+    for (qsizetype i = suffix.size() - 1; i >= 0; --i) {
+        if (word[offset + i] != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+bool same(QStringView a, QStringView b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+/// `value` as a list of strings; nothing when it is not a list or holds
+/// anything other than strings.
+std::optional<QStringList> stringList(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList strings;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QString)
+            return std::nullopt;
+        strings.append(element.toString());
+    }
+    return strings;
+}
+
+/// `value` as a list of dictionaries; nothing when it is not a list or holds
+/// anything other than dictionaries.
+std::optional<QList<QVariantMap>> dictionaryList(const QVariant& value) {
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<QVariantMap> dictionaries;
+    for (const QVariant& element : value.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        dictionaries.append(element.toMap());
+    }
+    return dictionaries;
+}
+
+} // namespace
+
+const QHash<QString, QStringList>& categoryWords() {
+    static const QHash<QString, QStringList> words = {
+        {QStringLiteral("developer-tools"),
+         {QStringLiteral("code"), QStringLiteral("coding"), QStringLiteral("program"),
+          QStringLiteral("programming"), QStringLiteral("developer"), QStringLiteral("dev"),
+          QStringLiteral("ide"), QStringLiteral("git"), QStringLiteral("terminal"),
+          QStringLiteral("debug"), QStringLiteral("build"), QStringLiteral("script")}},
+        {QStringLiteral("graphics-design"),
+         {QStringLiteral("design"), QStringLiteral("draw"), QStringLiteral("drawing"),
+          QStringLiteral("graphics"), QStringLiteral("illustrate"), QStringLiteral("image"),
+          QStringLiteral("images"), QStringLiteral("photo"), QStringLiteral("photos"),
+          QStringLiteral("picture"), QStringLiteral("vector"), QStringLiteral("ui")}},
+        {QStringLiteral("photography"),
+         {QStringLiteral("photo"), QStringLiteral("photos"), QStringLiteral("picture"),
+          QStringLiteral("pictures"), QStringLiteral("image"), QStringLiteral("images"),
+          QStringLiteral("camera"), QStringLiteral("raw"), QStringLiteral("edit")}},
+        {QStringLiteral("video"),
+         {QStringLiteral("video"), QStringLiteral("videos"), QStringLiteral("movie"),
+          QStringLiteral("movies"), QStringLiteral("film"), QStringLiteral("edit"),
+          QStringLiteral("record"), QStringLiteral("clip")}},
+        {QStringLiteral("productivity"),
+         {QStringLiteral("notes"), QStringLiteral("note"), QStringLiteral("todo"),
+          QStringLiteral("tasks"), QStringLiteral("write"), QStringLiteral("writing"),
+          QStringLiteral("docs"), QStringLiteral("documents"), QStringLiteral("plan"),
+          QStringLiteral("calendar"), QStringLiteral("office")}},
+        {QStringLiteral("business"),
+         {QStringLiteral("work"), QStringLiteral("office"), QStringLiteral("meeting"),
+          QStringLiteral("meetings"), QStringLiteral("call"), QStringLiteral("team"),
+          QStringLiteral("chat"), QStringLiteral("spreadsheet"), QStringLiteral("presentation")}},
+        {QStringLiteral("social-networking"),
+         {QStringLiteral("chat"), QStringLiteral("message"), QStringLiteral("messages"),
+          QStringLiteral("messaging"), QStringLiteral("call"), QStringLiteral("video call"),
+          QStringLiteral("meeting"), QStringLiteral("talk"), QStringLiteral("friends"),
+          QStringLiteral("social")}},
+        {QStringLiteral("music"),
+         {QStringLiteral("music"), QStringLiteral("audio"), QStringLiteral("song"),
+          QStringLiteral("songs"), QStringLiteral("listen"), QStringLiteral("sound"),
+          QStringLiteral("podcast")}},
+        {QStringLiteral("entertainment"),
+         {QStringLiteral("watch"), QStringLiteral("tv"), QStringLiteral("movies"),
+          QStringLiteral("stream"), QStringLiteral("fun")}},
+        {QStringLiteral("utilities"),
+         {QStringLiteral("utility"), QStringLiteral("utilities"), QStringLiteral("tool"),
+          QStringLiteral("tools"), QStringLiteral("system"), QStringLiteral("disk"),
+          QStringLiteral("clean"), QStringLiteral("monitor")}},
+        {QStringLiteral("finance"),
+         {QStringLiteral("money"), QStringLiteral("bank"), QStringLiteral("budget"),
+          QStringLiteral("finance"), QStringLiteral("invoice"), QStringLiteral("stocks")}},
+        {QStringLiteral("education"),
+         {QStringLiteral("learn"), QStringLiteral("study"), QStringLiteral("school"),
+          QStringLiteral("course")}},
+        {QStringLiteral("reference"),
+         {QStringLiteral("dictionary"), QStringLiteral("lookup"), QStringLiteral("reference"),
+          QStringLiteral("docs")}},
+        {QStringLiteral("weather"), {QStringLiteral("weather"), QStringLiteral("forecast")}},
+        {QStringLiteral("travel"),
+         {QStringLiteral("travel"), QStringLiteral("trip"), QStringLiteral("flight")}},
+        {QStringLiteral("navigation"),
+         {QStringLiteral("map"), QStringLiteral("maps"), QStringLiteral("directions")}},
+        {QStringLiteral("healthcare-fitness"),
+         {QStringLiteral("health"), QStringLiteral("fitness"), QStringLiteral("workout")}},
+        {QStringLiteral("news"),
+         {QStringLiteral("news"), QStringLiteral("read"), QStringLiteral("articles")}},
+        {QStringLiteral("books"),
+         {QStringLiteral("books"), QStringLiteral("read"), QStringLiteral("reading"),
+          QStringLiteral("ebook")}},
+        {QStringLiteral("games"),
+         {QStringLiteral("game"), QStringLiteral("games"), QStringLiteral("play")}},
+    };
+    return words;
+}
+
+const QSet<QString>& stopWords() {
+    static const QSet<QString> words = {
+        QStringLiteral("a"),         QStringLiteral("an"),          QStringLiteral("the"),
+        QStringLiteral("to"),        QStringLiteral("my"),          QStringLiteral("for"),
+        QStringLiteral("and"),       QStringLiteral("or"),          QStringLiteral("app"),
+        QStringLiteral("apps"),      QStringLiteral("application"), QStringLiteral("open"),
+        QStringLiteral("launch"),    QStringLiteral("start"),       QStringLiteral("run"),
+        QStringLiteral("with"),      QStringLiteral("in"),          QStringLiteral("on"),
+        QStringLiteral("of"),        QStringLiteral("some"),        QStringLiteral("that"),
+        QStringLiteral("can"),       QStringLiteral("i"),           QStringLiteral("want"),
+        QStringLiteral("something"), QStringLiteral("files"),       QStringLiteral("file"),
+    };
+    return words;
+}
+
+QStringList tokens(const QString& text) {
+    QString lower = text.toLower();
+    // Words are compared in composed form, so that a name written with
+    // decomposed accents (as file names often are) matches the word typed.
+    if (!std::all_of(lower.begin(), lower.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        lower = lower.normalized(QString::NormalizationForm_C);
+    QStringList words;
+    qsizetype begin = -1;
+    qsizetype end = 0;
+    int characters = 0;
+    const auto finishWord = [&] {
+        if (begin >= 0 && characters >= 2)
+            words.append(lower.mid(begin, end - begin));
+        begin = -1;
+        characters = 0;
+    };
+    Text::forEachGrapheme(lower, [&](QStringView character) {
+        if (isLetterOrNumber(Text::firstCodePoint(character))) {
+            const qsizetype offset = character.data() - lower.constData();
+            if (begin < 0)
+                begin = offset;
+            end = offset + character.size();
+            ++characters;
+        } else {
+            finishWord();
+        }
+    });
+    finishWord();
+    return words;
+}
+
+QStringView stemView(QStringView word) {
+    static constexpr QStringView suffixes[] = {u"ing", u"ers", u"es", u"er", u"s", u"ed"};
+    qsizetype length = -1; // counted once, when some suffix fits
+    for (const QStringView suffix : suffixes) {
+        if (!endsWith(word, suffix))
+            continue;
+        if (length < 0)
+            length = characterCount(word);
+        if (length > suffix.size() + 2)
+            return word.chopped(suffix.size());
+    }
+    return word;
+}
+
+QString stem(const QString& word) {
+    const QStringView stemmed = stemView(word);
+    return stemmed.size() == word.size() ? word : stemmed.toString();
+}
+
+QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStringList& extra) {
+    QSet<QString> words;
+    const auto addTokens = [&words](const QString& text) {
+        for (const QString& token : tokens(text))
+            words.insert(token);
+    };
+    addTokens(name);
+
+    const QVariant category = info.value(QStringLiteral("LSApplicationCategoryType"));
+    if (category.typeId() == QMetaType::QString) {
+        QString key = category.toString();
+        key.remove(QStringLiteral("public.app-category."));
+        if (key.endsWith(QStringLiteral("-games")))
+            key = QStringLiteral("games");
+        const auto found = categoryWords().constFind(key);
+        if (found != categoryWords().constEnd()) {
+            for (const QString& word : *found)
+                addTokens(word);
+        }
+    }
+
+    const auto documentTypes = dictionaryList(info.value(QStringLiteral("CFBundleDocumentTypes")));
+    if (documentTypes) {
+        const auto database = Platform::find<TypeIdentifiers>();
+        for (const QVariantMap& type : *documentTypes) {
+            const QVariant typeName = type.value(QStringLiteral("CFBundleTypeName"));
+            if (typeName.typeId() == QMetaType::QString)
+                addTokens(typeName.toString());
+            if (const auto extensions =
+                    stringList(type.value(QStringLiteral("CFBundleTypeExtensions")))) {
+                for (const QString& extension : *extensions) {
+                    if (extension != QLatin1String("*"))
+                        words.insert(extension.toLower());
+                }
+            }
+            const auto contentTypes = stringList(type.value(QStringLiteral("LSItemContentTypes")));
+            if (contentTypes && database) {
+                for (const QString& identifier : *contentTypes) {
+                    const auto known = database->lookup(identifier);
+                    if (!known)
+                        continue;
+                    if (known->preferredFilenameExtension &&
+                        !known->preferredFilenameExtension->isEmpty())
+                        words.insert(known->preferredFilenameExtension->toLower());
+                    if (known->localizedDescription)
+                        addTokens(*known->localizedDescription);
+                }
+            }
+        }
+    }
+
+    for (const QString& word : extra)
+        addTokens(word);
+    return words;
+}
+
+int score(const QString& query, const QSet<QString>& keywords) {
+    QStringList words = tokens(query);
+    words.removeIf([](const QString& word) { return stopWords().contains(word); });
+    if (words.isEmpty())
+        return 0;
+
+    // The distinct stems of the query, and which of them some keyword shares.
+    // A typed query has a handful of words and a linear scan is fastest; a
+    // long text (a pasted question or a link) goes through a hash so the work
+    // stays linear in its length.
+    const bool large = words.size() > 16;
+    QHash<QStringView, int> stemIndex;
+    std::vector<QStringView> stems;
+    std::vector<int> stemOfWord;
+    stemOfWord.reserve(size_t(words.size()));
+    for (const QString& word : std::as_const(words)) {
+        const QStringView stemmed = stemView(word);
+        int index = -1;
+        if (large) {
+            index = stemIndex.value(stemmed, -1);
+        } else {
+            const auto found = std::find_if(stems.begin(), stems.end(),
+                                            [&](QStringView s) { return same(s, stemmed); });
+            if (found != stems.end())
+                index = int(found - stems.begin());
+        }
+        if (index < 0) {
+            index = int(stems.size());
+            stems.push_back(stemmed);
+            if (large)
+                stemIndex.insert(stemmed, index);
+        }
+        stemOfWord.push_back(index);
+    }
+    std::vector<bool> matched(stems.size(), false);
+    size_t unmatched = stems.size();
+    for (const QString& keyword : keywords) {
+        const QStringView keywordStem = stemView(keyword);
+        if (large) {
+            const int i = stemIndex.value(keywordStem, -1);
+            if (i >= 0 && !matched[size_t(i)]) {
+                matched[size_t(i)] = true;
+                --unmatched;
+            }
+        } else {
+            for (size_t i = 0; i < stems.size(); ++i) {
+                if (!matched[i] && same(stems[i], keywordStem)) {
+                    matched[i] = true;
+                    --unmatched;
+                }
+            }
+        }
+        if (unmatched == 0)
+            break;
+    }
+
+    const int count = int(words.size());
+    int hits = 0;
+    for (const int index : stemOfWord)
+        hits += matched[size_t(index)] ? 1 : 0;
+    const int need = count <= 2 ? count : (count + 1) / 2;
+    return hits < need ? 0 : hits;
+}
+
+} // namespace velmora::AppKeywords

@@ -1,0 +1,105 @@
+#include "ui/Symbols.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+
+namespace velmora::Symbols {
+namespace {
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("timer"), QStringLiteral("timer")},
+        {QStringLiteral("rectangle.3.group"), QStringLiteral("dashboard")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("warning")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("warning")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("error_outline")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("history")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("check_circle")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("check_circle")},
+        {QStringLiteral("square.grid.3x3"), QStringLiteral("apps")},
+        {QStringLiteral("square.grid.3x3.fill"), QStringLiteral("apps")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("create_new_folder")},
+        {QStringLiteral("eye.slash"), QStringLiteral("visibility_off")},
+        {QStringLiteral("eye"), QStringLiteral("visibility")},
+        {QStringLiteral("trash"), QStringLiteral("delete")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("sparkles"), QStringLiteral("auto_awesome")},
+        {QStringLiteral("photo"), QStringLiteral("image")},
+        {QStringLiteral("paintbrush"), QStringLiteral("brush")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("file_download")},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("file_upload")},
+        {QStringLiteral("tray.and.arrow.down"), QStringLiteral("move_to_inbox")},
+        {QStringLiteral("terminal"), QStringLiteral("terminal")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("doc"), QStringLiteral("description")},
+        {QStringLiteral("app"), QStringLiteral("crop_square")},
+        {QStringLiteral("mic"), QStringLiteral("mic")},
+        {QStringLiteral("moon"), QStringLiteral("nightlight_round")},
+        {QStringLiteral("display"), QStringLiteral("desktop_windows")},
+        {QStringLiteral("calendar"), QStringLiteral("event")},
+        {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
+        {QStringLiteral("icloud"), QStringLiteral("cloud")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
+        {QStringLiteral("bolt"), QStringLiteral("bolt")},
+        {QStringLiteral("star"), QStringLiteral("star")},
+        {QStringLiteral("briefcase"), QStringLiteral("work")},
+        {QStringLiteral("hammer"), QStringLiteral("build")},
+        {QStringLiteral("paintpalette"), QStringLiteral("palette")},
+        {QStringLiteral("book"), QStringLiteral("menu_book")},
+        {QStringLiteral("music.note"), QStringLiteral("music_note")},
+        {QStringLiteral("gamecontroller"), QStringLiteral("sports_esports")},
+        {QStringLiteral("video"), QStringLiteral("videocam")},
+        {QStringLiteral("envelope"), QStringLiteral("email")},
+        {QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("forum")},
+        {QStringLiteral("globe"), QStringLiteral("public")},
+        {QStringLiteral("chart.bar"), QStringLiteral("bar_chart")},
+        {QStringLiteral("pencil"), QStringLiteral("edit")},
+        {QStringLiteral("xmark"), QStringLiteral("close")},
+        {QStringLiteral("plus"), QStringLiteral("add")},
+    };
+    return map;
+}
+
+QString family() {
+    static const QString name = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(
+            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        const QStringList families =
+            id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    return name;
+}
+
+} // namespace
+
+QString materialName(const QString& symbol) {
+    return table().value(symbol, QStringLiteral("help_outline"));
+}
+
+bool isMapped(const QString& symbol) {
+    return table().contains(symbol);
+}
+
+QFont font(int pixelSize) {
+    QFont f(family());
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,
+           int pixelSize) {
+    painter.save();
+    painter.setFont(font(pixelSize));
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter, materialName(symbol));
+    painter.restore();
+}
+
+} // namespace velmora::Symbols

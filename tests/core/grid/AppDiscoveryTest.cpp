@@ -1,0 +1,229 @@
+#include "core/grid/AppDiscovery.h"
+
+#include "core/base/FileIO.h"
+#include "core/formats/PropertyList.h"
+#include "support/FixtureBundles.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::FixtureApp;
+using test::fixtureApp;
+
+QStringList ids(const std::vector<InstalledApp>& apps) {
+    QStringList out;
+    for (const auto& app : apps)
+        out.append(app.bundleID);
+    return out;
+}
+
+QStringList names(const std::vector<InstalledApp>& apps) {
+    QStringList out;
+    for (const auto& app : apps)
+        out.append(app.name);
+    return out;
+}
+
+QString canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+class AppDiscoveryTest : public ::testing::Test {
+protected:
+    test::TempHome home;
+    QString applications = home.systemRoot() + "/Applications";
+    QString userApplications = home.file("Applications");
+};
+
+TEST_F(AppDiscoveryTest, DefaultRootsFollowTheSystemRootAndListVolumes) {
+    for (const char* volume : {"Macintosh HD", "Backup"})
+        QDir().mkpath(home.systemRoot() + "/Volumes/" + volume);
+    const QString r = home.systemRoot();
+    const QStringList roots = AppDiscovery::defaultRoots(home.path());
+    ASSERT_EQ(roots.size(), 9) << roots.join(", ").toStdString();
+    EXPECT_EQ(roots.mid(0, 8), (QStringList{
+                                   r + "/Applications",
+                                   r + "/Applications/Utilities",
+                                   r + "/Applications/Setapp",
+                                   r + "/System/Applications",
+                                   r + "/System/Applications/Utilities",
+                                   r + "/System/Library/CoreServices/Applications",
+                                   home.path() + "/Applications",
+                                   home.path() + "/Applications/Chrome Apps.localized",
+                               }));
+    EXPECT_EQ(roots.at(8), r + "/Volumes/Backup/Applications");
+
+    // No "/Volumes" at all: only the eight fixed roots.
+    QDir(r + "/Volumes").removeRecursively();
+    EXPECT_EQ(AppDiscovery::defaultRoots(home.path()).size(), 8);
+}
+
+TEST_F(AppDiscoveryTest, FirstCopyOfAnIdentifierWinsAcrossRoots) {
+    test::writeBundle(applications, fixtureApp("Editor", "com.example.editor"));
+    test::writeBundle(userApplications, fixtureApp("Editor Copy", "com.example.editor"));
+    // A copy that is rejected does not take the identifier.
+    FixtureApp agent = fixtureApp("Agent", "com.example.agent");
+    agent.backgroundOnly = true;
+    test::writeBundle(applications, agent);
+    test::writeBundle(userApplications, fixtureApp("Agent", "com.example.agent"));
+
+    const auto apps = AppDiscovery::scan(AppDiscovery::defaultRoots(home.path()));
+    ASSERT_EQ(ids(apps), (QStringList{"com.example.agent", "com.example.editor"}));
+    EXPECT_EQ(apps[0].url, canonical(userApplications + "/Agent.app"));
+    EXPECT_EQ(apps[1].url, canonical(applications + "/Editor.app"));
+    EXPECT_EQ(apps[1].name, QStringLiteral("Editor"));
+}
+
+TEST_F(AppDiscoveryTest, LooksOneFolderDeepAndSkipsHiddenEntries) {
+    test::writeBundle(applications + "/Suite", fixtureApp("Editor", "com.example.suite.editor"));
+    test::writeBundle(applications + "/Suite/Tools", fixtureApp("Deep", "com.example.deep"));
+    test::writeBundle(applications, fixtureApp(".Hidden", "com.example.hidden"));
+    test::writeBundle(applications + "/.Stuff", fixtureApp("Inner", "com.example.inner"));
+    test::writeBundle(applications + "/Suite", fixtureApp(".Secret", "com.example.secret"));
+    // Upper-case extension: not an app at the top level, but searched as a folder.
+    test::writeBundleAt(applications + "/Tool.APP", fixtureApp("Tool", "com.example.tool"));
+    test::writeBundle(applications + "/Tool.APP", fixtureApp("Nested", "com.example.nested"));
+    // A symbolic link to a folder is not a folder to search.
+    test::writeBundle(home.file("elsewhere"), fixtureApp("Linked", "com.example.linked"));
+    ASSERT_TRUE(QFile::link(home.file("elsewhere"), applications + "/Linked Folder"));
+    // Files and other bundles are not apps.
+    ASSERT_TRUE(FileIO::writeAtomically(applications + "/readme.txt", "hello"));
+    test::writeBundleAt(applications + "/Service.xpc", fixtureApp("Service", "com.example.xpc"));
+
+    const auto apps = AppDiscovery::scan({applications});
+    EXPECT_EQ(ids(apps), (QStringList{"com.example.suite.editor", "com.example.nested"}));
+}
+
+TEST_F(AppDiscoveryTest, BackgroundOnlyAppsAreLeftOutAndAgentsKept) {
+    FixtureApp background = fixtureApp("Background", "com.example.background");
+    background.backgroundOnly = true;
+    FixtureApp explicitFalse = fixtureApp("Foreground", "com.example.foreground");
+    explicitFalse.extra.insert("LSBackgroundOnly", false);
+    FixtureApp agent = fixtureApp("Agent", "com.example.agent");
+    agent.uiElement = true;
+    // Only a Boolean true counts.
+    FixtureApp text = fixtureApp("Text", "com.example.text");
+    text.extra.insert("LSBackgroundOnly", "YES");
+    for (const auto& app : {background, explicitFalse, agent, text})
+        test::writeBundle(applications, app);
+
+    EXPECT_EQ(ids(AppDiscovery::scan({applications})),
+              (QStringList{"com.example.agent", "com.example.foreground", "com.example.text"}));
+    EXPECT_FALSE(AppDiscovery::app(applications + "/Background.app"));
+}
+
+TEST_F(AppDiscoveryTest, NamesDropEveryDotAppAndSortInFinderOrder) {
+    for (const char* name : {"Editor 10", "Beta", "My.app Tools", "alpha", "Editor 2"})
+        test::writeBundle(applications, fixtureApp(name, QStringLiteral("com.example.") +
+                                                             QString(name).remove(' ')));
+    EXPECT_EQ(names(AppDiscovery::scan({applications})),
+              (QStringList{"alpha", "Beta", "Editor 2", "Editor 10", "My Tools"}));
+}
+
+TEST_F(AppDiscoveryTest, SymbolicLinksResolveToTheirTarget) {
+    const QString target =
+        test::writeBundle(home.file("opt/apps"), fixtureApp("Tool", "com.example.tool"));
+    QDir().mkpath(applications);
+    ASSERT_TRUE(QFile::link(target, applications + "/Tool.app"));
+    const auto app = AppDiscovery::app(applications + "/Tool.app");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->url, canonical(target));
+    EXPECT_EQ(app->name, QStringLiteral("Tool"));
+    EXPECT_EQ(AppDiscovery::scan({applications}), std::vector<InstalledApp>{*app});
+}
+
+TEST_F(AppDiscoveryTest, NoRootsOrMissingRootsFindNothing) {
+    EXPECT_TRUE(AppDiscovery::scan({}).empty());
+    EXPECT_TRUE(AppDiscovery::scan({home.file("missing"), applications}).empty());
+}
+
+// Damaged or foreign Info.plists skip their bundle and leave the rest alone.
+TEST_F(AppDiscoveryTest, BundlesWithUnusableInfoPlistsAreSkipped) {
+    const auto binary =
+        PropertyList::serialize(test::infoDictionary(fixtureApp("Binary", "com.example.binary")),
+                                PropertyList::Format::Binary);
+    ASSERT_TRUE(binary);
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<array>";
+    const QByteArray hugeValue(9 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray infoPlist; // empty: no Info.plist at all
+    };
+    const Case cases[] = {
+        {"Missing", {}},
+        {"Malformed",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+         "<string>com.example.malformed</string>"},
+        {"Truncated binary", binary->left(binary->size() / 2)},
+        {"Garbage", QByteArray("bplist00\xff\xff\xff\xff", 12)},
+        {"Array root",
+         "<plist version=\"1.0\"><array><string>com.example.array</string></array></plist>"},
+        {"No identifier",
+         "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>No</string></dict></plist>"},
+        {"Number identifier",
+         "<plist "
+         "version=\"1.0\"><dict><key>CFBundleIdentifier</key><integer>7</integer></dict></plist>"},
+        {"Empty identifier",
+         "<plist "
+         "version=\"1.0\"><dict><key>CFBundleIdentifier</key><string></string></dict></plist>"},
+        {"Too deep", "<plist version=\"1.0\">" + deep + "</plist>"},
+        {"Oversized",
+         "<plist "
+         "version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>com.example.big</string>"
+         "<key>Padding</key><string>" +
+             hugeValue + "</string></dict></plist>"},
+    };
+    for (const Case& c : cases) {
+        const QString path = applications + "/" + c.name + ".app";
+        if (c.infoPlist.isEmpty())
+            QDir().mkpath(path + "/Contents");
+        else
+            test::writeRawBundle(path, c.infoPlist);
+        EXPECT_FALSE(AppDiscovery::app(path)) << c.name;
+    }
+    QDir(applications).mkpath("Good.app");
+    test::writeRawBundle(applications + "/Good.app", *binary);
+    EXPECT_EQ(ids(AppDiscovery::scan({applications})), QStringList{"com.example.binary"});
+}
+
+// A root of real Info.plists: the background-only helper and the XPC service
+// are not listed; the three source-form plists share an unexpanded identifier.
+TEST_F(AppDiscoveryTest, ScansBundlesOfRealInfoPlists) {
+    VELMORA_REQUIRE_REALDATA();
+    const QDir source(test::realDataDir() + "/infoplist");
+    const QStringList files = source.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const auto bytes = FileIO::read(source.filePath(file));
+        ASSERT_TRUE(bytes) << file.toStdString();
+        const QString bundle = file.contains(".xpc_") ? file + ".xpc" : file + ".app";
+        test::writeRawBundle(applications + "/" + bundle, *bytes);
+    }
+    QStringList found = ids(AppDiscovery::scan({applications}));
+    found.sort();
+    EXPECT_EQ(found, (QStringList{
+                         "$(PRODUCT_BUNDLE_IDENTIFIER)",
+                         "com.apple.CoreSimulator.CoreDeviceUtilities",
+                         "com.apple.PhotoBooth",
+                         "com.apple.proapps.AppleProResCodecEmbedded",
+                         "com.github.wez.wezterm",
+                         "com.sequelpro.SequelPro",
+                         "org.alacritty",
+                         "org.fastlane.very-capable-app",
+                         "org.sparkle-project.Sparkle.Updater",
+                         "org.sparkle-project.SparkleTestApp",
+                     }));
+    EXPECT_FALSE(AppDiscovery::app(applications + "/monitorcontrol_Helper_Info.source.plist.app"));
+}
+
+} // namespace
+} // namespace velmora
