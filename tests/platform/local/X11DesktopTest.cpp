@@ -154,7 +154,8 @@ TEST(X11DesktopTest, HideShowActivateQuitAndForceQuitAnApp) {
     apps.unhide(app());
     ASSERT_TRUE(
         X11Fixture::waitFor([&] { return !desktop->isIconified(a) && !desktop->isIconified(b); }));
-    EXPECT_EQ(x->activeWindow(), a); // the first window ends in front
+    // The first window ends in front.
+    EXPECT_TRUE(X11Fixture::waitFor([&] { return x->activeWindow() == a; }));
 
     desktop->activate(other);
     ASSERT_TRUE(X11Fixture::waitFor([&] { return x->activeWindow() == other; }));
