@@ -26,9 +26,11 @@ namespace {
 // Errors on our own connections are counted, never fatal: a window may vanish
 // between listing it and reading it. Errors of other connections (Qt's, the
 // hot-key grabber's own handler swaps) go to the handler found before ours.
+// Both tables outlive every connection: the services holding connections are
+// destroyed at exit, after function-local statics made later would be.
 std::map<Display*, int>& errorCounts() {
-    static std::map<Display*, int> counts;
-    return counts;
+    static auto* counts = new std::map<Display*, int>;
+    return *counts;
 }
 
 XErrorHandler previousHandler = nullptr;
@@ -45,8 +47,8 @@ int recordError(Display* display, XErrorEvent* error) {
 // A lost connection (the server went away) must not end the process: the
 // display is marked dead and every later call answers "nothing".
 std::set<Display*>& deadDisplays() {
-    static std::set<Display*> dead;
-    return dead;
+    static auto* dead = new std::set<Display*>;
+    return *dead;
 }
 
 void markDead(Display* display, void*) {
