@@ -1,4 +1,5 @@
 #include "platform/local/LocalPlatform.h"
+#include "support/X11Fixture.h"
 
 #include <QApplication>
 
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     velmora::installLocalPlatform();
+    // A child run of this binary on a test display prints what the screens
+    // service sees there (Qt has one platform per process).
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
+        return velmora::test::printScreens();
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,11 @@
 #include "support/X11Fixture.h"
 
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -10,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -336,6 +341,30 @@ bool X11Fixture::waitForExit(qint64 pid, int ms) {
             return false;
         QThread::msleep(5);
     }
+}
+
+QStringList X11Fixture::screenNames() const {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_TEST_PRINT_SCREENS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(d_->name));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(20000) || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished(5000);
+        return {};
+    }
+    return QString::fromUtf8(child.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int printScreens() {
+    for (const Screens::Screen& screen : Platform::get<Screens>().screens())
+        std::printf("%s\n", screen.name.toUtf8().constData());
+    return 0;
 }
 
 bool X11Fixture::waitFor(const std::function<bool()>& condition, int ms) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,12 +62,20 @@ public:
     /// Runs the Qt event loop until `condition` holds or `ms` passed.
     static bool waitFor(const std::function<bool()>& condition, int ms = 5000);
 
+    /// The screen names the screens service gives on this display, from a
+    /// child run of the test binary on Qt's X11 platform; empty on failure.
+    QStringList screenNames() const;
+
     struct Impl;
 
 private:
     explicit X11Fixture(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d_;
 };
+
+/// Prints the name of each screen the installed screens service lists, one a
+/// line, and gives the exit status (the child side of `screenNames()`).
+int printScreens();
 
 } // namespace velmora::test
 

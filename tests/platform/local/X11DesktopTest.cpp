@@ -266,3 +266,9 @@ TEST(X11DesktopTest, VanishedWindowsAndAVanishedManagerAreAnswersNotCrashes) {
     EXPECT_TRUE(system.windows(pid).isEmpty());
     EXPECT_EQ(apps.running(), started->apps);
 }
+
+TEST(X11DesktopTest, ScreensOfAnX11DisplayAreNamedByConnectorWithoutEdid) {
+    VELMORA_START_X11(x);
+    // Xvfb's one output reports no monitor maker or model.
+    EXPECT_EQ(x->screenNames(), QStringList{QStringLiteral("screen")});
+}
