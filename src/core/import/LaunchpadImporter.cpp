@@ -169,6 +169,18 @@ std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
     }
 }
 
+std::optional<Layout> layoutFromRows(const std::vector<Row>& rows, ImportError* error) {
+    const Row* root = chooseRoot(rows);
+    if (!root) {
+        fail(error, ImportError::noRoot());
+        return std::nullopt;
+    }
+    const Tree tree(rows);
+    Layout layout;
+    layout.pages = tree.pagesOf(root->id, 0);
+    return layout;
+}
+
 std::optional<Layout> importLayout(const QString& path, ImportError* error) {
     if (!QFileInfo::exists(path)) {
         fail(error, ImportError::notFound(path));
@@ -186,15 +198,7 @@ std::optional<Layout> importLayout(const QString& path, ImportError* error) {
             return std::nullopt;
         rows = std::move(*read);
     } // the database is closed here; the rest works on the rows alone
-    const Row* root = chooseRoot(rows);
-    if (!root) {
-        fail(error, ImportError::noRoot());
-        return std::nullopt;
-    }
-    const Tree tree(rows);
-    Layout layout;
-    layout.pages = tree.pagesOf(root->id, 0);
-    return layout;
+    return layoutFromRows(rows, error);
 }
 
 } // namespace velmora::LaunchpadImporter
