@@ -275,7 +275,14 @@ bool Decoder::decode(quint64 ref, int depth, QVariant& out) {
         return fail(
             QStringLiteral("The archive refers to object %1, which does not exist.").arg(ref));
     if (raw->metaType().id() != QMetaType::QVariantMap) {
-        if (!element(*raw, depth, out))
+        // An entry that is itself a bare reference is followed one level
+        // deeper and stays open while followed, so a loop of such entries
+        // meets the cycle check and a long chain of them the depth limit.
+        active.insert(ref);
+        const bool ok = isUid(*raw) ? decode(raw->value<PlistUid>().value, depth + 1, out)
+                                    : element(*raw, depth, out);
+        active.remove(ref);
+        if (!ok)
             return false;
         done.insert(ref, out);
         return true;

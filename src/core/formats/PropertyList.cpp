@@ -12,7 +12,10 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,13 +51,17 @@ bool toVariant(plist_t node, int depth, QVariant& out) {
         out = d;
         return true;
     }
-    case PLIST_STRING:
+    case PLIST_STRING: {
+        // Read with its length: libplist's copying reader aborts the process
+        // on a string whose length and C length differ.
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        out = s ? QString::fromUtf8(s, static_cast<qsizetype>(length)) : QString();
+        return true;
+    }
     case PLIST_KEY: {
         char* s = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
-            plist_get_key_val(node, &s);
-        else
-            plist_get_string_val(node, &s);
+        plist_get_key_val(node, &s);
         out = s ? QString::fromUtf8(s) : QString();
         std::free(s);
         return true;
@@ -152,7 +159,11 @@ plist_t fromVariant(const QVariant& v, int depth) {
         return plist_new_data(d.constData(), static_cast<uint64_t>(d.size()));
     }
     case QMetaType::QDateTime: {
+        // libplist carries a date as 32-bit seconds since 2001 (1933 to
+        // 2069); a date outside has no form here rather than a wrapped one.
         const double s = Dates::secondsSince2001(v.toDateTime());
+        if (!(s > double(INT32_MIN) - 1 && s < double(INT32_MAX) + 1))
+            return nullptr;
         const auto sec = static_cast<int32_t>(s);
         return plist_new_date(sec, static_cast<int32_t>((s - sec) * 1e6));
     }
@@ -253,6 +264,53 @@ int xmlDepth(const QByteArray& data, int limit) {
     return deepest;
 }
 
+/// Whether XML text holds the character U+0000, as a raw byte or as a
+/// character reference, or a character reference that is no character at
+/// all (empty, out of range: libplist's reading of those is its own). libplist
+/// aborts the process when a string or key it read holds U+0000.
+bool xmlHoldsNul(const QByteArray& data) {
+    if (data.contains('\0'))
+        return true;
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    while (p < end) {
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[")) {
+            // No reference is expanded inside.
+            const char* close = rest.startsWith("<!--") ? "-->" : "]]>";
+            const qsizetype at = rest.indexOf(QByteArrayView(close));
+            p = at < 0 ? end : p + at + 3;
+            continue;
+        }
+        if (!rest.startsWith("&#")) {
+            ++p;
+            continue;
+        }
+        p += 2;
+        const bool hex = p < end && (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+        quint32 value = 0;
+        int digits = 0;
+        for (; p < end; ++p) {
+            int digit = -1;
+            if (*p >= '0' && *p <= '9')
+                digit = *p - '0';
+            else if (hex && *p >= 'a' && *p <= 'f')
+                digit = *p - 'a' + 10;
+            else if (hex && *p >= 'A' && *p <= 'F')
+                digit = *p - 'A' + 10;
+            if (digit < 0)
+                break;
+            ++digits;
+            value = std::min<quint32>(value * (hex ? 16 : 10) + quint32(digit), 0x110000);
+        }
+        if (digits == 0 || value == 0 || value > 0x10FFFF || p >= end || *p != ';')
+            return true;
+    }
+    return false;
+}
+
 /// Big-endian unsigned integer of `size` (1 ... 8) bytes at `at`.
 quint64 bigEndian(const uchar* at, int size) {
     quint64 v = 0;
@@ -312,6 +370,57 @@ bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
         return {p, refs};
     };
 
+    // Whether libplist can take a leaf object: no string or key holding
+    // U+0000 (libplist aborts the process on one), no date whose seconds do
+    // not fit the 64-bit integer it converts them to (undefined behaviour).
+    // An object whose bytes run out is left to libplist, which refuses it.
+    const auto leafAcceptable = [&](quint64 object) {
+        const quint64 at = bigEndian(bytes + table + object * quint64(offsetSize), offsetSize);
+        if (at < 8 || at >= quint64(objectsEnd))
+            return true;
+        const uchar marker = bytes[at];
+        const int type = marker >> 4;
+        if (type == 0x3) {
+            // Seconds as a 4- or 8-byte real; libplist refuses other sizes.
+            const int size = 1 << (marker & 0x0F);
+            if ((size != 4 && size != 8) || qint64(at) + 1 + size > objectsEnd)
+                return true;
+            const quint64 bits = bigEndian(bytes + at + 1, size);
+            double seconds = 0;
+            if (size == 4) {
+                float f = 0;
+                const auto bits32 = quint32(bits);
+                std::memcpy(&f, &bits32, sizeof f);
+                seconds = f;
+            } else {
+                std::memcpy(&seconds, &bits, sizeof seconds);
+            }
+            return std::isfinite(seconds) && std::fabs(seconds) < 9223372036854775808.0;
+        }
+        if (type != 0x5 && type != 0x6 && type != 0x7)
+            return true;
+        quint64 n = marker & 0x0F;
+        qint64 p = qint64(at) + 1;
+        if (n == 0x0F) {
+            if (p >= objectsEnd || (bytes[p] >> 4) != 0x1 || (bytes[p] & 0x0F) > 3)
+                return true;
+            const int width = 1 << (bytes[p] & 0x0F);
+            if (p + 1 + width > objectsEnd)
+                return true;
+            n = bigEndian(bytes + p + 1, width);
+            p += 1 + width;
+        }
+        const int unit = type == 0x6 ? 2 : 1;
+        if (n > quint64(objectsEnd - p) / quint64(unit))
+            return true;
+        for (quint64 i = 0; i < n; ++i) {
+            const uchar* c = bytes + p + qint64(i) * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                return false;
+        }
+        return true;
+    };
+
     // Depth-first over the graph, each object once: its height and the
     // number of nodes its tree expands to (held at the cap).
     const qint64 cap = maxNodes(size);
@@ -325,6 +434,8 @@ bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
         quint64 next;
     };
     std::vector<Frame> stack;
+    if (!leafAcceptable(root))
+        return false;
     stack.push_back({root, childrenOf(root), 0});
     state[root] = open;
     while (!stack.empty()) {
@@ -338,7 +449,7 @@ bool binaryShapeAcceptable(const QByteArray& data, int maxHeight) {
             if (state[child] == open)
                 return false; // a cycle
             if (state[child] == unseen) {
-                if (int(stack.size()) >= maxHeight)
+                if (int(stack.size()) >= maxHeight || !leafAcceptable(child))
                     return false;
                 state[child] = open;
                 stack.push_back({child, childrenOf(child), 0});
@@ -386,8 +497,13 @@ std::optional<QVariant> parse(const QByteArray& data, QString* error) {
     if (!binary && TextPropertyList::looksLikeText(data))
         return TextPropertyList::parse(data, error);
     if (binary ? !binaryShapeAcceptable(data, kMaxDepth + 1) : xmlDepth(data, kMaxDepth + 3) < 0) {
-        setError(error, QStringLiteral("The property list is malformed, nested too deeply or "
-                                       "repeats its objects too often."));
+        setError(error, QStringLiteral("The property list is malformed, nested too deeply, "
+                                       "repeats its objects too often or holds a value out of "
+                                       "range."));
+        return std::nullopt;
+    }
+    if (!binary && xmlHoldsNul(data)) {
+        setError(error, QStringLiteral("The property list holds a null character."));
         return std::nullopt;
     }
     if (binary)

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,12 +27,20 @@ constexpr char kQuery[] =
     "i.rowid";
 
 /// The rows grouped by parent, each group in query order and then stably
-/// sorted by `ordering`.
+/// sorted by `ordering`. An id is taken from its first row only: a database
+/// whose rows repeat ids (a rowid column of its own, joined tables holding an
+/// item twice) would otherwise multiply the items at every folder level.
 class Tree {
 public:
     explicit Tree(const std::vector<Row>& rows) : rows_(rows) {
-        for (int i = 0; i < int(rows.size()); ++i)
+        QSet<qint64> seen;
+        seen.reserve(qsizetype(rows.size()));
+        for (int i = 0; i < int(rows.size()); ++i) {
+            if (seen.contains(rows[i].id))
+                continue;
+            seen.insert(rows[i].id);
             children_[rows[i].parent].push_back(i);
+        }
         for (auto& group : children_)
             std::stable_sort(group.begin(), group.end(),
                              [&](int a, int b) { return rows_[a].ordering < rows_[b].ordering; });
@@ -49,7 +58,7 @@ public:
         return out;
     }
 
-    std::vector<LayoutItem> itemsOnPage(const Row& page, int depth) const {
+    std::vector<LayoutItem> itemsOnPage(const Row& page, int depth) {
         std::vector<LayoutItem> items;
         const auto it = children_.constFind(page.id);
         if (it == children_.cend())
@@ -60,10 +69,14 @@ public:
         return items;
     }
 
-    /// The pages below `id` that hold at least one item.
-    std::vector<std::vector<LayoutItem>> pagesOf(qint64 id, int depth) const {
+    /// The pages below `id` that hold at least one item. Each page is
+    /// entered once, so no cycle among parents can lead back into it.
+    std::vector<std::vector<LayoutItem>> pagesOf(qint64 id, int depth) {
         std::vector<std::vector<LayoutItem>> pages;
         for (const Row* page : children(id, kPage)) {
+            if (entered_.contains(page->id))
+                continue;
+            entered_.insert(page->id);
             auto items = itemsOnPage(*page, depth);
             if (!items.empty())
                 pages.push_back(std::move(items));
@@ -72,7 +85,7 @@ public:
     }
 
 private:
-    std::optional<LayoutItem> itemFor(const Row& row, int depth) const {
+    std::optional<LayoutItem> itemFor(const Row& row, int depth) {
         switch (row.type) {
         case kFolder: {
             if (depth >= kMaxFolderDepth)
@@ -94,6 +107,7 @@ private:
 
     const std::vector<Row>& rows_;
     QHash<qint64, std::vector<int>> children_;
+    QSet<qint64> entered_;
 };
 
 const Row* chooseRoot(const std::vector<Row>& rows) {
@@ -165,6 +179,18 @@ std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
     }
 }
 
+std::optional<Layout> layoutFromRows(const std::vector<Row>& rows, ImportError* error) {
+    const Row* root = chooseRoot(rows);
+    if (!root) {
+        setError(error, ImportError::noRoot());
+        return std::nullopt;
+    }
+    Tree tree(rows);
+    Layout layout;
+    layout.pages = tree.pagesOf(root->id, 0);
+    return layout;
+}
+
 std::optional<Layout> importLayout(const QString& path, ImportError* error) {
     if (!QFileInfo::exists(path)) {
         setError(error, ImportError::notFound(path));
@@ -182,15 +208,7 @@ std::optional<Layout> importLayout(const QString& path, ImportError* error) {
             return std::nullopt;
         rows = std::move(*read);
     } // the database is closed here; the rest works on the rows alone
-    const Row* root = chooseRoot(rows);
-    if (!root) {
-        setError(error, ImportError::noRoot());
-        return std::nullopt;
-    }
-    const Tree tree(rows);
-    Layout layout;
-    layout.pages = tree.pagesOf(root->id, 0);
-    return layout;
+    return layoutFromRows(rows, error);
 }
 
 } // namespace velmora::LaunchpadImporter

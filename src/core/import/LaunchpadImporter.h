@@ -70,6 +70,11 @@ std::optional<QString> defaultDatabaseURL();
 /// The layout of the root page group of the database at `path`.
 std::optional<Layout> importLayout(const QString& path, ImportError* error = nullptr);
 
+/// The layout below the root page group of `rows` (as `readItems` gives
+/// them). Each item id is placed at most once: a later row that repeats an
+/// id is dropped, so repeated rows cannot multiply the work at every level.
+std::optional<Layout> layoutFromRows(const std::vector<Row>& rows, ImportError* error = nullptr);
+
 /// The query's rows in the order SQLite returns them. A step that ends in
 /// anything but a row or the end of the rows fails with SQLite's message.
 std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error = nullptr);

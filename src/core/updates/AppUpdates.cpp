@@ -52,10 +52,13 @@ struct Reader {
 
     void end(QXmlStreamReader& xml) {
         const QString name = xml.qualifiedName().toString();
-        const QString trimmed = text.trimmed();
+        // The gathered text is trimmed only where a version is taken from it,
+        // and used up there: trimming it at every end tag made nested end
+        // tags cost time in proportion to their number times its length.
         if (name == kShortVersion) {
-            shortVersion = trimmed;
+            shortVersion = std::exchange(text, QString()).trimmed();
         } else if (name == kBuildVersion) {
+            const QString trimmed = std::exchange(text, QString()).trimmed();
             if (!build)
                 build = trimmed;
         } else if (name == kItem) {

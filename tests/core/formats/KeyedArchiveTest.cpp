@@ -238,6 +238,43 @@ TEST(KeyedArchiveTest, RefusesHostileAndMalformedArchives) {
     }
 }
 
+TEST(KeyedArchiveTest, RefusesCyclesAndLongChainsOfBareReferences) {
+    // An "$objects" entry may itself be a bare reference; following it must
+    // count towards the cycle check and the depth limit like any object.
+    const auto chain = [](const QList<quint64>& targets, PropertyList::Format format) {
+        ArchiveBuilder b;
+        for (const quint64 target : targets)
+            b.add(QVariant::fromValue(PlistUid{target}));
+        return b.build(PlistUid{1}, format);
+    };
+    const auto longChain = [](int length) {
+        ArchiveBuilder b;
+        for (int i = 1; i <= length; ++i)
+            b.add(QVariant::fromValue(PlistUid{quint64(i + 1)}));
+        b.string("end");
+        return b.build(PlistUid{1});
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool decodes;
+    } rows[] = {
+        {"a reference to itself (binary)", chain({1}, PropertyList::Format::Binary), false},
+        {"a reference to itself (XML)", chain({1}, PropertyList::Format::Xml), false},
+        {"two references to each other", chain({2, 1}, PropertyList::Format::Binary), false},
+        {"a short chain that ends in a string", longChain(3), true},
+        {"a chain longer than the depth limit", longChain(KeyedArchive::kMaxDepth + 10), false},
+    };
+    for (const auto& row : rows) {
+        QString error;
+        const auto value = KeyedArchive::unarchive(row.bytes, kAll, &error);
+        EXPECT_EQ(value.has_value(), row.decodes) << row.name << ": " << error.toStdString();
+        if (row.decodes) {
+            EXPECT_EQ(value->toString(), "end") << row.name;
+        }
+    }
+}
+
 TEST(KeyedArchiveTest, DecodesSharedObjectsOnce) {
     // Each level holds the next one twice: 2^60 leaves if expanded naively.
     ArchiveBuilder b;

@@ -4,6 +4,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimeZone>
+
+#include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +127,103 @@ TEST(PropertyListTest, RefusesNestingAndSharingThatWouldExhaustTheReader) {
         const auto value = PropertyList::parse(row.bytes);
         EXPECT_EQ(value.has_value(), row.reads) << row.name;
     }
+}
+
+namespace {
+
+/// A binary property list of the given encoded objects (object 0 is the
+/// root; references and offsets are one byte wide).
+QByteArray binaryList(const QList<QByteArray>& objects) {
+    QByteArray out("bplist00");
+    QByteArray table;
+    for (const QByteArray& object : objects) {
+        table.append(char(out.size()));
+        out.append(object);
+    }
+    const auto tableAt = quint64(out.size());
+    out.append(table);
+    out.append(QByteArray(6, '\0'));
+    out.append(char(1));
+    out.append(char(1));
+    for (const quint64 value : {quint64(objects.size()), quint64(0), tableAt})
+        for (int i = 7; i >= 0; --i)
+            out.append(char((value >> (8 * i)) & 0xff));
+    return out;
+}
+
+/// A binary date object of `seconds` since 2001.
+QByteArray binaryDate(double seconds) {
+    QByteArray out(1, char(0x33));
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    for (int i = 7; i >= 0; --i)
+        out.append(char((bits >> (8 * i)) & 0xff));
+    return out;
+}
+
+QByteArray xmlList(const QByteArray& body) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+} // namespace
+
+TEST(PropertyListTest, RefusesStringsHoldingTheNullCharacterAndDatesOutOfRange) {
+    // libplist aborts the process on a string or key holding U+0000, and a
+    // date far outside its range is undefined behaviour when converted: such
+    // lists are refused before libplist reads them.
+    const QByteArray nulKey("<key>\0</key>", 12);
+    const QByteArray asciiWithNul("\x52"
+                                  "a\0",
+                                  3);
+    const QByteArray utf16WithNul("\x62\x00"
+                                  "a\0\0",
+                                  5);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool reads;
+    } rows[] = {
+        {"XML, a raw null byte in a key", nulKey, false},
+        {"XML, a raw null byte in a string", xmlList(QByteArray("<string>a\0</string>", 19)),
+         false},
+        {"XML, &#0; in a string", xmlList("<string>a&#0;b</string>"), false},
+        {"XML, &#x0000; in a key", xmlList("<dict><key>&#x0000;</key><true/></dict>"), false},
+        {"XML, &#X00; in a string", xmlList("<string>&#X00;</string>"), false},
+        {"XML, other character references", xmlList("<string>&#65;&#x42;&#0010;</string>"), true},
+        {"binary, ASCII string with a null byte", binaryList({asciiWithNul}), false},
+        {"binary, UTF-16 string with U+0000", binaryList({utf16WithNul}), false},
+        {"binary, dictionary key with a null byte",
+         binaryList({"\xD1\x01\x02", asciiWithNul, "\x51x"}), false},
+        {"binary, UTF-16 string without U+0000", binaryList({QByteArray("\x61\x00\xe9", 3)}), true},
+        {"binary, date of 1e300 seconds", binaryList({binaryDate(1e300)}), false},
+        {"binary, date of -1e300 seconds", binaryList({binaryDate(-1e300)}), false},
+        {"binary, date that is not a number", binaryList({binaryDate(std::nan(""))}), false},
+        {"binary, date of 2001-01-01", binaryList({binaryDate(0)}), true},
+    };
+    for (const auto& row : rows) {
+        const auto value = PropertyList::parse(row.bytes);
+        ASSERT_EQ(value.has_value(), row.reads) << row.name;
+        if (value) {
+            // What reads writes back in both formats.
+            EXPECT_TRUE(PropertyList::serialize(*value, PropertyList::Format::Binary)) << row.name;
+            EXPECT_TRUE(PropertyList::serialize(*value, PropertyList::Format::Xml)) << row.name;
+        }
+    }
+    EXPECT_EQ(PropertyList::parse(xmlList("<string>&#65;&#x42;</string>"))->toString(), "AB");
+    EXPECT_EQ(PropertyList::parse(binaryList({QByteArray("\x61\x00\xe9", 3)}))->toString(), "é");
+}
+
+TEST(PropertyListTest, WritesDatesOnlyWithinTheFormatsRange) {
+    const auto at = [](int year) {
+        return QVariant(QDateTime(QDate(year, 6, 1), QTime(12, 0), QTimeZone::utc()));
+    };
+    for (const int year : {1950, 2001, 2024, 2060}) {
+        const auto bytes = PropertyList::serialize(at(year), PropertyList::Format::Binary);
+        ASSERT_TRUE(bytes) << year;
+        EXPECT_EQ(PropertyList::parse(*bytes)->toDateTime(), at(year).toDateTime()) << year;
+    }
+    // Seconds since 2001 are written as 32 bits: years beyond are refused
+    // rather than wrapped.
+    for (const int year : {1800, 2100, 9999})
+        EXPECT_FALSE(PropertyList::serialize(at(year), PropertyList::Format::Binary)) << year;
 }

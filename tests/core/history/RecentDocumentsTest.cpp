@@ -142,6 +142,12 @@ TEST(RecentDocumentsTest, UnexpectedArchivesGiveNothing) {
                                 {{"Bookmark", b.add(good)}, {"uuid", uuid}, {"date", date}})})}});
          }),
          1},
+        {"items behind a reference that refers to itself", build([&](ArchiveBuilder& b) {
+             const auto loop = b.add(QVariant());
+             b.set(loop, QVariant::fromValue(loop));
+             return b.stringDictionary({{"items", loop}});
+         }),
+         0},
         {"mutable kinds", build([&](ArchiveBuilder& b) {
              const auto item = b.dictionary({{b.string("Bookmark"), b.add(good)}},
                                             {"NSMutableDictionary", "NSDictionary", "NSObject"});

@@ -304,6 +304,79 @@ TEST(LaunchpadImporterTest, NestingIsBounded) {
     EXPECT_EQ(layout->appCount(), LaunchpadImporter::kMaxFolderDepth + 1);
 }
 
+namespace {
+
+/// Rows of a chain of `levels` folders, each on the page above, with an app
+/// on every page: the root is 1, its page 2, folder n's page is 100 + n.
+std::vector<LaunchpadImporter::Row> folderChainRows(int levels) {
+    using Row = LaunchpadImporter::Row;
+    std::vector<Row> rows{{1, "ROOTPAGE", kGroup, 0, 0, {}, {}}, {2, "p", kPage, 1, 0, {}, {}}};
+    qint64 page = 2;
+    for (int n = 1; n <= levels; ++n) {
+        rows.push_back({1000 + n, "a", kApp, page, 0, QStringLiteral("A%1").arg(n),
+                        QStringLiteral("com.example.a%1").arg(n)});
+        rows.push_back({n + 10, "f", kFolder, page, 1, QStringLiteral("F%1").arg(n), {}});
+        rows.push_back({100 + n, "p", kPage, n + 10, 0, {}, {}});
+        page = 100 + n;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(LaunchpadImporterTest, RepeatedRowsPlaceEachItemOnce) {
+    // Rows that repeat an id (a table whose rowid is a column of its own, a
+    // joined table holding an item twice) multiplied every folder level and
+    // made a small database run out of time or memory; an id counts once,
+    // from its first row.
+    constexpr int kLevels = 30;
+    const auto expected = LaunchpadImporter::layoutFromRows(folderChainRows(kLevels));
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->appCount(), kLevels);
+
+    auto tripled = folderChainRows(kLevels);
+    const auto once = tripled;
+    for (int copy = 0; copy < 2; ++copy)
+        tripled.insert(tripled.end(), once.begin(), once.end());
+    EXPECT_EQ(LaunchpadImporter::layoutFromRows(tripled), expected);
+
+    // The same folder and page listed again under another parent stay where
+    // their first row puts them, and a later row cannot close a loop.
+    auto elsewhere = folderChainRows(kLevels);
+    elsewhere.push_back({11, "f", kFolder, 100 + kLevels, 5, QStringLiteral("Again"), {}});
+    elsewhere.push_back({101, "p", kPage, 11 + kLevels, 0, {}, {}});
+    elsewhere.push_back({2, "p", kPage, 11, 0, {}, {}});
+    EXPECT_EQ(LaunchpadImporter::layoutFromRows(elsewhere), expected);
+
+    // The same through a database file: its groups and apps tables lack a
+    // key and hold every folder, page and app twice, so the join doubles
+    // each of them.
+    test::TempHome home;
+    const QString path = home.file("db");
+    {
+        test::SqliteFixture db(path);
+        db.exec("CREATE TABLE items (rowid INTEGER PRIMARY KEY, uuid VARCHAR, flags INTEGER, "
+                "type INTEGER, parent_id INTEGER NOT NULL, ordering INTEGER);"
+                "CREATE TABLE apps (item_id INTEGER, title VARCHAR, bundleid VARCHAR);"
+                "CREATE TABLE groups (item_id INTEGER, title VARCHAR);"
+                "BEGIN");
+        for (const auto& row : folderChainRows(kLevels)) {
+            test::launchpad::insertItem(db, row.id, row.uuid, row.type, row.parent, row.ordering);
+            for (int copy = 0; copy < 2; ++copy) {
+                if (row.type == kApp)
+                    test::launchpad::insertApp(db, row.id, *row.title, *row.bundleID);
+                else
+                    test::launchpad::insertGroup(db, row.id, row.title.value_or(QString()));
+            }
+        }
+        db.exec("COMMIT");
+    }
+    ImportError error;
+    const auto imported = import(path, &error);
+    ASSERT_TRUE(imported) << error.description().toStdString();
+    EXPECT_EQ(*imported, *expected);
+}
+
 TEST(LaunchpadImporterTest, DefaultDatabaseIsInThePerUserFolder) {
     test::TempHome home;
     EXPECT_FALSE(LaunchpadImporter::defaultDatabaseURL());

@@ -293,6 +293,18 @@ TEST(RivalImportTest, HostileFilesAndFolders) {
     EXPECT_EQ(importFile(dir + "/levels"), (Layout{{{app("com.example.ten")}}}));
 }
 
+namespace {
+
+/// A keyed archive whose root object is a bare reference to itself.
+QByteArray selfReferringArchive() {
+    test::ArchiveBuilder b;
+    const auto loop = b.add(QVariant());
+    b.set(loop, QVariant::fromValue(loop));
+    return b.build(loop);
+}
+
+} // namespace
+
 TEST(RivalImportTest, DecodeStringArray) {
     const QStringList paths{"/Applications/Pixel.app", "/Applications/Tool.app"};
     const struct {
@@ -315,6 +327,7 @@ TEST(RivalImportTest, DecodeStringArray) {
          plist(QVariantMap{{"a", "b"}}, PropertyList::Format::Binary),
          {}},
         {"JSON object", R"({"a": "b"})", {}},
+        {"keyed archive whose root refers to itself", selfReferringArchive(), {}},
         {"garbage", "\x01\x02garbage", {}},
         {"empty", "", {}},
     };

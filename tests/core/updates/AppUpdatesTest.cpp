@@ -167,6 +167,20 @@ TEST(AppUpdatesTest, AppcastRefusesDocumentTypesAndHugeInput) {
     EXPECT_EQ(AppUpdates::appcastLatest(deep), QStringLiteral("2"));
 }
 
+TEST(AppUpdatesTest, AppcastTextBeforeManyEndTagsIsReadOnce) {
+    // Spaces, then a run of end tags: the text was trimmed again at every
+    // end tag, so this document took far longer than any test may run.
+    // Versions keep their meaning: the text of the element just closed,
+    // trimmed.
+    constexpr int kTags = 400000;
+    const QByteArray padded(3'000'000, ' ');
+    const QByteArray doc = "<rss><channel><item>" + QByteArray("<a>").repeated(kTags) + padded +
+                           QByteArray("</a>").repeated(kTags) +
+                           "<sparkle:version> 7.1 </sparkle:version></item></channel></rss>";
+    ASSERT_LE(doc.size(), AppUpdates::kMaxAppcastBytes);
+    EXPECT_EQ(AppUpdates::appcastLatest(doc), QStringLiteral("7.1"));
+}
+
 TEST(AppUpdatesTest, AppcastRealFeeds) {
     VELMORA_REQUIRE_REALDATA();
     struct Row {
