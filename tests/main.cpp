@@ -1,4 +1,6 @@
+#include "platform/Platform.h"
 #include "platform/local/LocalPlatform.h"
+#include "support/FakeDesktopApps.h"
 
 #include <QApplication>
 
@@ -13,5 +15,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     velmora::installLocalPlatform();
+    // This machine's own desktop entries stay out of the tests; a test of
+    // them installs the real service over a fixture folder.
+    velmora::Platform::install<velmora::DesktopApps>(
+        std::make_shared<velmora::test::FakeDesktopApps>());
     return RUN_ALL_TESTS();
 }

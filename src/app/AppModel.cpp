@@ -15,6 +15,7 @@
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemLocations.h"
@@ -263,7 +264,7 @@ QStringList AppModel::scanRoots() const {
 
 void AppModel::scanApps() {
     QHash<QString, InstalledApp> apps;
-    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
         if (!apps.contains(app.bundleID))
             apps.insert(app.bundleID, app);
     setApps(apps);
@@ -284,7 +285,7 @@ void AppModel::rescan() {
 void AppModel::reconcile(const std::optional<QString>& reason) {
     Board copy = board_;
     QStringList installed;
-    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
         installed.append(app.bundleID);
     const QStringList added = copy.reconcile(installed);
     if (copy == board_)
@@ -304,7 +305,10 @@ void AppModel::reconcile(const std::optional<QString>& reason) {
 void AppModel::watchAppFolders() {
     appWatchers_.clear();
     auto& watcher = Platform::get<FolderWatcher>();
-    for (const QString& root : scanRoots()) {
+    // The folders of this desktop's application entries are watched like
+    // the bundle folders.
+    const QStringList folders = scanRoots() + Platform::get<DesktopApps>().watchFolders();
+    for (const QString& root : folders) {
         auto watch = watcher.watch(root, [] { AppModel::shared().rescanWork_->start(); });
         if (watch)
             appWatchers_.emplace_back(root, std::move(watch));

@@ -1,6 +1,7 @@
 #include "platform/local/LocalPlatform.h"
 
 #include "platform/Platform.h"
+#include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -41,6 +42,7 @@ void installLocalPlatform() {
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<RunningApps>(std::make_shared<LocalRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
+    Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
 }
 
 } // namespace velmora
