@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <benchmark/benchmark.h>
 
@@ -36,10 +37,14 @@ QByteArray entryText(int index) {
 // Finding N desktop entries with their names and categories: the entry half
 // of the app scan, over a user folder of N entries (the system data folder
 // is empty). The files are written once and read once before timing, so the
-// file system cache is warm.
+// file system cache is warm. Each entry's program is looked up on the PATH,
+// one check per PATH folder, so the PATH is set to a usual desktop one.
 void BM_DesktopEntries(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     velmora::test::TempHome home;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
     const QString folder = home.file(QStringLiteral(".local/share/applications"));
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
