@@ -1,3 +1,5 @@
+#include "platform/Platform.h"
+#include "support/FakeDesktopApps.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
 
@@ -19,5 +21,9 @@ int main(int argc, char** argv) {
     // service sees there (Qt has one platform per process).
     if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
         return velmora::test::printScreens();
+    // This machine's own desktop entries stay out of the tests; a test of
+    // them installs the real service over a fixture folder.
+    velmora::Platform::install<velmora::DesktopApps>(
+        std::make_shared<velmora::test::FakeDesktopApps>());
     return RUN_ALL_TESTS();
 }

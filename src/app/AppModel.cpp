@@ -15,6 +15,7 @@
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemLocations.h"
@@ -253,7 +254,7 @@ QStringList AppModel::scanRoots() const {
 
 void AppModel::scanApps() {
     QHash<QString, InstalledApp> apps;
-    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
         if (!apps.contains(app.bundleID))
             apps.insert(app.bundleID, app);
     setApps(apps);
@@ -274,7 +275,7 @@ void AppModel::rescan() {
 void AppModel::reconcile(const std::optional<QString>& reason) {
     Board copy = board_;
     QStringList installed;
-    for (const InstalledApp& app : AppDiscovery::scan(scanRoots()))
+    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
         installed.append(app.bundleID);
     const QStringList added = copy.reconcile(installed);
     if (copy == board_)
@@ -294,7 +295,10 @@ void AppModel::reconcile(const std::optional<QString>& reason) {
 void AppModel::watchAppFolders() {
     appWatchers_.clear();
     auto& watcher = Platform::get<FolderWatcher>();
-    for (const QString& root : scanRoots()) {
+    // The folders of this desktop's application entries are watched like
+    // the bundle folders.
+    const QStringList folders = scanRoots() + Platform::get<DesktopApps>().watchFolders();
+    for (const QString& root : folders) {
         auto watch = watcher.watch(root, [model = QPointer<AppModel>(this)] {
             if (model)
                 model->rescanWork_->start();

@@ -126,7 +126,8 @@ public:
     /// The pending save of usage and launch log: one single-shot 5.0 s timer
     /// restarted by every launch.
     QTimer& usageSaveTimer() const { return *usageSaveWork_; }
-    /// The application folders being watched now.
+    /// The application folders being watched now: the scan roots, then the
+    /// folders of this desktop's application entries.
     QStringList watchedFolders() const;
 
     // ----- Start-up and saving --------------------------------------------
@@ -142,10 +143,11 @@ public:
 
     // ----- Scanning and per-display boards -----------------------------------
 
-    /// The folders scanned for applications: the standard ones, then
+    /// The folders scanned for application bundles: the standard ones, then
     /// `prefs.extraFolders` in order (repeats kept).
     QStringList scanRoots() const;
-    /// Scans and replaces `apps`, then rebuilds the keywords.
+    /// Scans (the bundles of `scanRoots` and this desktop's application
+    /// entries) and replaces `apps`, then rebuilds the keywords.
     void scanApps();
     /// Scans again and reconciles the board when the set of apps changed.
     void rescan();

@@ -6,11 +6,13 @@ namespace velmora::test {
 
 TempHome::TempHome()
     : oldHome_(qgetenv("HOME")), oldRoot_(qgetenv("VELMORA_SYSTEM_ROOT")),
-      oldData_(qgetenv("XDG_DATA_HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+      oldData_(qgetenv("XDG_DATA_HOME")), oldDataDirs_(qgetenv("XDG_DATA_DIRS")),
+      oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
     QDir().mkpath(systemRoot());
     qputenv("HOME", path().toUtf8());
     qputenv("VELMORA_SYSTEM_ROOT", systemRoot().toUtf8());
     qputenv("XDG_DATA_HOME", file(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_DATA_DIRS", file(QStringLiteral("share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", file(QStringLiteral(".config")).toUtf8());
 }
 
@@ -27,6 +29,7 @@ TempHome::~TempHome() {
     restore("HOME", oldHome_);
     restore("VELMORA_SYSTEM_ROOT", oldRoot_);
     restore("XDG_DATA_HOME", oldData_);
+    restore("XDG_DATA_DIRS", oldDataDirs_);
     restore("XDG_CONFIG_HOME", oldConfig_);
 }
 

@@ -27,8 +27,10 @@ inline QString realDataFile(const QString& relative) {
                          << ::velmora::test::realDataDir().toStdString();                          \
     } while (0)
 
-/// Points HOME, the system root and the support folders at a fresh temporary
-/// folder for the lifetime of the object, and restores them afterwards.
+/// Points HOME, the system root, the support folders and the system data
+/// folders ("<tmp>/share", where desktop entries are looked for) at a fresh
+/// temporary folder for the lifetime of the object, and restores them
+/// afterwards.
 class TempHome {
 public:
     TempHome();
@@ -47,6 +49,7 @@ private:
     QByteArray oldHome_;
     QByteArray oldRoot_;
     QByteArray oldData_;
+    QByteArray oldDataDirs_;
     QByteArray oldConfig_;
 };
 

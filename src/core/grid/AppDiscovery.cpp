@@ -2,6 +2,7 @@
 
 #include "core/base/Text.h"
 #include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
 
@@ -48,11 +49,15 @@ struct Walk {
     std::vector<InstalledApp> found;
 
     void consider(const QString& bundlePath) {
-        auto found_ = readApp(reader, bundlePath);
-        if (!found_ || seen.contains(found_->bundleID))
+        if (auto app = readApp(reader, bundlePath))
+            add(std::move(*app));
+    }
+
+    void add(InstalledApp app) {
+        if (seen.contains(app.bundleID))
             return;
-        seen.insert(found_->bundleID);
-        found.push_back(std::move(*found_));
+        seen.insert(app.bundleID);
+        found.push_back(std::move(app));
     }
 
     /// The apps directly inside a first-level subfolder; nothing deeper.
@@ -86,6 +91,19 @@ struct Walk {
     }
 };
 
+/// The bundles of `roots`, then with `entries` this desktop's application
+/// entries, sorted by name.
+std::vector<InstalledApp> find(const QStringList& roots, bool entries) {
+    Walk walk{Platform::get<BundleReader>(), {}, {}};
+    for (const QString& root : roots)
+        walk.root(root);
+    if (entries)
+        for (DesktopApps::Entry& entry : Platform::get<DesktopApps>().entries())
+            walk.add({std::move(entry.identifier), std::move(entry.name), std::move(entry.path)});
+    Text::sortLocalizedStandard(walk.found, [](const InstalledApp& a) { return a.name; });
+    return std::move(walk.found);
+}
+
 } // namespace
 
 QStringList defaultRoots(const QString& home) {
@@ -112,11 +130,11 @@ QStringList defaultRoots(const QString& home) {
 }
 
 std::vector<InstalledApp> scan(const QStringList& roots) {
-    Walk walk{Platform::get<BundleReader>(), {}, {}};
-    for (const QString& root : roots)
-        walk.root(root);
-    Text::sortLocalizedStandard(walk.found, [](const InstalledApp& a) { return a.name; });
-    return std::move(walk.found);
+    return find(roots, false);
+}
+
+std::vector<InstalledApp> scanInstalled(const QStringList& roots) {
+    return find(roots, true);
 }
 
 std::optional<InstalledApp> app(const QString& bundlePath) {

@@ -24,6 +24,12 @@ QStringList defaultRoots(const QString& home);
 /// standard order (stable). Folders that cannot be listed contribute nothing.
 std::vector<InstalledApp> scan(const QStringList& roots);
 
+/// The installed applications: the bundles of `roots` as `scan` finds them,
+/// then this desktop's application entries (identifier = desktop file ID,
+/// location = the entry file), the first copy of an identifier winning, all
+/// sorted by name in the localized standard order (stable).
+std::vector<InstalledApp> scanInstalled(const QStringList& roots);
+
 /// The application at `bundlePath`: none when no bundle opens there, it has
 /// no identifier, or its information dictionary sets "LSBackgroundOnly" to
 /// the Boolean true.

@@ -3,6 +3,7 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ void sortByName(std::vector<InstalledApp>& apps) {
 } // namespace
 
 std::optional<QString> category(const InstalledApp& app) {
+    if (DesktopApps::isEntry(app.url))
+        return Platform::get<DesktopApps>().category(app.url);
     const auto bundle = Platform::get<BundleReader>().open(app.url);
     if (!bundle)
         return std::nullopt;

@@ -15,7 +15,8 @@ namespace velmora::AutoFolders {
 
 /// The category the app declares under "LSApplicationCategoryType" (read
 /// from its bundle, preferring a localized value); none when the bundle
-/// cannot be opened or the value is not a string.
+/// cannot be opened or the value is not a string. For a desktop entry, the
+/// category its Categories map to.
 std::optional<QString> category(const InstalledApp& app);
 
 /// The folder title of a category identifier ("Developer", "Creative", ...):

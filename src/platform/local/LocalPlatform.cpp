@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/local/DesktopRunningApps.h"
+#include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -49,6 +50,7 @@ void installLocalPlatform() {
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
+    Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/base/Localized.h"
 #include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/local/Processes.h"
 
@@ -81,31 +82,15 @@ void LocalRunningApps::openApplication(const QString& bundlePath, bool activate,
             return;
         }
     }
-    QString error;
-    const QString program = executable(bundlePath, &error);
-    qint64 pid = 0;
-    if (!program.isEmpty() &&
-        !QProcess::startDetached(program, {}, QFileInfo(program).absolutePath(), &pid)) {
-        error = Localized::format(QStringLiteral("The application %@ could not be started."),
-                                  {quoted(QFileInfo(bundlePath).completeBaseName())});
-    }
-    if (!error.isEmpty()) {
+    App app;
+    app.bundlePath = bundlePath;
+    const std::optional<QString> error =
+        DesktopApps::isEntry(bundlePath) ? startEntry(app) : startBundle(app);
+    if (error) {
         later([done, error] { done(error); });
         return;
     }
-    const auto bundle = Platform::get<BundleReader>().open(bundlePath);
-    App app;
-    app.bundleID = bundle && bundle->identifier ? *bundle->identifier : QString();
-    app.bundlePath = bundlePath;
-    app.pid = pid;
-    app.processStart = Processes::startTime(pid);
-    if (bundle) {
-        const auto flag = [&](const char* key) {
-            const QVariant v = bundle->info.value(QLatin1String(key));
-            return v.typeId() == QMetaType::Bool ? v.toBool() : v.toString() == QLatin1String("1");
-        };
-        app.regular = !flag("LSUIElement") && !flag("LSBackgroundOnly");
-    }
+    app.processStart = Processes::startTime(app.pid);
     started_.append(app);
     later([this, app, done] {
         const auto observers = observers_;
@@ -113,6 +98,49 @@ void LocalRunningApps::openApplication(const QString& bundlePath, bool activate,
             handler(app);
         done(std::nullopt);
     });
+}
+
+std::optional<QString> LocalRunningApps::startBundle(App& app) {
+    QString error;
+    const QString program = executable(app.bundlePath, &error);
+    if (program.isEmpty())
+        return error;
+    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath(), &app.pid))
+        return Localized::format(QStringLiteral("The application %@ could not be started."),
+                                 {quoted(QFileInfo(app.bundlePath).completeBaseName())});
+    const auto bundle = Platform::get<BundleReader>().open(app.bundlePath);
+    app.bundleID = bundle && bundle->identifier ? *bundle->identifier : QString();
+    if (bundle) {
+        const auto flag = [&](const char* key) {
+            const QVariant v = bundle->info.value(QLatin1String(key));
+            return v.typeId() == QMetaType::Bool ? v.toBool() : v.toString() == QLatin1String("1");
+        };
+        app.regular = !flag("LSUIElement") && !flag("LSBackgroundOnly");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LocalRunningApps::startEntry(App& app) {
+    const DesktopApps::Launch launch = Platform::get<DesktopApps>().launch(app.bundlePath);
+    app.bundleID = launch.identifier;
+    app.pid = launch.pid;
+    if (!launch.failure)
+        return std::nullopt;
+    // The same texts as for a bundle, so either kind of app fails alike.
+    switch (*launch.failure) {
+    case DesktopApps::Failure::notFound:
+        return Localized::format(
+            QStringLiteral("The application %@ can't be opened because it can't be found."),
+            {quoted(launch.name)});
+    case DesktopApps::Failure::cannotRun:
+        return Localized::format(QStringLiteral("The application %@ can't be opened because its "
+                                                "executable is missing or can't be run."),
+                                 {quoted(launch.name)});
+    case DesktopApps::Failure::notStarted:
+        break;
+    }
+    return Localized::format(QStringLiteral("The application %@ could not be started."),
+                             {quoted(launch.name)});
 }
 
 int LocalRunningApps::observeLaunches(LaunchHandler handler) {

@@ -7,10 +7,10 @@
 namespace velmora {
 
 /// Running apps on this machine, where no system service knows application
-/// bundles: an in-process model of the bundles this process started. A
-/// bundle starts as its "Contents/MacOS/<CFBundleExecutable>", detached; it
-/// counts as running while its process exists. Launches by anything else are
-/// not seen.
+/// bundles: an in-process model of the apps this process started. A bundle
+/// starts as its "Contents/MacOS/<CFBundleExecutable>", detached; a desktop
+/// entry starts through the desktop apps service. An app counts as running
+/// while its process exists. Launches by anything else are not seen.
 class LocalRunningApps : public RunningApps {
 public:
     QList<App> running() const override;
@@ -34,6 +34,11 @@ public:
     static QString executable(const QString& bundlePath, QString* error);
 
 private:
+    /// Starts `app.bundlePath` and fills in the rest of `app`; the error
+    /// text when it does not start.
+    std::optional<QString> startBundle(App& app);
+    std::optional<QString> startEntry(App& app);
+
     mutable QList<App> started_;
     std::map<int, LaunchHandler> observers_;
     int nextToken_ = 1;

@@ -1,0 +1,374 @@
+#include "platform/local/GioDesktopApps.h"
+
+// GIO's headers name struct members "signals", which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gdesktopappinfo.h>
+#pragma pop_macro("signals")
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+// Last: Xlib defines macros (None, Bool, Status) that Qt's headers use as names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace velmora {
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using AppInfo = std::unique_ptr<GDesktopAppInfo, ObjectUnref>;
+using LaunchContext = std::unique_ptr<GAppLaunchContext, ObjectUnref>;
+
+const QString kSuffix = QStringLiteral(".desktop");
+
+/// Reads the entry file at `path`; null when it cannot be read, is not an
+/// application, or its TryExec or Exec program is not installed.
+AppInfo readEntry(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    return AppInfo(g_desktop_app_info_new_from_filename(file.constData()));
+}
+
+QString utf8(const char* text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QStringList categoriesOf(GDesktopAppInfo* info) {
+    return utf8(g_desktop_app_info_get_categories(info))
+        .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+/// Absolute folders of a colon-separated list; relative ones are ignored, as
+/// the base-directory rules require.
+QStringList absoluteFolders(const QString& list) {
+    QStringList folders;
+    for (const QString& folder : list.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders.append(QDir::cleanPath(folder));
+    return folders;
+}
+
+/// The identifier of the entry at `relative` (a path below its applications
+/// folder): "kde/foo.desktop" is "kde-foo".
+QString identifierOf(QString relative) {
+    relative.chop(kSuffix.size());
+    relative.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return relative;
+}
+
+/// Every entry file below `folder` with its path relative to the folder.
+/// Hidden files (partly written copies) are left out; symbolic links to
+/// folders are not followed, so a link cycle cannot trap the walk.
+template <typename Visit> void eachEntryFile(const QString& folder, Visit visit) {
+    QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    const qsizetype prefix = folder.size() + 1;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        visit(path, path.mid(prefix));
+    }
+}
+
+struct CategoryRow {
+    const char* category;
+    const char* kind;
+    int rank; // lower is more specific
+};
+
+constexpr CategoryRow kCategories[] = {
+    {"Photography", "photography", 0},
+    {"Music", "music", 0},
+    {"Chat", "social-networking", 0},
+    {"InstantMessaging", "social-networking", 0},
+    {"IRCClient", "social-networking", 0},
+    {"Finance", "finance", 0},
+    {"Maps", "navigation", 0},
+    {"Development", "developer-tools", 1},
+    {"Graphics", "graphics-design", 1},
+    {"Video", "video", 1},
+    {"Audio", "music", 1},
+    {"Office", "productivity", 1},
+    {"Education", "education", 1},
+    {"Science", "education", 1},
+    {"Game", "games", 1},
+    {"AudioVideo", "music", 2},
+    {"Network", "productivity", 2},
+    {"Utility", "utilities", 2},
+    {"System", "utilities", 2},
+    {"Settings", "utilities", 2},
+};
+
+// ----- Startup notification ------------------------------------------------
+//
+// GIO asks the launch context for a startup ID when an entry says
+// StartupNotify=true and hands it to the app as DESKTOP_STARTUP_ID. On X11
+// the launch is also announced to the window manager ("new:" message on the
+// root window) so it can show the app as starting and give its first window
+// the focus; a failed launch is withdrawn ("remove:").
+
+/// Runs `send` with a connection to the X display and a window of our own,
+/// or does nothing when there is no X display.
+template <typename Send> void withX11Window(Send send) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = PropertyChangeMask;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1, 1, 0, CopyFromParent,
+                      InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    send(display, window);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+/// The X server's time now, read from the property change it reports.
+Time serverTime(Display* display, Window window) {
+    const Atom atom = XInternAtom(display, "_VELMORA_TIMESTAMP", False);
+    const unsigned char nothing = 0;
+    XChangeProperty(display, window, atom, XA_STRING, 8, PropModeAppend, &nothing, 0);
+    XEvent event;
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+/// A message value, quoted when it holds anything but plain characters.
+QByteArray messageValue(const QString& value) {
+    QByteArray bytes = value.toUtf8();
+    bool plain = !bytes.isEmpty();
+    for (const char c : bytes)
+        plain = plain && c != ' ' && c != '"' && c != '\\' && c != '=' && c > 0x1f;
+    if (plain)
+        return bytes;
+    bytes.replace("\\", "\\\\");
+    bytes.replace("\"", "\\\"");
+    return '"' + bytes + '"';
+}
+
+/// Sends `message` to every listener on the root window in 20-byte pieces,
+/// the terminating zero included.
+void broadcast(Display* display, Window window, const QByteArray& message) {
+    const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    const QByteArray bytes = message + '\0';
+    for (qsizetype at = 0; at < bytes.size(); at += 20) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = display;
+        event.xclient.window = window;
+        event.xclient.message_type = at == 0 ? begin : more;
+        event.xclient.format = 8;
+        const QByteArray piece = bytes.mid(at, 20);
+        std::copy(piece.cbegin(), piece.cend(), event.xclient.data.b);
+        XSendEvent(display, DefaultRootWindow(display), False, PropertyChangeMask, &event);
+    }
+    XFlush(display);
+}
+
+struct StartupContext {
+    GAppLaunchContext parent;
+};
+struct StartupContextClass {
+    GAppLaunchContextClass parent;
+};
+
+char* startupId(GAppLaunchContext*, GAppInfo* info, GList*) {
+    static std::atomic<int> launches{0};
+    QByteArray id = "velmora-" + QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                    QByteArray::number(++launches);
+    withX11Window([&](Display* display, Window window) {
+        id += "_TIME" + QByteArray::number(qulonglong(serverTime(display, window)));
+        QByteArray message = "new: ID=" + id;
+        message += " NAME=" + messageValue(utf8(g_app_info_get_name(info)));
+        message += " SCREEN=" + QByteArray::number(DefaultScreen(display));
+        if (const char* bin = g_app_info_get_executable(info))
+            message += " BIN=" + messageValue(QFileInfo(utf8(bin)).fileName());
+        if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info)))
+            message += " WMCLASS=" + messageValue(utf8(wmClass));
+        if (const char* desktop = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info)))
+            message += " APPLICATION_ID=" + messageValue(utf8(desktop));
+        broadcast(display, window, message);
+    });
+    return g_strdup(id.constData());
+}
+
+void startupFailed(GAppLaunchContext*, const char* id) {
+    withX11Window([&](Display* display, Window window) {
+        broadcast(display, window, "remove: ID=" + messageValue(utf8(id)));
+    });
+}
+
+void startupClassInit(gpointer type, gpointer) {
+    GAppLaunchContextClass* launchClass = G_APP_LAUNCH_CONTEXT_CLASS(type);
+    launchClass->get_startup_notify_id = &startupId;
+    launchClass->launch_failed = &startupFailed;
+}
+
+/// A launch context that gives each launch a startup ID; it hands the child
+/// this process's environment as it is now.
+LaunchContext newStartupContext() {
+    static gsize type = 0;
+    if (g_once_init_enter(&type)) {
+        const GType registered = g_type_register_static_simple(
+            G_TYPE_APP_LAUNCH_CONTEXT, "VelmoraStartupContext", sizeof(StartupContextClass),
+            &startupClassInit, sizeof(StartupContext), nullptr, GTypeFlags(0));
+        g_once_init_leave(&type, registered);
+    }
+    return LaunchContext(G_APP_LAUNCH_CONTEXT(g_object_new(GType(type), nullptr)));
+}
+
+/// The localized Name of an entry that GIO will not run (its program is
+/// missing), read from the key file alone.
+std::optional<QString> unusableEntryName(const QString& path) {
+    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> file(g_key_file_new(), &g_key_file_unref);
+    const QByteArray name = QFile::encodeName(path);
+    if (!g_key_file_load_from_file(file.get(), name.constData(), G_KEY_FILE_NONE, nullptr))
+        return std::nullopt;
+    char* value = g_key_file_get_locale_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
+                                               G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+    const QString text = utf8(value);
+    g_free(value);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void launched(GDesktopAppInfo*, GPid pid, gpointer data) {
+    // An entry whose Exec runs several programs reports each; the first is
+    // the app.
+    auto* first = static_cast<qint64*>(data);
+    if (*first == 0)
+        *first = pid;
+}
+
+} // namespace
+
+QStringList GioDesktopApps::applicationFolders() {
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    QStringList bases = {QDir::isAbsolutePath(dataHome)
+                             ? QDir::cleanPath(dataHome)
+                             : QDir::homePath() + QStringLiteral("/.local/share")};
+    QStringList system = absoluteFolders(qEnvironmentVariable("XDG_DATA_DIRS"));
+    if (system.isEmpty())
+        system = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    bases.append(system);
+    QStringList folders;
+    for (const QString& base : bases) {
+        const QString folder = base + QStringLiteral("/applications");
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+std::optional<QString> GioDesktopApps::categoryIdentifier(const QStringList& categories) {
+    const CategoryRow* best = nullptr;
+    for (const QString& category : categories)
+        for (const CategoryRow& row : kCategories)
+            if (category == QLatin1String(row.category) && (!best || row.rank < best->rank))
+                best = &row;
+    if (!best)
+        return std::nullopt;
+    return QStringLiteral("public.app-category.") + QLatin1String(best->kind);
+}
+
+std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
+    std::vector<Entry> found;
+    QSet<QString> seen;
+    for (const QString& folder : applicationFolders()) {
+        eachEntryFile(folder, [&](const QString& path, const QString& relative) {
+            const QString identifier = identifierOf(relative);
+            if (seen.contains(identifier))
+                return;
+            // The first copy of an identifier decides, also when it hides
+            // the app or cannot be used here.
+            seen.insert(identifier);
+            const AppInfo info = readEntry(path);
+            if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
+                !g_app_info_should_show(G_APP_INFO(info.get())))
+                return;
+            QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get())));
+            if (name.isEmpty())
+                name = identifier;
+            found.push_back({identifier, name, path, categoryIdentifier(categoriesOf(info.get()))});
+        });
+    }
+    return found;
+}
+
+std::optional<QString> GioDesktopApps::category(const QString& path) const {
+    const AppInfo info = readEntry(path);
+    if (!info)
+        return std::nullopt;
+    return categoryIdentifier(categoriesOf(info.get()));
+}
+
+QStringList GioDesktopApps::watchFolders() const {
+    QStringList folders;
+    for (const QString& folder : applicationFolders()) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        folders.append(folder);
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders.append(it.next());
+    }
+    return folders;
+}
+
+DesktopApps::Launch GioDesktopApps::launch(const QString& path) {
+    Launch result;
+    const QFileInfo file(path);
+    result.name = file.completeBaseName();
+    result.identifier = result.name;
+    for (const QString& folder : applicationFolders()) {
+        if (path.startsWith(folder + QLatin1Char('/'))) {
+            result.identifier = identifierOf(path.mid(folder.size() + 1));
+            break;
+        }
+    }
+    if (!file.isFile() || !file.isReadable()) {
+        result.failure = Failure::notFound;
+        return result;
+    }
+    const AppInfo info = readEntry(path);
+    if (!info) {
+        result.name = unusableEntryName(path).value_or(result.name);
+        result.failure = Failure::cannotRun;
+        return result;
+    }
+    if (const QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get()))); !name.isEmpty())
+        result.name = name;
+
+    const LaunchContext context = newStartupContext();
+    GError* error = nullptr;
+    qint64 pid = 0;
+    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
+        info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, nullptr, nullptr, &launched, &pid,
+        &error);
+    if (!started) {
+        if (error)
+            qWarning("could not start %s: %s", qPrintable(path), error->message);
+        g_clear_error(&error);
+        result.failure = Failure::notStarted;
+        return result;
+    }
+    result.pid = pid;
+    return result;
+}
+
+} // namespace velmora

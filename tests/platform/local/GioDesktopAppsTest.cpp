@@ -1,0 +1,299 @@
+#include "platform/local/GioDesktopApps.h"
+
+#include "core/base/FileIO.h"
+#include "platform/Platform.h"
+#include "platform/local/LocalRunningApps.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace velmora {
+// Readable entries in test failures.
+inline void PrintTo(const DesktopApps::Entry& e, std::ostream* os) {
+    *os << '{' << e.identifier.toStdString() << ", " << e.name.toStdString() << ", "
+        << e.path.toStdString() << ", " << e.category.value_or(QStringLiteral("-")).toStdString()
+        << '}';
+}
+} // namespace velmora
+
+namespace {
+
+/// Sets an environment variable for the lifetime of the object.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvScope() {
+        if (old_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, old_);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
+/// A temporary home whose entries live in "<home>/.local/share/applications"
+/// and in the applications folders of two system data folders, "one" before
+/// "two".
+struct EntryHome {
+    TempHome home;
+    EnvScope dataDirs{"XDG_DATA_DIRS", (home.file(QStringLiteral("one")) + QLatin1Char(':') +
+                                        home.file(QStringLiteral("two")))
+                                           .toUtf8()};
+
+    QString user() const { return home.file(QStringLiteral(".local/share/applications")); }
+    QString one() const { return home.file(QStringLiteral("one/applications")); }
+    QString two() const { return home.file(QStringLiteral("two/applications")); }
+
+    /// Writes "<folder>/<relative>" with a "[Desktop Entry]" group holding
+    /// `lines` (after "Type=Application" unless the lines set a Type).
+    static QString write(const QString& folder, const QString& relative, const QString& lines) {
+        const QString path = folder + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString text = QStringLiteral("[Desktop Entry]\n");
+        if (!lines.contains(QStringLiteral("Type=")))
+            text += QStringLiteral("Type=Application\n");
+        text += lines + QLatin1Char('\n');
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return path;
+    }
+};
+
+std::vector<DesktopApps::Entry> sorted(std::vector<DesktopApps::Entry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
+    return entries;
+}
+
+/// Runs queued calls until `done` holds, at most a few seconds.
+template <typename Done> bool processUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QByteArray environmentOf(qint64 pid) {
+    return FileIO::read(QStringLiteral("/proc/%1/environ").arg(pid)).value_or(QByteArray());
+}
+
+} // namespace
+
+TEST(GioDesktopAppsTest, FoldersFollowTheEnvironmentOnEveryCall) {
+    EntryHome h;
+    EXPECT_EQ(GioDesktopApps::applicationFolders(), QStringList({h.user(), h.one(), h.two()}));
+
+    // Defaults: "~/.local/share" and "/usr/local/share:/usr/share"; relative
+    // folders and repeats are left out.
+    EnvScope dataHome("XDG_DATA_HOME", "relative/share");
+    EnvScope dataDirs("XDG_DATA_DIRS", "/usr/share::share:/usr/share/");
+    EXPECT_EQ(GioDesktopApps::applicationFolders(),
+              QStringList({h.home.file(QStringLiteral(".local/share/applications")),
+                           QStringLiteral("/usr/share/applications")}));
+    qputenv("XDG_DATA_DIRS", "");
+    EXPECT_EQ(GioDesktopApps::applicationFolders().mid(1),
+              QStringList({QStringLiteral("/usr/local/share/applications"),
+                           QStringLiteral("/usr/share/applications")}));
+}
+
+TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
+    EntryHome h;
+    const QString editor =
+        h.write(h.user(), QStringLiteral("org.example.Editor.desktop"),
+                QStringLiteral("Name=Editor\nExec=true %F\nCategories=Development;IDE;"));
+    const QString foo = h.write(h.one(), QStringLiteral("kde/foo.desktop"),
+                                QStringLiteral("Name=Foo\nExec=true\nCategories=Game;"));
+    const QString shared =
+        h.write(h.one(), QStringLiteral("shared.desktop"), QStringLiteral("Name=First\nExec=true"));
+    h.write(h.two(), QStringLiteral("shared.desktop"), QStringLiteral("Name=Second\nExec=true"));
+    // A hidden copy in an earlier folder removes the app, as does NoDisplay.
+    h.write(h.user(), QStringLiteral("removed.desktop"),
+            QStringLiteral("Name=Removed\nExec=true\nHidden=true"));
+    h.write(h.two(), QStringLiteral("removed.desktop"), QStringLiteral("Name=Removed\nExec=true"));
+    h.write(h.one(), QStringLiteral("helper.desktop"),
+            QStringLiteral("Name=Helper\nExec=true\nNoDisplay=true"));
+    h.write(h.one(), QStringLiteral("missing.desktop"),
+            QStringLiteral("Name=Missing\nExec=true\nTryExec=/nonexistent/velmora-tool"));
+    h.write(h.one(), QStringLiteral("gone.desktop"),
+            QStringLiteral("Name=Gone\nExec=/nonexistent/velmora-tool"));
+    h.write(h.one(), QStringLiteral("elsewhere.desktop"),
+            QStringLiteral("Name=Elsewhere\nExec=true\nOnlyShowIn=NoSuchDesktop;"));
+    h.write(h.one(), QStringLiteral("link.desktop"),
+            QStringLiteral("Type=Link\nName=Link\nURL=https://example.com"));
+    h.write(h.one(), QStringLiteral(".partial.desktop"), QStringLiteral("Name=Partial\nExec=true"));
+    h.write(h.one(), QStringLiteral("notes.txt"), QStringLiteral("Name=Notes\nExec=true"));
+    h.write(h.two(), QStringLiteral("broken.desktop"), QStringLiteral("Name=Broken\nExec=\"true"));
+
+    const GioDesktopApps apps;
+    const std::vector<DesktopApps::Entry> expected = {
+        {QStringLiteral("kde-foo"), QStringLiteral("Foo"), foo,
+         QStringLiteral("public.app-category.games")},
+        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), editor,
+         QStringLiteral("public.app-category.developer-tools")},
+        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt},
+    };
+    EXPECT_EQ(sorted(apps.entries()), expected);
+    EXPECT_EQ(apps.category(editor), QStringLiteral("public.app-category.developer-tools"));
+    EXPECT_EQ(apps.category(h.one() + QStringLiteral("/none.desktop")), std::nullopt);
+    EXPECT_EQ(apps.watchFolders(),
+              QStringList({h.user(), h.one(), h.one() + QStringLiteral("/kde"), h.two()}));
+
+    // The folders are read afresh: a new copy in the user's folder wins.
+    const QString mine = h.write(h.user(), QStringLiteral("kde-foo.desktop"),
+                                 QStringLiteral("Name=My Foo\nExec=true"));
+    const auto again = sorted(apps.entries());
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[0].name, QStringLiteral("My Foo"));
+    EXPECT_EQ(again[0].path, mine);
+}
+
+TEST(GioDesktopAppsTest, NamesAreInTheUsersLanguage) {
+    EntryHome h;
+    h.write(h.user(), QStringLiteral("editor.desktop"),
+            QStringLiteral("Name=Editor\nName[de]=Bearbeiter\nName[pt_BR]=Editor de texto\n"
+                           "Name[fr]=Éditeur\nExec=true"));
+    const GioDesktopApps apps;
+    const struct {
+        const char* language;
+        const char* name;
+    } cases[] = {
+        {"de_AT", "Bearbeiter"}, {"pt_BR", "Editor de texto"},
+        {"pt_PT", "Editor"},     {"ja:fr", "Éditeur"},
+        {"C", "Editor"},
+    };
+    EnvScope all("LC_ALL", "C.UTF-8");
+    for (const auto& c : cases) {
+        EnvScope language("LANGUAGE", c.language);
+        const auto entries = apps.entries();
+        ASSERT_EQ(entries.size(), 1u) << c.language;
+        EXPECT_EQ(entries[0].name, QString::fromUtf8(c.name)) << c.language;
+    }
+}
+
+TEST(GioDesktopAppsTest, CategoriesMapMostSpecificFirst) {
+    const struct {
+        const char* categories;
+        const char* kind; // empty: none
+    } cases[] = {
+        {"Development;IDE;", "developer-tools"},
+        {"Graphics;2DGraphics;", "graphics-design"},
+        {"Graphics;Photography;", "photography"},
+        {"AudioVideo;Video;Player;", "video"},
+        {"AudioVideo;Audio;Player;", "music"},
+        {"AudioVideo;", "music"},
+        {"Network;InstantMessaging;", "social-networking"},
+        {"Network;IRCClient;", "social-networking"},
+        {"Network;WebBrowser;", "productivity"},
+        {"Office;Finance;", "finance"},
+        {"Office;WordProcessor;", "productivity"},
+        {"Science;Math;", "education"},
+        {"Game;ActionGame;", "games"},
+        {"Utility;Maps;", "navigation"},
+        {"Settings;DesktopSettings;", "utilities"},
+        {"System;Development;", "developer-tools"},
+        {"Graphics;Development;", "graphics-design"},
+        {"development;", ""},
+        {"TextEditor;", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto category = GioDesktopApps::categoryIdentifier(
+            QString::fromLatin1(c.categories).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        const std::optional<QString> expected =
+            *c.kind ? std::optional(QStringLiteral("public.app-category.") + QLatin1String(c.kind))
+                    : std::nullopt;
+        EXPECT_EQ(category, expected) << c.categories;
+    }
+}
+
+// Starting an entry runs its Exec through GIO with this process's
+// environment and a startup ID; the process joins the apps velmora started and stays there
+// when its entry is removed while it runs.
+TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
+    EntryHome h;
+    const QString path = h.write(h.user(), QStringLiteral("sleeper.desktop"),
+                                 QStringLiteral("Name=Sleeper\nExec=sleep 30\nStartupNotify=true"));
+    EnvScope marker("VELMORA_TEST_MARKER", "entry-launch");
+    PlatformScope<DesktopApps> desktop(std::make_shared<GioDesktopApps>());
+    LocalRunningApps running;
+    QStringList heard;
+    running.observeLaunches([&](const RunningApps::App& app) { heard.append(app.bundleID); });
+
+    std::optional<std::optional<QString>> result;
+    running.openApplication(path, true, [&](const auto& error) { result = error; });
+    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::nullopt);
+    EXPECT_EQ(heard, QStringList({QStringLiteral("sleeper")}));
+    const QList<RunningApps::App> started = running.running();
+    ASSERT_EQ(started.size(), 1);
+    const qint64 pid = started[0].pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(started[0].bundleID, QStringLiteral("sleeper"));
+    EXPECT_EQ(started[0].bundlePath, path);
+    const QByteArray environment = environmentOf(pid);
+    EXPECT_TRUE(environment.contains("VELMORA_TEST_MARKER=entry-launch"));
+    EXPECT_TRUE(environment.contains("DESKTOP_STARTUP_ID=velmora-"));
+
+    // Removed while running: gone from the list of entries, still running,
+    // and opening it again starts nothing new.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(GioDesktopApps().entries().empty());
+    result.reset();
+    running.openApplication(path, true, [&](const auto& error) { result = error; });
+    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::nullopt);
+    EXPECT_EQ(running.running().size(), 1);
+    EXPECT_EQ(heard.size(), 1);
+
+    ::kill(pid_t(pid), SIGKILL);
+}
+
+TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
+    EntryHome h;
+    const QString tool = h.home.file(QStringLiteral("bin/velmora-tool"));
+    QDir().mkpath(QFileInfo(tool).absolutePath());
+    ASSERT_TRUE(FileIO::writeAtomically(tool, "#!/bin/sh\n"));
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
+    const QString toolEntry = h.write(h.user(), QStringLiteral("tool.desktop"),
+                                      QStringLiteral("Name=Tool\nExec=") + tool);
+    ASSERT_EQ(GioDesktopApps().entries().size(), 1u);
+    ASSERT_TRUE(QFile::remove(tool));
+
+    PlatformScope<DesktopApps> desktop(std::make_shared<GioDesktopApps>());
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {toolEntry, QStringLiteral("The application \u201CTool\u201D can't be opened because its "
+                                   "executable is missing or can't be run.")},
+        {h.user() + QStringLiteral("/gone.desktop"),
+         QStringLiteral(
+             "The application \u201Cgone\u201D can't be opened because it can't be found.")},
+    };
+    for (const auto& c : cases) {
+        LocalRunningApps running;
+        std::optional<std::optional<QString>> result;
+        running.openApplication(c.path, true, [&](const auto& error) { result = error; });
+        ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, c.error);
+        EXPECT_TRUE(running.running().isEmpty());
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/DesktopApps.h"
+
+#include <QFileInfo>
+
+namespace velmora::test {
+
+/// Desktop entries set by the test. Starting one only records the request,
+/// so no test starts a process through it.
+class FakeDesktopApps : public DesktopApps {
+public:
+    std::vector<Entry> listed;
+    QStringList folders;
+    /// Entry paths asked to start, in order.
+    QStringList launched;
+    /// The failure every start reports; none for success.
+    std::optional<Failure> failure;
+
+    std::vector<Entry> entries() const override { return listed; }
+    std::optional<QString> category(const QString& path) const override {
+        for (const Entry& entry : listed)
+            if (entry.path == path)
+                return entry.category;
+        return std::nullopt;
+    }
+    QStringList watchFolders() const override { return folders; }
+    Launch launch(const QString& path) override {
+        launched.append(path);
+        Launch result;
+        result.identifier = QFileInfo(path).completeBaseName();
+        result.name = result.identifier;
+        result.failure = failure;
+        return result;
+    }
+};
+
+} // namespace velmora::test
