@@ -92,11 +92,11 @@ std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* err
 }
 
 HabitLog HabitLog::load(const QString& path) {
-    return JsonFile::load<HabitLog>(path);
+    return JsonFile::load<HabitLog>(path, kMaxFileBytes);
 }
 
 void HabitLog::save(const QString& path) const {
-    JsonFile::saveCompact(path, *this);
+    JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 size_t qHash(const HabitLog::Event& event, size_t seed) {

@@ -84,11 +84,11 @@ std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* e
 }
 
 LaunchLog LaunchLog::load(const QString& path) {
-    return JsonFile::load<LaunchLog>(path);
+    return JsonFile::load<LaunchLog>(path, kMaxFileBytes);
 }
 
 void LaunchLog::save(const QString& path) const {
-    JsonFile::saveCompact(path, *this);
+    JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 } // namespace velmora
