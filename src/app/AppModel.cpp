@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -42,8 +43,6 @@
 namespace velmora {
 
 namespace {
-
-AppModel* installedModel = nullptr;
 
 UserDefaults& userDefaults() {
     return Platform::get<UserDefaults>();
@@ -87,11 +86,11 @@ AppModel::AppModel(QObject* parent)
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
-    connect(rescanWork_, &QTimer::timeout, this, [] { AppModel::shared().rescan(); });
+    connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
     usageSaveWork_ = new QTimer(this);
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);
-    connect(usageSaveWork_, &QTimer::timeout, this, [] { AppModel::shared().saveUsage(); });
+    connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
 }
 
 AppModel::~AppModel() {
@@ -102,22 +101,13 @@ AppModel::~AppModel() {
     if (launchObserver_ != 0)
         if (auto apps = Platform::find<RunningApps>())
             apps->removeLaunchObserver(launchObserver_);
-    if (installedModel == this)
-        installedModel = nullptr;
+    // A model installed by reference must not stay shared once it is gone.
+    if (Shared<AppModel>::find().get() == this)
+        Shared<AppModel>::install(nullptr);
 }
 
 AppModel& AppModel::shared() {
-    if (!installedModel)
-        installedModel = new AppModel; // lives as long as the process
-    return *installedModel;
-}
-
-AppModelScope::AppModelScope(AppModel& model) : previous_(installedModel) {
-    installedModel = &model;
-}
-
-AppModelScope::~AppModelScope() {
-    installedModel = previous_;
+    return Shared<AppModel>::get();
 }
 
 // ----- Observed fields ------------------------------------------------------
@@ -260,7 +250,7 @@ void AppModel::finishStart() {
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
     minuteTimer_->setInterval(60000);
-    connect(minuteTimer_, &QTimer::timeout, this, [] { AppModel::shared().tick(); });
+    connect(minuteTimer_, &QTimer::timeout, this, [this] { tick(); });
     minuteTimer_->start();
     InstallPing::sendIfNeeded();
     if (!prefs_.hasSeenWelcome)
@@ -412,19 +402,23 @@ void AppModel::watchAppFolders() {
         }
         std::function<void()> changed;
         if (awaitsRoot)
-            changed = [] {
+            changed = [model = QPointer<AppModel>(this)] {
                 // Only a root that now exists is worth a rescan; other
                 // changes up here are none of the scan's business.
-                AppModel& model = AppModel::shared();
-                const QStringList roots = model.scanRoots();
+                if (!model)
+                    return;
+                const QStringList roots = model->scanRoots();
                 if (std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
                         return QFileInfo(root).isDir() &&
-                               !model.snapshot_.folders.contains(QDir::cleanPath(root));
+                               !model->snapshot_.folders.contains(QDir::cleanPath(root));
                     }))
-                    model.rescanWork_->start();
+                    model->rescanWork_->start();
             };
         else
-            changed = [] { AppModel::shared().rescanWork_->start(); };
+            changed = [model = QPointer<AppModel>(this)] {
+                if (model)
+                    model->rescanWork_->start();
+            };
         if (auto watch = watcher.watch(folder, std::move(changed)))
             appWatchers_.push_back(FolderWatch{folder, awaitsRoot, std::move(watch)});
     }
@@ -465,10 +459,11 @@ void AppModel::seedLaunchLogIfEmpty() {
 void AppModel::observeWorkspace() {
     if (launchObserver_ != 0)
         return;
-    launchObserver_ = Platform::get<RunningApps>().observeLaunches([](const RunningApps::App& app) {
-        if (!app.bundleID.isEmpty())
-            AppModel::shared().launched(app.bundleID);
-    });
+    launchObserver_ = Platform::get<RunningApps>().observeLaunches(
+        [model = QPointer<AppModel>(this)](const RunningApps::App& app) {
+            if (model && !app.bundleID.isEmpty())
+                model->launched(app.bundleID);
+        });
 }
 
 void AppModel::launched(const QString& bundleID) {
