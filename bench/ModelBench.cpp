@@ -4,6 +4,7 @@
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,13 @@
 namespace {
 
 using velmora::AppModel;
+
+/// Runs the event loop until the model's scans are in: start-up finishes
+/// when its scan arrives from the worker.
+void waitForScans(AppModel& model) {
+    while (model.scanning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 using velmora::AppModelScope;
 
 /// One start of the app: the model is made and started on a fixture system
@@ -29,6 +37,7 @@ void startModel(benchmark::State& state, bool firstRun) {
         AppModel warm;
         AppModelScope scope(warm);
         warm.start();
+        waitForScans(warm);
         if (warm.apps().size() != count) {
             state.SkipWithError("fixture bundles were not all found");
             return;
@@ -43,6 +52,7 @@ void startModel(benchmark::State& state, bool firstRun) {
         auto model = std::make_unique<AppModel>();
         auto scope = std::make_unique<AppModelScope>(*model);
         model->start();
+        waitForScans(*model);
         benchmark::DoNotOptimize(model->board());
         state.PauseTiming(); // tearing the model down is not part of a start
         scope.reset();

@@ -33,8 +33,11 @@
 #include "workspaces/TriggerCenter.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -48,6 +51,24 @@ UserDefaults& userDefaults() {
 
 QString inSupport(const QString& name) {
     return QDir(VelmoraPaths::support()).filePath(name);
+}
+
+QSet<QString> keySet(const QHash<QString, InstalledApp>& apps) {
+    const QList<QString> list = apps.keys();
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+/// The nearest folder above `path` that exists; empty when none does.
+QString nearestExistingAbove(const QString& path) {
+    QString current = QDir::cleanPath(path);
+    for (;;) {
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            return {};
+        if (QFileInfo(parent).isDir())
+            return parent;
+        current = parent;
+    }
 }
 
 BoardStore makeStore(const std::optional<QString>& displayKey) {
@@ -74,6 +95,10 @@ AppModel::AppModel(QObject* parent)
 }
 
 AppModel::~AppModel() {
+    // A scan still running reads through services the model's owner may
+    // remove next; let it end first. Its result is dropped.
+    for (auto& future : scansInFlight_)
+        future.waitForFinished();
     if (launchObserver_ != 0)
         if (auto apps = Platform::find<RunningApps>())
             apps->removeLaunchObserver(launchObserver_);
@@ -172,8 +197,8 @@ void AppModel::setRunning(const QSet<QString>& running) {
 
 QStringList AppModel::watchedFolders() const {
     QStringList folders;
-    for (const auto& [folder, watch] : appWatchers_)
-        folders.append(folder);
+    for (const FolderWatch& watch : appWatchers_)
+        folders.append(watch.folder);
     return folders;
 }
 
@@ -186,15 +211,24 @@ void AppModel::start() {
     setUsage(UsageStore::load(VelmoraPaths::usage()));
     launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
     setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
-    scanApps();
-    if (const auto stored = store_->load()) {
+    // The stored board is in place while the apps are scanned on a worker,
+    // so links and commands that arrive meanwhile act on the user's layout;
+    // the rest of start-up follows when the scan arrives.
+    const auto stored = store_->load();
+    storedBoard_ = stored.has_value();
+    if (stored)
         setBoard(*stored);
+    startPending_ = true;
+    scanInBackground();
+}
+
+void AppModel::finishStart() {
+    if (storedBoard_ || !board_.tiles.empty()) {
         reconcile(std::nullopt);
     } else {
         // First run, or a layout file that does not read: a board of category
         // folders. The store sets an unreadable file aside before writing.
-        std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
-        setBoard(AutoFolders::board(installed, 2));
+        setBoard(AutoFolders::board(snapshot_.installed(), 2, AppScan::categories(snapshot_)));
         saveBoard(std::nullopt);
     }
     seedLaunchLogIfEmpty();
@@ -253,31 +287,79 @@ QStringList AppModel::scanRoots() const {
 }
 
 void AppModel::scanApps() {
-    QHash<QString, InstalledApp> apps;
-    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
-        if (!apps.contains(app.bundleID))
-            apps.insert(app.bundleID, app);
-    setApps(apps);
-    buildKeywords();
+    ++scanGeneration_; // a scan still on a worker is now out of date
+    scanPending_ = false;
+    applyScan(AppScan::run(scanRoots(), Platform::get<BundleReader>(),
+                           Platform::find<DesktopApps>().get()));
+    if (startPending_) {
+        // This scan stands in for the start-up scan it overtook.
+        startPending_ = false;
+        finishStart();
+        emit scanned();
+    }
 }
 
 void AppModel::rescan() {
-    const auto keys = [this] {
-        const QList<QString> list = apps_.keys();
-        return QSet<QString>(list.cbegin(), list.cend());
-    };
-    const QSet<QString> before = keys();
-    scanApps();
-    if (keys() != before)
-        reconcile(Localized::text(QStringLiteral("Apps changed")));
+    scanInBackground();
+}
+
+void AppModel::scanInBackground() {
+    const quint64 generation = ++scanGeneration_;
+    scanPending_ = true;
+    Platform::get<BundleReader>(); // throws when none is installed, like every other use
+    // The worker shares the reader, so it stays alive until the scan ends.
+    std::shared_ptr<const BundleReader> reader = Platform::find<BundleReader>();
+    std::shared_ptr<const DesktopApps> entries = Platform::find<DesktopApps>();
+    QFuture<AppScan::Result> future = QtConcurrent::run([roots = scanRoots(), reader, entries] {
+        return AppScan::run(roots, *reader, entries.get());
+    });
+    std::erase_if(scansInFlight_, [](const auto& f) { return f.isFinished(); });
+    scansInFlight_.push_back(future);
+    auto* watcher = new QFutureWatcher<AppScan::Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != scanGeneration_)
+            return; // overtaken by a later scan, whose result is on its way
+        scanPending_ = false;
+        scanArrived(watcher->result());
+    });
+    watcher->setFuture(future);
+}
+
+void AppModel::scanArrived(AppScan::Result result) {
+    const QSet<QString> before = keySet(apps_);
+    applyScan(std::move(result));
+    if (startPending_) {
+        startPending_ = false;
+        finishStart();
+    } else {
+        if (keySet(apps_) != before)
+            reconcile(Localized::text(QStringLiteral("Apps changed")));
+        // Folders may have appeared or gone: watch what was scanned.
+        watchAppFolders();
+    }
+    emit scanned();
+}
+
+void AppModel::applyScan(AppScan::Result result) {
+    snapshot_ = std::move(result.snapshot);
+    hasScanned_ = true;
+    QHash<QString, InstalledApp> apps;
+    apps.reserve(static_cast<qsizetype>(snapshot_.apps.size()));
+    for (const AppDiscovery::ScannedApp& scanned : snapshot_.apps)
+        if (!apps.contains(scanned.app.bundleID))
+            apps.insert(scanned.app.bundleID, scanned.app);
+    setApps(apps);
+    keywords_ = std::move(result.keywords);
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {
+    // Before the first scan nothing is known to be installed; reconciling
+    // then would empty the board.
+    if (!hasScanned_)
+        return;
     Board copy = board_;
-    QStringList installed;
-    for (const InstalledApp& app : AppDiscovery::scanInstalled(scanRoots()))
-        installed.append(app.bundleID);
-    const QStringList added = copy.reconcile(installed);
+    const QStringList added = copy.reconcile(snapshot_.bundleIDs());
     if (copy == board_)
         return;
     setBoard(copy);
@@ -293,18 +375,62 @@ void AppModel::reconcile(const std::optional<QString>& reason) {
 }
 
 void AppModel::watchAppFolders() {
-    appWatchers_.clear();
-    auto& watcher = Platform::get<FolderWatcher>();
+    // What to watch: every folder the scan listed (roots and the subfolders
+    // it descended into), and above each missing root the nearest folder
+    // that exists, to notice the root when it is created.
+    std::vector<std::pair<QString, bool>> wanted;
+    for (const QString& folder : snapshot_.folders)
+        wanted.emplace_back(folder, false);
     // The folders of this desktop's application entries are watched like
     // the bundle folders.
-    const QStringList folders = scanRoots() + Platform::get<DesktopApps>().watchFolders();
-    for (const QString& root : folders) {
-        auto watch = watcher.watch(root, [model = QPointer<AppModel>(this)] {
-            if (model)
-                model->rescanWork_->start();
+    for (const QString& folder : Platform::get<DesktopApps>().watchFolders())
+        if (std::none_of(wanted.cbegin(), wanted.cend(),
+                         [&](const auto& w) { return w.first == folder; }))
+            wanted.emplace_back(folder, false);
+    for (const QString& root : scanRoots()) {
+        if (QFileInfo(root).isDir())
+            continue;
+        const QString above = nearestExistingAbove(root);
+        if (above.isEmpty())
+            continue;
+        const bool known = std::any_of(wanted.cbegin(), wanted.cend(),
+                                       [&](const auto& w) { return w.first == above; });
+        if (!known)
+            wanted.emplace_back(above, true);
+    }
+    // Watches that stay are kept, so no event still queued on them is lost.
+    std::vector<FolderWatch> old = std::move(appWatchers_);
+    appWatchers_.clear();
+    auto& watcher = Platform::get<FolderWatcher>();
+    for (const auto& [folder, awaitsRoot] : wanted) {
+        const auto kept = std::find_if(old.begin(), old.end(), [&](const FolderWatch& w) {
+            return w.watch && w.folder == folder && w.awaitsRoot == awaitsRoot;
         });
-        if (watch)
-            appWatchers_.emplace_back(root, std::move(watch));
+        if (kept != old.end()) {
+            appWatchers_.push_back(std::move(*kept));
+            continue;
+        }
+        std::function<void()> changed;
+        if (awaitsRoot)
+            changed = [model = QPointer<AppModel>(this)] {
+                // Only a root that now exists is worth a rescan; other
+                // changes up here are none of the scan's business.
+                if (!model)
+                    return;
+                const QStringList roots = model->scanRoots();
+                if (std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
+                        return QFileInfo(root).isDir() &&
+                               !model->snapshot_.folders.contains(QDir::cleanPath(root));
+                    }))
+                    model->rescanWork_->start();
+            };
+        else
+            changed = [model = QPointer<AppModel>(this)] {
+                if (model)
+                    model->rescanWork_->start();
+            };
+        if (auto watch = watcher.watch(folder, std::move(changed)))
+            appWatchers_.push_back(FolderWatch{folder, awaitsRoot, std::move(watch)});
     }
 }
 
@@ -424,10 +550,8 @@ void AppModel::prefsChangedOld(const Prefs& old) {
                                                                 : AppActivation::Policy::accessory);
     if (now.showMenuIcon != old.showMenuIcon)
         StatusMenu::shared().install();
-    if (now.extraFolders != old.extraFolders) {
-        watchAppFolders();
-        rescan();
-    }
+    if (now.extraFolders != old.extraFolders)
+        rescan(); // the watches follow what the new scan lists
     if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
         LauncherController::shared().updateTriggers();
     if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppScan.h"
 #include "app/Prefs.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
@@ -13,6 +14,7 @@
 #include "platform/FolderWatcher.h"
 #include "settings/SettingsTab.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -126,8 +128,9 @@ public:
     /// The pending save of usage and launch log: one single-shot 5.0 s timer
     /// restarted by every launch.
     QTimer& usageSaveTimer() const { return *usageSaveWork_; }
-    /// The application folders being watched now: the scan roots, then the
-    /// folders of this desktop's application entries.
+    /// The folders being watched now: every folder the last scan listed,
+    /// and for each scan root that does not exist, the nearest folder above
+    /// it that does (so that the root is noticed when it appears).
     QStringList watchedFolders() const;
 
     // ----- Start-up and saving --------------------------------------------
@@ -146,13 +149,19 @@ public:
     /// The folders scanned for application bundles: the standard ones, then
     /// `prefs.extraFolders` in order (repeats kept).
     QStringList scanRoots() const;
-    /// Scans (the bundles of `scanRoots` and this desktop's application
-    /// entries) and replaces `apps`, then rebuilds the keywords.
+    /// Scans now (the bundles of `scanRoots` and this desktop's application
+    /// entries), on the calling thread, and replaces `apps` and the
+    /// keywords. A scan still running on a worker is dropped.
     void scanApps();
-    /// Scans again and reconciles the board when the set of apps changed.
+    /// Scans again on a worker thread; back on the main thread the result
+    /// replaces `apps` and the keywords, and the board is reconciled when the
+    /// set of apps changed. A result overtaken by a later scan is dropped.
     void rescan();
-    /// Brings the board up to date with a fresh scan: removed apps go, new
+    /// True while a scan runs whose result has not arrived yet.
+    bool scanning() const { return scanPending_; }
+    /// Brings the board up to date with the last scan: removed apps go, new
     /// apps are appended; saves and announces only when something changed.
+    /// Does nothing before the first scan has arrived.
     void reconcile(const std::optional<QString>& reason);
     /// Switches to the board of the named display (while per-display layouts
     /// are on), or back to "layout.json".
@@ -265,6 +274,8 @@ signals:
     void focusFilterChanged();
     void badgesChanged();
     void runningChanged();
+    /// A scan's result was taken in (and, at start-up, the start finished).
+    void scanned();
 
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
@@ -272,6 +283,14 @@ private:
     /// Saves the settings, then re-applies the services whose keys changed.
     void prefsChangedOld(const Prefs& old);
     void watchAppFolders();
+    /// Starts a scan on a worker thread as the newest generation.
+    void scanInBackground();
+    /// Takes in the newest scan's result on the main thread.
+    void scanArrived(AppScan::Result result);
+    /// Replaces the snapshot, `apps` and the keywords.
+    void applyScan(AppScan::Result result);
+    /// The part of start-up that needs the installed apps.
+    void finishStart();
     void seedLaunchLogIfEmpty();
     void observeWorkspace();
     void saveUsageSoon();
@@ -297,7 +316,26 @@ private:
     QHash<QString, QSet<QString>> keywords_;
     QHash<QString, QString> badges_;
     QSet<QString> running_;
-    std::vector<std::pair<QString, std::unique_ptr<FolderWatcher::Watch>>> appWatchers_;
+    struct FolderWatch {
+        QString folder;
+        /// True: a folder above a missing root, watched only for the root
+        /// to appear.
+        bool awaitsRoot = false;
+        std::unique_ptr<FolderWatcher::Watch> watch;
+    };
+    std::vector<FolderWatch> appWatchers_;
+    /// The last scan: the installed apps in scan order with what their
+    /// bundles declare.
+    AppDiscovery::Snapshot snapshot_;
+    bool hasScanned_ = false;
+    /// The newest scan started; results of older ones are dropped.
+    quint64 scanGeneration_ = 0;
+    bool scanPending_ = false;
+    /// Start-up waits for the first scan to finish.
+    bool startPending_ = false;
+    /// Start-up found a stored board.
+    bool storedBoard_ = false;
+    std::vector<QFuture<AppScan::Result>> scansInFlight_;
     QTimer* rescanWork_ = nullptr;
     QTimer* usageSaveWork_ = nullptr;
     int launchObserver_ = 0;

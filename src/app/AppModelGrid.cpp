@@ -190,7 +190,7 @@ bool AppModel::commit(const Board& edited, const QString& reason) {
 
 void AppModel::autoFolders() {
     std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
-    Board edited = AutoFolders::board(installed, 2);
+    Board edited = AutoFolders::board(installed, 2, AppScan::categories(snapshot_));
     edited.hidden = board_.hidden;
     edited.renames = board_.renames;
     // Custom pictures stay too: they are the user's choice like the names.

@@ -10,13 +10,10 @@
 #include "core/base/Uuid.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
-#include "core/search/AppKeywords.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
-#include "platform/ApplicationLookup.h"
-#include "platform/BundleReader.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "ui/Toast.h"
@@ -81,26 +78,7 @@ public:
 } // namespace
 
 void AppModel::buildKeywords() {
-    const auto& lookup = Platform::get<ApplicationLookup>();
-    const QSet<QString> web =
-        pathSet(lookup.applicationsOpening(QUrl(QStringLiteral("https://example.com"))));
-    const QSet<QString> mail =
-        pathSet(lookup.applicationsOpening(QUrl(QStringLiteral("mailto:someone@example.com"))));
-    const auto& reader = Platform::get<BundleReader>();
-    QHash<QString, QSet<QString>> keywords;
-    keywords.reserve(apps_.size());
-    for (const InstalledApp& app : apps_) {
-        const auto bundle = reader.open(app.url);
-        QStringList extra;
-        if (web.contains(app.url))
-            extra << QStringLiteral("browser") << QStringLiteral("web")
-                  << QStringLiteral("internet") << QStringLiteral("website");
-        if (mail.contains(app.url))
-            extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
-        keywords.insert(app.bundleID, AppKeywords::keywords(
-                                          app.name, bundle ? bundle->info : QVariantMap(), extra));
-    }
-    keywords_ = std::move(keywords);
+    keywords_ = AppScan::keywords(snapshot_);
 }
 
 void AppModel::saveLayout(const QString& as) {

@@ -1,5 +1,7 @@
 #include "app/Prefs.h"
 
+#include "core/base/Clock.h"
+#include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "platform/UserDefaults.h"
 
@@ -214,16 +216,49 @@ std::optional<Prefs> Prefs::decode(const QByteArray& data) {
     return fromJson(*json);
 }
 
+namespace {
+
+/// The stored document when one is stored and reads; `unreadable` tells a
+/// stored value that does not.
+std::optional<Prefs> stored(const UserDefaults& defaults, bool* unreadable) {
+    *unreadable = false;
+    const QVariant value = defaults.value(Prefs::kDefaultsKey);
+    if (!value.isValid())
+        return std::nullopt;
+    const auto data = defaults.data(Prefs::kDefaultsKey);
+    auto prefs = data && data->size() <= Prefs::kMaxBytes ? Prefs::decode(*data) : std::nullopt;
+    *unreadable = !prefs;
+    return prefs;
+}
+
+} // namespace
+
 Prefs Prefs::load(const UserDefaults& defaults) {
-    const auto data = defaults.data(kDefaultsKey);
-    if (!data)
-        return Prefs();
-    return decode(*data).value_or(Prefs());
+    bool unreadable = false;
+    auto prefs = stored(defaults, &unreadable);
+    if (unreadable)
+        FileIO::reportStore(QStringLiteral("the settings (\"%1\") do not read; the defaults are "
+                                           "used until they are changed.")
+                                .arg(kDefaultsKey));
+    return prefs.value_or(Prefs());
 }
 
 void Prefs::save(const Prefs& prefs, UserDefaults& defaults) {
-    if (const auto data = prefs.encode())
-        defaults.setValue(kDefaultsKey, *data);
+    const auto data = prefs.encode();
+    if (!data)
+        return;
+    bool unreadable = false;
+    stored(defaults, &unreadable);
+    if (unreadable) {
+        // The user's old settings are kept beside, never replaced unseen.
+        const QString aside = QStringLiteral("%1.unreadable-%2")
+                                  .arg(kDefaultsKey)
+                                  .arg(Clock::current().now().toMSecsSinceEpoch());
+        defaults.setValue(aside, defaults.value(kDefaultsKey));
+        FileIO::reportStore(
+            QStringLiteral("the unreadable settings were kept as \"%1\".").arg(aside));
+    }
+    defaults.setValue(kDefaultsKey, *data);
 }
 
 } // namespace velmora

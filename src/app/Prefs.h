@@ -98,11 +98,18 @@ struct Prefs {
     /// All keys equal; the sizes numerically, the map by content.
     bool operator==(const Prefs&) const = default;
 
+    /// Largest stored document read: the settings take a few KiB even with
+    /// many extra folders and shortcuts.
+    static constexpr qsizetype kMaxBytes = 1024 * 1024;
+
     /// The stored settings, or the defaults when there are none or the
-    /// document cannot be read as a whole. Never writes.
+    /// document cannot be read as a whole (larger than `kMaxBytes`, not a
+    /// document, not JSON); that is reported on the standard error. Never
+    /// writes.
     static Prefs load(const UserDefaults& defaults);
     /// Stores the document under "velmora.prefs"; when it cannot be encoded
-    /// the stored value stays as it was.
+    /// the stored value stays as it was. A stored value that `load` could not
+    /// read is first kept under "velmora.prefs.unreadable-<milliseconds>".
     static void save(const Prefs& prefs, UserDefaults& defaults);
 
     /// Every key under its own name; `backdropImage` only when set.

@@ -233,7 +233,7 @@ TEST(AppModelGridTest, NewestLeavesOutSystemApps) {
     GridFixture f;
     const QString system = f.home.systemRoot() + QStringLiteral("/System/Applications");
     f.install(QStringLiteral("Clock"), QStringLiteral("com.apple.clock"), {}, system);
-    f.model().rescan();
+    f.rescan();
     ASSERT_TRUE(f.model().apps().contains(QStringLiteral("com.apple.clock")));
     Prefs prefs = f.model().prefs();
     prefs.smartList = Prefs::SmartList::newest;

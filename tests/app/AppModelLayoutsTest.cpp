@@ -80,8 +80,10 @@ TEST(AppModelLayoutsTest, LoadSavedLayoutSwitchesReconcilesAndAnnounces) {
     EXPECT_EQ(f.model().store().snapshots().size(), before);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Layout \u201CWork\u201D"));
 
-    // An app installed since the layout was saved joins through the reconcile.
+    // An app installed (and scanned) since the layout was saved joins
+    // through the reconcile.
     f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"));
+    f.rescan();
     f.model().hide({QStringLiteral("com.apple.Maps")});
     f.clock->advance(1);
     f.model().loadSavedLayout(QStringLiteral("Work"));
@@ -201,11 +203,14 @@ TEST(AppModelLayoutsTest, ChooseCoverForAFolderAndForNone) {
 
 TEST(AppModelLayoutsTest, KeywordsCarryTheWordsOfLinkHandlers) {
     ModelFixture f;
-    const QString browser = f.install(QStringLiteral("Surfer"), QStringLiteral("com.surfer"));
+    // The browser declares its link schemes in its Info.plist, in any case.
+    FixtureApp surfer = fixtureApp(QStringLiteral("Surfer"), QStringLiteral("com.surfer"));
+    surfer.extra.insert(QStringLiteral("CFBundleURLTypes"),
+                        QVariantList{QVariantMap{
+                            {QStringLiteral("CFBundleURLSchemes"),
+                             QVariantList{QStringLiteral("HTTPS"), QStringLiteral("mailto")}}}});
+    writeBundle(f.applications(), surfer);
     const QString plain = f.install(QStringLiteral("Notes"), QStringLiteral("com.notes"));
-    const QString canonical = QFileInfo(browser).canonicalFilePath();
-    f.lookup->byScheme.insert(QStringLiteral("https"), {canonical});
-    f.lookup->byScheme.insert(QStringLiteral("mailto"), {canonical});
     AppModel& model = f.start();
 
     const QSet<QString> words = model.keywords().value(QStringLiteral("com.surfer"));

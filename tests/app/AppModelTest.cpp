@@ -131,8 +131,8 @@ TEST(AppModelTest, SecondRunLoadsTheStoredFilesAndWritesNothingWhenAppsAreTheSam
     work.name = QStringLiteral("Work");
     ASSERT_TRUE(Workspace::save({work}, VelmoraPaths::workspaces()));
 
-    AppModel& model = f.makeModel();
-    model.start();
+    f.makeModel();
+    AppModel& model = f.start();
     EXPECT_EQ(readAll(VelmoraPaths::layout()), compact);
     EXPECT_EQ(model.usage(), usage);
     EXPECT_EQ(model.workspaces(), QList<Workspace>({work}));
@@ -147,8 +147,8 @@ TEST(AppModelTest, SecondRunDropsARemovedAppQuietly) {
     QDir(maps).removeRecursively();
     f.clearToast();
 
-    AppModel& model = f.makeModel();
-    model.start();
+    f.makeModel();
+    AppModel& model = f.start();
     EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes"}));
     EXPECT_EQ(BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60).load(),
               model.board());
@@ -237,7 +237,8 @@ TEST(AppModelTest, FirstRunSeedsTheLaunchLogOldestFirstOnce) {
     EXPECT_EQ(log.events[1].app, QStringLiteral("com.apple.Notes"));
     EXPECT_EQ(log.events[0].workspace, std::nullopt);
 
-    f.makeModel().start();
+    f.makeModel();
+    f.start();
     EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 2);
 }
 
@@ -257,7 +258,11 @@ TEST(AppModelTest, WatchesTheRootsThatExistAndListsExtraFoldersAsGiven) {
     const QStringList roots = model.scanRoots();
     EXPECT_EQ(roots.count(f.applications()), 2);
     EXPECT_EQ(roots.mid(roots.size() - 3), prefs.extraFolders);
-    EXPECT_EQ(model.watchedFolders(), QStringList({f.applications(), extra, f.applications()}));
+    // Each folder the scan listed, once; above the roots that do not exist
+    // (the system folders, the user's own and "gone"), the nearest folders
+    // that do, to notice them appearing.
+    EXPECT_EQ(model.watchedFolders(),
+              QStringList({f.applications(), extra, f.home.systemRoot(), f.home.path()}));
     EXPECT_EQ(model.apps().size(), 1);
 }
 
@@ -277,6 +282,7 @@ TEST(AppModelTest, FolderEventsRescanOnceTwoSecondsAfterTheLast) {
     EXPECT_FALSE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
 
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_FALSE(model.rescanTimer().isActive());
     EXPECT_EQ(topLevel(model.board()), QStringList({"com.apple.Notes", "dev.zed.Zed"}));
     EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
@@ -295,6 +301,7 @@ TEST(AppModelTest, RescanToastsAndQuietCases) {
         f.install(QString::fromLatin1(name), QStringLiteral("com.example.") + QLatin1String(name));
     f.watcher->fire(f.applications());
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("3 new apps added"));
 
     // A newer copy with the same bundle ID: no board change, no history.
@@ -302,7 +309,7 @@ TEST(AppModelTest, RescanToastsAndQuietCases) {
     QDir(notes).removeRecursively();
     f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
     const auto before = model.store().snapshots().size();
-    model.rescan();
+    f.rescan();
     EXPECT_EQ(model.store().snapshots().size(), before);
     EXPECT_EQ(ModelFixture::lastToast(), QString());
 }
@@ -312,7 +319,7 @@ TEST(AppModelTest, NewAppsBeforeTheWelcomeAreAddedSilently) {
     AppModel& model = f.start();
     WindowManager::close(WindowManager::ID::welcome);
     f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"));
-    model.rescan();
+    f.rescan();
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
     EXPECT_EQ(ModelFixture::lastToast(), QString());
 }
@@ -329,13 +336,13 @@ TEST(AppModelTest, RemovingFolderAppsKeepsTheFolderUntilItIsEmpty) {
     model.setBoard(board);
 
     QDir(a).removeRecursively();
-    model.rescan();
+    f.rescan();
     ASSERT_EQ(model.board().tiles.size(), 1u);
     ASSERT_NE(model.board().tiles[0].asFolder(), nullptr);
     EXPECT_EQ(model.board().tiles[0].asFolder()->apps, QStringList({"com.example.b"}));
 
     QDir(b).removeRecursively();
-    model.rescan();
+    f.rescan();
     EXPECT_TRUE(model.board().tiles.empty());
 }
 
@@ -355,6 +362,7 @@ TEST(AppModelTest, VanishedAndCrowdedFolders) {
     ASSERT_TRUE(QDir(f.applications()).removeRecursively());
     f.watcher->fire(f.applications());
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_TRUE(model.apps().isEmpty());
     EXPECT_TRUE(model.board().tiles.empty());
     EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
@@ -574,6 +582,7 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"), {}, extra);
     prefs.extraFolders = {extra};
     model.setPrefs(prefs);
+    f.settle();
     EXPECT_TRUE(model.watchedFolders().contains(extra));
     EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
@@ -619,7 +628,7 @@ TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
     {
         // A launch heard by the first model is recorded there, even while
         // another model is the shared one.
-        first.start();
+        f.start(); // the start-up scan arrives before the launch observer starts
         AppModel other;
         const AppModelScope scope(other);
         EXPECT_EQ(&AppModel::shared(), &other);

@@ -7,6 +7,9 @@
 #include "ui/Toast.h"
 
 #include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
 
 namespace velmora::test {
 
@@ -60,7 +63,22 @@ AppModel& ModelFixture::start() {
     if (!model_)
         makeModel();
     model_->start();
+    settle();
     return *model_;
+}
+
+void ModelFixture::settle() {
+    QSignalSpy scanned(model_.get(), &AppModel::scanned);
+    while (model_->scanning())
+        if (!scanned.wait(20000)) {
+            ADD_FAILURE() << "the scan did not finish";
+            return;
+        }
+}
+
+void ModelFixture::rescan() {
+    model_->rescan();
+    settle();
 }
 
 QString ModelFixture::lastToast() {

@@ -73,8 +73,13 @@ public:
     /// Makes a new model (dropping the old one) from the current defaults.
     AppModel& makeModel();
     AppModel& model() { return *model_; }
-    /// Makes the model when there is none, then starts it.
+    /// Makes the model when there is none, starts it and waits for the
+    /// start-up scan, so the whole start-up has run.
     AppModel& start();
+    /// Waits until no scan of the model is outstanding and its result is in.
+    void settle();
+    /// Rescans and waits for the result.
+    void rescan();
 
     /// The text of the toast shown last; empty when none was shown.
     static QString lastToast();

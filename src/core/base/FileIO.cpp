@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Errors.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,29 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* er
 bool isRegularFile(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<QByteArray> readStore(const QString& path, qint64 maxBytes) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    if (!info.isFile()) {
+        reportStore(QStringLiteral("%1 is not a regular file; it was not read.").arg(path));
+        return std::nullopt;
+    }
+    if (info.size() > maxBytes) {
+        const auto aside = setAside(path);
+        const QString size = QStringLiteral("larger than %1 KiB").arg(maxBytes / 1024);
+        reportStore(aside ? QStringLiteral("%1 is %2; it was set aside as %3 and not read.")
+                                .arg(path, size, *aside)
+                          : QStringLiteral("%1 is %2; it was not read.").arg(path, size));
+        return std::nullopt;
+    }
+    return read(path, maxBytes);
+}
+
+void reportStore(const QString& text) {
+    qWarning().noquote() << QStringLiteral("velmora: ") + text;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error) {

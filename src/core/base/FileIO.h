@@ -25,6 +25,17 @@ QString sizeText(qint64 bytes);
 /// True when `path` names a regular file (after following symbolic links).
 bool isRegularFile(const QString& path);
 
+/// Reads a file the app keeps for itself (a store). Like `read`, but a file
+/// larger than `maxBytes` is set aside ("<path>.unreadable-<milliseconds>")
+/// at once and named in a line on the standard error: it is kept whole, and
+/// no later save can overwrite it. Anything at the path that is not a regular
+/// file is reported and not opened. Nullopt in every such case.
+std::optional<QByteArray> readStore(const QString& path, qint64 maxBytes);
+
+/// One line on the standard error about a store the app could not use
+/// ("velmora: " and `text`).
+void reportStore(const QString& text);
+
 /// Creates the parent folder (with intermediate folders) and writes `data`
 /// atomically: a temporary file beside the target, then a rename. On failure
 /// the old file is untouched and `error` says why.

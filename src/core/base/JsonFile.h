@@ -37,10 +37,11 @@ std::optional<T> decode(const QByteArray& bytes, qint64 maxBytes = FileIO::kDefa
         bytes, [](const QJsonValue& json) { return T::fromJson(json); }, maxBytes);
 }
 
-/// The value in the file; `T{}` when the file is missing, unreadable, larger
-/// than `maxBytes` or does not decode.
-template <typename T> T load(const QString& path, qint64 maxBytes = FileIO::kDefaultMaxBytes) {
-    const auto bytes = FileIO::read(path, maxBytes);
+/// The value in the store file; `T{}` when the file is missing, unreadable,
+/// larger than `maxBytes` (it is then set aside, see `FileIO::readStore`) or
+/// does not decode.
+template <typename T> T load(const QString& path, qint64 maxBytes) {
+    const auto bytes = FileIO::readStore(path, maxBytes);
     if (!bytes)
         return T{};
     return decode<T>(*bytes, maxBytes).value_or(T{});

@@ -1,7 +1,6 @@
 #include "core/grid/AppDiscovery.h"
 
 #include "core/base/Text.h"
-#include "platform/BundleReader.h"
 #include "platform/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
@@ -9,7 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 namespace velmora::AppDiscovery {
 namespace {
@@ -31,8 +30,8 @@ bool hasAppExtension(const QString& name) {
     return name.size() > kAppSuffix.size() && name.endsWith(kAppSuffix);
 }
 
-std::optional<InstalledApp> readApp(const BundleReader& reader, const QString& bundlePath) {
-    const auto bundle = reader.open(bundlePath);
+std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bundlePath) {
+    auto bundle = reader.open(bundlePath);
     if (!bundle || !bundle->identifier)
         return std::nullopt;
     const QVariant backgroundOnly = bundle->info.value(QStringLiteral("LSBackgroundOnly"));
@@ -40,29 +39,49 @@ std::optional<InstalledApp> readApp(const BundleReader& reader, const QString& b
         return std::nullopt;
     QString name = reader.displayName(bundlePath);
     name.remove(kAppSuffix);
-    return InstalledApp{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
+    InstalledApp app{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
+    return ScannedApp{std::move(app), std::move(*bundle)};
 }
 
 struct Walk {
     const BundleReader& reader;
     QSet<QString> seen;
-    std::vector<InstalledApp> found;
+    std::vector<ScannedApp> found;
+    QStringList folders;
+    /// What each bundle path read as in this scan: a folder that is both a
+    /// root and a subfolder of another root is walked twice, its bundles
+    /// opened once.
+    QHash<QString, std::optional<ScannedApp>> read;
 
-    void consider(const QString& bundlePath) {
-        if (auto app = readApp(reader, bundlePath))
-            add(std::move(*app));
+    /// Keeps `app` unless an earlier source already gave its identifier.
+    /// Every source of apps goes through here, in order.
+    void add(ScannedApp app) {
+        if (seen.contains(app.app.bundleID))
+            return;
+        seen.insert(app.app.bundleID);
+        found.push_back(std::move(app));
     }
 
-    void add(InstalledApp app) {
-        if (seen.contains(app.bundleID))
-            return;
-        seen.insert(app.bundleID);
-        found.push_back(std::move(app));
+    void consider(const QString& bundlePath) {
+        const QString key = QDir::cleanPath(bundlePath);
+        auto it = read.find(key);
+        if (it == read.end())
+            it = read.insert(key, readApp(reader, bundlePath));
+        if (*it)
+            add(**it);
+    }
+
+    void listed(const QString& folder) {
+        const QString clean = QDir::cleanPath(folder);
+        if (!folders.contains(clean))
+            folders.append(clean);
     }
 
     /// The apps directly inside a first-level subfolder; nothing deeper.
     void subfolder(const QString& folder) {
         QDirIterator it(folder, kAllEntries);
+        if (QFileInfo(folder).isReadable())
+            listed(folder);
         while (it.hasNext()) {
             it.next();
             const QString name = it.fileName();
@@ -72,6 +91,10 @@ struct Walk {
     }
 
     void root(const QString& folder) {
+        const QFileInfo rootInfo(folder);
+        if (!rootInfo.isDir() || !rootInfo.isReadable())
+            return;
+        listed(folder);
         QDirIterator it(folder, kAllEntries);
         while (it.hasNext()) {
             it.next();
@@ -91,20 +114,51 @@ struct Walk {
     }
 };
 
-/// The bundles of `roots`, then with `entries` this desktop's application
-/// entries, sorted by name.
-std::vector<InstalledApp> find(const QStringList& roots, bool entries) {
-    Walk walk{Platform::get<BundleReader>(), {}, {}};
-    for (const QString& root : roots)
-        walk.root(root);
-    if (entries)
-        for (DesktopApps::Entry& entry : Platform::get<DesktopApps>().entries())
-            walk.add({std::move(entry.identifier), std::move(entry.name), std::move(entry.path)});
-    Text::sortLocalizedStandard(walk.found, [](const InstalledApp& a) { return a.name; });
-    return std::move(walk.found);
+} // namespace
+
+std::optional<QString> ScannedApp::category() const {
+    if (DesktopApps::isEntry(app.url))
+        return entryCategory;
+    const QVariant value = bundle.localizedInfoValue(QStringLiteral("LSApplicationCategoryType"));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
 }
 
-} // namespace
+QSet<QString> ScannedApp::urlSchemes() const {
+    QSet<QString> schemes;
+    const QVariant types = bundle.info.value(QStringLiteral("CFBundleURLTypes"));
+    for (const QVariant& type : types.toList()) {
+        const QVariant list = type.toMap().value(QStringLiteral("CFBundleURLSchemes"));
+        for (const QVariant& scheme : list.toList())
+            if (scheme.typeId() == QMetaType::QString)
+                schemes.insert(scheme.toString().toLower());
+    }
+    return schemes;
+}
+
+std::vector<InstalledApp> Snapshot::installed() const {
+    std::vector<InstalledApp> result;
+    result.reserve(apps.size());
+    for (const ScannedApp& app : apps)
+        result.push_back(app.app);
+    return result;
+}
+
+QStringList Snapshot::bundleIDs() const {
+    QStringList ids;
+    ids.reserve(static_cast<qsizetype>(apps.size()));
+    for (const ScannedApp& app : apps)
+        ids.append(app.app.bundleID);
+    return ids;
+}
+
+const ScannedApp* Snapshot::find(const QString& bundleID) const {
+    for (const ScannedApp& app : apps)
+        if (app.app.bundleID == bundleID)
+            return &app;
+    return nullptr;
+}
 
 QStringList defaultRoots(const QString& home) {
     const auto& locations = Platform::get<SystemLocations>();
@@ -129,16 +183,37 @@ QStringList defaultRoots(const QString& home) {
     return roots;
 }
 
+Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
+                  const DesktopApps* entries) {
+    Walk walk{reader, {}, {}, {}, {}};
+    // Application bundles under the roots. Further sources of apps add their
+    // records after these, through `walk.add`, so a bundle wins over them.
+    for (const QString& root : roots)
+        walk.root(root);
+    if (entries)
+        for (DesktopApps::Entry& entry : entries->entries())
+            walk.add(ScannedApp{InstalledApp{std::move(entry.identifier), std::move(entry.name),
+                                             std::move(entry.path)},
+                                {},
+                                std::move(entry.category)});
+    Text::sortLocalizedStandard(walk.found, [](const ScannedApp& a) { return a.app.name; });
+    return Snapshot{std::move(walk.found), std::move(walk.folders)};
+}
+
 std::vector<InstalledApp> scan(const QStringList& roots) {
-    return find(roots, false);
+    return snapshot(roots, Platform::get<BundleReader>()).installed();
 }
 
 std::vector<InstalledApp> scanInstalled(const QStringList& roots) {
-    return find(roots, true);
+    return snapshot(roots, Platform::get<BundleReader>(), Platform::find<DesktopApps>().get())
+        .installed();
 }
 
 std::optional<InstalledApp> app(const QString& bundlePath) {
-    return readApp(Platform::get<BundleReader>(), bundlePath);
+    auto read = readApp(Platform::get<BundleReader>(), bundlePath);
+    if (!read)
+        return std::nullopt;
+    return std::move(read->app);
 }
 
 } // namespace velmora::AppDiscovery

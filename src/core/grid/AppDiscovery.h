@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/grid/InstalledApp.h"
+#include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +13,52 @@
 
 /// Finds the applications installed for the user.
 namespace velmora::AppDiscovery {
+
+/// One application as a scan read it: the app and its bundle, opened once.
+/// Everything else the app needs of the bundle (category, keywords, link
+/// schemes) is derived from this record rather than by opening it again.
+struct ScannedApp {
+    InstalledApp app;
+    AppBundle bundle;
+    /// For a desktop entry (no bundle): the category its Categories map to.
+    std::optional<QString> entryCategory;
+
+    /// "LSApplicationCategoryType" (a localized value preferred) when it is
+    /// a string.
+    std::optional<QString> category() const;
+    /// The link schemes the bundle declares ("CFBundleURLTypes"), lower case.
+    QSet<QString> urlSchemes() const;
+
+    bool operator==(const ScannedApp&) const = default;
+};
+
+/// What one scan found: one record per bundle identifier, sorted by name in
+/// the localized standard order (stable).
+struct Snapshot {
+    std::vector<ScannedApp> apps;
+    /// The folders the scan listed, in the order it listed them, each once:
+    /// the roots that could be listed and the first-level subfolders it
+    /// descended into. Watching these sees every change the scan would.
+    QStringList folders;
+
+    /// The apps in snapshot order.
+    std::vector<InstalledApp> installed() const;
+    /// Their bundle identifiers in snapshot order.
+    QStringList bundleIDs() const;
+    /// The record of `bundleID`; null when the scan did not find it.
+    const ScannedApp* find(const QString& bundleID) const;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+/// The scan: every application source in turn (the bundles under `roots`,
+/// read with `reader`, then with `entries` this desktop's application
+/// entries), the first copy of each bundle identifier kept, then
+/// sorted by name. Each bundle is opened at most once, even when a folder is
+/// both a root and a first-level subfolder of another root. Safe to run on
+/// a worker thread: it touches nothing but the file system and `reader`.
+Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
+                  const DesktopApps* entries = nullptr);
 
 /// The standard folders to scan for the user whose home folder is `home`:
 /// the system's application folders (through the system root), the user's
@@ -22,6 +71,7 @@ QStringList defaultRoots(const QString& home);
 /// root, one per bundle identifier (the first met wins: earlier roots before
 /// later ones, listing order inside a root), sorted by name in the localized
 /// standard order (stable). Folders that cannot be listed contribute nothing.
+/// The apps of `snapshot` with the platform's bundle reader.
 std::vector<InstalledApp> scan(const QStringList& roots);
 
 /// The installed applications: the bundles of `roots` as `scan` finds them,

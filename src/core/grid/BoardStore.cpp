@@ -98,14 +98,14 @@ std::optional<Board> BoardStore::decodeBoard(const QByteArray& data) {
 }
 
 std::optional<Board> BoardStore::load() const {
-    const auto data = FileIO::read(file_);
+    const auto data = FileIO::readStore(file_, kMaxFileBytes);
     if (!data)
         return std::nullopt;
     return decodeBoard(*data);
 }
 
 std::optional<Board> BoardStore::board(const Snapshot& in) const {
-    const auto data = FileIO::read(in.url);
+    const auto data = FileIO::readStore(in.url, kMaxFileBytes);
     if (!data)
         return std::nullopt;
     return decodeBoard(*data);
@@ -130,7 +130,7 @@ void BoardStore::save(const Board& board, const std::optional<QString>& reason) 
     // when it does not, so that the write below never destroys it.
     std::optional<QByteArray> current;
     if (QFileInfo::exists(file_)) {
-        current = FileIO::read(file_);
+        current = FileIO::read(file_, kMaxFileBytes);
         if (!current || !decodeBoard(*current)) {
             current.reset();
             if (!FileIO::setAside(file_) && QFileInfo::exists(file_)) {

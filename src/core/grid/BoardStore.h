@@ -19,6 +19,11 @@ namespace velmora {
 /// a dated snapshot "<ms>_<reason>.json".
 class BoardStore {
 public:
+    /// Largest layout file read (shared, per display, history and saved
+    /// layouts): ten thousand apps with names and pictures take about 3 MiB;
+    /// a larger file is set aside unread.
+    static constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
+
     /// One history file.
     struct Snapshot {
         /// The file name without ".json", e.g. "1700000000123_Moved".

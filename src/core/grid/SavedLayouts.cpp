@@ -76,7 +76,7 @@ void SavedLayouts::save(const Board& board, const QString& as) const {
 }
 
 std::optional<Board> SavedLayouts::load(const QString& name) const {
-    const auto data = FileIO::read(path(name));
+    const auto data = FileIO::readStore(path(name), BoardStore::kMaxFileBytes);
     if (!data)
         return std::nullopt;
     return BoardStore::decodeBoard(*data);

@@ -20,9 +20,9 @@ namespace {
 constexpr double kSkipTolerance = 8.0;
 constexpr qint64 kSkipSeconds = 3600;
 constexpr qint64 kPickAfterMs = 1800 * 1000;
-// Day files are small (at most a few hundred snapshots); anything far larger
-// is not one of ours and is not read.
-constexpr qint64 kMaxDayFileBytes = 64LL * 1024 * 1024;
+// Day files are small (at most a few hundred snapshots of a few KiB each);
+// anything far larger is not one of ours and is set aside unread.
+constexpr qint64 kMaxDayFileBytes = 16LL * 1024 * 1024;
 
 void sortByDate(QList<DeskSnapshot>& list) {
     std::stable_sort(list.begin(), list.end(),
@@ -52,7 +52,7 @@ bool namedAsDate(const QString& path) {
 }
 
 std::optional<QList<DeskSnapshot>> readDayFile(const QString& path) {
-    const auto data = FileIO::read(path, kMaxDayFileBytes);
+    const auto data = FileIO::readStore(path, kMaxDayFileBytes);
     if (!data)
         return std::nullopt;
     return DeskHistory::decode(*data);

@@ -91,12 +91,12 @@ std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* err
 }
 
 HabitLog HabitLog::load(const QString& path) {
-    return JsonFile::load<HabitLog>(path);
+    return JsonFile::load<HabitLog>(path, kMaxFileBytes);
 }
 
 void HabitLog::save(const QString& path) const {
     // A background log: a failed write keeps the old file and is not reported.
-    (void)JsonFile::saveCompact(path, *this);
+    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 size_t qHash(const HabitLog::Event& event, size_t seed) {

@@ -60,6 +60,10 @@ struct HabitLog {
     /// so a damaged file cannot empty the log on the next opening.
     static std::optional<HabitLog> fromJson(const QJsonValue& value, QString* error = nullptr);
 
+    /// Largest file `load` reads: six weeks at several hundred launches a
+    /// day take about 3 MiB; a larger file is set aside unread.
+    static constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
+
     /// The log in the file; an empty log for a missing or undecodable file.
     static HabitLog load(const QString& path);
     /// Writes atomically, creating missing folders; an existing file that does

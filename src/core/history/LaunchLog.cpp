@@ -82,12 +82,12 @@ std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* e
 }
 
 LaunchLog LaunchLog::load(const QString& path) {
-    return JsonFile::load<LaunchLog>(path);
+    return JsonFile::load<LaunchLog>(path, kMaxFileBytes);
 }
 
 void LaunchLog::save(const QString& path) const {
     // A background log: a failed write keeps the old file and is not reported.
-    (void)JsonFile::saveCompact(path, *this);
+    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 } // namespace velmora

@@ -44,6 +44,10 @@ struct LaunchLog {
     /// raised to 1 when smaller, so a damaged file cannot empty the log.
     static std::optional<LaunchLog> fromJson(const QJsonValue& value, QString* error = nullptr);
 
+    /// Largest file `load` reads: a full log of the default limit takes
+    /// about 0.6 MiB; a larger file is set aside unread.
+    static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024;
+
     /// The log in the file; an empty log for a missing or undecodable file.
     static LaunchLog load(const QString& path);
     /// Writes the log atomically, creating missing folders. An existing file

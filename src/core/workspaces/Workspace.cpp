@@ -492,10 +492,18 @@ std::optional<QList<Workspace>> decodeFile(const QByteArray& data) {
 } // namespace
 
 QList<Workspace> Workspace::load(const QString& path) {
-    const auto data = FileIO::read(path);
+    const auto data = FileIO::readStore(path, kMaxFileBytes);
     if (!data)
         return {};
-    return decodeFile(*data).value_or(QList<Workspace>{});
+    auto workspaces = decodeFile(*data);
+    if (!workspaces) {
+        // Kept as it is: the next save sets it aside before writing.
+        FileIO::reportStore(
+            QStringLiteral("%1 does not read as a list of workspaces; none were loaded.")
+                .arg(path));
+        return {};
+    }
+    return *workspaces;
 }
 
 bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QString* error) {

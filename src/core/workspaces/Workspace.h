@@ -179,8 +179,12 @@ struct Workspace {
     static std::optional<QList<Workspace>> listFromJson(const QJsonValue& value,
                                                         QString* error = nullptr);
 
+    /// Largest "workspaces.json" read: hundreds of workspaces with their
+    /// items take well under 1 MiB; a larger file is set aside unread.
+    static constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
+
     /// The workspaces in the file; empty when it is missing, unreadable or
-    /// does not decode. Never fails.
+    /// does not decode, which is reported on the standard error. Never fails.
     static QList<Workspace> load(const QString& path);
 
     /// Writes the list atomically with the shared pretty encoder, creating

@@ -42,18 +42,6 @@ QString folderSignature(const QStringList& roots) {
     return signature;
 }
 
-QSet<QString> declaredSchemes(const QVariantMap& info) {
-    QSet<QString> schemes;
-    const QVariant types = info.value(QStringLiteral("CFBundleURLTypes"));
-    for (const QVariant& type : types.toList()) {
-        const QVariant list = type.toMap().value(QStringLiteral("CFBundleURLSchemes"));
-        for (const QVariant& scheme : list.toList())
-            if (scheme.typeId() == QMetaType::QString)
-                schemes.insert(scheme.toString().toLower());
-    }
-    return schemes;
-}
-
 } // namespace
 
 void LocalApplicationLookup::refresh() const {
@@ -61,14 +49,9 @@ void LocalApplicationLookup::refresh() const {
     const QString signature = folderSignature(roots);
     if (loaded_ && signature == signature_)
         return;
-    const auto& reader = Platform::get<BundleReader>();
     entries_.clear();
-    for (const InstalledApp& app : AppDiscovery::scan(roots)) {
-        Entry entry{app.bundleID, app.url, {}};
-        if (const auto bundle = reader.open(app.url))
-            entry.schemes = declaredSchemes(bundle->info);
-        entries_.push_back(std::move(entry));
-    }
+    for (const auto& scanned : AppDiscovery::snapshot(roots, Platform::get<BundleReader>()).apps)
+        entries_.push_back(Entry{scanned.app.bundleID, scanned.app.url, scanned.urlSchemes()});
     signature_ = signature;
     loaded_ = true;
 }

@@ -1,6 +1,9 @@
 #include "platform/local/LocalUserDefaults.h"
 
+#include "core/base/FileIO.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -10,21 +13,37 @@ QString defaultFile() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("velmora/defaults.ini"));
 }
+
+/// The settings in `file`. A file too large to be ours, or anything there
+/// that is not a regular file, is set aside (and reported) first: QSettings
+/// would read it whole, and a later write would replace it.
+std::unique_ptr<QSettings> openSettings(const QString& file) {
+    const QFileInfo info(file);
+    if (info.exists() && (!info.isFile() || info.size() > LocalUserDefaults::kMaxFileBytes)) {
+        const auto aside = FileIO::setAside(file);
+        FileIO::reportStore(aside ? QStringLiteral("%1 is not a settings file of a usable size; "
+                                                   "it was set aside as %2.")
+                                        .arg(file, *aside)
+                                  : QStringLiteral("%1 is not a settings file of a usable size "
+                                                   "and could not be set aside.")
+                                        .arg(file));
+    }
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
 } // namespace
 
 LocalUserDefaults::LocalUserDefaults()
-    : followsConfigFolder_(true),
-      settings_(std::make_unique<QSettings>(defaultFile(), QSettings::IniFormat)) {}
+    : followsConfigFolder_(true), settings_(openSettings(defaultFile())) {}
 
 LocalUserDefaults::LocalUserDefaults(const QString& filePath)
-    : followsConfigFolder_(false),
-      settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+    : followsConfigFolder_(false), settings_(openSettings(filePath)) {}
 
 QSettings& LocalUserDefaults::settings() const {
     if (followsConfigFolder_) {
         const QString file = defaultFile();
         if (file != settings_->fileName())
-            settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+            settings_ = openSettings(file);
     }
     return *settings_;
 }

@@ -13,6 +13,10 @@ namespace velmora {
 /// out at once (QSettings replaces the file atomically).
 class LocalUserDefaults : public UserDefaults {
 public:
+    /// Largest settings file opened: the settings, the Focus filter and the
+    /// window frames take a few KiB; a larger file is set aside.
+    static constexpr qint64 kMaxFileBytes = 4LL * 1024 * 1024;
+
     /// Keeps the defaults in "velmora/defaults.ini" in the user's
     /// configuration folder, following that folder when the environment
     /// moves it (as a test's temporary home does).

@@ -32,16 +32,16 @@ struct Counter {
 TEST(JsonFileTest, LoadGivesTheValueOrAnEmptyOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a/counter.json"));
-    EXPECT_EQ(JsonFile::load<Counter>(path), Counter{}); // missing
+    constexpr qint64 cap = 1024;
+    EXPECT_EQ(JsonFile::load<Counter>(path, cap), Counter{}); // missing
 
     ASSERT_TRUE(JsonFile::saveCompact(path, Counter{7}));
     EXPECT_EQ(FileIO::read(path).value(), QByteArray(R"({"n":7})"));
-    EXPECT_EQ(JsonFile::load<Counter>(path), Counter{7});
-    EXPECT_EQ(JsonFile::load<Counter>(path, 6), Counter{}); // over the cap
+    EXPECT_EQ(JsonFile::load<Counter>(path, cap), Counter{7});
 
     for (const char* bytes : {"not json", R"({"m":1})"}) {
         ASSERT_TRUE(FileIO::writeAtomically(path, bytes));
-        EXPECT_EQ(JsonFile::load<Counter>(path), Counter{}) << bytes;
+        EXPECT_EQ(JsonFile::load<Counter>(path, cap), Counter{}) << bytes;
         EXPECT_FALSE(JsonFile::decode<Counter>(bytes).has_value()) << bytes;
     }
 }

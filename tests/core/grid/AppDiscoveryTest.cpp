@@ -2,6 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/formats/PropertyList.h"
+#include "support/CountingBundleReader.h"
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
 
@@ -223,6 +224,44 @@ TEST_F(AppDiscoveryTest, ScansBundlesOfRealInfoPlists) {
                          "org.sparkle-project.SparkleTestApp",
                      }));
     EXPECT_FALSE(AppDiscovery::app(applications + "/monitorcontrol_Helper_Info.source.plist.app"));
+}
+
+TEST_F(AppDiscoveryTest, SnapshotOpensEachBundleOnceAndListsTheFoldersItWalked) {
+    // "Utilities" is a root of its own and a subfolder of "/Applications":
+    // walked twice, its bundle is still opened once.
+    FixtureApp editor = fixtureApp("Editor", "com.example.editor");
+    editor.category = "public.app-category.developer-tools";
+    editor.extra.insert("CFBundleURLTypes",
+                        QVariantList{QVariantMap{{"CFBundleURLSchemes", QVariantList{"Editor"}}}});
+    test::writeBundle(applications, editor);
+    test::writeBundle(applications + "/Utilities", fixtureApp("Console", "com.example.console"));
+    test::writeBundle(applications + "/Games", fixtureApp("Chess", "com.example.chess"));
+    QDir().mkpath(applications + "/Games/Deeper/Tools.app");
+    QDir().mkpath(applications + "/.hidden");
+
+    test::CountingBundleReader reader;
+    const auto snapshot = AppDiscovery::snapshot(
+        {applications, applications + "/Utilities", applications + "/Setapp"}, reader);
+    EXPECT_EQ(snapshot.bundleIDs(),
+              (QStringList{"com.example.chess", "com.example.console", "com.example.editor"}));
+    const auto opened = reader.opened();
+    EXPECT_EQ(opened.size(), 3);
+    for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+
+    // What the app needs of a bundle comes from its one record.
+    const AppDiscovery::ScannedApp* found = snapshot.find("com.example.editor");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->category(), QString("public.app-category.developer-tools"));
+    EXPECT_EQ(found->urlSchemes(), QSet<QString>{"editor"});
+    EXPECT_EQ(snapshot.find("com.example.missing"), nullptr);
+
+    // The folders walked: the roots that exist and the subfolders descended
+    // into, each once; not the missing root, nothing hidden, nothing deeper.
+    QStringList folders = snapshot.folders;
+    folders.sort();
+    EXPECT_EQ(folders,
+              (QStringList{applications, applications + "/Games", applications + "/Utilities"}));
 }
 
 } // namespace

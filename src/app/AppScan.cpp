@@ -1,0 +1,42 @@
+#include "app/AppScan.h"
+
+#include "core/search/AppKeywords.h"
+
+#include <memory>
+
+namespace velmora::AppScan {
+
+QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot) {
+    QHash<QString, QSet<QString>> result;
+    result.reserve(static_cast<qsizetype>(snapshot.apps.size()));
+    for (const AppDiscovery::ScannedApp& scanned : snapshot.apps) {
+        if (result.contains(scanned.app.bundleID))
+            continue;
+        const QSet<QString> schemes = scanned.urlSchemes();
+        QStringList extra;
+        if (schemes.contains(QStringLiteral("https")))
+            extra << QStringLiteral("browser") << QStringLiteral("web")
+                  << QStringLiteral("internet") << QStringLiteral("website");
+        if (schemes.contains(QStringLiteral("mailto")))
+            extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
+        result.insert(scanned.app.bundleID,
+                      AppKeywords::keywords(scanned.app.name, scanned.bundle.info, extra));
+    }
+    return result;
+}
+
+AutoFolders::CategoryFunction categories(const AppDiscovery::Snapshot& snapshot) {
+    auto byID = std::make_shared<QHash<QString, std::optional<QString>>>();
+    for (const AppDiscovery::ScannedApp& scanned : snapshot.apps)
+        byID->insert(scanned.app.bundleID, scanned.category());
+    return [byID](const InstalledApp& app) { return byID->value(app.bundleID); };
+}
+
+Result run(const QStringList& roots, const BundleReader& reader, const DesktopApps* entries) {
+    Result result;
+    result.snapshot = AppDiscovery::snapshot(roots, reader, entries);
+    result.keywords = keywords(result.snapshot);
+    return result;
+}
+
+} // namespace velmora::AppScan

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/grid/AppDiscovery.h"
+#include "core/grid/AutoFolders.h"
+#include "platform/BundleReader.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::AppScan {
+
+/// Everything the model takes from one scan of the application folders.
+struct Result {
+    AppDiscovery::Snapshot snapshot;
+    /// Purpose keywords of each app, by bundle ID.
+    QHash<QString, QSet<QString>> keywords;
+};
+
+/// The purpose keywords of every app in `snapshot`, from the records the
+/// scan read: name, category and document types, plus the words of web
+/// browsers and mail apps for apps that declare the "https" or "mailto"
+/// link scheme.
+QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot);
+
+/// The declared category of each app of `snapshot`, for building category
+/// folders without opening any bundle again.
+AutoFolders::CategoryFunction categories(const AppDiscovery::Snapshot& snapshot);
+
+/// Scans `roots` with `reader` (and `entries`, when given) and derives the keywords. Runs on a
+/// worker thread: it reads files and nothing of the model.
+Result run(const QStringList& roots, const BundleReader& reader, const DesktopApps* entries);
+
+} // namespace velmora::AppScan

@@ -1,0 +1,210 @@
+#include "app/AppModel.h"
+
+#include "core/grid/BoardStore.h"
+#include "core/grid/VelmoraPaths.h"
+#include "platform/local/LocalFolderWatcher.h"
+#include "support/CountingBundleReader.h"
+#include "support/ModelFixture.h"
+#include "system/WindowManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+void seeWelcome(ModelFixture& f) {
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    Prefs::save(prefs, *f.defaults);
+}
+
+QStringList historyReasons(const AppModel& model) {
+    QStringList reasons;
+    for (const auto& snapshot : model.store().snapshots())
+        reasons.append(snapshot.reason);
+    return reasons;
+}
+
+QStringList sortedKeys(const QHash<QString, InstalledApp>& apps) {
+    QStringList keys = apps.keys();
+    keys.sort();
+    return keys;
+}
+
+/// Lets every scan still on a worker end and its result be delivered.
+void drainScans() {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+class AppModelScanTest : public ::testing::Test {
+protected:
+    ModelFixture f;
+    std::shared_ptr<CountingBundleReader> reader = std::make_shared<CountingBundleReader>();
+    PlatformScope<BundleReader> readerScope{reader};
+};
+
+} // namespace
+
+TEST_F(AppModelScanTest, StartAndRescanOpenEachBundleOnce) {
+    seeWelcome(f);
+    f.install(QStringLiteral("Xcode"), QStringLiteral("com.apple.dt.Xcode"),
+              QStringLiteral("public.app-category.developer-tools"));
+    f.install(QStringLiteral("Tower"), QStringLiteral("com.fournova.Tower"),
+              QStringLiteral("public.app-category.developer-tools"));
+    // "Utilities" is scanned as a root and as a subfolder of "/Applications".
+    f.install(QStringLiteral("Terminal"), QStringLiteral("com.apple.Terminal"), {},
+              f.applications() + QStringLiteral("/Utilities"));
+    const auto everyBundleOnce = [&](int bundles) {
+        const auto opened = reader->opened();
+        EXPECT_EQ(opened.size(), bundles);
+        for (auto it = opened.cbegin(); it != opened.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    };
+
+    // A first run: scan, category folders and keywords from one read each.
+    AppModel& model = f.start();
+    EXPECT_EQ(model.apps().size(), 3);
+    ASSERT_EQ(model.board().tiles.size(), 2u);
+    EXPECT_FALSE(model.keywords().value(QStringLiteral("com.apple.dt.Xcode")).isEmpty());
+    everyBundleOnce(3);
+
+    // A rescan that adds an app: scan, reconcile and keywords, one read each.
+    reader->reset();
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {},
+              f.applications() + QStringLiteral("/Games"));
+    f.rescan();
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));
+    EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
+    everyBundleOnce(4);
+}
+
+TEST_F(AppModelScanTest, StartUpGoesOnWhenTheScanArrivesAndARescanDoesNotWait) {
+    seeWelcome(f);
+    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    f.start();
+    const Board stored = f.model().board();
+
+    // Second start: the stored board is in place at once, the rest waits.
+    reader->holdNextOpen(notes);
+    AppModel& model = f.makeModel();
+    model.start();
+    reader->waitUntilHeld();
+    EXPECT_TRUE(model.scanning());
+    EXPECT_EQ(model.board(), stored);
+    EXPECT_TRUE(model.apps().isEmpty());
+    EXPECT_EQ(model.minuteTimer(), nullptr);
+    model.reconcile(std::nullopt); // nothing is known yet: the board stays
+    EXPECT_EQ(model.board(), stored);
+
+    reader->release();
+    f.settle();
+    EXPECT_FALSE(model.scanning());
+    EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));
+    EXPECT_NE(model.minuteTimer(), nullptr);
+
+    // A rescan returns at once and the result comes later.
+    f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
+    reader->holdNextOpen(notes);
+    model.rescan();
+    reader->waitUntilHeld();
+    EXPECT_TRUE(model.scanning());
+    EXPECT_FALSE(model.apps().contains(QStringLiteral("com.apple.Maps")));
+    reader->release();
+    f.settle();
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Maps")));
+}
+
+TEST_F(AppModelScanTest, AResultOvertakenByALaterScanIsDropped) {
+    seeWelcome(f);
+    const QString extra = f.home.file(QStringLiteral("More Apps"));
+    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {}, extra);
+    Prefs prefs;
+    prefs.hasSeenWelcome = true;
+    prefs.extraFolders = {extra};
+    Prefs::save(prefs, *f.defaults);
+    AppModel& model = f.start();
+    ASSERT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Chess", "com.apple.Notes"}));
+
+    // An older scan still sees the extra folder; it is held on its worker
+    // while the folder leaves the settings and a newer scan finishes.
+    reader->holdNextOpen(notes);
+    model.rescan();
+    reader->waitUntilHeld();
+    Prefs without = model.prefs();
+    without.extraFolders.clear();
+    model.setPrefs(without);
+    QSignalSpy scanned(&model, &AppModel::scanned);
+    f.settle();
+    EXPECT_EQ(scanned.size(), 1);
+    EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));
+
+    // The older result arrives last and changes nothing.
+    reader->release();
+    drainScans();
+    EXPECT_EQ(scanned.size(), 1);
+    EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));
+    EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
+}
+
+TEST_F(AppModelScanTest, WatchesSubfoldersAndRootsThatAppearLater) {
+    seeWelcome(f);
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {},
+              f.applications() + QStringLiteral("/Games"));
+    AppModel& model = f.start();
+    const QString games = f.applications() + QStringLiteral("/Games");
+    const QString userApps = f.home.file(QStringLiteral("Applications"));
+    EXPECT_TRUE(model.watchedFolders().contains(games));
+    // The user's own folder does not exist: the home folder is watched for it.
+    EXPECT_FALSE(model.watchedFolders().contains(userApps));
+    EXPECT_TRUE(model.watchedFolders().contains(f.home.path()));
+
+    // An app moved out of the subfolder is noticed there.
+    QDir(games).removeRecursively();
+    QDir().mkpath(games);
+    EXPECT_EQ(f.watcher->fire(games), 1);
+    ASSERT_TRUE(model.rescanTimer().isActive());
+    fireTimer(model.rescanTimer());
+    f.settle();
+    EXPECT_FALSE(model.apps().contains(QStringLiteral("com.apple.Chess")));
+
+    // Other changes in the home folder are no reason to rescan.
+    QDir().mkpath(f.home.file(QStringLiteral("Documents")));
+    f.watcher->fire(f.home.path());
+    EXPECT_FALSE(model.rescanTimer().isActive());
+
+    // The user's folder appears with an app in it: rescanned and watched.
+    f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"), {}, userApps);
+    f.watcher->fire(f.home.path());
+    ASSERT_TRUE(model.rescanTimer().isActive());
+    fireTimer(model.rescanTimer());
+    f.settle();
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
+    EXPECT_TRUE(model.watchedFolders().contains(userApps));
+    EXPECT_EQ(f.watcher->live().count(games), 1); // kept, not doubled
+}
+
+TEST_F(AppModelScanTest, ARealInstallIntoASubfolderStartsTheRescan) {
+    PlatformScope<FolderWatcher> realWatcher(std::make_shared<LocalFolderWatcher>());
+    seeWelcome(f);
+    const QString games = f.applications() + QStringLiteral("/Games");
+    QDir().mkpath(games);
+    AppModel& model = f.start();
+    ASSERT_TRUE(model.watchedFolders().contains(games));
+
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {}, games);
+    // The file system's notice arrives through the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rescanTimer().isActive(); }, 10000));
+    fireTimer(model.rescanTimer());
+    f.settle();
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));
+}
