@@ -1,4 +1,5 @@
-#include "platform/local/LocalPlatform.h"
+#include "support/RefusingServices.h"
+#include "support/X11Fixture.h"
 
 #include <QApplication>
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    velmora::installLocalPlatform();
+    // Local services that only read; stand-ins that refuse for the rest.
+    velmora::test::installTestPlatform();
+    // A child run of this binary on a test display prints what the screens
+    // service sees there (Qt has one platform per process).
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
+        return velmora::test::printScreens();
     return RUN_ALL_TESTS();
 }
