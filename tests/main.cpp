@@ -1,4 +1,5 @@
 #include "platform/local/LocalPlatform.h"
+#include "support/FakeDesktopServices.h"
 
 #include <QApplication>
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     velmora::installLocalPlatform();
+    velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }

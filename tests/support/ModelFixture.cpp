@@ -21,10 +21,6 @@ ModelFixture::ModelFixture()
       dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
       screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    for (const auto id :
-         {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
-          WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
-        WindowManager::close(id);
     if (LauncherController::shared().isShown())
         LauncherController::shared().hide();
     ServiceCalls::clear();
@@ -32,6 +28,11 @@ ModelFixture::ModelFixture()
 }
 
 ModelFixture::~ModelFixture() {
+    // Windows left open close while this model still hears of it.
+    for (const auto id :
+         {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
+          WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
+        WindowManager::close(id);
     modelScope_.reset();
     model_.reset();
     clearToast();
