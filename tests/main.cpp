@@ -1,5 +1,5 @@
-#include "platform/local/LocalPlatform.h"
 #include "support/FakeDesktopServices.h"
+#include "support/RefusingServices.h"
 
 #include <QApplication>
 
@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    velmora::installLocalPlatform();
+    // Local services that only read; stand-ins that refuse for the rest.
+    velmora::test::installTestPlatform();
     velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }

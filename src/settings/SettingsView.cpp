@@ -45,7 +45,7 @@ SettingsView::SettingsView(QWidget* parent) : QWidget(parent) {
     bar_->setDrawBase(false);
     bar_->setExpanding(false);
     for (const SettingsTab tab : kTabs)
-        bar_->addTab(title(tab));
+        bar_->addTab(QString(title(tab)).replace(u'&', QStringLiteral("&&"))); // no mnemonic
     bar_->setCurrentIndex(int(tab_));
     layout->addWidget(bar_, 0, Qt::AlignHCenter);
     body_ = new PlaceholderView(

@@ -7,7 +7,6 @@
 #include "platform/PointerMotion.h"
 #include "platform/Sounds.h"
 #include "platform/Trash.h"
-#include "support/FakeServices.h"
 
 #include <map>
 #include <memory>
@@ -115,12 +114,11 @@ public:
     }
 };
 
-/// Replaces the desktop services that reach outside the test process
-/// (dialogs, file manager, trash, clipboard, sounds, pointer, login items)
-/// with fakes that cancel, refuse or do nothing, so no test touches the
-/// user's desktop by accident.
+/// Installs, for the desktop services that reach outside the test process
+/// (file manager, trash, clipboard, sounds, pointer, login items), fakes
+/// that refuse or do nothing, so no test touches the user's desktop by
+/// accident.
 inline void installQuietDesktopServices() {
-    Platform::install<Dialogs>(std::make_shared<FakeDialogs>());
     auto trash = std::make_shared<FakeTrash>();
     trash->error = QStringLiteral("The trash is not used by tests.");
     auto reveal = std::make_shared<FakeFileReveal>();

@@ -1,7 +1,6 @@
 #include "support/ModelFixture.h"
 
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/LauncherController.h"
 #include "platform/local/LocalAppActivation.h"
 #include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
@@ -21,8 +20,6 @@ ModelFixture::ModelFixture()
       dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
       screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    if (LauncherController::shared().isShown())
-        LauncherController::shared().hide();
     ServiceCalls::clear();
     clearToast();
 }

@@ -28,6 +28,8 @@ struct Windows : ModelFixture {
         for (const ID id :
              {ID::welcome, ID::settings, ID::workspaces, ID::uninstall, ID::timeMachine})
             WindowManager::close(id);
+        if (LauncherController::shared().isShown())
+            LauncherController::shared().hide();
         SettingsView::requestedTab.reset();
         WorkspacesView::requestedSelection.reset();
     }
