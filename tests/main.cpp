@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "support/FakeDesktopApps.h"
+#include "support/FakeDesktopServices.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     // them installs the real service over a fixture folder.
     velmora::Platform::install<velmora::DesktopApps>(
         std::make_shared<velmora::test::FakeDesktopApps>());
+    velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }

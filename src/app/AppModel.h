@@ -13,6 +13,7 @@
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
 #include "settings/SettingsTab.h"
+#include "system/WindowManager.h"
 
 #include <QFuture>
 #include <QHash>
@@ -253,14 +254,42 @@ public:
     std::optional<QString> activeWorkspaceName() const;
     /// Shows the launcher in Ask mode with the question.
     void openAsk(const QString& question);
-    void openTimeMachine();
-    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
-    void openWelcome();
     /// Replaces the board and workspaces from a setup file. Only a regular
     /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
     /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
+
+    // ----- The app's windows, login item, demo data -------------------------
+    // (src/app/AppModelWindows.cpp)
+
+    void openTimeMachine();
+    /// Hides the launcher and shows the settings window; a tab asked for is
+    /// shown also when the window is already open.
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
+    /// Shows the welcome tour; leaves the launcher as it is.
+    void openWelcome();
+    /// Hides the launcher and shows the Workspaces window, selecting
+    /// `select` (also when the window is already open).
+    void openWorkspaces(const std::optional<QUuid>& select);
+    /// Shows the uninstall window for an installed app, replacing one left
+    /// open for another app; does nothing for an app that is not installed.
+    void openUninstall(const QString& bundleID);
+    /// Told by the window manager when one of the app's windows closed.
+    void windowClosed(WindowManager::ID id);
+    /// Whether the app is opened at login; the state lives with the desktop.
+    bool launchAtLogin() const;
+    /// Switches opening at login; a failure shows a toast.
+    void setLaunchAtLogin(bool on);
+    /// Fills the model with invented data for the screenshot mode and stops
+    /// all writing (`persist` off for the rest of the process).
+    void loadDemo(const QList<InstalledApp>& apps, const Board& board,
+                  const QList<Workspace>& workspaces, const std::optional<GridFilter>& focusFilter,
+                  const std::optional<QUuid>& active,
+                  const std::optional<WorkspaceSession>& session);
+    /// Replaces the usage with one launch per app, the i-th 10 minutes * i
+    /// ago; writes nothing.
+    void loadDemoUsage(const QStringList& ids);
 
 signals:
     void prefsChanged();

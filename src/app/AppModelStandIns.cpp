@@ -1,5 +1,5 @@
 // Operations of the app model that belong to features not built yet
-// (workspace sessions, Ask, the app's windows, setup files). Each is the
+// (workspace sessions, Ask, setup files). Each is the
 // least those callers need and is replaced by its feature.
 
 #include "app/AppModel.h"
@@ -18,7 +18,6 @@
 #include "system/CloudSync.h"
 #include "system/ServiceCalls.h"
 #include "system/SpotlightIndex.h"
-#include "system/WindowManager.h"
 #include "ui/Toast.h"
 
 namespace velmora {
@@ -79,24 +78,6 @@ void AppModel::openAsk(const QString& question) {
     ServiceCalls::note(QStringLiteral("AppModel.openAsk"));
     LauncherController::shared().show();
     LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
-}
-
-void AppModel::openTimeMachine() {
-    LauncherController::shared().hide();
-    WindowManager::show(WindowManager::ID::timeMachine,
-                        Localized::text(QStringLiteral("Time machine")), true, false, {});
-}
-
-void AppModel::openSettings(std::optional<SettingsTab> tab) {
-    Q_UNUSED(tab) // no settings window yet to open on a tab
-    LauncherController::shared().hide();
-    WindowManager::show(WindowManager::ID::settings,
-                        Localized::text(QStringLiteral("velmora Settings")), false, false, {});
-}
-
-void AppModel::openWelcome() {
-    WindowManager::show(WindowManager::ID::welcome,
-                        Localized::text(QStringLiteral("Welcome to velmora")), false, true, {});
 }
 
 void AppModel::importSetup(const QString& fromPath) {

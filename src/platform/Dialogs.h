@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,24 @@ public:
         icon,
     };
 
+    /// An alert asking for one line of text.
+    struct TextAlert {
+        /// Bold text at the top.
+        QString message;
+        /// Smaller text below it (empty for none).
+        QString informative;
+        /// What the field holds when the alert opens.
+        QString text;
+        /// Grey hint shown while the field is empty.
+        QString placeholder;
+        /// The default button, which confirms ("Rename", "Save").
+        QString confirmButton;
+        /// The second button, which cancels.
+        QString cancelButton;
+        /// Width of the field in pixels.
+        int fieldWidth = 260;
+    };
+
     virtual ~Dialogs() = default;
 
     /// A modal alert with one button: `message` in bold and `informative`
@@ -31,6 +50,20 @@ public:
     /// when the user cancelled.
     virtual std::optional<QString> chooseFile(const QString& message,
                                               const QList<FileKind>& kinds) = 0;
+
+    /// A modal alert with a text field that has the keyboard focus when it
+    /// opens. The field's text as typed when the confirm button was
+    /// pressed; none when the alert was cancelled.
+    virtual std::optional<QString> askText(const TextAlert& alert) = 0;
+
+    /// A modal save panel whose file-name field holds `proposedName`; no
+    /// restriction on file types. The chosen path, or none when cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& proposedName) = 0;
+
+    /// A modal open panel that may choose files and folders, several at
+    /// once, with `message` above the list (empty for none). The chosen
+    /// paths in the panel's order, or none when cancelled.
+    virtual std::optional<QStringList> chooseFilesAndFolders(const QString& message) = 0;
 };
 
 } // namespace velmora

@@ -1,18 +1,160 @@
 #include "system/WindowManager.h"
 
+#include "app/AppModel.h"
 #include "app/SelfTest.h"
+#include "platform/AppActivation.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
 #include "system/ServiceCalls.h"
+#include "ui/Brand.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace velmora::WindowManager {
 
 namespace {
-QHash<int, QString>& open() {
-    static QHash<int, QString> windows;
-    return windows;
-}
+
 const char* const kNames[] = {"welcome", "settings", "workspaces", "uninstall", "timeMachine"};
+
+void closed(ID id);
+
+/// A titled top-level window around one root view; its accepted close is
+/// handled before `close()` returns.
+class ManagedWindow : public QWidget {
+public:
+    ManagedWindow(ID id, QWidget* view) : id_(id), view_(view) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(view);
+    }
+    QWidget* view() const { return view_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        if (event->isAccepted())
+            closed(id_);
+    }
+
+private:
+    ID id_;
+    QWidget* view_;
+};
+
+QHash<int, QPointer<ManagedWindow>>& windows() {
+    static QHash<int, QPointer<ManagedWindow>> table;
+    return table;
+}
+
+std::shared_ptr<UserDefaults> defaults() {
+    return Platform::find<UserDefaults>();
+}
+
+/// The outer frame's top-left corner and the content size, "x y w h".
+void saveFrame(ID id, const QWidget& window) {
+    const auto store = defaults();
+    if (!store)
+        return;
+    const QPoint at = window.frameGeometry().topLeft();
+    store->setValue(autosaveName(id), QStringLiteral("%1 %2 %3 %4")
+                                          .arg(at.x())
+                                          .arg(at.y())
+                                          .arg(window.width())
+                                          .arg(window.height()));
+}
+
+std::optional<QRect> savedFrame(ID id) {
+    const auto store = defaults();
+    if (!store)
+        return std::nullopt;
+    const QStringList parts =
+        store->value(autosaveName(id)).toString().split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+bool onSomeScreen(const QRect& frame) {
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(frame))
+            return true;
+    return false;
+}
+
+void centre(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+/// The saved frame when it lies wholly on a current screen (a resizable
+/// window also takes its size back); otherwise centred.
+void placeWindow(ID id, QWidget& window, bool resizable) {
+    std::optional<QRect> frame = savedFrame(id);
+    if (frame && !resizable)
+        frame->setSize(window.size());
+    if (frame && resizable)
+        frame->setSize(frame->size().expandedTo(window.minimumSizeHint()));
+    if (!frame || !onSomeScreen(*frame)) {
+        centre(window);
+        return;
+    }
+    window.resize(frame->size());
+    window.move(frame->topLeft());
+}
+
+void front(QWidget& window) {
+    if (const auto activation = Platform::find<AppActivation>())
+        activation->activate();
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void saveAllOnQuit() {
+    static bool connected = false;
+    if (connected || !QCoreApplication::instance())
+        return;
+    connected = true;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+        for (auto it = windows().cbegin(); it != windows().cend(); ++it)
+            if (it.value())
+                saveFrame(ID(it.key()), *it.value());
+    });
+}
+
+void closed(ID id) {
+    ManagedWindow* window = windows().take(int(id));
+    if (window) {
+        saveFrame(id, *window);
+        // Deleted once the close has unwound; the table no longer holds it.
+        window->deleteLater();
+    }
+    AppModel::shared().windowClosed(id);
+}
+
 } // namespace
 
 QString rawValue(ID id) {
@@ -26,24 +168,72 @@ std::optional<ID> fromRawValue(const QString& text) {
     return std::nullopt;
 }
 
-void show(ID id, const QString& title, bool, bool, const std::function<QWidget*()>&) {
+QString autosaveName(ID id) {
+    return QStringLiteral("velmora.") + rawValue(id);
+}
+
+void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
+          const std::function<QWidget*()>& content) {
     ServiceCalls::note(QStringLiteral("WindowManager.show.") + rawValue(id));
-    if (SelfTest::headless || open().contains(int(id)))
+    if (SelfTest::headless)
         return;
-    open().insert(int(id), title);
+    if (ManagedWindow* open = windows().value(int(id))) {
+        front(*open);
+        return;
+    }
+    QWidget* view = content ? content() : nullptr;
+    if (!view)
+        view = new QWidget;
+    auto* window = new ManagedWindow(id, view);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(title);
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::WindowMinimizeButtonHint;
+    if (resizable)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window->setWindowFlags(flags);
+    window->setProperty("hiddenTitle", hiddenTitle);
+    QPalette palette = window->palette();
+    const QColor tint = Brand::tint(Brand::isDarkAppearance());
+    palette.setColor(QPalette::Highlight, tint);
+    palette.setColor(QPalette::Link, tint);
+    window->setPalette(palette);
+
+    const QSize fitting = window->sizeHint();
+    if (fitting.width() > 0 && fitting.height() > 0)
+        window->resize(fitting);
+    if (!resizable)
+        window->setFixedSize(window->size());
+    placeWindow(id, *window, resizable);
+
+    windows().insert(int(id), window);
+    saveAllOnQuit();
+    front(*window);
 }
 
 void close(ID id) {
     ServiceCalls::note(QStringLiteral("WindowManager.close.") + rawValue(id));
-    open().remove(int(id));
+    if (ManagedWindow* window = windows().value(int(id)))
+        window->close();
 }
 
 bool isOpen(ID id) {
-    return open().contains(int(id));
+    return windows().value(int(id)) != nullptr;
 }
 
 QString title(ID id) {
-    return open().value(int(id));
+    const ManagedWindow* window = windows().value(int(id));
+    return window ? window->windowTitle() : QString();
+}
+
+QWidget* window(ID id) {
+    return windows().value(int(id));
+}
+
+QWidget* content(ID id) {
+    const ManagedWindow* window = windows().value(int(id));
+    return window ? window->view() : nullptr;
 }
 
 } // namespace velmora::WindowManager

@@ -317,7 +317,8 @@ TEST(AppModelTest, RescanToastsAndQuietCases) {
 TEST(AppModelTest, NewAppsBeforeTheWelcomeAreAddedSilently) {
     ModelFixture f;
     AppModel& model = f.start();
-    WindowManager::close(WindowManager::ID::welcome);
+    // The tour is still open (closing it would mark it seen).
+    ASSERT_TRUE(WindowManager::isOpen(WindowManager::ID::welcome));
     f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"));
     f.rescan();
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));

@@ -129,6 +129,27 @@ public:
 /// Alerts recorded, open panels answered from a queue (cancel when empty).
 class FakeDialogs : public Dialogs {
 public:
+    /// Answers of the coming text alerts, save panels and multiple-choice
+    /// open panels; none (or an empty queue) cancels.
+    QList<std::optional<QString>> textAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<QStringList>> itemAnswers;
+    QList<TextAlert> textAlerts;
+    QStringList proposedNames;
+
+    std::optional<QString> askText(const TextAlert& alert) override {
+        textAlerts.append(alert);
+        return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
+    }
+    std::optional<QString> chooseSaveFile(const QString& proposedName) override {
+        proposedNames.append(proposedName);
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+    }
+    std::optional<QStringList> chooseFilesAndFolders(const QString& message) override {
+        panelMessages.append(message);
+        return itemAnswers.isEmpty() ? std::nullopt : itemAnswers.takeFirst();
+    }
+
     struct Alert {
         QString message;
         QString informative;

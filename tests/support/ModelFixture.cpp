@@ -23,15 +23,16 @@ ModelFixture::ModelFixture()
       dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
       screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    for (const auto id :
-         {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
-          WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
-        WindowManager::close(id);
     ServiceCalls::clear();
     clearToast();
 }
 
 ModelFixture::~ModelFixture() {
+    // Windows left open close while this model still hears of it.
+    for (const auto id :
+         {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
+          WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
+        WindowManager::close(id);
     modelScope_.reset();
     model_.reset();
     clearToast();

@@ -86,6 +86,11 @@ public:
     std::optional<QString> chooseFile(const QString&, const QList<FileKind>&) override {
         return std::nullopt;
     }
+    std::optional<QString> askText(const TextAlert&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
+    std::optional<QStringList> chooseFilesAndFolders(const QString&) override {
+        return std::nullopt;
+    }
 };
 
 /// Grabs no key: every combination is refused.

@@ -2,10 +2,19 @@
 
 #include "core/base/Localized.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -54,6 +63,97 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
+    if (unattended())
+        return std::nullopt;
+    QDialog dialog;
+    dialog.setWindowTitle(QCoreApplication::applicationName());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* message = new QLabel(alert.message);
+    message->setTextFormat(Qt::PlainText);
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    if (!alert.informative.isEmpty()) {
+        auto* informative = new QLabel(alert.informative);
+        informative->setTextFormat(Qt::PlainText);
+        informative->setWordWrap(true);
+        layout->addWidget(informative);
+    }
+    auto* field = new QLineEdit(alert.text);
+    field->setPlaceholderText(alert.placeholder);
+    field->setFixedWidth(alert.fieldWidth);
+    layout->addWidget(field);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* confirm = buttons->addButton(alert.confirmButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(alert.cancelButton, QDialogButtonBox::RejectRole);
+    confirm->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Typing goes straight into the field.
+    field->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return field->text();
+}
+
+std::optional<QString> LocalDialogs::chooseSaveFile(const QString& proposedName) {
+    if (unattended())
+        return std::nullopt;
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::homePath());
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+namespace {
+
+/// Qt's own file dialog in folder mode lists files too; this one accepts a
+/// selection of files as well as folders instead of insisting on a folder.
+class ItemsDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList chosen;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        bool allExist = !files.isEmpty();
+        for (const QString& file : files)
+            allExist = allExist && QFileInfo::exists(file);
+        if (!allExist) {
+            QFileDialog::accept();
+            return;
+        }
+        chosen = files;
+        QDialog::accept();
+    }
+};
+
+} // namespace
+
+std::optional<QStringList> LocalDialogs::chooseFilesAndFolders(const QString& message) {
+    if (unattended())
+        return std::nullopt;
+    ItemsDialog dialog(nullptr, message);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setDirectory(QDir::homePath());
+    // Several files and folders at once.
+    for (auto* view : dialog.findChildren<QAbstractItemView*>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen.isEmpty())
+        return std::nullopt;
+    return dialog.chosen;
 }
 
 } // namespace velmora

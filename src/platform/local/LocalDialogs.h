@@ -6,12 +6,15 @@ namespace velmora {
 
 /// Qt's message box and file dialog. Without a display (the offscreen or
 /// minimal platform) nothing modal is shown: an alert is written to standard
-/// error and an open panel answers "cancelled".
+/// error and every panel and text alert answers "cancelled".
 class LocalDialogs : public Dialogs {
 public:
     void alert(const QString& message, const QString& informative) override;
     std::optional<QString> chooseFile(const QString& message,
                                       const QList<FileKind>& kinds) override;
+    std::optional<QString> askText(const TextAlert& alert) override;
+    std::optional<QString> chooseSaveFile(const QString& proposedName) override;
+    std::optional<QStringList> chooseFilesAndFolders(const QString& message) override;
 
     /// True when no person can answer a modal window.
     static bool unattended();

@@ -6,18 +6,24 @@
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
+#include "platform/local/LocalClipboard.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalDockBadges.h"
+#include "platform/local/LocalFileReveal.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
+#include "platform/local/LocalLoginItem.h"
+#include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSounds.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
+#include "platform/local/LocalTrash.h"
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
@@ -51,6 +57,12 @@ void installLocalPlatform() {
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
+    Platform::install<FileReveal>(std::make_shared<LocalFileReveal>());
+    Platform::install<Trash>(std::make_shared<LocalTrash>());
+    Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
+    Platform::install<Sounds>(std::make_shared<LocalSounds>());
+    Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
+    Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
 }
 
 } // namespace velmora

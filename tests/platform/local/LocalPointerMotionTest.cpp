@@ -1,0 +1,88 @@
+#include "platform/local/LocalPointerMotion.h"
+
+#include "support/XvfbDisplay.h"
+
+#include <QGuiApplication>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+// Xlib after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace velmora {
+namespace {
+
+using test::waitUntil;
+using test::XvfbDisplay;
+
+/// A second client of the display that moves the pointer as a device would.
+class Mover {
+public:
+    explicit Mover(const QByteArray& display) : display_(XOpenDisplay(display.constData())) {}
+    ~Mover() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(display_, 0, x, y, 0);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+TEST(LocalPointerMotionTest, ReportsMotionOnlyWhileSomeoneListens) {
+    XvfbDisplay x(1280, 800);
+    ASSERT_FALSE(x.name().isEmpty()) << x.error().toStdString();
+    Mover mover(x.name());
+    ASSERT_TRUE(mover.ok());
+    LocalPointerMotion pointer(x.name(), [] { return 800.0; });
+    ASSERT_TRUE(pointer.reportsMotion());
+    EXPECT_FALSE(pointer.listening());
+
+    mover.moveTo(100, 200);
+    // Bottom-left origin: y = 800 - 200.
+    EXPECT_TRUE(waitUntil([&] { return pointer.location() == QPointF(100, 600); }));
+
+    QList<QPointF> heard;
+    const int token = pointer.observe([&](const QPointF& at) { heard.append(at); });
+    ASSERT_NE(token, 0);
+    EXPECT_TRUE(pointer.listening());
+    mover.moveTo(640, 100);
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last() == QPointF(640, 700); }));
+
+    // A second observer hears the same motion; removing one keeps the other.
+    QList<QPointF> second;
+    const int other = pointer.observe([&](const QPointF& at) { second.append(at); });
+    pointer.removeObserver(token);
+    EXPECT_TRUE(pointer.listening());
+    const qsizetype before = heard.size();
+    mover.moveTo(10, 790);
+    ASSERT_TRUE(waitUntil([&] { return !second.isEmpty() && second.last() == QPointF(10, 10); }));
+    EXPECT_EQ(heard.size(), before);
+
+    // Nobody listens: raw motion is deselected and nothing is reported.
+    pointer.removeObserver(other);
+    EXPECT_FALSE(pointer.listening());
+    const qsizetype heardBySecond = second.size();
+    mover.moveTo(300, 300);
+    EXPECT_TRUE(waitUntil([&] { return pointer.location() == QPointF(300, 500); }));
+    EXPECT_EQ(second.size(), heardBySecond);
+}
+
+TEST(LocalPointerMotionTest, WithoutAnX11DisplayItSaysMotionIsNotReported) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform";
+    LocalPointerMotion pointer;
+    EXPECT_FALSE(pointer.reportsMotion());
+    EXPECT_EQ(pointer.observe([](const QPointF&) {}), 0);
+    EXPECT_FALSE(pointer.listening());
+    pointer.removeObserver(1);
+}
+
+} // namespace
+} // namespace velmora
