@@ -11,6 +11,7 @@
 #include "core/grid/LastUsed.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
+#include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
@@ -268,6 +269,7 @@ void AppModel::scanApps() {
             apps.insert(app.bundleID, app);
     setApps(apps);
     buildKeywords();
+    IconCache::shared().warm();
 }
 
 void AppModel::rescan() {
@@ -434,6 +436,9 @@ void AppModel::prefsChangedOld(const Prefs& old) {
         LauncherController::shared().updateTriggers();
     if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)
         LauncherController::shared().rebuild();
+    // Icons are kept at the size the largest tiles draw.
+    if (now.iconSize != old.iconSize || now.compactIconSize != old.compactIconSize)
+        IconCache::shared().warm();
     if (now.perDisplayLayouts != old.perDisplayLayouts) {
         std::optional<QString> display;
         if (now.perDisplayLayouts)

@@ -18,6 +18,8 @@ public:
         image,
         /// Icon files (".icns").
         icon,
+        /// Any file: JSON documents and other data (themes, setups).
+        any,
     };
 
     virtual ~Dialogs() = default;
@@ -31,6 +33,11 @@ public:
     /// when the user cancelled.
     virtual std::optional<QString> chooseFile(const QString& message,
                                               const QList<FileKind>& kinds) = 0;
+
+    /// A modal save panel with its file-name field preset to `suggestedName`
+    /// and no restriction on file types. The chosen path, or none when the
+    /// user cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& suggestedName) = 0;
 };
 
 } // namespace velmora

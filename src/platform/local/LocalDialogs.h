@@ -12,6 +12,7 @@ public:
     void alert(const QString& message, const QString& informative) override;
     std::optional<QString> chooseFile(const QString& message,
                                       const QList<FileKind>& kinds) override;
+    std::optional<QString> chooseSaveFile(const QString& suggestedName) override;
 
     /// True when no person can answer a modal window.
     static bool unattended();

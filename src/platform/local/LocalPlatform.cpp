@@ -10,6 +10,7 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
+#include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalRunningApps.h"
@@ -19,6 +20,8 @@
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
+
+#include <QIcon>
 
 namespace velmora {
 
@@ -41,6 +44,8 @@ void installLocalPlatform() {
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<RunningApps>(std::make_shared<LocalRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
+    Platform::install<IconSource>(
+        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }
 
 } // namespace velmora
