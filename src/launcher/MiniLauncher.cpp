@@ -210,7 +210,6 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(14, 14, 14, 14);
     layout_->setSpacing(12);
-    layout_->setSizeConstraint(QLayout::SetFixedSize);
 
     // Search row: magnifier and a borderless field on a faint rounded fill.
     auto* searchRow = new QFrame(this);
@@ -542,6 +541,12 @@ void MiniLauncherView::rebuild() {
         break;
     }
     layout_->insertWidget(1, middle_);
+    middle_->show();
+    layout_->activate();
+    if (QWidget* window = this->window(); window != this)
+        window->adjustSize();
+    else
+        adjustSize();
     shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
 }
 
@@ -563,6 +568,7 @@ void MiniLauncherWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MiniLauncherWindow::open(const QPoint& topLeft) {
+    layout()->activate();
     adjustSize();
     move(topLeft);
     backdrop_->capture(QRect(topLeft, size()));

@@ -67,7 +67,12 @@ QImage readFrom(const QByteArray& bytes, const QByteArray& format, int pixels) {
 QImage decode(const QByteArray& bytes, int pixels) {
     if (Icns::isIcns(bytes)) {
         for (const Icns::Entry& entry : Icns::candidates(bytes, pixels)) {
-            const QImage image = readFrom(Icns::singleEntryFile(bytes, entry), "icns", pixels);
+            // A PNG picture is read as PNG straight away; the old packed
+            // forms go through the icns plugin, alone in a file of their own.
+            const QImage image =
+                entry.coding == Icns::Coding::png
+                    ? readFrom(bytes.mid(entry.offset + 8, entry.length - 8), "png", pixels)
+                    : readFrom(Icns::singleEntryFile(bytes, entry), "icns", pixels);
             if (!image.isNull())
                 return image;
         }
