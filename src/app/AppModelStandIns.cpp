@@ -119,7 +119,12 @@ void AppModel::importSetup(const QString& fromPath) {
     reconcile(std::nullopt);
     setWorkspaces(backup->workspaces);
     if (persist_) {
-        Workspace::save(workspaces_, VelmoraPaths::workspaces());
+        // The import itself succeeded (the workspaces are in use); a failed
+        // write is noted for the developer, as before nothing is shown.
+        if (QString saveError;
+            !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
+            qWarning("velmora: the imported workspaces could not be saved: %s",
+                     qPrintable(saveError));
         CloudSync::boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();

@@ -139,6 +139,9 @@ int runEntry(int argc, char** argv) {
     }
 
     installLocalPlatform();
+    // The one model of the process, made after the platform it reads and
+    // dropped before the application object ends.
+    const AppModelScope model(std::make_shared<AppModel>());
     QuitOnSignals quitOnSignals;
     QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {

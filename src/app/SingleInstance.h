@@ -52,7 +52,8 @@ public:
     /// Hands `request` to the instance listening on `name` and waits, at most
     /// `timeoutMs` for each step, until it confirms receipt. False when none
     /// answers. Blocking: it must not run on the thread of that instance.
-    static bool forward(const QString& name, const InstanceRequest& request, int timeoutMs = 3000);
+    [[nodiscard]] static bool forward(const QString& name, const InstanceRequest& request,
+                                      int timeoutMs = 3000);
 
     /// Largest request accepted, in bytes.
     static constexpr quint32 kMaxRequest = 1 << 20;

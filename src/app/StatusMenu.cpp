@@ -52,8 +52,7 @@ StatusMenu::Entry separator() {
 } // namespace
 
 StatusMenu& StatusMenu::shared() {
-    static StatusMenu* instance = new StatusMenu;
-    return *instance;
+    return Shared<StatusMenu>::getOrMake();
 }
 
 void StatusMenu::install() {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "core/base/Shared.h"
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QMenu;
 class QSystemTrayIcon;
-class QWidget;
 
 namespace velmora {
 
@@ -64,6 +65,7 @@ public:
     QWidget* popover() const { return popover_.data(); }
 
 private:
+    friend class Shared<StatusMenu>;
     StatusMenu() = default;
     void clicked(int reason);
 

@@ -1,5 +1,6 @@
 #include "app/Theme.h"
 
+#include "core/base/Enumeration.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 
@@ -32,7 +33,7 @@ std::optional<E> requireCase(const QJsonObject& o, const QString& key, QString* 
     const auto text = Json::requireString(o, key, error);
     if (!text)
         return std::nullopt;
-    const auto value = Prefs::fromRawValue<E>(*text);
+    const auto value = Enumeration::fromRawValue<E>(*text);
     if (!value && error)
         *error = QStringLiteral("\"%1\" is not a known value of %2").arg(*text, key);
     return value;
@@ -63,9 +64,9 @@ Theme Theme::current(const Prefs& prefs, const QString& name) {
 QJsonValue Theme::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("name"), name);
-    o.insert(QStringLiteral("style"), Prefs::rawValue(style));
-    o.insert(QStringLiteral("backdrop"), Prefs::rawValue(backdrop));
-    o.insert(QStringLiteral("iconStyle"), Prefs::rawValue(iconStyle));
+    o.insert(QStringLiteral("style"), Enumeration::rawValue(style));
+    o.insert(QStringLiteral("backdrop"), Enumeration::rawValue(backdrop));
+    o.insert(QStringLiteral("iconStyle"), Enumeration::rawValue(iconStyle));
     o.insert(QStringLiteral("rows"), rows);
     o.insert(QStringLiteral("columns"), columns);
     o.insert(QStringLiteral("iconSize"), iconSize);

@@ -68,8 +68,7 @@ double largestPixelRatio() {
 } // namespace
 
 IconCache& IconCache::shared() {
-    static IconCache* cache = new IconCache;
-    return *cache;
+    return Shared<IconCache>::getOrMake();
 }
 
 IconCache::IconCache() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Shared.h"
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -87,6 +88,7 @@ signals:
     void cleared();
 
 private:
+    friend class Shared<IconCache>;
     IconCache();
 
     struct Job {

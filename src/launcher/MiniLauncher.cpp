@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/ask/AskQuery.h"
+#include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
@@ -350,7 +351,7 @@ QStringList MiniLauncherView::homeApps() const {
 QString MiniLauncherView::homeTitle() const {
     const Prefs::SmartList choice = AppModel::shared().prefs().smartList;
     return choice == Prefs::SmartList::off ? Localized::text(QStringLiteral("Recent"))
-                                           : Prefs::title(choice);
+                                           : Enumeration::title(choice);
 }
 
 void MiniLauncherView::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Shared.h"
 #include "core/history/HabitDetector.h"
 
 #include <QDateTime>
@@ -41,6 +42,7 @@ public:
     const QList<std::pair<QString, QDateTime>>& recorded() const { return recorded_; }
 
 private:
+    friend class Shared<HabitCenter>;
     HabitCenter() = default;
     QList<std::pair<QString, QDateTime>> recorded_;
     QList<HabitDetector::Habit> suggestions_;

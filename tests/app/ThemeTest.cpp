@@ -146,7 +146,7 @@ TEST(ThemeTest, FailedExportAndImportSaySoAndChangeNothing) {
     const Prefs before = model.prefs();
 
     // Export below a regular file: the folder cannot be made.
-    FileIO::writeAtomically(f.home.file(QStringLiteral("plain")), "x");
+    ASSERT_TRUE(FileIO::writeAtomically(f.home.file(QStringLiteral("plain")), "x"));
     f.dialogs->saveAnswers = {f.home.file(QStringLiteral("plain/Work.velmoratheme"))};
     model.exportTheme();
     EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't export the theme")));
@@ -162,7 +162,7 @@ TEST(ThemeTest, FailedExportAndImportSaySoAndChangeNothing) {
     };
     for (const Case& c : cases) {
         const QString path = f.home.file(QStringLiteral("bad.velmoratheme"));
-        FileIO::writeAtomically(path, c.bytes);
+        ASSERT_TRUE(FileIO::writeAtomically(path, c.bytes));
         ModelFixture::clearToast();
         f.dialogs->answers = {path};
         model.importTheme();
@@ -174,9 +174,10 @@ TEST(ThemeTest, FailedExportAndImportSaySoAndChangeNothing) {
 
     // Out-of-range values are held inside the Look ranges.
     const QString wild = f.home.file(QStringLiteral("wild.velmoratheme"));
-    FileIO::writeAtomically(wild, QByteArray(themeText())
-                                      .replace("\"rows\":4", "\"rows\":-4")
-                                      .replace("\"iconSize\":72", "\"iconSize\":100000"));
+    ASSERT_TRUE(
+        FileIO::writeAtomically(wild, QByteArray(themeText())
+                                          .replace("\"rows\":4", "\"rows\":-4")
+                                          .replace("\"iconSize\":72", "\"iconSize\":100000")));
     f.dialogs->answers = {wild};
     model.importTheme();
     EXPECT_EQ(model.prefs().rows, 2);

@@ -39,7 +39,8 @@ QString writeBundleWithIcon(const QString& folder, const QString& name, const QS
     FixtureApp app = fixtureApp(name, bundleID);
     app.extra.insert(QStringLiteral("CFBundleIconFile"), QStringLiteral("AppIcon"));
     const QString bundle = writeBundle(folder, app);
-    FileIO::writeAtomically(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), icns);
+    if (!FileIO::writeAtomically(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), icns))
+        return {};
     return bundle;
 }
 

@@ -1,6 +1,7 @@
 #include "core/base/FileIO.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,25 +38,22 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes) {
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Could not create the folder “%1”.").arg(info.absolutePath());
+        setError(error,
+                 QStringLiteral("Could not create the folder “%1”.").arg(info.absolutePath()));
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+        setError(error, file.errorString());
         return false;
     }
     if (file.write(data) != data.size()) {
-        if (error)
-            *error = file.errorString();
+        setError(error, file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+        setError(error, file.errorString());
         return false;
     }
     return true;

@@ -18,7 +18,8 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMa
 /// Creates the parent folder (with intermediate folders) and writes `data`
 /// atomically: a temporary file beside the target, then a rename. On failure
 /// the old file is untouched and `error` says why.
-bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+[[nodiscard]] bool writeAtomically(const QString& path, const QByteArray& data,
+                                   QString* error = nullptr);
 
 /// Moves an existing file to "<path>.unreadable-<milliseconds since 1970>" so
 /// that nothing overwrites it. Gives the new path, or nullopt when there was

@@ -1,5 +1,7 @@
 #include "core/formats/ReadOnlyDatabase.h"
 
+#include "core/base/Errors.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -68,8 +70,7 @@ QString ReadOnlyDatabase::messageOf(sqlite3* db) {
 std::optional<Statement> Statement::prepare(sqlite3* db, const char* sql, QString* error) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        setError(error, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_finalize(stmt);
         return std::nullopt;
     }

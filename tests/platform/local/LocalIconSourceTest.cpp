@@ -39,10 +39,11 @@ void writePng(const QString& path, int side, const QColor& colour) {
 }
 
 void writeDesktopEntry(const QString& path, const QString& icon) {
-    FileIO::writeAtomically(path, QStringLiteral("[Desktop Entry]\nType=Application\nName=X\n"
-                                                 "Exec=true\nIcon=%1\n")
-                                      .arg(icon)
-                                      .toUtf8());
+    ASSERT_TRUE(
+        FileIO::writeAtomically(path, QStringLiteral("[Desktop Entry]\nType=Application\nName=X\n"
+                                                     "Exec=true\nIcon=%1\n")
+                                          .arg(icon)
+                                          .toUtf8()));
 }
 
 } // namespace
@@ -122,20 +123,22 @@ TEST(LocalIconSourceTest, DesktopEntriesFindTheirIconInTheTheme) {
     const QString icons = dir.filePath(QStringLiteral("icons"));
     const QString pixmaps = dir.filePath(QStringLiteral("pixmaps"));
     // A theme of our own that inherits the fallback theme.
-    FileIO::writeAtomically(icons + QStringLiteral("/Fixture/index.theme"),
-                            "[Icon Theme]\nName=Fixture\nInherits=hicolor\nDirectories=48x48/apps\n"
-                            "[48x48/apps]\nSize=48\nType=Fixed\n");
-    FileIO::writeAtomically(
+    ASSERT_TRUE(FileIO::writeAtomically(
+        icons + QStringLiteral("/Fixture/index.theme"),
+        "[Icon Theme]\nName=Fixture\nInherits=hicolor\nDirectories=48x48/apps\n"
+        "[48x48/apps]\nSize=48\nType=Fixed\n"));
+    ASSERT_TRUE(FileIO::writeAtomically(
         icons + QStringLiteral("/hicolor/index.theme"),
         "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps,128x128/apps,scalable/apps\n"
         "[32x32/apps]\nSize=32\n[128x128/apps]\nSize=128\n"
-        "[scalable/apps]\nSize=128\nType=Scalable\nMinSize=8\nMaxSize=512\n");
+        "[scalable/apps]\nSize=128\nType=Scalable\nMinSize=8\nMaxSize=512\n"));
     writePng(icons + QStringLiteral("/Fixture/48x48/apps/themed.png"), 48, Qt::cyan);
     writePng(icons + QStringLiteral("/hicolor/32x32/apps/sized.png"), 32, Qt::yellow);
     writePng(icons + QStringLiteral("/hicolor/128x128/apps/sized.png"), 128, Qt::green);
-    FileIO::writeAtomically(icons + QStringLiteral("/hicolor/scalable/apps/vector.svg"),
-                            "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                            "<rect width='16' height='16' fill='#0000ff'/></svg>");
+    ASSERT_TRUE(
+        FileIO::writeAtomically(icons + QStringLiteral("/hicolor/scalable/apps/vector.svg"),
+                                "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                "<rect width='16' height='16' fill='#0000ff'/></svg>"));
     writePng(pixmaps + QStringLiteral("/loose.png"), 40, Qt::magenta);
     writePng(dir.filePath(QStringLiteral("absolute.png")), 50, Qt::darkGreen);
 
