@@ -11,6 +11,7 @@
 #include "core/grid/LastUsed.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
+#include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
@@ -351,6 +352,8 @@ void AppModel::applyScan(AppScan::Result result) {
             apps.insert(scanned.app.bundleID, scanned.app);
     setApps(apps);
     keywords_ = std::move(result.keywords);
+    // The icons of the apps found are decoded on workers, ready before a view asks.
+    IconCache::shared().warm();
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {
@@ -556,6 +559,9 @@ void AppModel::prefsChangedOld(const Prefs& old) {
         LauncherController::shared().updateTriggers();
     if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)
         LauncherController::shared().rebuild();
+    // Icons are kept at the size the largest tiles draw.
+    if (now.iconSize != old.iconSize || now.compactIconSize != old.compactIconSize)
+        IconCache::shared().warm();
     if (now.perDisplayLayouts != old.perDisplayLayouts) {
         std::optional<QString> display;
         if (now.perDisplayLayouts)

@@ -2,6 +2,7 @@
 
 #include "app/AppScan.h"
 #include "app/Prefs.h"
+#include "app/Theme.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
@@ -221,6 +222,17 @@ public:
     /// The file name a custom picture of the app gets in "Icons": only
     /// letters, digits, "." and "-" of the bundle ID are kept.
     static QString iconFileName(const QString& bundleID, const QString& extension);
+
+    // ----- Themes (src/app/AppModelThemes.cpp) -------------------------------
+
+    /// Puts the theme's look into the settings in one write and confirms
+    /// with a toast, even when nothing changed.
+    void apply(const Theme& theme);
+    /// Asks for a file and writes the current look as a theme file into it.
+    void exportTheme();
+    /// Asks for a theme file, reads it (at most 1 MiB, values held inside the
+    /// Look ranges) and applies it.
+    void importTheme();
 
     // ----- Dock badges ----------------------------------------------------
 

@@ -1,15 +1,260 @@
 #include "app/StatusMenu.h"
 
+#include "app/AppModel.h"
+#include "core/base/Localized.h"
+#include "core/base/Uuid.h"
+#include "launcher/LauncherController.h"
+#include "launcher/MiniLauncher.h"
+#include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
+#include "ui/KeyText.h"
+#include "ui/Symbols.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace velmora {
+
+namespace {
+
+QIcon symbolIcon(const QString& symbol, const QColor& colour, int pixels) {
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, QRectF(0, 0, pixels, pixels), symbol, colour, pixels);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+StatusMenu::Entry item(const QString& title, const QString& action, const QString& keyText = {}) {
+    StatusMenu::Entry entry;
+    entry.title = title;
+    entry.action = action;
+    entry.keyText = keyText;
+    return entry;
+}
+
+StatusMenu::Entry separator() {
+    StatusMenu::Entry entry;
+    entry.kind = StatusMenu::Entry::Kind::separator;
+    return entry;
+}
+
+} // namespace
 
 StatusMenu& StatusMenu::shared() {
     return Shared<StatusMenu>::getOrMake();
 }
 
 void StatusMenu::install() {
+    // Still recorded: the model's start-up and settings tests check that
+    // the item is re-applied, which no tray shows offscreen.
     ServiceCalls::note(QStringLiteral("StatusMenu.install"));
+    const bool wanted = AppModel::shared().prefs().showMenuIcon;
+    if (!wanted) {
+        if (item_) {
+            item_->hide();
+            delete item_;
+            item_ = nullptr;
+        }
+        return;
+    }
+    if (item_)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!toldNoTray_) {
+            toldNoTray_ = true;
+            std::fprintf(stderr, "velmora: this desktop has no system tray; the menu-bar item is "
+                                 "not shown (the hot key and velmora: links still work)\n");
+        }
+        return;
+    }
+    if (!menu_) {
+        menu_ = new QMenu;
+        connect(menu_, &QMenu::aboutToShow, this, [this] {
+            // A right click while the mini launcher is open closes it first.
+            if (popover_)
+                popover_->close();
+            fill(*menu_);
+        });
+    }
+    item_ = new QSystemTrayIcon(
+        symbolIcon(QStringLiteral("square.grid.3x3.fill"), QColor(230, 232, 240), 64));
+    item_->setToolTip(QStringLiteral("velmora"));
+    item_->setContextMenu(menu_);
+    connect(item_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { clicked(int(reason)); });
+    item_->show();
+}
+
+void StatusMenu::clicked(int reason) {
+    // The context menu opens by itself on a right click; a plain (or
+    // middle) click toggles the mini launcher.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
+        togglePopover();
+}
+
+QList<StatusMenu::Entry> StatusMenu::entries() const {
+    const AppModel& model = AppModel::shared();
+    QList<Entry> list;
+    list.append(item(Localized::text(QStringLiteral("Open velmora")), QStringLiteral("openGrid"),
+                     KeyText::of(model.prefs().toggleShortcut)));
+
+    const QList<Workspace> shown = model.shownWorkspaces();
+    if (!shown.isEmpty()) {
+        list.append(separator());
+        Entry header;
+        header.kind = Entry::Kind::header;
+        header.title = Localized::text(QStringLiteral("Workspaces"));
+        list.append(header);
+        for (const Workspace& workspace : shown) {
+            Entry entry = item(workspace.name, QStringLiteral("openWorkspace"));
+            entry.symbol = Symbols::isMapped(workspace.symbol) ? workspace.symbol : QString();
+            entry.represented = uuidText(workspace.id);
+            entry.checked = model.activeWorkspace() == workspace.id;
+            list.append(entry);
+        }
+    }
+    if (const auto name = model.activeWorkspaceName())
+        list.append(item(Localized::format(QStringLiteral("Close %@"), {*name}),
+                         QStringLiteral("closeWorkspace")));
+
+    const HabitCenter& habits = HabitCenter::shared();
+    const auto suggestions = habits.suggestions().mid(0, 2);
+    for (const HabitDetector::Habit& habit : suggestions) {
+        list.append(separator());
+        Entry save = item(
+            Localized::format(QStringLiteral("Save %@ as a workspace"), {habits.appsLine(habit)}),
+            QStringLiteral("saveHabit"));
+        save.symbol = QStringLiteral("sparkles.rectangle.stack");
+        save.toolTip = Localized::format(QStringLiteral("You often open these together around %@"),
+                                         {habits.timeText(habit)});
+        save.represented = habit.id();
+        list.append(save);
+        Entry timed = item(Localized::format(QString::fromUtf8("\u2026and open it at %@"),
+                                             {habits.timeText(habit)}),
+                           QStringLiteral("saveHabitTimed"));
+        timed.indent = 1;
+        timed.represented = habit.id();
+        list.append(timed);
+    }
+
+    list.append(separator());
+    list.append(
+        item(Localized::text(QString::fromUtf8("Ask velmora\u2026")), QStringLiteral("ask")));
+    list.append(item(Localized::text(QString::fromUtf8("Time Machine\u2026")),
+                     QStringLiteral("timeMachine")));
+    list.append(item(Localized::text(QString::fromUtf8("Workspaces\u2026")),
+                     QStringLiteral("editWorkspaces")));
+    list.append(item(Localized::text(QString::fromUtf8("Settings\u2026")),
+                     QStringLiteral("settings"), QStringLiteral("Ctrl+,")));
+    list.append(separator());
+    list.append(item(Localized::text(QStringLiteral("Quit velmora")), QStringLiteral("quit"),
+                     QStringLiteral("Ctrl+Q")));
+    return list;
+}
+
+void StatusMenu::fill(QMenu& menu) {
+    menu.clear();
+    for (const Entry& entry : entries()) {
+        if (entry.kind == Entry::Kind::separator) {
+            menu.addSeparator();
+            continue;
+        }
+        // The key hint follows a tab: shown at the right, never registered
+        // as a shortcut of its own.
+        QString text = QString(entry.indent * 4, QLatin1Char(' ')) + entry.title;
+        if (!entry.keyText.isEmpty())
+            text += QLatin1Char('\t') + entry.keyText;
+        QAction* action = menu.addAction(text);
+        action->setEnabled(entry.kind == Entry::Kind::item);
+        if (!entry.symbol.isEmpty())
+            action->setIcon(symbolIcon(entry.symbol, menu.palette().color(QPalette::Text), 32));
+        if (!entry.toolTip.isEmpty())
+            action->setToolTip(entry.toolTip);
+        if (entry.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (!entry.action.isEmpty())
+            connect(action, &QAction::triggered, this,
+                    [this, entry] { perform(entry.action, entry.represented); });
+    }
+    menu.setToolTipsVisible(true);
+}
+
+void StatusMenu::perform(const QString& action, const QString& represented) {
+    AppModel& model = AppModel::shared();
+    if (action == QLatin1String("openGrid")) {
+        LauncherController::shared().show();
+    } else if (action == QLatin1String("openWorkspace")) {
+        for (const Workspace& workspace : model.workspaces())
+            if (uuidText(workspace.id) == represented) {
+                model.open(workspace, std::nullopt);
+                return;
+            }
+    } else if (action == QLatin1String("closeWorkspace")) {
+        model.closeWorkspace(false, {});
+    } else if (action == QLatin1String("saveHabit") || action == QLatin1String("saveHabitTimed")) {
+        const auto suggestions = HabitCenter::shared().suggestions();
+        for (const HabitDetector::Habit& habit : suggestions)
+            if (habit.id() == represented) {
+                HabitCenter::shared().save(habit, action == QLatin1String("saveHabitTimed"));
+                return;
+            }
+    } else if (action == QLatin1String("ask")) {
+        model.openAsk(QString());
+    } else if (action == QLatin1String("timeMachine")) {
+        model.openTimeMachine();
+    } else if (action == QLatin1String("editWorkspaces")) {
+        model.openSettings(SettingsTab::workspaces);
+    } else if (action == QLatin1String("settings")) {
+        LauncherController::shared().hide();
+        model.openSettings();
+    } else if (action == QLatin1String("quit")) {
+        QCoreApplication::quit();
+    }
+}
+
+void StatusMenu::togglePopover() {
+    if (popover_ && popover_->isVisible()) {
+        popover_->close();
+        return;
+    }
+    if (popover_)
+        popover_->deleteLater();
+    QPointer<StatusMenu> self(this);
+    auto* window = new MiniLauncherWindow([self] {
+        if (self && self->popover_)
+            self->popover_->close();
+    });
+    popover_ = window;
+    // Below the tray icon when the tray tells where it is, else at the top
+    // right of the screen under the pointer.
+    QRect anchor = item_ ? item_->geometry() : QRect();
+    QScreen* screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center())
+                                       : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1440, 900);
+    if (!anchor.isValid())
+        anchor = QRect(area.right() - 40, area.top(), 32, 4);
+    window->adjustSize();
+    QPoint at(anchor.center().x() - window->width() / 2, anchor.bottom() + 4);
+    if (at.y() + window->height() > area.bottom())
+        at.setY(anchor.top() - 4 - window->height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - window->width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - window->height())));
+    window->open(at);
 }
 
 } // namespace velmora

@@ -1,20 +1,124 @@
 #pragma once
 
 #include "core/base/Shared.h"
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+#include <optional>
 
 namespace velmora {
 
-/// The cache of app and folder pictures. Minimal stand-in until the grid
-/// views exist: nothing is cached, `clear()` is only recorded.
-class IconCache {
+/// The app icons every view draws, by bundle ID: the user's custom picture
+/// when the board names one, else the app's own icon, else the "app.dashed"
+/// placeholder. Folder cover pictures are held here too, by path.
+///
+/// No file is read or decoded on the main thread. After each scan (`warm()`)
+/// and after `clear()` the icons of all scanned apps are decoded on a pool
+/// of worker threads and handed back to the main thread a few at a time. A
+/// lookup that is not ready yet returns the placeholder at once and
+/// `iconReady` names the app when its picture arrives, so a view repaints
+/// that tile only. Each icon is decoded once per emptying of the cache, and
+/// only at the one size the views draw: the largest tile size times the
+/// screens' pixel ratio (at most twice the tile size).
+///
+/// Main thread only, apart from the decoding work it starts itself.
+class IconCache : public QObject {
+    Q_OBJECT
 public:
     static IconCache& shared();
-    /// Forgets every cached picture so tiles load them again.
+    ~IconCache() override;
+
+    /// The icon of the app: the held picture, or the placeholder while the
+    /// picture is still being decoded. Never null. A hit reads nothing but
+    /// the cache; a miss only starts the decoding.
+    QPixmap icon(const QString& bundleID);
+    /// True when `icon(bundleID)` gives its final picture.
+    bool holds(const QString& bundleID) const { return icons_.contains(bundleID); }
+
+    /// Forgets every picture (the user chose or reset a custom icon), then
+    /// decodes the icons of all scanned apps again.
     void clear();
+    /// Holds `image` as the icon of `bundleID`, replacing any other.
+    void store(const QImage& image, const QString& bundleID);
+    /// Starts decoding the icon of every scanned app that is not held or on
+    /// its way yet. When the size the views draw has changed since the last
+    /// call, every picture is dropped and decoded again at the new size.
+    void warm();
+
+    /// The cover picture at `path` for a folder icon: null while it is being
+    /// decoded (then `coverReady` follows) and when the path may not be read.
+    QPixmap cover(const QString& path);
+
+    /// The width and height in pixels at which pictures are kept.
+    int pixelSize();
+    /// The kept size for tiles of `largestTilePoints` on screens whose
+    /// largest pixel ratio is `devicePixelRatio`.
+    static int pixelSizeFor(double largestTilePoints, double devicePixelRatio);
+    /// The "app.dashed" picture at the kept size.
+    QPixmap placeholder();
+
+    /// Bytes of pixels held, placeholders included.
+    qint64 pixelBytes() const;
+    /// True while decoding work is under way.
+    bool busy() const { return outstanding_ > 0; }
+    /// Runs the event loop until no decoding work is left or `timeoutMs`
+    /// passed; true when none is left. For tests and benchmarks.
+    bool waitUntilIdle(int timeoutMs);
+    /// The longest time one hand-back to the main thread took, in
+    /// nanoseconds, since the last `resetStatistics()`.
+    qint64 longestHandBackNs() const { return longestHandBackNs_; }
+    void resetStatistics();
+
+    /// Pictures handed back to the main thread at a time.
+    static constexpr int kBatch = 4;
+
+signals:
+    /// The picture of the app is ready: `icon(bundleID)` now gives it.
+    void iconReady(const QString& bundleID);
+    /// The cover picture at `path` is ready (or found unreadable).
+    void coverReady(const QString& path);
+    /// No decoding work is left.
+    void idle();
+    /// `clear()` emptied the cache.
+    void cleared();
 
 private:
     friend class Shared<IconCache>;
-    IconCache() = default;
+    IconCache();
+
+    struct Job {
+        QString key;        ///< bundle ID, or the cover's path
+        QString customPath; ///< a picture in "Icons", for a custom icon or a cover
+        QString location;   ///< the app's bundle or desktop entry
+        bool cover = false;
+    };
+    struct Result {
+        QString key;
+        QImage image;
+        bool cover = false;
+    };
+
+    void dispatch(QList<Job> jobs);
+    void deliver(quint64 generation, const QList<Result>& results);
+    void dropAll();
+    std::optional<Job> jobFor(const QString& bundleID) const;
+    void resize();
+
+    QHash<QString, QPixmap> icons_;
+    QHash<QString, QPixmap> covers_;
+    QSet<QString> pendingIcons_;
+    QSet<QString> pendingCovers_;
+    QPixmap placeholder_;
+    quint64 generation_ = 0;
+    int pixels_ = 0;
+    int outstanding_ = 0;
+    qint64 longestHandBackNs_ = 0;
+    QThreadPool pool_;
 };
 
 } // namespace velmora

@@ -19,6 +19,8 @@ public:
         image,
         /// Icon files (".icns").
         icon,
+        /// Any file: JSON documents and other data (themes, setups).
+        any,
     };
 
     /// An alert asking for one line of text.

@@ -62,6 +62,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("pencil"), QStringLiteral("edit")},
         {QStringLiteral("xmark"), QStringLiteral("close")},
         {QStringLiteral("plus"), QStringLiteral("add")},
+        {QStringLiteral("app.dashed"), QStringLiteral("crop_free")},
+        {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("auto_awesome_motion")},
     };
     return map;
 }

@@ -3,10 +3,10 @@
 #include "core/base/FileIO.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
+#include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +96,7 @@ TEST(AppModelLayoutsTest, LoadSavedLayoutSwitchesReconcilesAndAnnounces) {
 
 TEST(AppModelLayoutsTest, ChooseIconCopiesThePictureEachTime) {
     LayoutsFixture f;
+    QSignalSpy cleared(&IconCache::shared(), &IconCache::cleared);
     QSignalSpy keepOpen(&LauncherController::shared().state(), &LauncherState::keepOpenChanged);
     f.dialogs->answers = {f.picture, f.picture};
 
@@ -114,7 +115,7 @@ TEST(AppModelLayoutsTest, ChooseIconCopiesThePictureEachTime) {
     EXPECT_TRUE(files.contains(QFileInfo(chosen).fileName()));
     EXPECT_EQ(FileIO::read(chosen), QByteArray("png bytes"));
     EXPECT_EQ(f.lastReason(), QStringLiteral("Icon for Notes"));
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("IconCache.clear")), 2);
+    EXPECT_EQ(cleared.count(), 2);
     EXPECT_EQ(f.dialogs->panelMessages.first(),
               QStringLiteral("Choose a picture for Notes. Only velmora shows it; the app itself is "
                              "not changed."));
@@ -161,10 +162,11 @@ TEST(AppModelLayoutsTest, IconFileNamesStayInsideTheIconsFolder) {
 
 TEST(AppModelLayoutsTest, ResetIconAlwaysEmptiesTheCacheButSavesOnlyAChange) {
     LayoutsFixture f;
+    QSignalSpy cleared(&IconCache::shared(), &IconCache::cleared);
     const auto before = f.model().store().snapshots().size();
     f.model().resetIcon(QStringLiteral("com.apple.Maps"));
     EXPECT_EQ(f.model().store().snapshots().size(), before);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("IconCache.clear")), 1);
+    EXPECT_EQ(cleared.count(), 1);
 
     Board board = f.model().board();
     board.icons.insert(QStringLiteral("com.apple.Maps"), QStringLiteral("/x.png"));
@@ -177,6 +179,7 @@ TEST(AppModelLayoutsTest, ResetIconAlwaysEmptiesTheCacheButSavesOnlyAChange) {
 
 TEST(AppModelLayoutsTest, ChooseCoverForAFolderAndForNone) {
     LayoutsFixture f;
+    QSignalSpy cleared(&IconCache::shared(), &IconCache::cleared);
     Board board = f.model().board();
     const QUuid id =
         *board.makeFolder({QStringLiteral("com.apple.Notes"), QStringLiteral("com.apple.Maps")},
@@ -197,7 +200,7 @@ TEST(AppModelLayoutsTest, ChooseCoverForAFolderAndForNone) {
                                 id.toString(QUuid::WithoutBraces).toUpper().left(8) +
                                 QLatin1Char('-')));
     EXPECT_EQ(f.lastReason(), QStringLiteral("Folder cover"));
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("IconCache.clear")), 0);
+    EXPECT_EQ(cleared.count(), 0);
     EXPECT_TRUE(f.dialogs->panelMessages.last().isEmpty());
 }
 

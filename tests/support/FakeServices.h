@@ -158,6 +158,10 @@ public:
     /// Answers of the coming open panels; an empty text cancels.
     QStringList answers;
     QStringList panelMessages;
+    /// Answers of the coming save panels; an empty text cancels.
+    QStringList saveAnswers;
+    /// The names the save panels were preset to.
+    QStringList suggestedNames;
 
     void alert(const QString& message, const QString& informative) override {
         alerts.append({message, informative});
@@ -165,6 +169,13 @@ public:
     std::optional<QString> chooseFile(const QString& message, const QList<FileKind>&) override {
         panelMessages.append(message);
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty())
+            return std::nullopt;
+        return answer;
+    }
+    std::optional<QString> chooseSaveFile(const QString& suggestedName) override {
+        suggestedNames.append(suggestedName);
+        const QString answer = saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
         if (answer.isEmpty())
             return std::nullopt;
         return answer;

@@ -6,6 +6,7 @@
 #include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDockBadges.h"
 #include "platform/local/LocalFolderWatcher.h"
+#include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalScreens.h"
@@ -27,6 +28,8 @@ void installTestPlatform() {
     Platform::install<ApplicationLookup>(std::make_shared<LocalApplicationLookup>());
     Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
+    Platform::install<IconSource>(
+        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QStringLiteral("hicolor"))));
 
     Platform::install<UrlOpener>(std::make_shared<RefusingUrlOpener>());
     Platform::install<Http>(std::make_shared<RefusingHttp>());

@@ -78,7 +78,7 @@ private:
     Policy policy_ = Policy::regular;
 };
 
-/// Shows nothing: alerts are recorded, every open panel is cancelled.
+/// Shows nothing: alerts are recorded, every open and save panel is cancelled.
 class RefusingDialogs : public Dialogs {
 public:
     QStringList alerts;

@@ -44,8 +44,11 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
     if (unattended())
         return std::nullopt;
     QStringList patterns;
+    bool anyFile = false;
     for (FileKind kind : kinds) {
-        if (kind == FileKind::image) {
+        if (kind == FileKind::any) {
+            anyFile = true;
+        } else if (kind == FileKind::image) {
             for (const QByteArray& format : QImageReader::supportedImageFormats())
                 patterns << QStringLiteral("*.") + QString::fromLatin1(format);
         } else {
@@ -57,7 +60,8 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
                            patterns.join(u' ') + QLatin1Char(')');
     QFileDialog dialog(nullptr, message);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
+    if (!anyFile)
+        dialog.setNameFilter(filter);
     if (!message.isEmpty())
         dialog.setLabelText(QFileDialog::LookIn, message);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -14,6 +14,7 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
+#include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
@@ -29,6 +30,8 @@
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
 #include "platform/local/X11Desktop.h"
+
+#include <QIcon>
 
 namespace velmora {
 
@@ -63,6 +66,8 @@ void installLocalPlatform() {
     Platform::install<Sounds>(std::make_shared<LocalSounds>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
+    Platform::install<IconSource>(
+        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }
 
 } // namespace velmora

@@ -1,0 +1,82 @@
+#include "app/AppModel.h"
+#include "core/base/FileIO.h"
+#include "launcher/IconCache.h"
+
+#include "support/IcnsFixture.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using velmora::AppModel;
+using velmora::AppModelScope;
+using velmora::IconCache;
+using velmora::InstalledApp;
+
+/// A real icon file when the real-data folder is there, else one of our
+/// own with the usual sizes from 32 to 1024 pixels as PNG pictures.
+QByteArray realSizedIcns() {
+    const QString real = velmora::test::realDataFile(QStringLiteral("icns/alacritty.icns"));
+    if (!real.isEmpty())
+        if (const auto bytes = velmora::FileIO::read(real))
+            return *bytes;
+    return velmora::test::makeIcns({{"ic10", 1024, Qt::blue},
+                                    {"ic09", 512, Qt::blue},
+                                    {"ic08", 256, Qt::blue},
+                                    {"ic07", 128, Qt::blue},
+                                    {"ic12", 64, Qt::blue},
+                                    {"ic11", 32, Qt::blue}});
+}
+
+/// A cached lookup: what every tile does on every repaint.
+void BM_IconLookupHit(benchmark::State& state) {
+    velmora::test::TempHome home;
+    AppModel model;
+    AppModelScope scope(model);
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const QString id = QStringLiteral("com.example.hit");
+    IconCache::shared().store(image, id);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IconCache::shared().icon(id));
+}
+BENCHMARK(BM_IconLookupHit);
+
+/// Warming the cache for N apps whose bundles hold real-sized icon files:
+/// wall time until every icon is ready. Also reports the longest hand-back
+/// to the main thread and the pixels held.
+void BM_IconWarm(benchmark::State& state) {
+    const int count = int(state.range(0));
+    velmora::test::TempHome home;
+    const QByteArray icns = realSizedIcns();
+    QHash<QString, InstalledApp> apps;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("com.example.app%1").arg(i);
+        const QString bundle = velmora::test::writeBundleWithIcon(
+            home.file(QStringLiteral("Applications")), QStringLiteral("App %1").arg(i), id, icns);
+        apps.insert(id, InstalledApp{id, QStringLiteral("App %1").arg(i), bundle});
+    }
+    AppModel model;
+    AppModelScope scope(model);
+    model.setApps(apps);
+    IconCache& cache = IconCache::shared();
+    double longestMs = 0;
+    for (auto _ : state) {
+        cache.resetStatistics();
+        cache.clear(); // empties, then decodes every app again
+        if (!cache.waitUntilIdle(60000)) {
+            state.SkipWithError("icons were not ready within a minute");
+            return;
+        }
+        longestMs = std::max(longestMs, cache.longestHandBackNs() / 1e6);
+    }
+    state.counters["longest_handback_ms"] = longestMs;
+    state.counters["pixel_MB"] = double(cache.pixelBytes()) / 1e6;
+    state.counters["pixels"] = cache.pixelSize();
+}
+BENCHMARK(BM_IconWarm)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,581 @@
+#include "launcher/MiniLauncher.h"
+
+#include "app/AppModel.h"
+#include "core/ask/AskQuery.h"
+#include "core/base/Enumeration.h"
+#include "core/base/Localized.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "smart/HabitCenter.h"
+#include "ui/Brand.h"
+#include "ui/KeyText.h"
+#include "ui/PressStyle.h"
+#include "ui/Symbols.h"
+#include "ui/VisualEffect.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+constexpr int kMaxRows = 8;
+
+QColor secondary() {
+    return QColor(255, 255, 255, 150);
+}
+
+QColor accentFill(double alpha) {
+    QColor colour = Brand::accent();
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+void drawIcon(QPainter& painter, const QRectF& rect, const QString& id) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect, IconCache::shared().icon(id), QRectF());
+}
+
+/// A search result: icon, name, and "↩" on the highlighted row.
+class ResultRow : public QAbstractButton {
+public:
+    ResultRow(QString id, bool highlighted, QWidget* parent)
+        : QAbstractButton(parent), id_(std::move(id)), highlighted_(highlighted) {
+        setText(AppModel::shared().name(id_));
+        setFixedHeight(30);
+        setCursor(Qt::PointingHandCursor);
+        connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
+            if (id == id_)
+                update();
+        });
+    }
+    const QString& id() const { return id_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (highlighted_) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(accentFill(0.18));
+            painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        }
+        drawIcon(painter, QRectF(6, 4, 22, 22), id_);
+        painter.setPen(Qt::white);
+        const int right = highlighted_ ? 26 : 6;
+        const QRect textRect(36, 0, width() - 36 - right, height());
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        if (highlighted_) {
+            painter.setPen(secondary());
+            painter.drawText(QRect(width() - 24, 0, 18, height()), Qt::AlignCenter,
+                             QString::fromUtf8("\u21A9"));
+        }
+    }
+
+private:
+    QString id_;
+    bool highlighted_;
+};
+
+/// An app of the home grid: 40-point icon over its name, 64 wide.
+class HomeItem : public QAbstractButton {
+public:
+    HomeItem(QString id, QWidget* parent)
+        : QAbstractButton(parent), id_(std::move(id)), press_(new PressStyle(this)) {
+        const QString name = AppModel::shared().name(id_);
+        setText(name);
+        setAccessibleName(Localized::format(QStringLiteral("Open %@"), {name}));
+        setFixedSize(64, 40 + 3 + 16);
+        setCursor(Qt::PointingHandCursor);
+        connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
+            if (id == id_)
+                update();
+        });
+    }
+    const QString& id() const { return id_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        press_->transform(painter, QRectF(rect()));
+        drawIcon(painter, QRectF(12, 0, 40, 40), id_);
+        QFont caption = font();
+        caption.setPixelSize(11);
+        painter.setFont(caption);
+        painter.setPen(Qt::white);
+        const QFontMetrics metrics(caption);
+        painter.drawText(QRect(0, 43, 64, 16), Qt::AlignHCenter | Qt::AlignTop,
+                         metrics.elidedText(text(), Qt::ElideMiddle, 64));
+    }
+
+private:
+    QString id_;
+    PressStyle* press_;
+};
+
+/// A filled row with a symbol and a title (the Ask row) or a workspace chip.
+class FilledButton : public QAbstractButton {
+public:
+    FilledButton(const QString& symbol, const QString& title, QColor fill, bool capsule,
+                 QWidget* parent)
+        : QAbstractButton(parent), symbol_(symbol), fill_(fill), capsule_(capsule) {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = font();
+        if (capsule_) {
+            f.setPixelSize(12);
+            f.setWeight(QFont::DemiBold);
+        }
+        setFont(f);
+        setFixedHeight(capsule_ ? 26 : 30);
+    }
+    QSize sizeHint() const override {
+        return QSize(fontMetrics().horizontalAdvance(text()) + 40, height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        const QRectF shape(rect());
+        const double radius = capsule_ ? shape.height() / 2 : 6;
+        painter.drawRoundedRect(shape, radius, radius);
+        const int pad = capsule_ ? 8 : 6;
+        Symbols::paint(painter, QRectF(pad, 0, 16, height()), symbol_, Qt::white, 14);
+        painter.setPen(Qt::white);
+        const QRect textRect(pad + 20, 0, width() - pad * 2 - 20, height());
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+    }
+
+private:
+    QString symbol_;
+    QColor fill_;
+    bool capsule_;
+};
+
+QLabel* sectionTitle(const QString& title, QWidget* parent) {
+    auto* label = new QLabel(title.toUpper(), parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(10);
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondary());
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton* linkButton(const QString& title, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Brand::accentOnDark());
+    button->setPalette(palette);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; "
+                                         "text-align: left; color: #7d94ff; }"));
+    return button;
+}
+
+} // namespace
+
+MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
+    : QWidget(parent), close_(std::move(close)) {
+    setFixedWidth(kWidth);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, secondary());
+    palette.setColor(QPalette::Base, Qt::transparent);
+    setPalette(palette);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(14, 14, 14, 14);
+    layout_->setSpacing(12);
+
+    // Search row: magnifier and a borderless field on a faint rounded fill.
+    auto* searchRow = new QFrame(this);
+    searchRow->setObjectName(QStringLiteral("searchRow"));
+    searchRow->setStyleSheet(
+        QStringLiteral("#searchRow { background: rgba(255,255,255,0.10); border-radius: 8px; }"));
+    auto* searchLayout = new QHBoxLayout(searchRow);
+    searchLayout->setContentsMargins(8, 8, 8, 8);
+    searchLayout->setSpacing(8);
+    auto* magnifier = new QLabel(searchRow);
+    magnifier->setFont(Symbols::font(16));
+    magnifier->setText(Symbols::materialName(QStringLiteral("magnifyingglass")));
+    magnifier->setPalette(palette);
+    QPalette dim = palette;
+    dim.setColor(QPalette::WindowText, secondary());
+    magnifier->setPalette(dim);
+    field_ = new QLineEdit(searchRow);
+    field_->setFrame(false);
+    field_->setPlaceholderText(Localized::text(QStringLiteral("Search apps, or ? to ask")));
+    field_->setAccessibleName(Localized::text(QStringLiteral("Search apps")));
+    field_->setPalette(palette);
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    field_->installEventFilter(this);
+    searchLayout->addWidget(magnifier);
+    searchLayout->addWidget(field_, 1);
+    layout_->addWidget(searchRow);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.15);"));
+    layout_->addWidget(divider);
+
+    // Open the grid, with the toggle hot key at the right.
+    auto* gridRow = new QHBoxLayout;
+    auto* openGrid = new FilledButton(QStringLiteral("square.grid.3x3"),
+                                      Localized::text(QStringLiteral("Open the grid")),
+                                      Qt::transparent, false, this);
+    openGrid->setObjectName(QStringLiteral("openGrid"));
+    connect(openGrid, &QAbstractButton::clicked, this,
+            [this] { leave([] { LauncherController::shared().show(); }); });
+    shortcut_ = new QLabel(this);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    shortcut_->setFont(mono);
+    shortcut_->setPalette(dim);
+    gridRow->addWidget(openGrid);
+    gridRow->addStretch(1);
+    gridRow->addWidget(shortcut_);
+    layout_->addLayout(gridRow);
+
+    connect(field_, &QLineEdit::textChanged, this, [this] {
+        highlight_ = 0;
+        rebuild();
+    });
+    AppModel& model = AppModel::shared();
+    // Redraw the open launcher when what it shows changes elsewhere; a burst
+    // of changes rebuilds once.
+    const auto soon = [this] {
+        if (rebuildQueued_)
+            return;
+        rebuildQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            rebuildQueued_ = false;
+            rebuild();
+        });
+    };
+    for (auto signal : {&AppModel::appsChanged, &AppModel::boardChanged, &AppModel::usageChanged,
+                        &AppModel::prefsChanged, &AppModel::workspacesChanged,
+                        &AppModel::activeWorkspaceChanged, &AppModel::focusFilterChanged})
+        connect(&model, signal, this, soon);
+    rebuild();
+}
+
+QString MiniLauncherView::query() const {
+    return field_->text();
+}
+
+void MiniLauncherView::setQuery(const QString& query) {
+    if (field_->text() == query) {
+        highlight_ = 0;
+        rebuild();
+        return;
+    }
+    field_->setText(query);
+}
+
+namespace {
+/// Spaces and tabs, not line breaks, trimmed from both ends.
+QString trimmedBlanks(const QString& text) {
+    qsizetype start = 0, end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+} // namespace
+
+QStringList MiniLauncherView::results() const {
+    const QString text = trimmedBlanks(query());
+    if (text.isEmpty())
+        return {};
+    return AppModel::shared().search(text).mid(0, kMaxRows);
+}
+
+std::optional<QString> MiniLauncherView::question() const {
+    return AskQuery::parse(query());
+}
+
+MiniLauncherView::Middle MiniLauncherView::middle() const {
+    if (question())
+        return Middle::ask;
+    if (!results().isEmpty())
+        return Middle::results;
+    return Middle::home;
+}
+
+QStringList MiniLauncherView::homeApps() const {
+    const AppModel& model = AppModel::shared();
+    const QStringList all = model.board().allApps();
+    QStringList apps;
+    if (model.prefs().smartList == Prefs::SmartList::off)
+        apps = model.usage().recent(kMaxRows, QSet<QString>(all.cbegin(), all.cend()));
+    else
+        apps = model.smartList().mid(0, kMaxRows);
+    if (apps.isEmpty()) {
+        for (const QString& id : all) {
+            if (apps.size() == kMaxRows)
+                break;
+            if (model.apps().contains(id) && !model.board().hidden.contains(id))
+                apps.append(id);
+        }
+    }
+    return apps;
+}
+
+QString MiniLauncherView::homeTitle() const {
+    const Prefs::SmartList choice = AppModel::shared().prefs().smartList;
+    return choice == Prefs::SmartList::off ? Localized::text(QStringLiteral("Recent"))
+                                           : Enumeration::title(choice);
+}
+
+void MiniLauncherView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setQuery(QString());
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+bool MiniLauncherView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            submit();
+            return true;
+        case Qt::Key_Down: {
+            const qsizetype count = results().size();
+            highlight_ =
+                int(std::min<qsizetype>(highlight_ + 1, std::max<qsizetype>(count - 1, 0)));
+            rebuild();
+            return true;
+        }
+        case Qt::Key_Up:
+            highlight_ = std::max(highlight_ - 1, 0);
+            rebuild();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MiniLauncherView::leave(const std::function<void()>& then) {
+    if (close_)
+        close_();
+    then();
+}
+
+void MiniLauncherView::submit() {
+    if (const auto asked = question()) {
+        const QString text = *asked;
+        leave([text] { AppModel::shared().openAsk(text); });
+        return;
+    }
+    const QStringList hits = results();
+    if (highlight_ < 0 || highlight_ >= hits.size())
+        return;
+    const QString id = hits.at(highlight_);
+    leave([id] { AppModel::shared().launch(id); });
+}
+
+QWidget* MiniLauncherView::buildAsk(const QString& question) {
+    const QString title =
+        question.isEmpty()
+            ? Localized::text(QStringLiteral("Ask velmora: say what you're about to do"))
+            : Localized::format(QString::fromUtf8("Ask velmora: \u201C%@\u201D"), {question});
+    auto* row = new FilledButton(QStringLiteral("sparkles"), title, accentFill(0.18), false, this);
+    row->setObjectName(QStringLiteral("askRow"));
+    connect(row, &QAbstractButton::clicked, this,
+            [this, question] { leave([question] { AppModel::shared().openAsk(question); }); });
+    return row;
+}
+
+QWidget* MiniLauncherView::buildResults(const QStringList& ids) {
+    auto* box = new QWidget(this);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    for (int i = 0; i < ids.size(); ++i) {
+        auto* row = new ResultRow(ids[i], i == highlight_, box);
+        const QString id = ids[i];
+        connect(row, &QAbstractButton::clicked, this,
+                [this, id] { leave([id] { AppModel::shared().launch(id); }); });
+        rows->addWidget(row);
+    }
+    return box;
+}
+
+QWidget* MiniLauncherView::buildHome() {
+    AppModel& model = AppModel::shared();
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    column->addWidget(sectionTitle(homeTitle(), box));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(10);
+    const QStringList apps = homeApps();
+    for (int i = 0; i < apps.size(); ++i) {
+        auto* item = new HomeItem(apps[i], box);
+        const QString id = apps[i];
+        connect(item, &QAbstractButton::clicked, this,
+                [this, id] { leave([id] { AppModel::shared().launch(id); }); });
+        grid->addWidget(item, i / 4, i % 4);
+    }
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(grid);
+    centred->addStretch(1);
+    column->addLayout(centred);
+
+    HabitCenter& habits = HabitCenter::shared();
+    if (!habits.suggestions().isEmpty()) {
+        const HabitDetector::Habit habit = habits.suggestions().first();
+        column->addWidget(
+            sectionTitle(Localized::text(QStringLiteral("Suggested workspace")), box));
+        auto* line = new QLabel(Localized::format(QStringLiteral("You often open %@ around %@"),
+                                                  {habits.appsLine(habit), habits.timeText(habit)}),
+                                box);
+        line->setTextFormat(Qt::PlainText);
+        line->setWordWrap(true);
+        QFont caption = line->font();
+        caption.setPixelSize(11);
+        line->setFont(caption);
+        column->addWidget(line);
+        auto* buttons = new QHBoxLayout;
+        auto* save = new QPushButton(Localized::text(QStringLiteral("Save as workspace")), box);
+        save->setObjectName(QStringLiteral("saveHabit"));
+        connect(save, &QPushButton::clicked, this,
+                [habit] { HabitCenter::shared().save(habit, false); });
+        auto* notNow = linkButton(Localized::text(QStringLiteral("Not now")), box);
+        notNow->setObjectName(QStringLiteral("dismissHabit"));
+        connect(notNow, &QPushButton::clicked, this, [habit] {
+            AppModel& m = AppModel::shared();
+            Prefs prefs = m.prefs();
+            prefs.dismissedHabits.append(habit.id());
+            m.setPrefs(prefs);
+        });
+        buttons->addWidget(save);
+        buttons->addWidget(notNow);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+    }
+
+    const QList<Workspace> shown = model.shownWorkspaces();
+    if (!shown.isEmpty()) {
+        column->addWidget(sectionTitle(Localized::text(QStringLiteral("Workspaces")), box));
+        // Two columns of chips: as many 120-point columns as fit in 272.
+        auto* chips = new QGridLayout;
+        chips->setHorizontalSpacing(6);
+        chips->setVerticalSpacing(6);
+        const int columns = std::max(1, (kWidth - 28 + 6) / (120 + 6));
+        for (int i = 0; i < shown.size(); ++i) {
+            const Workspace workspace = shown[i];
+            const bool active = model.activeWorkspace() == workspace.id;
+            QColor fill = active ? accentFill(0.25) : QColor(255, 255, 255, 31);
+            auto* chip = new FilledButton(workspace.symbol, workspace.name, fill, true, box);
+            chip->setObjectName(QStringLiteral("chip"));
+            chip->setProperty("active", active);
+            connect(chip, &QAbstractButton::clicked, this, [this, workspace] {
+                leave([workspace] { AppModel::shared().open(workspace, std::nullopt); });
+            });
+            chips->addWidget(chip, i / columns, i % columns);
+        }
+        column->addLayout(chips);
+        if (model.activeWorkspace()) {
+            const QString name =
+                model.activeWorkspaceName().value_or(Localized::text(QStringLiteral("workspace")));
+            auto* closeButton =
+                linkButton(Localized::format(QStringLiteral("Close %@"), {name}), box);
+            closeButton->setObjectName(QStringLiteral("closeWorkspace"));
+            connect(closeButton, &QPushButton::clicked, this,
+                    [this] { leave([] { AppModel::shared().closeWorkspace(false, {}); }); });
+            column->addWidget(closeButton);
+        }
+    }
+    return box;
+}
+
+void MiniLauncherView::rebuild() {
+    // Rebuilt only from the field, the arrow keys and queued model changes,
+    // never from inside a handler of the old content: it can go at once.
+    delete middle_;
+    middle_ = nullptr;
+    switch (middle()) {
+    case Middle::ask:
+        middle_ = buildAsk(*question());
+        break;
+    case Middle::results:
+        middle_ = buildResults(results());
+        break;
+    case Middle::home:
+        middle_ = buildHome();
+        break;
+    }
+    layout_->insertWidget(1, middle_);
+    middle_->show();
+    layout_->activate();
+    if (QWidget* window = this->window(); window != this)
+        window->adjustSize();
+    else
+        adjustSize();
+    shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
+}
+
+MiniLauncherWindow::MiniLauncherWindow(std::function<void()> close)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    backdrop_ = new VisualEffect(VisualEffect::Material::popover, this);
+    view_ = new MiniLauncherView(std::move(close), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    backdrop_->lower();
+}
+
+void MiniLauncherWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    backdrop_->setGeometry(rect());
+}
+
+void MiniLauncherWindow::open(const QPoint& topLeft) {
+    layout()->activate();
+    adjustSize();
+    move(topLeft);
+    backdrop_->capture(QRect(topLeft, size()));
+    show();
+    activateWindow();
+    view_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace velmora

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace velmora {
+
+class VisualEffect;
+
+/// The small launcher of the menu-bar item, 300 points wide: a search
+/// field; then an Ask row, the best app matches, or the home sections (up
+/// to eight apps, the top habit suggestion, the workspaces as chips); and a
+/// row that opens the full grid. Every action that leaves calls `close`
+/// first. It keeps only the search text and the highlighted row; the rest
+/// is read from the model each time it is built.
+class MiniLauncherView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Middle { ask, results, home };
+
+    explicit MiniLauncherView(std::function<void()> close, QWidget* parent = nullptr);
+
+    QString query() const;
+    void setQuery(const QString& query);
+    int highlight() const { return highlight_; }
+    QLineEdit* field() const { return field_; }
+
+    /// The first eight hits of the trimmed query; none for a blank query.
+    QStringList results() const;
+    /// The question when the query asks Ask.
+    std::optional<QString> question() const;
+    /// What the middle area shows now.
+    Middle middle() const;
+    /// At most eight apps of the home grid.
+    QStringList homeApps() const;
+    /// The title over the home grid (not yet upper-cased).
+    QString homeTitle() const;
+
+    static constexpr int kWidth = 300;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void submit();
+    /// Closes, then runs `then`.
+    void leave(const std::function<void()>& then);
+    QWidget* buildAsk(const QString& question);
+    QWidget* buildResults(const QStringList& ids);
+    QWidget* buildHome();
+
+    std::function<void()> close_;
+    QLineEdit* field_;
+    QWidget* middle_ = nullptr;
+    QVBoxLayout* layout_;
+    QLabel* shortcut_;
+    int highlight_ = 0;
+    bool rebuildQueued_ = false;
+};
+
+/// The popup that holds a mini launcher near the tray icon: frameless,
+/// closed by a click elsewhere, over a blurred (or dimmed) backdrop.
+class MiniLauncherWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MiniLauncherWindow(std::function<void()> close);
+    MiniLauncherView* view() const { return view_; }
+    /// Captures the backdrop under the window at `topLeft`, then shows it.
+    void open(const QPoint& topLeft);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    VisualEffect* backdrop_;
+    MiniLauncherView* view_;
+};
+
+} // namespace velmora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace velmora {
+
+/// The pictures apps bring along: a bundle's icon file, a desktop entry's
+/// theme icon or picture file.
+///
+/// Called on worker threads, several at once: implementations keep no state
+/// that calls share without synchronisation.
+class IconSource {
+public:
+    virtual ~IconSource() = default;
+
+    /// The icon of the app at `location` (an application bundle folder or a
+    /// desktop entry file), decoded from the smallest picture the app offers
+    /// that is at least `pixels` wide, else from its largest one; not scaled.
+    /// A null image when the app has no icon that can be read.
+    virtual QImage appIcon(const QString& location, int pixels) const = 0;
+};
+
+} // namespace velmora

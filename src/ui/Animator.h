@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantAnimation>
+
+namespace velmora {
+
+/// A damped spring from 0 to 1, given as the animations of the app name
+/// them: the response (seconds for one undamped period) and the damping
+/// fraction (1 settles without overshoot, less overshoots).
+struct Spring {
+    double response = 0.5;
+    double damping = 0.8;
+
+    /// The position at `t` seconds.
+    double value(double t) const;
+    /// When the spring has come within 0.1 % of its end.
+    double settleTime() const;
+};
+
+/// Moves one number towards a target, with a spring or an ease-out curve,
+/// and reports each step; a new target starts from where the value is.
+class Animator : public QObject {
+    Q_OBJECT
+public:
+    Animator(Spring spring, double initial, QObject* parent = nullptr);
+    /// Ease-out over `seconds`.
+    Animator(double seconds, double initial, QObject* parent = nullptr);
+
+    double value() const { return value_; }
+    double target() const { return to_; }
+    void setTarget(double target);
+    /// Jumps to the target at once.
+    void finish();
+
+signals:
+    void valueChanged(double value);
+
+private:
+    void step(double progress);
+
+    bool spring_;
+    Spring curve_;
+    double seconds_;
+    double value_;
+    double from_;
+    double to_;
+    QVariantAnimation animation_;
+};
+
+} // namespace velmora

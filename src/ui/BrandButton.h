@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/Animator.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QImage>
+
+namespace velmora {
+
+/// The look of the primary button in each of its states.
+namespace BrandButtonStyle {
+
+struct Look {
+    double scale;       ///< about the centre
+    double brightness;  ///< added to every colour component
+    double shadowAlpha; ///< of the shadow colour
+    double shadowRadius;
+    double opacity;
+
+    bool operator==(const Look&) const = default;
+};
+
+/// 0.98 and −0.06 brightness while pressed; +0.04 and a deeper shadow
+/// (45 %, radius 10 instead of 28 %, 6) while hovered; 55 % opacity when
+/// disabled, which changes nothing else.
+Look look(bool pressed, bool hovered, bool enabled);
+
+/// Top and bottom of the capsule's gradient, and the shadow colour.
+QColor top();
+QColor bottom();
+QColor shadow();
+
+/// Spring of the pressed state: response 0.25 s, damping 0.8.
+inline constexpr Spring kPressSpring{0.25, 0.8};
+/// Ease-out of the hover state, in seconds.
+inline constexpr double kHoverSeconds = 0.15;
+
+} // namespace BrandButtonStyle
+
+/// The primary button: a white headline label on a blue gradient capsule
+/// with a thin light inner border and a soft shadow, brightening under the
+/// pointer and shrinking slightly while pressed. Only the capsule takes
+/// clicks.
+class BrandButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit BrandButton(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    bool hovered() const { return hovered_; }
+    /// The look the button is heading for in its current state.
+    BrandButtonStyle::Look targetLook() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QRectF capsule() const;
+    QImage shadowImage(double alpha, double radius) const;
+
+    bool hovered_ = false;
+    Animator press_;
+    Animator hover_;
+};
+
+} // namespace velmora

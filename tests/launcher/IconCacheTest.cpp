@@ -1,0 +1,238 @@
+#include "launcher/IconCache.h"
+
+#include "core/base/FileIO.h"
+#include "core/grid/VelmoraPaths.h"
+#include "support/FakeIconSource.h"
+#include "support/ModelFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// A model with apps whose icons come from a fake source, and an emptied
+/// cache. The cache outlives each test, so every test starts from clear().
+struct IconFixture {
+    ModelFixture f;
+    std::shared_ptr<FakeIconSource> source = std::make_shared<FakeIconSource>();
+    PlatformScope<IconSource> sourceScope{source};
+
+    IconFixture() {
+        f.makeModel();
+        IconCache::shared().clear();
+        IconCache::shared().waitUntilIdle(5000);
+    }
+    ~IconFixture() {
+        source->hold = false;
+        source->release();
+        IconCache::shared().waitUntilIdle(5000);
+    }
+
+    /// Adds apps "com.example.<name>" with a location of the same name.
+    void addApps(const QStringList& names, const QColor& colour = Qt::red) {
+        QHash<QString, InstalledApp> apps = f.model().apps();
+        for (const QString& name : names) {
+            const QString id = QStringLiteral("com.example.") + name;
+            const QString location = QStringLiteral("/apps/") + name + QStringLiteral(".app");
+            apps.insert(id, InstalledApp{id, name, location});
+            source->colours.insert(location, colour);
+        }
+        f.model().setApps(apps);
+    }
+    static QString id(const QString& name) { return QStringLiteral("com.example.") + name; }
+    QString iconsFolder() const {
+        return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons"));
+    }
+    /// A picture file of one colour at `path`.
+    static void writePicture(const QString& path, const QColor& colour) {
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+};
+
+QColor centre(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+TEST(IconCacheTest, MainThreadNeverWaitsAndEachIconIsDecodedOnce) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.source->hold = true;
+    t.addApps({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QSignalSpy ready(&cache, &IconCache::iconReady);
+
+    cache.warm();
+    // Every decode is held on its worker: lookups answer at once with the
+    // placeholder and start nothing more.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("a"))).cacheKey(),
+                  cache.placeholder().cacheKey());
+    cache.warm();
+    EXPECT_TRUE(cache.busy());
+    EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("a"))));
+
+    t.source->release();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(t.source->lookups.load(), 3);
+    EXPECT_EQ(ready.count(), 3);
+
+    const QPixmap first = cache.icon(IconFixture::id(QStringLiteral("a")));
+    EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("a"))).cacheKey(), first.cacheKey());
+    EXPECT_EQ(centre(first), QColor(Qt::red));
+    cache.warm();
+    EXPECT_FALSE(cache.busy());
+    EXPECT_EQ(t.source->lookups.load(), 3);
+}
+
+TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.source->side = 1024;
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names.append(QStringLiteral("app%1").arg(i));
+    t.addApps(names);
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(20000));
+
+    const int pixels = cache.pixelSize();
+    EXPECT_EQ(pixels, IconCache::pixelSizeFor(88, 1.0)); // default tile size, ratio 1 offscreen
+    EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("app7"))).size(), QSize(pixels, pixels));
+    EXPECT_LE(cache.pixelBytes(), 20LL * 1000 * 1000);
+}
+
+TEST(IconCacheTest, KeptSizeFollowsTheLargestTileAndPixelRatio) {
+    struct Case {
+        double points;
+        double ratio;
+        int pixels;
+    };
+    for (const Case c :
+         {Case{88, 1, 88}, Case{88, 2, 176}, Case{88, 3, 176}, Case{64.5, 1.5, 97}, Case{0, 1, 1}})
+        EXPECT_EQ(IconCache::pixelSizeFor(c.points, c.ratio), c.pixels)
+            << c.points << " " << c.ratio;
+}
+
+TEST(IconCacheTest, ClearDecodesAgainAndDropsResultsDecodedBefore) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.addApps({QStringLiteral("a")});
+    t.source->hold = true;
+    cache.warm();
+    // The first decode is still held when the cache is emptied: its result,
+    // red, must not land in the new cache, which decodes blue.
+    t.source->colours.insert(QStringLiteral("/apps/a.app"), Qt::blue);
+    cache.clear();
+    t.source->hold = false;
+    t.source->release();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(t.source->lookups.load(), 2);
+    EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("a")))), QColor(Qt::blue));
+}
+
+TEST(IconCacheTest, UnknownAppsKeepThePlaceholderUntilCleared) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    const QString late = IconFixture::id(QStringLiteral("late"));
+    EXPECT_EQ(cache.icon(late).cacheKey(), cache.placeholder().cacheKey());
+    EXPECT_TRUE(cache.holds(late));
+
+    t.addApps({QStringLiteral("late")});
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(cache.icon(late).cacheKey(), cache.placeholder().cacheKey());
+
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(centre(cache.icon(late)), QColor(Qt::red));
+}
+
+TEST(IconCacheTest, StoredPictureNeedsNoLookup) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    QImage demo(300, 300, QImage::Format_ARGB32);
+    demo.fill(Qt::green);
+    cache.store(demo, QStringLiteral("com.example.demo"));
+    EXPECT_EQ(centre(cache.icon(QStringLiteral("com.example.demo"))), QColor(Qt::green));
+    EXPECT_EQ(t.source->lookups.load(), 0);
+    EXPECT_FALSE(cache.busy());
+}
+
+TEST(IconCacheTest, CustomIconsAreReadOnlyFromRegularFilesInTheIconsFolder) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    const QString icons = t.iconsFolder();
+    QDir().mkpath(icons);
+
+    const QString good = icons + QStringLiteral("/good.png");
+    IconFixture::writePicture(good, Qt::green);
+    const QString outside = t.f.home.file(QStringLiteral("elsewhere.png"));
+    IconFixture::writePicture(outside, Qt::green);
+    const QString link = icons + QStringLiteral("/link.png");
+    QFile::link(outside, link);
+    const QString fifo = icons + QStringLiteral("/pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = icons + QStringLiteral("/huge.png");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(100LL * 1024 * 1024)); // sparse: costs no disk
+    }
+    const QString folder = icons + QStringLiteral("/folder.png");
+    QDir().mkpath(folder);
+    const QString escape = icons + QStringLiteral("/../elsewhere.png");
+
+    struct Case {
+        const char* name;
+        QString path;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"inside Icons", good, Qt::green},
+        {"outside Icons", outside, Qt::red},
+        {"link leading out", link, Qt::red},
+        {"dot-dot leading out", escape, Qt::red},
+        {"named pipe", fifo, Qt::red},
+        {"100 MB file", huge, Qt::red},
+        {"folder", folder, Qt::red},
+        {"missing", icons + QStringLiteral("/gone.png"), Qt::red},
+    };
+    QStringList names;
+    Board board = t.f.model().board();
+    for (const Case& c : cases) {
+        names.append(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        board.icons.insert(IconFixture::id(names.last()), c.path);
+    }
+    t.f.model().setBoard(board);
+    t.addApps(names);
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(centre(cache.icon(IconFixture::id(names[i]))), cases[i].expected)
+            << cases[i].name;
+
+    // Folder covers follow the same rule; a refused one is no cover.
+    QSignalSpy covers(&cache, &IconCache::coverReady);
+    EXPECT_TRUE(cache.cover(good).isNull());
+    EXPECT_TRUE(cache.cover(fifo).isNull());
+    EXPECT_TRUE(cache.cover(outside).isNull());
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(covers.count(), 3);
+    EXPECT_EQ(centre(cache.cover(good)), QColor(Qt::green));
+    EXPECT_TRUE(cache.cover(fifo).isNull());
+    EXPECT_TRUE(cache.cover(outside).isNull());
+}

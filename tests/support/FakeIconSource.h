@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/IconSource.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QSemaphore>
+
+#include <atomic>
+
+namespace velmora::test {
+
+/// App icons painted in one colour per location, at a size the test sets.
+/// Counts its lookups, and can hold every decode until the test lets it go,
+/// to show that nothing on the main thread waits for it.
+class FakeIconSource : public IconSource {
+public:
+    /// Side of the pictures handed out (a large icon by default).
+    int side = 1024;
+    /// Colour of each location's icon; a location not listed has no icon.
+    QHash<QString, QColor> colours;
+    /// When true, each lookup waits for `release()`.
+    std::atomic<bool> hold{false};
+    mutable std::atomic<int> lookups{0};
+
+    QImage appIcon(const QString& location, int) const override {
+        ++lookups;
+        if (hold)
+            gate_.acquire();
+        const auto it = colours.constFind(location);
+        if (it == colours.constEnd())
+            return {};
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(*it);
+        return image;
+    }
+
+    /// Lets `count` held lookups go on.
+    void release(int count = 1 << 20) { gate_.release(count); }
+
+private:
+    mutable QSemaphore gate_;
+};
+
+} // namespace velmora::test
