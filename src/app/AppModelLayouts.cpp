@@ -47,10 +47,6 @@ QString withExtension(const QString& base, const QString& extension) {
     return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
 }
 
-QSet<QString> pathSet(const QStringList& paths) {
-    return QSet<QString>(paths.cbegin(), paths.cend());
-}
-
 /// Largest picture copied in as a custom icon or folder cover.
 constexpr qint64 kMaxPictureBytes = 16LL * 1024 * 1024;
 

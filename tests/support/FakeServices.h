@@ -143,7 +143,14 @@ public:
     }
     std::optional<QString> chooseSaveFile(const QString& proposedName) override {
         proposedNames.append(proposedName);
-        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.takeFirst();
+        suggestedNames.append(proposedName);
+        if (saveAnswers.isEmpty())
+            return std::nullopt;
+        std::optional<QString> answer = saveAnswers.takeFirst();
+        // An empty answer cancels, like none.
+        if (answer && answer->isEmpty())
+            return std::nullopt;
+        return answer;
     }
     std::optional<QStringList> chooseFilesAndFolders(const QString& message) override {
         panelMessages.append(message);
@@ -158,8 +165,6 @@ public:
     /// Answers of the coming open panels; an empty text cancels.
     QStringList answers;
     QStringList panelMessages;
-    /// Answers of the coming save panels; an empty text cancels.
-    QStringList saveAnswers;
     /// The names the save panels were preset to.
     QStringList suggestedNames;
 
@@ -169,13 +174,6 @@ public:
     std::optional<QString> chooseFile(const QString& message, const QList<FileKind>&) override {
         panelMessages.append(message);
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-        if (answer.isEmpty())
-            return std::nullopt;
-        return answer;
-    }
-    std::optional<QString> chooseSaveFile(const QString& suggestedName) override {
-        suggestedNames.append(suggestedName);
-        const QString answer = saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
         if (answer.isEmpty())
             return std::nullopt;
         return answer;

@@ -40,7 +40,7 @@ std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bun
     QString name = reader.displayName(bundlePath);
     name.remove(kAppSuffix);
     InstalledApp app{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
-    return ScannedApp{std::move(app), std::move(*bundle)};
+    return ScannedApp{std::move(app), std::move(*bundle), std::nullopt};
 }
 
 struct Walk {
