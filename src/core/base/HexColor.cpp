@@ -1,22 +1,13 @@
 #include "core/base/HexColor.h"
 
+#include "core/base/LinkText.h"
+
 namespace velmora {
 namespace {
 
 // Spaces and tabs: the space separators and the tab, not line breaks.
 bool isBlank(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -43,7 +34,7 @@ std::optional<HexColor> HexColor::fromHex(const QString& text) {
     }
     unsigned value = 0;
     for (; i < end; ++i) {
-        const int d = hexDigit(text.at(i));
+        const int d = LinkText::hexValue(text.at(i));
         if (d < 0)
             return std::nullopt;
         value = value * 16 + static_cast<unsigned>(d);

@@ -18,6 +18,11 @@ constexpr int hexValue(char c) {
     return -1;
 }
 
+/// The value of a hexadecimal digit; -1 for any other character.
+constexpr int hexValue(QChar c) {
+    return c.unicode() < 0x80 ? hexValue(static_cast<char>(c.unicode())) : -1;
+}
+
 /// Strict percent-decoding: nothing when a "%" is not followed by two
 /// hexadecimal digits or the decoded bytes are not UTF-8.
 std::optional<QString> percentDecodedStrict(const QString& text);

@@ -1,6 +1,7 @@
 #include "core/formats/TextPropertyList.h"
 
 #include "core/base/Errors.h"
+#include "core/base/LinkText.h"
 #include "core/formats/PropertyList.h"
 
 #include <QStringDecoder>
@@ -23,17 +24,6 @@ bool isWordChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
            u == u'_' || u == u'$' || u == u'+' || u == u'/' || u == u':' || u == u'.' || u == u'-';
-}
-
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 /// A recursive-descent reader over the decoded text. Each step either
@@ -189,7 +179,7 @@ private:
                 break;
             if (isSpace(c))
                 continue;
-            const int digit = hexValue(c);
+            const int digit = LinkText::hexValue(c);
             if (digit < 0)
                 return fail(
                     QStringLiteral("A data value holds “%1”, which is not a hex digit.").arg(c));
@@ -258,8 +248,8 @@ private:
                 // One to four hex digits: a UTF-16 unit (pairs are checked below).
                 int unit = 0;
                 int digits = 0;
-                while (digits < 4 && !atEnd() && hexValue(peek()) >= 0) {
-                    unit = unit * 16 + hexValue(peek());
+                while (digits < 4 && !atEnd() && LinkText::hexValue(peek()) >= 0) {
+                    unit = unit * 16 + LinkText::hexValue(peek());
                     ++pos_;
                     ++digits;
                 }
