@@ -245,8 +245,11 @@ public:
     void openTimeMachine();
     void openSettings(std::optional<SettingsTab> tab = std::nullopt);
     void openWelcome();
-    /// Replaces the board and workspaces from a setup file.
+    /// Replaces the board and workspaces from a setup file. Only a regular
+    /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
+    /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
+    static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
 
 signals:
     void prefsChanged();
