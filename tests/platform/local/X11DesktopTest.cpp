@@ -35,11 +35,11 @@ Spec window(qint64 pid, const char* instance, const char* cls, std::optional<QSt
     return s;
 }
 
-const RunningApps::App* find(const QList<RunningApps::App>& apps, qint64 pid) {
+std::optional<RunningApps::App> find(const QList<RunningApps::App>& apps, qint64 pid) {
     for (const RunningApps::App& app : apps)
         if (app.pid == pid)
-            return &app;
-    return nullptr;
+            return app;
+    return std::nullopt;
 }
 
 } // namespace
@@ -114,7 +114,7 @@ TEST(X11DesktopTest, RunningAppsAreTheProcessesOwningManagedWindowsMatchedToInst
     EXPECT_EQ(windowless.last().bundleID, QStringLiteral("com.example.Mine")); // no window yet
     ASSERT_NE(x->openWindow(window(mine.pid, "writer", "WriterMain")), 0u);
     ASSERT_TRUE(X11Fixture::waitFor([&] {
-        const auto* app = find(apps.running(), mine.pid);
+        const auto app = find(apps.running(), mine.pid);
         return app && app->processStart != 0;
     }));
     EXPECT_EQ(find(apps.running(), mine.pid)->bundleID, QStringLiteral("com.example.Mine"));
@@ -252,7 +252,7 @@ TEST(X11DesktopTest, VanishedWindowsAndAVanishedManagerAreAnswersNotCrashes) {
     EXPECT_FALSE(desktop->isIconified(w));
     system.raise(w);
     EXPECT_GT(desktop->errorCount(), errors);
-    EXPECT_EQ(find(apps.running(), pid), nullptr);
+    EXPECT_EQ(find(apps.running(), pid), std::nullopt);
 
     // A manager that died leaves its properties behind; it is gone all the
     // same, and the running apps are again the processes this app started.
