@@ -115,6 +115,7 @@ TEST(AppModelEntriesTest, EntriesAppearingChangingAndDisappearingAreFollowed) {
     EXPECT_EQ(f.watcher->fire(f.system() + QStringLiteral("/kde")), 1);
     EXPECT_TRUE(model.rescanTimer().isActive());
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_EQ(topLevel(model.board()), QStringList({"kde-konsole", "notes", "kde-zed"}));
     EXPECT_EQ(historyReasons(model), QStringList({"Apps changed"}));
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Zed added to velmora"));
@@ -124,6 +125,7 @@ TEST(AppModelEntriesTest, EntriesAppearingChangingAndDisappearingAreFollowed) {
     f.entry(f.user(), QStringLiteral("notes.desktop"), QStringLiteral("Jottings"));
     f.watcher->fire(f.user());
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_EQ(model.name(QStringLiteral("notes")), QStringLiteral("Jottings"));
     EXPECT_EQ(historyReasons(model).size(), 1);
     EXPECT_EQ(ModelFixture::lastToast(), QString());
@@ -137,6 +139,7 @@ TEST(AppModelEntriesTest, EntriesAppearingChangingAndDisappearingAreFollowed) {
     ASSERT_TRUE(QFile::remove(notes));
     f.watcher->fire(f.user());
     fireTimer(model.rescanTimer());
+    f.settle();
     EXPECT_EQ(topLevel(model.board()), QStringList({"kde-konsole", "kde-zed"}));
     EXPECT_EQ(historyReasons(model).size(), 2);
 }
