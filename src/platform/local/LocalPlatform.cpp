@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/local/DesktopRunningApps.h"
 #include "platform/local/GioDesktopApps.h"
+#include "platform/local/GioFileOpener.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -60,6 +61,7 @@ void installLocalPlatform() {
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
+    Platform::install<FileOpener>(std::make_shared<GioFileOpener>());
     Platform::install<FileReveal>(std::make_shared<LocalFileReveal>());
     Platform::install<Trash>(std::make_shared<LocalTrash>());
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());

@@ -1,0 +1,94 @@
+#include "launcher/grid/OpenMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::OpenMotion {
+
+namespace {
+constexpr double kFadeSeconds = 0.15;
+constexpr double kStagger = 0.008;
+constexpr double kRippleSpread = 0.3;
+constexpr double kRipplePull = 36;
+
+double mix(double from, double to, double p) {
+    return from + (to - from) * p;
+}
+} // namespace
+
+Mode mode(bool moraMotion, bool reduceMotion) {
+    if (reduceMotion)
+        return Mode::fade;
+    return moraMotion ? Mode::ripple : Mode::staggered;
+}
+
+std::pair<int, int> columnRow(const Cell& cell) {
+    const int c = std::max(cell.columns, 1);
+    const int r = std::max(cell.rows, 1);
+    return {cell.index % c, (cell.index / c) % r};
+}
+
+Values hidden(Mode mode, const Cell& cell) {
+    switch (mode) {
+    case Mode::ripple: {
+        const auto [column, row] = columnRow(cell);
+        const auto offset =
+            GridMotion::rippleOffset(column, row, std::max(cell.columns, 1), std::max(cell.rows, 1),
+                                     cell.origin, kRipplePull);
+        return {0, 0.5, offset.dx, offset.dy, 0};
+    }
+    case Mode::staggered:
+        return {28, 1, 0, 24, 0};
+    case Mode::fade:
+        return {0, 1, 0, 0, 0};
+    }
+    return {};
+}
+
+double delay(Mode mode, const Cell& cell, bool opening) {
+    switch (mode) {
+    case Mode::ripple: {
+        if (!opening)
+            return 0;
+        const auto [column, row] = columnRow(cell);
+        return GridMotion::rippleDelay(column, row, std::max(cell.columns, 1),
+                                       std::max(cell.rows, 1), cell.origin, kRippleSpread);
+    }
+    case Mode::staggered:
+        return (cell.index % 35) * kStagger;
+    case Mode::fade:
+        return 0;
+    }
+    return 0;
+}
+
+Spring spring(Mode mode) {
+    return mode == Mode::ripple ? Spring{0.52, 0.66} : Spring{0.5, 0.78};
+}
+
+Values at(Mode mode, const Cell& cell, bool opening, double seconds) {
+    const double t = seconds - delay(mode, cell, opening);
+    double p = 0;
+    if (t > 0) {
+        if (mode == Mode::fade) {
+            const double x = std::min(t / kFadeSeconds, 1.0);
+            p = 1 - (1 - x) * (1 - x) * (1 - x);
+        } else {
+            p = spring(mode).value(t);
+        }
+    }
+    const Values from = opening ? hidden(mode, cell) : kPresented;
+    const Values to = opening ? kPresented : hidden(mode, cell);
+    return {mix(from.rotation, to.rotation, p), mix(from.scale, to.scale, p),
+            mix(from.dx, to.dx, p), mix(from.dy, to.dy, p),
+            std::clamp(mix(from.opacity, to.opacity, p), 0.0, 1.0)};
+}
+
+bool finished(Mode mode, double seconds) {
+    if (mode == Mode::fade)
+        return seconds >= kFadeSeconds;
+    const double longest = mode == Mode::ripple ? kRippleSpread : 34 * kStagger;
+    return seconds >= longest + spring(mode).settleTime();
+}
+
+} // namespace velmora::OpenMotion

@@ -1,0 +1,115 @@
+#include "launcher/grid/SmartRow.h"
+
+#include "app/AppModel.h"
+#include "core/base/Enumeration.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "launcher/grid/GridMetrics.h"
+#include "ui/PressStyle.h"
+
+#include "core/base/Localized.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+SmartRowItem::SmartRowItem(AppModel& model, QString bundleID, double side, QWidget* parent)
+    : QAbstractButton(parent), model_(model), bundleID_(std::move(bundleID)), side_(side),
+      press_(new PressStyle(this)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(model_.name(bundleID_));
+    setAccessibleName(Localized::text(QStringLiteral("Open %1")).arg(model_.name(bundleID_)));
+    setFixedSize(sizeHint());
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        model_.launch(bundleID_);
+        LauncherController::shared().hide();
+    });
+    connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
+        if (id == bundleID_)
+            update();
+    });
+}
+
+QSize SmartRowItem::sizeHint() const {
+    const int side = int(std::ceil(side_));
+    return {side, side};
+}
+
+void SmartRowItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, side_, side_);
+    press_->transform(p, box);
+    const QPixmap icon = IconCache::shared().icon(bundleID_);
+    p.drawPixmap(box, icon, QRectF(icon.rect()));
+}
+
+SmartRow::SmartRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setAlignment(Qt::AlignCenter);
+    QFont font = title_->font();
+    font.setPixelSize(10);
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    title_->setFont(font);
+    title_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.5);"));
+    row_ = new QWidget(this);
+    items_ = new QHBoxLayout(row_);
+    items_->setContentsMargins(16, 8, 16, 8);
+    items_->setSpacing(18);
+    column->addWidget(title_, 0, Qt::AlignHCenter);
+    column->addWidget(row_, 0, Qt::AlignHCenter);
+    for (auto signal : {&AppModel::prefsChanged, &AppModel::usageChanged, &AppModel::appsChanged,
+                        &AppModel::boardChanged})
+        connect(&model_, signal, this, &SmartRow::refresh);
+    refresh();
+}
+
+QString SmartRow::title() const {
+    return title_->text();
+}
+
+QList<SmartRowItem*> SmartRow::items() const {
+    return row_->findChildren<SmartRowItem*>(Qt::FindDirectChildrenOnly);
+}
+
+double SmartRow::iconSide() const {
+    return 0.55 * GridMetrics::iconSize(model_.prefs());
+}
+
+void SmartRow::refresh() {
+    title_->setText(Enumeration::title(model_.prefs().smartList).toUpper());
+    const QStringList ids = model_.smartList();
+    const double side = iconSide();
+    if (ids == shown_ && side == shownSide_)
+        return;
+    shown_ = ids;
+    shownSide_ = side;
+    for (SmartRowItem* item : items()) {
+        items_->removeWidget(item);
+        delete item;
+    }
+    for (const QString& id : ids)
+        items_->addWidget(new SmartRowItem(model_, id, side, row_));
+    row_->adjustSize();
+}
+
+void SmartRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 20));
+    const QRectF r = QRectF(row_->geometry());
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+}
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QStringList>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace velmora {
+
+class AppModel;
+class PressStyle;
+
+/// One app of the smart row: its icon at 0.55 of the tile size, shrinking
+/// while pressed.
+class SmartRowItem : public QAbstractButton {
+    Q_OBJECT
+public:
+    SmartRowItem(AppModel& model, QString bundleID, double side, QWidget* parent = nullptr);
+    const QString& bundleID() const { return bundleID_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppModel& model_;
+    QString bundleID_;
+    double side_;
+    PressStyle* press_;
+};
+
+/// The strip under the search bar offering the apps of the smart list: its
+/// title in small capitals over a capsule of icon buttons; a click opens
+/// the app and hides the launcher.
+class SmartRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SmartRow(AppModel& model, QWidget* parent = nullptr);
+
+    QString title() const;
+    QList<SmartRowItem*> items() const;
+    /// The side of each icon: 0.55 of the mode's icon size.
+    double iconSide() const;
+    /// Rebuilds from the model's smart list and settings.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppModel& model_;
+    QLabel* title_;
+    QWidget* row_;
+    QHBoxLayout* items_;
+    QStringList shown_;
+    double shownSide_ = 0;
+};
+
+} // namespace velmora

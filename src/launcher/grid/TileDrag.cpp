@@ -1,0 +1,187 @@
+#include "launcher/grid/TileDrag.h"
+
+#include "app/AppModel.h"
+#include "core/grid/AutoFolders.h"
+
+#include "core/base/Localized.h"
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+namespace velmora::TileDrag {
+
+namespace {
+const QString kApp = QStringLiteral("app:");
+
+QString localized(const char* text) {
+    return Localized::text(QString::fromUtf8(text));
+}
+} // namespace
+
+QByteArray encode(const Payload& payload) {
+    QString text;
+    if (payload.folder)
+        text = payload.folder->toString(QUuid::WithoutBraces).toUpper();
+    text += QLatin1Char('|');
+    text += payload.tileId;
+    return text.toUtf8();
+}
+
+std::optional<Payload> decode(const QByteArray& data) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return std::nullopt;
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return std::nullopt;
+    Payload payload;
+    const QUuid folder = QUuid::fromString(text.left(bar));
+    if (!folder.isNull())
+        payload.folder = folder;
+    payload.tileId = text.mid(bar + 1);
+    return payload;
+}
+
+QByteArray processToken() {
+    static const QByteArray token = [] {
+        QByteArray bytes(16, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+        return bytes.toHex();
+    }();
+    return token;
+}
+
+QMimeData* mimeData(const Tile& tile, const std::optional<QUuid>& folder,
+                    const QHash<QString, InstalledApp>& apps) {
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kMimeType), encode({folder, tile.id()}));
+    data->setData(QString::fromLatin1(kTokenType), processToken());
+    if (const QString* app = tile.asApp()) {
+        const auto it = apps.constFind(*app);
+        if (it != apps.constEnd() && !it->url.isEmpty())
+            data->setUrls({QUrl::fromLocalFile(it->url)});
+    }
+    return data;
+}
+
+bool carriesTile(const QMimeData* data) {
+    return data && data->hasFormat(QString::fromLatin1(kMimeType)) &&
+           data->data(QString::fromLatin1(kTokenType)) == processToken();
+}
+
+std::optional<Payload> payload(const QMimeData* data) {
+    if (!carriesTile(data))
+        return std::nullopt;
+    return decode(data->data(QString::fromLatin1(kMimeType)));
+}
+
+QList<QUrl> files(const QMimeData* data) {
+    QList<QUrl> out;
+    if (!data || carriesTile(data))
+        return out;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            out.append(url);
+    return out;
+}
+
+DropZone zoneFor(double x, double width, bool inFolder) {
+    const double f = x / std::max(width, 1.0);
+    if (inFolder)
+        return f < 0.5 ? DropZone::before : DropZone::after;
+    if (f < 0.25)
+        return DropZone::before;
+    if (f > 0.75)
+        return DropZone::after;
+    return DropZone::center;
+}
+
+QString folderTitle(const QString& dragged, const Tile& target,
+                    const QHash<QString, InstalledApp>& apps) {
+    if (const QString* targetApp = target.asApp()) {
+        for (const QString& id : {dragged, *targetApp}) {
+            const auto it = apps.constFind(id);
+            if (it == apps.constEnd())
+                continue;
+            if (auto title = AutoFolders::folderTitle(AutoFolders::category(*it)))
+                return *title;
+        }
+    }
+    return localized("Folder");
+}
+
+namespace {
+std::optional<Edit> changed(const Board& before, Board after, const char* reason) {
+    if (after == before)
+        return std::nullopt;
+    return Edit{std::move(after), localized(reason)};
+}
+} // namespace
+
+std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledApp>& apps,
+                             const Tile& target, const std::optional<QUuid>& folder,
+                             std::optional<DropZone> zone, const Payload& payload) {
+    const QString& dragged = payload.tileId;
+    if (dragged == target.id())
+        return std::nullopt;
+    const bool isApp = dragged.startsWith(kApp);
+    const QString app = isApp ? dragged.mid(kApp.size()) : QString();
+
+    if (!folder) {
+        if (zone == DropZone::center && isApp) {
+            Board copy = board;
+            copy.drop(app, target.id(), folderTitle(app, target, apps));
+            return changed(board, std::move(copy), "Made a folder");
+        }
+        const auto it = std::find_if(board.tiles.begin(), board.tiles.end(),
+                                     [&](const Tile& t) { return t.id() == target.id(); });
+        if (it == board.tiles.end())
+            return std::nullopt;
+        const int i = static_cast<int>(it - board.tiles.begin());
+        const int index = zone == DropZone::after ? i + 1 : i;
+        Board copy = board;
+        if (isApp && payload.folder)
+            copy.moveApp(app, index);
+        else
+            copy.moveTile(dragged, index);
+        return changed(board, std::move(copy), "Moved");
+    }
+
+    const QString* targetApp = target.asApp();
+    if (!isApp || !targetApp || !board.folder(*folder))
+        return std::nullopt;
+    Board copy = board;
+    // An app from another folder or the top level first leaves its place,
+    // so that it is on the board once.
+    if (!copy.folder(*folder)->apps.contains(app))
+        copy.remove(app);
+    const QString t = *targetApp;
+    const bool after = zone == DropZone::after;
+    copy.updateFolder(*folder, [&](Folder& f) {
+        f.apps.removeAll(app);
+        const qsizetype j = f.apps.indexOf(t);
+        const qsizetype at = j < 0 ? f.apps.size() : (after ? j + 1 : j);
+        f.apps.insert(at, app);
+    });
+    return changed(board, std::move(copy), "Reordered folder");
+}
+
+std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
+    if (!payload.tileId.startsWith(kApp))
+        return std::nullopt;
+    const QString app = payload.tileId.mid(kApp.size());
+    Board copy = board;
+    copy.moveApp(app, static_cast<int>(copy.tiles.size()));
+    return changed(board, std::move(copy), payload.folder ? "Moved out of folder" : "Moved to end");
+}
+
+bool save(AppModel& model, const std::optional<Edit>& edit) {
+    if (!edit || edit->board == model.board())
+        return false;
+    model.setBoard(edit->board);
+    model.saveBoard(edit->reason);
+    return true;
+}
+
+} // namespace velmora::TileDrag

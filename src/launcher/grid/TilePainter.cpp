@@ -1,0 +1,392 @@
+#include "launcher/grid/TilePainter.h"
+
+#include "launcher/IconCache.h"
+#include "launcher/grid/FolderIcon.h"
+#include "ui/Blur.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+
+#include "core/base/Localized.h"
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// Room around an icon for its shadow: radius 12 and offset 8 at most.
+constexpr double kShadowMargin = 22;
+
+QString localized(const char* text) {
+    return Localized::text(QString::fromUtf8(text));
+}
+
+int clampByte(double v) {
+    return std::clamp(int(std::lround(v * 255.0)), 0, 255);
+}
+
+QImage shadowed(const QImage& icon, double size, double dpr, bool hover) {
+    const double radius = hover ? 12 : 6;
+    const double offset = hover ? 8 : 4;
+    const double alpha = hover ? 0.4 : 0.25;
+    const int margin = int(std::ceil(kShadowMargin * dpr));
+    const int side = int(std::lround(size * dpr));
+    QImage canvas(side + 2 * margin, side + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(alpha);
+        p.drawImage(QRect(margin, margin + int(std::lround(offset * dpr)), side, side), icon);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(canvas.rect(), Qt::black);
+    }
+    canvas = Blur::blurred(canvas, radius * dpr / 2);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(margin, margin, side, side), icon);
+    return canvas;
+}
+
+} // namespace
+
+TilePainter& TilePainter::shared() {
+    static TilePainter painter;
+    return painter;
+}
+
+QColor TilePainter::hintYellow() {
+    return QColor(255, 214, 10);
+}
+QColor TilePainter::hintGrey() {
+    return QColor(152, 152, 157);
+}
+QColor TilePainter::badgeRed() {
+    return QColor(255, 59, 48);
+}
+
+QString TilePainter::badgeText(const QString& entry) {
+    return entry.size() <= 4 ? entry : QString(QChar(0x2022));
+}
+
+QString TilePainter::accessibilityTitle(const Tile& tile, const QString& name) {
+    if (const Folder* folder = tile.asFolder())
+        return localized("Folder %1, %2 apps").arg(folder->title).arg(folder->apps.size());
+    return localized("Open %1").arg(name);
+}
+
+QImage TilePainter::styled(const QImage& source, Prefs::IconStyle style) {
+    if (style == Prefs::IconStyle::standard)
+        return source;
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = line[x];
+            double r = qRed(px) / 255.0, g = qGreen(px) / 255.0, b = qBlue(px) / 255.0;
+            double a = qAlpha(px) / 255.0;
+            const auto saturate = [&](double k) {
+                const double l = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+                r = l + (r - l) * k;
+                g = l + (g - l) * k;
+                b = l + (b - l) * k;
+            };
+            switch (style) {
+            case Prefs::IconStyle::dark:
+                r -= 0.18, g -= 0.18, b -= 0.18;
+                r = 0.5 + (r - 0.5) * 1.15, g = 0.5 + (g - 0.5) * 1.15, b = 0.5 + (b - 0.5) * 1.15;
+                saturate(0.9);
+                break;
+            case Prefs::IconStyle::tinted:
+                saturate(0);
+                r *= 0.55, g *= 0.85, b *= 0.9;
+                r += 0.05, g += 0.05, b += 0.05;
+                break;
+            case Prefs::IconStyle::clear:
+                saturate(0.25);
+                a *= 0.7;
+                break;
+            case Prefs::IconStyle::standard:
+                break;
+            }
+            line[x] = qRgba(clampByte(r), clampByte(g), clampByte(b), clampByte(a));
+        }
+    }
+    if (style == Prefs::IconStyle::clear) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double s = image.width();
+        const double inset = 0.08 * s;
+        const double scale = s / 100.0; // the stroke is 1 pt of a 100 pt icon at most
+        QPen pen(QColor(255, 255, 255, 89), std::max(1.0, scale));
+        p.setPen(pen);
+        const QRectF box(inset, inset, s - 2 * inset, s - 2 * inset);
+        const double half = pen.widthF() / 2;
+        p.drawRoundedRect(box.adjusted(half, half, -half, -half), 0.22 * s, 0.22 * s);
+    }
+    return image;
+}
+
+void TilePainter::useScale(double size, double dpr) {
+    if (size == size_ && dpr == dpr_)
+        return;
+    clear();
+    size_ = size;
+    dpr_ = dpr;
+}
+
+void TilePainter::forget(const QString& bundleID) {
+    for (auto it = icons_.begin(); it != icons_.end();)
+        it = it.key().startsWith(bundleID + QLatin1Char('\n')) ? icons_.erase(it) : std::next(it);
+    // A folder may show the app in its miniature grid.
+    folders_.clear();
+}
+
+void TilePainter::clear() {
+    icons_.clear();
+    labels_.clear();
+    folders_.clear();
+}
+
+int TilePainter::cachedCount() const {
+    return int(icons_.size() + labels_.size() + folders_.size());
+}
+
+const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
+                                       bool hover) {
+    IconCache& cache = IconCache::shared();
+    const bool ready = cache.holds(bundleID);
+    const QString key = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
+                        (hover ? QLatin1Char('h') : QLatin1Char('-')) +
+                        (ready ? QLatin1Char('r') : QLatin1Char('p'));
+    auto it = icons_.find(key);
+    if (it == icons_.end()) {
+        const QImage source = cache.icon(bundleID).toImage();
+        const int side = int(std::lround(size_ * dpr_));
+        const QImage scaled =
+            source.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap pixmap = QPixmap::fromImage(shadowed(styled(scaled, style), size_, dpr_, hover));
+        pixmap.setDevicePixelRatio(dpr_);
+        it = icons_.insert(key, pixmap);
+    }
+    return *it;
+}
+
+const QPixmap& TilePainter::labelPixmap(const QString& text) {
+    auto it = labels_.find(text);
+    if (it == labels_.end()) {
+        const double width = size_ + 40;
+        const double height = 18;
+        QFont font;
+        font.setPixelSize(12);
+        font.setWeight(QFont::Medium);
+        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
+        QImage image(int(std::ceil(width * dpr_)), int(std::ceil((height + 4) * dpr_)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr_);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setPen(QColor(0, 0, 0, 128));
+            p.drawText(QRectF(0, 1, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+        }
+        image = Blur::blurred(image, dpr_);
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(dpr_);
+        it = labels_.insert(text, pixmap);
+    }
+    return *it;
+}
+
+const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
+    IconCache& cache = IconCache::shared();
+    QPixmap cover;
+    if (folder.cover)
+        cover = cache.cover(*folder.cover);
+    QString key = folder.id.toString() + folder.color.value_or(QString()) + QLatin1Char('\n') +
+                  folder.emoji.value_or(QString()) + QLatin1Char('\n') +
+                  folder.cover.value_or(QString()) + (cover.isNull() ? u'-' : u'c');
+    for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
+        key +=
+            QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
+    auto it = folders_.find(key);
+    if (it == folders_.end()) {
+        const int side = int(std::ceil(size_ * dpr_));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr_);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            FolderIcon::paint(p, folder, QRectF(0, 0, size_, size_), size_, cover,
+                              [&cache](const QString& id) { return cache.icon(id); });
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(dpr_);
+        it = folders_.insert(key, pixmap);
+    }
+    return *it;
+}
+
+QRectF TilePainter::iconRect(const QRectF& cell, double size) {
+    return {cell.center().x() - size / 2, cell.top(), size, size};
+}
+
+QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle style, double dpr) {
+    useScale(size, dpr);
+    QPixmap out(int(std::ceil(size * dpr)), int(std::ceil(size * dpr)));
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (const Folder* folder = tile.asFolder()) {
+        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder));
+    } else {
+        const QImage icon = styled(IconCache::shared()
+                                       .icon(*tile.asApp())
+                                       .toImage()
+                                       .scaled(int(size * dpr), int(size * dpr),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                   style);
+        p.drawImage(QRectF(0, 0, size, size), icon);
+    }
+    return out;
+}
+
+void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& cell) {
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    useScale(look.size, dpr);
+    const double s = look.size;
+    const QRectF icon = iconRect(cell, s);
+    const QPointF centre = icon.center();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    if (look.highlighted) {
+        const double side = s + 16;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 41));
+        painter.drawRoundedRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+                                0.26 * s, 0.26 * s);
+    }
+
+    const double scale = look.dropZone == DropZone::center ? 1.12 : (look.hover ? 1.05 : 1.0);
+    painter.save();
+    if (scale != 1.0) {
+        painter.translate(centre);
+        painter.scale(scale, scale);
+        painter.translate(-centre);
+    }
+    if (const Folder* folder = look.tile.asFolder()) {
+        // Folder plates are not styled and cast the lighter shadow only.
+        painter.drawPixmap(icon.topLeft(), folderPixmap(*folder));
+    } else {
+        const QString& bundleID = *look.tile.asApp();
+        const QPixmap& pixmap = iconPixmap(bundleID, look.style, look.hover);
+        painter.drawPixmap(icon.topLeft() - QPointF(kShadowMargin, kShadowMargin), pixmap);
+        if (look.badge)
+            paintBadge(painter, icon, badgeText(*look.badge));
+        if (look.running) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(255, 255, 255, 217));
+            painter.drawEllipse(QRectF(centre.x() - 2, icon.bottom() + 7 - 4, 4, 4));
+        }
+    }
+    painter.restore();
+
+    if (look.dropZone == DropZone::center) {
+        const double side = s + 10;
+        QPen ring(QColor(255, 255, 255, 204), 2);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            QRectF(centre.x() - side / 2 + 1, centre.y() - side / 2 + 1, side - 2, side - 2),
+            0.24 * s - 1, 0.24 * s - 1);
+    } else if (look.dropZone) {
+        const double height = 0.8 * s;
+        const double x =
+            look.dropZone == DropZone::before ? icon.left() - 12 : icon.right() + 12 - 3;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(x, centre.y() - height / 2, 3, height), 1.5, 1.5);
+    }
+
+    if (look.selected && look.tile.asApp())
+        paintSelection(painter, icon);
+    if (look.hint)
+        paintHint(painter, icon, *look.hint, look.hintGrey);
+
+    if (look.labels) {
+        const QPixmap& label = labelPixmap(look.name);
+        painter.drawPixmap(QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10), label);
+    }
+    painter.restore();
+}
+
+void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QString& text) const {
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(std::max(0.15 * size_, 11.0)))));
+    font.setBold(true);
+    const QFontMetricsF metrics(font);
+    const double width = std::max(metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
+    const double height = metrics.height() + 4;
+    const QRectF badge(icon.right() + 6 - width, icon.top() - 4, width, height);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(badgeRed());
+    painter.drawRoundedRect(badge, height / 2, height / 2);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, text);
+}
+
+void TilePainter::paintHint(QPainter& painter, const QRectF& icon, const QString& hint,
+                            bool grey) const {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    font.setWeight(QFont::Black);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(hint) + 12;
+    const double height = metrics.height() + 4;
+    const QPointF centre(icon.center().x(), icon.center().y() - 0.42 * size_);
+    const QRectF box(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(grey ? hintGrey() : hintYellow());
+    painter.drawRoundedRect(box, 5, 5);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, hint);
+}
+
+void TilePainter::paintSelection(QPainter& painter, const QRectF& icon) const {
+    const double side = 22; // the title-2 text size
+    const QPointF centre(icon.center().x() + 0.4 * size_, icon.center().y() - 0.4 * size_);
+    const QRectF disc(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Brand::accent());
+    painter.drawEllipse(disc);
+    QPen check(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(check);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(disc.left() + 0.28 * side, disc.top() + 0.52 * side);
+    path.lineTo(disc.left() + 0.44 * side, disc.top() + 0.68 * side);
+    path.lineTo(disc.left() + 0.73 * side, disc.top() + 0.36 * side);
+    painter.drawPath(path);
+}
+
+} // namespace velmora

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/Prefs.h"
+#include "core/grid/Board.h"
+#include "launcher/grid/TileDrag.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace velmora {
+
+/// Everything one cell of the grid shows, gathered by its grid.
+struct TileLook {
+    Tile tile;
+    double size = 88; ///< icon size S
+    bool labels = true;
+    QString name;                 ///< label text (plain text)
+    std::optional<QString> badge; ///< Dock badge text, when shown
+    bool running = false;
+    bool selected = false;
+    bool highlighted = false;
+    bool hover = false;
+    std::optional<DropZone> dropZone;
+    std::optional<QString> hint;
+    bool hintGrey = false;
+    Prefs::IconStyle style = Prefs::IconStyle::standard;
+};
+
+/// Paints grid cells from cached pixmaps: each icon at its style and size
+/// with its shadow, each label, each folder icon. A cache keeps only the
+/// size and pixel ratio drawn last; a new size drops the old pictures.
+/// Main thread only.
+class TilePainter {
+public:
+    /// The shared painter of the launcher's grids.
+    static TilePainter& shared();
+
+    /// Paints the cell into `cell` (S + 44 wide). The icon square sits at
+    /// the top, centred; the label under it.
+    void paint(QPainter& painter, const TileLook& look, const QRectF& cell);
+    /// The icon square of a cell.
+    static QRectF iconRect(const QRectF& cell, double size);
+    /// The icon alone at S x S (drag image).
+    QPixmap dragImage(const Tile& tile, double size, Prefs::IconStyle style, double dpr);
+
+    /// The badge text shown for a Dock badge entry: the entry up to 4
+    /// characters, else a bullet.
+    static QString badgeText(const QString& entry);
+    /// The spoken name of a tile: "Open <name>" or "Folder <title>, <n> apps".
+    static QString accessibilityTitle(const Tile& tile, const QString& name);
+    /// The yellow of a live hint and the grey of one that no longer matches.
+    static QColor hintYellow();
+    static QColor hintGrey();
+    static QColor badgeRed();
+
+    /// The app icon applied with an icon style (pixel effects only).
+    static QImage styled(const QImage& image, Prefs::IconStyle style);
+
+    /// Forgets every cached picture of the app (its icon arrived).
+    void forget(const QString& bundleID);
+    /// Forgets every cached picture.
+    void clear();
+    /// Pictures held now (tests, benchmarks).
+    int cachedCount() const;
+
+private:
+    void useScale(double size, double dpr);
+    const QPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
+    const QPixmap& labelPixmap(const QString& text);
+    const QPixmap& folderPixmap(const Folder& folder);
+    void paintBadge(QPainter& painter, const QRectF& icon, const QString& text) const;
+    void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
+    void paintSelection(QPainter& painter, const QRectF& icon) const;
+
+    double size_ = 0;
+    double dpr_ = 0;
+    QHash<QString, QPixmap> icons_;   ///< bundle ID + style + hover
+    QHash<QString, QPixmap> labels_;  ///< label text
+    QHash<QString, QPixmap> folders_; ///< folder id + content
+};
+
+} // namespace velmora
