@@ -88,8 +88,9 @@ void EmptyGrid::refresh() {
     } else {
         symbol_->setText(Symbols::materialName(QStringLiteral("square.grid.3x3")));
         title_->setText(localized("No apps on the grid"));
-        note_->setText(localized("Sort your apps back in, or restore an earlier layout from Settings "
-                          "\u203A Backup & History."));
+        note_->setText(
+            localized("Sort your apps back in, or restore an earlier layout from Settings "
+                      "\u203A Backup & History."));
         auto* sort = new BrandButton(localized("Sort into folders by category"), this);
         sort->setObjectName(QStringLiteral("sortIntoFolders"));
         connect(sort, &QAbstractButton::clicked, this, [this] { model_.autoFolders(); });

@@ -1,0 +1,114 @@
+// Grid painting speed: one full page of tiles painted from warm caches, and
+// one more character typed in the search with its results laid out and
+// painted.
+
+#include "app/AppModel.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/GridArea.h"
+#include "launcher/grid/TileGrid.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+/// A model (not started) with `count` apps on the board, each with a
+/// coloured icon held in the icon cache, some with badges and running.
+struct GridModel {
+    test::TempHome home;
+    AppModel model;
+    AppModelScope scope{model};
+
+    explicit GridModel(int count) {
+        static const char* words[] = {"Photo", "Music", "Text",  "Cloud", "Pixel", "Mail",
+                                      "Notes", "Maps",  "Logic", "Sync",  "Draw",  "Code"};
+        QHash<QString, InstalledApp> apps;
+        Board board;
+        QHash<QString, QString> badges;
+        QSet<QString> running;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("com.example.app%1").arg(i);
+            const QString name =
+                QStringLiteral("%1 %2 %3")
+                    .arg(QLatin1String(words[i % 12]), QLatin1String(words[(i / 12) % 12]))
+                    .arg(i);
+            apps.insert(id, InstalledApp{id, name, QStringLiteral("/apps/%1.app").arg(i)});
+            board.tiles.push_back(Tile::app(id));
+            QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
+            IconCache::shared().store(icon, id);
+            if (i % 5 == 0)
+                badges.insert(id, QString::number(i));
+            if (i % 3 == 0)
+                running.insert(id);
+        }
+        model.setApps(apps);
+        model.setBoard(board);
+        model.setBadges(badges);
+        model.setRunning(running);
+    }
+};
+
+void BM_PagePaint(benchmark::State& state) {
+    const int count = int(state.range(0));
+    GridModel fixture(count);
+    LauncherState launcher;
+    launcher.setColumns(7);
+    launcher.setPresented(true);
+    PagedGrid grid(fixture.model, launcher);
+    grid.resize(1920, 1080);
+    launcher.setRows(5);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    grid.render(&image); // warms the pixmap caches
+    QCoreApplication::processEvents();
+    if (int(grid.cells().size()) != std::min(count, 35)) {
+        state.SkipWithError("the page does not hold the expected tiles");
+        return;
+    }
+    for (auto _ : state) {
+        image.fill(Qt::black);
+        grid.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PagePaint)->Arg(35)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    GridModel fixture(int(state.range(0)));
+    fixture.model.buildKeywords();
+    LauncherState launcher;
+    launcher.setColumns(7);
+    launcher.setPresented(true);
+    GridArea area(fixture.model, launcher);
+    area.resize(1920, 900);
+    area.show();
+    QImage image(1920, 900, QImage::Format_ARGB32_Premultiplied);
+    const QString queries[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
+    int i = 0;
+    for (const QString& q : queries) { // warm the caches of both result lists
+        launcher.setQuery(q);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        area.render(&image);
+    }
+    for (auto _ : state) {
+        launcher.setQuery(queries[i++ % 2]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        image.fill(Qt::black);
+        area.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,344 @@
+#include "launcher/grid/LauncherRoot.h"
+
+#include "app/AppModel.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/BackdropPicture.h"
+#include "launcher/grid/GridArea.h"
+#include "launcher/grid/GridChrome.h"
+#include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/SearchBar.h"
+#include "launcher/grid/SmartRow.h"
+#include "launcher/grid/TileDrag.h"
+#include "launcher/grid/TileMenus.h"
+#include "smart/HabitCenter.h"
+#include "ui/Blur.h"
+#include "ui/Brand.h"
+#include "ui/VisualEffect.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+// ----- ColumnEffect -----------------------------------------------------------------
+
+void ColumnEffect::setLook(double scale, double opacity, double blur) {
+    if (scale == scale_ && opacity == opacity_ && blur == blur_)
+        return;
+    scale_ = scale;
+    opacity_ = opacity;
+    blur_ = blur;
+    // At rest and sharp the column paints straight onto the panel.
+    setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
+    update();
+}
+
+void ColumnEffect::draw(QPainter* painter) {
+    if (opacity_ <= 0)
+        return;
+    QPoint offset;
+    QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
+        return;
+    if (blur_ >= 0.01) {
+        QImage image = pixmap.toImage();
+        const double dpr = pixmap.devicePixelRatio();
+        image = Blur::blurredLarge(image, blur_ * dpr, 2);
+        image.setDevicePixelRatio(dpr);
+        pixmap = QPixmap::fromImage(image);
+    }
+    painter->save();
+    painter->setOpacity(opacity_);
+    const QRectF bounds = boundingRect();
+    const QPointF centre = bounds.center();
+    painter->translate(centre);
+    painter->scale(scale_, scale_);
+    painter->translate(-centre);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}
+
+// ----- LauncherRoot -------------------------------------------------------------------
+
+LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent)
+    : QWidget(parent), model_(model), state_(state), presentedMotion_(Spring{0.35, 0.9}, 0),
+      folderBlur_(Spring{0.38, 0.85}, 0) {
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    QPalette dark = palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    setPalette(dark);
+
+    blur_ = new VisualEffect(VisualEffect::Material::fullScreenUI, this);
+    blur_->hide(); // only pictured by the backdrop, never shown as a child
+    picture_ = new BackdropPicture(this);
+    connect(picture_, &BackdropPicture::ready, this, [this] { update(); });
+
+    column_ = new QWidget(this);
+    columnLayout_ = new QVBoxLayout(column_);
+    columnLayout_->setContentsMargins(0, 0, 0, 0);
+    search_ = new SearchBar(model, state, column_);
+    smart_ = new SmartRow(model, column_);
+    grid_ = new GridArea(model, state, column_);
+    habit_ = new HabitSuggestionBar(column_);
+    workspaces_ = new WorkspaceBar(model, column_);
+    dots_ = new PageDots(state, column_);
+    bottom_ = new QWidget(column_);
+    columnLayout_->addWidget(search_, 0, Qt::AlignHCenter);
+    columnLayout_->addWidget(smart_, 0, Qt::AlignHCenter);
+    columnLayout_->addWidget(grid_, 1);
+    columnLayout_->addWidget(habit_, 0, Qt::AlignHCenter);
+    columnLayout_->addWidget(workspaces_, 0, Qt::AlignHCenter);
+    columnLayout_->addWidget(dots_, 0, Qt::AlignHCenter);
+    columnLayout_->addWidget(bottom_);
+    effect_ = new ColumnEffect(column_);
+    column_->setGraphicsEffect(effect_);
+
+    overlay_ = new FolderOverlay(model, state, this);
+    overlay_->hide();
+
+    connect(&presentedMotion_, &Animator::valueChanged, this, [this] { refreshLook(); });
+    connect(&folderBlur_, &Animator::valueChanged, this, [this] { refreshLook(); });
+    connect(&state_, &LauncherState::presentedChanged, this, [this] {
+        presentedMotion_.setTarget(state_.presented() ? 1 : 0);
+        if (state_.presented())
+            picture_->recheck();
+    });
+    connect(&state_, &LauncherState::openFolderChanged, this, [this] {
+        folderBlur_.setTarget(state_.openFolder() ? 14 : 0);
+        refreshOverlay();
+        refreshRows();
+    });
+    connect(&state_, &LauncherState::compactChanged, this, [this] {
+        layoutColumn();
+        update();
+    });
+    for (auto signal : {&LauncherState::queryChanged, &LauncherState::pageChanged,
+                        &LauncherState::columnsChanged, &LauncherState::rowsChanged})
+        connect(&state_, signal, this, &LauncherRoot::refreshRows);
+    for (auto signal : {&AppModel::workspacesChanged, &AppModel::focusFilterChanged,
+                        &AppModel::usageChanged, &AppModel::boardChanged, &AppModel::appsChanged,
+                        &AppModel::showAllAppsChanged, &AppModel::activeWorkspaceChanged})
+        connect(&model_, signal, this, &LauncherRoot::refreshRows);
+    connect(&model_, &AppModel::boardChanged, this, &LauncherRoot::refreshOverlay);
+    connect(&model_, &AppModel::prefsChanged, this, [this] {
+        const Prefs& prefs = model_.prefs();
+        if (GridMetrics::preferredRows(prefs) != preferredRows_ ||
+            GridMetrics::preferredColumns(prefs) != preferredColumns_)
+            updateGrid(size());
+        refreshRows();
+        update();
+    });
+
+    presentedMotion_.setTarget(state_.presented() ? 1 : 0);
+    presentedMotion_.finish();
+    refreshLook();
+    layoutColumn();
+    refreshRows();
+}
+
+LauncherRoot::~LauncherRoot() = default;
+
+bool LauncherRoot::captureBackdrop(const QRect& area) {
+    return blur_->capture(area);
+}
+
+void LauncherRoot::setIncreasedContrast(bool on) {
+    contrast_ = on;
+    search_->setIncreasedContrast(on);
+    update();
+}
+
+void LauncherRoot::setReduceMotion(bool on) {
+    reduceMotion_ = on;
+    refreshLook();
+}
+
+void LauncherRoot::finishAnimations() {
+    presentedMotion_.finish();
+    folderBlur_.finish();
+    refreshLook();
+}
+
+void LauncherRoot::refreshLook() {
+    const double shown = presentedMotion_.value();
+    const double hiddenScale = reduceMotion_ ? 1.0 : 1.08;
+    effect_->setLook(hiddenScale + (1.0 - hiddenScale) * shown, std::clamp(shown, 0.0, 1.0),
+                     std::max(folderBlur_.value(), 0.0));
+}
+
+void LauncherRoot::layoutColumn() {
+    const bool compact = state_.compact();
+    const double h = height();
+    columnLayout_->setSpacing(int(GridMetrics::columnSpacing(compact)));
+    columnLayout_->setContentsMargins(0, int(GridMetrics::topPadding(compact, h)), 0, 0);
+    // The bottom space is the last row; the column's spacing stands before it.
+    bottom_->setFixedHeight(int(GridMetrics::bottomSpace(compact, h)));
+    column_->setGeometry(rect());
+}
+
+void LauncherRoot::refreshRows() {
+    const Prefs& prefs = model_.prefs();
+    const bool searching = state_.searching();
+    const bool folderOpen = state_.openFolder().has_value();
+    const bool smart = !searching && prefs.smartList != Prefs::SmartList::off && !folderOpen &&
+                       !model_.smartList().isEmpty();
+    if (smart)
+        smart_->refresh();
+    smart_->setVisible(smart);
+    const auto& habits = HabitCenter::shared().suggestions();
+    const bool habit = !searching && !folderOpen && !habits.isEmpty();
+    if (habit)
+        habit_->setHabit(habits.first());
+    habit_->setVisible(habit);
+    workspaces_->setVisible(prefs.showWorkspaceBar &&
+                            (!model_.workspaces().isEmpty() || model_.focusFilter()) && !searching);
+    dots_->setVisible(prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 &&
+                      !searching);
+}
+
+void LauncherRoot::refreshOverlay() {
+    const auto id = state_.openFolder();
+    const bool show = id && model_.board().folder(*id);
+    if (show) {
+        overlay_->setFolder(*id, size());
+        overlay_->raise();
+    }
+    overlay_->setVisible(show);
+}
+
+void LauncherRoot::updateGrid(const QSize& size) {
+    const Prefs& prefs = model_.prefs();
+    preferredRows_ = GridMetrics::preferredRows(prefs);
+    preferredColumns_ = GridMetrics::preferredColumns(prefs);
+    const int columns =
+        GridMetrics::columnsFor(size.width(), GridMetrics::iconSize(prefs), preferredColumns_);
+    state_.setColumns(columns);
+    if (state_.page() >= state_.pageCount())
+        state_.setPage(std::max(state_.pageCount() - 1, 0));
+}
+
+void LauncherRoot::backgroundTap() {
+    if (!state_.selected().isEmpty()) {
+        state_.setSelected({});
+        return;
+    }
+    if (!state_.openFolder()) {
+        LauncherController::shared().hide();
+        return;
+    }
+    state_.setOpenFolder(std::nullopt);
+}
+
+void LauncherRoot::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutColumn();
+    updateGrid(size());
+    refreshOverlay();
+}
+
+void LauncherRoot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateGrid(size());
+}
+
+void LauncherRoot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        backgroundTap();
+}
+
+void LauncherRoot::contextMenuEvent(QContextMenuEvent* event) {
+    TileMenus::showBackgroundMenu(model_, event->globalPos());
+}
+
+void LauncherRoot::dragEnterEvent(QDragEnterEvent* event) {
+    // Only tiles of this process; files dropped on the background are refused.
+    if (TileDrag::carriesTile(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void LauncherRoot::dragMoveEvent(QDragMoveEvent* event) {
+    if (TileDrag::carriesTile(event->mimeData()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void LauncherRoot::dropEvent(QDropEvent* event) {
+    const auto payload = TileDrag::payload(event->mimeData());
+    if (!payload) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), *payload));
+}
+
+void LauncherRoot::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintBackdrop(painter);
+}
+
+void LauncherRoot::paintBackdrop(QPainter& painter) {
+    const Prefs& prefs = model_.prefs();
+    const QRectF area(rect());
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (state_.compact()) {
+        QPainterPath clip;
+        clip.addRoundedRect(area, 22, 22);
+        painter.setClipPath(clip);
+    }
+    bool drawn = false;
+    if (prefs.backdrop == Prefs::Backdrop::image && prefs.backdropImage) {
+        const QImage image = picture_->picture(*prefs.backdropImage, size() * devicePixelRatioF());
+        if (!image.isNull()) {
+            painter.drawImage(area, image);
+            drawn = true;
+        }
+    }
+    if (!drawn && prefs.backdrop == Prefs::Backdrop::dim) {
+        painter.fillRect(area, QColor(0, 0, 0, 184)); // 0.72
+        drawn = true;
+    }
+    if (!drawn) {
+        // The blur look (also where no picture loads): the grabbed desktop,
+        // blurred, with black at 0.28 over it; the dim veil where nothing
+        // could be grabbed.
+        if (blur_->dimmed()) {
+            painter.fillRect(area, QColor(0, 0, 0, 184));
+        } else {
+            painter.drawImage(area, blur_->picture());
+        }
+        painter.fillRect(area, QColor(0, 0, 0, 71)); // 0.28
+    }
+    if (contrast_)
+        painter.fillRect(area, QColor(0, 0, 0, 89)); // 0.35
+    if (prefs.style == Prefs::Style::glass) {
+        QLinearGradient gradient(area.topLeft(), area.bottomRight());
+        QColor teal = Brand::teal();
+        teal.setAlphaF(0.1f);
+        QColor accent = Brand::accent();
+        accent.setAlphaF(0.1f);
+        gradient.setColorAt(0, teal);
+        gradient.setColorAt(0.5, Qt::transparent);
+        gradient.setColorAt(1, accent);
+        painter.fillRect(area, gradient);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ui/Animator.h"
+
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace velmora {
+
+class AppModel;
+class BackdropPicture;
+class FolderOverlay;
+class GridArea;
+class HabitSuggestionBar;
+class LauncherState;
+class PageDots;
+class SearchBar;
+class SmartRow;
+class VisualEffect;
+class WorkspaceBar;
+
+/// Scales, fades and blurs the launcher column as one picture; does nothing
+/// (draws the column directly) while it is at rest and sharp.
+class ColumnEffect : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+    void setLook(double scale, double opacity, double blur);
+    double scale() const { return scale_; }
+    double opacity() const { return opacity_; }
+    double blur() const { return blur_; }
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    double scale_ = 1;
+    double opacity_ = 1;
+    double blur_ = 0;
+};
+
+/// The content of the launcher panel: the backdrop, the column of search
+/// bar, smart row, grid area, habit suggestion, workspace bar and page dots,
+/// and the open-folder panel over the blurred column. It keeps the grid's
+/// column count in step with its width, and takes clicks, the context menu
+/// and tile drops on the background.
+class LauncherRoot : public QWidget {
+    Q_OBJECT
+public:
+    LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+    ~LauncherRoot() override;
+
+    SearchBar& searchBar() const { return *search_; }
+    SmartRow& smartRow() const { return *smart_; }
+    GridArea& gridArea() const { return *grid_; }
+    HabitSuggestionBar& habitBar() const { return *habit_; }
+    WorkspaceBar& workspaceBar() const { return *workspaces_; }
+    PageDots& pageDots() const { return *dots_; }
+    FolderOverlay& folderOverlay() const { return *overlay_; }
+    ColumnEffect& columnEffect() const { return *effect_; }
+    QWidget& column() const { return *column_; }
+    BackdropPicture& backdropPicture() const { return *picture_; }
+
+    /// Grabs and blurs the desktop under `area` for the blur look (call
+    /// before the panel shows); false when nothing could be grabbed.
+    bool captureBackdrop(const QRect& area);
+    /// Increased contrast: a black veil over every backdrop look.
+    void setIncreasedContrast(bool on);
+    /// Reduce Motion: the hidden column is not enlarged, only transparent.
+    void setReduceMotion(bool on);
+
+    /// Recomputes the grid's columns for a launcher of `size` and keeps the
+    /// page in range.
+    void updateGrid(const QSize& size);
+    /// A click on the background: clears the selection, else closes the
+    /// open folder, else hides the launcher.
+    void backgroundTap();
+    /// Shows and hides the column's rows for the state now.
+    void refreshRows();
+    /// Jumps every running animation to its end (tests, screenshots).
+    void finishAnimations();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void paintBackdrop(QPainter& painter);
+    void refreshOverlay();
+    void refreshLook();
+    void layoutColumn();
+
+    AppModel& model_;
+    LauncherState& state_;
+    VisualEffect* blur_;
+    BackdropPicture* picture_;
+    QWidget* column_;
+    QVBoxLayout* columnLayout_;
+    SearchBar* search_;
+    SmartRow* smart_;
+    GridArea* grid_;
+    HabitSuggestionBar* habit_;
+    WorkspaceBar* workspaces_;
+    PageDots* dots_;
+    QWidget* bottom_;
+    FolderOverlay* overlay_;
+    ColumnEffect* effect_;
+    Animator presentedMotion_;
+    Animator folderBlur_;
+    bool contrast_ = false;
+    bool reduceMotion_ = false;
+    int preferredRows_ = 0;
+    int preferredColumns_ = 0;
+};
+
+} // namespace velmora

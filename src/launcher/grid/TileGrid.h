@@ -1,0 +1,170 @@
+#pragma once
+
+#include "core/grid/Board.h"
+#include "launcher/grid/OpenMotion.h"
+#include "launcher/grid/TileDrag.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QTimer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+namespace velmora {
+
+class AppModel;
+class LauncherState;
+
+/// A widget that paints grid cells (tiles, folder icons, badges, hints)
+/// from cached pixmaps and gives them their behaviour: hover, click and
+/// Ctrl-click, dragging, drops of tiles and files, the context menu, the
+/// open motion. Its subclasses say where the cells are.
+class TileGrid : public QWidget {
+    Q_OBJECT
+public:
+    TileGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+
+    /// One cell as laid out now.
+    struct Cell {
+        Tile tile;
+        int index = 0;       ///< numbering of the keyboard and the open motion
+        QRectF rect;         ///< the cell, S + 44 wide, in widget coordinates
+        bool current = true; ///< carries hints and the highlight
+    };
+    /// The cells laid out now (only those that may be in view).
+    virtual QList<Cell> cells() const = 0;
+    /// The cell under `point`, or none.
+    std::optional<Cell> cellAt(const QPointF& point) const;
+
+    /// The folder whose panel shows these cells; none at the top level.
+    const std::optional<QUuid>& inFolder() const { return inFolder_; }
+    void setInFolder(const std::optional<QUuid>& folder) { inFolder_ = folder; }
+
+    /// The drop zone drawn on the tile with that id now.
+    std::optional<DropZone> dropZone(const QString& tileId) const;
+    /// The tile the pointer is over.
+    const QString& hovered() const { return hover_; }
+
+    /// A click on the cell: Ctrl-click picks an app for the selection, a
+    /// click while a selection exists clears it, any other click activates.
+    void tap(const Tile& tile, bool control);
+    /// The history reason and board edit of a tile drop onto `cell`, or onto
+    /// the background when none; saved when it changes the board.
+    void dropTile(const TileDrag::Payload& payload, const std::optional<Cell>& cell,
+                  std::optional<DropZone> zone);
+
+    /// Room above the first row for what reaches out of a cell (the drop
+    /// ring, the pressed scale, badges).
+    static constexpr double kTop = 8;
+
+    /// The icon size and labels the cells are drawn with.
+    double iconSize() const;
+    bool labels() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+    /// A tile drag moved to `point` (page edges turn pages); false when the
+    /// drop would be refused there.
+    virtual bool tileDragAt(const QPointF& point);
+    virtual void tileDragLeft() {}
+    /// Repaints the cell of the tile.
+    void updateTile(const QString& tileId);
+
+    AppModel& model_;
+    LauncherState& state_;
+
+private:
+    void presentedChanged();
+    void startDrag(const Cell& cell);
+    void setZone(const QString& tileId, std::optional<DropZone> zone);
+
+    std::optional<QUuid> inFolder_;
+    QString hover_;
+    QString zoneTile_;
+    std::optional<DropZone> zone_;
+    QString pressed_;
+    QPointF pressPoint_;
+    bool pressControl_ = false;
+    // The open motion: when `presented` last changed and which way.
+    QElapsedTimer motionClock_;
+    bool opening_ = true;
+    bool moving_ = false;
+    QTimer motionTimer_;
+};
+
+/// One page of tiles, or one list of results: a grid of fixed-width columns.
+class PageGrid : public TileGrid {
+    Q_OBJECT
+public:
+    PageGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+
+    void setTiles(std::vector<Tile> tiles, int indexOffset, int pageIndex, bool offsetIndices);
+    const std::vector<Tile>& tiles() const { return tiles_; }
+    /// Columns of its own (an open folder's panel); none: the launcher's.
+    void setColumns(std::optional<int> columns);
+    int columns() const;
+    QList<Cell> cells() const override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+private:
+    std::vector<Tile> tiles_;
+    int indexOffset_ = 0;
+    int pageIndex_ = 0;
+    bool offsetIndices_ = false;
+    std::optional<int> columns_;
+};
+
+/// The paged grid: the strip of pages shifted by the current page and the
+/// live drag offset, painting only the pages in view (the current one and
+/// its neighbours), with the page-turn strips at both edges.
+class PagedGrid : public TileGrid {
+    Q_OBJECT
+public:
+    PagedGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+
+    QList<Cell> cells() const override;
+    /// Where page `p` stands now, in widget coordinates.
+    double pageX(int p) const;
+    /// The pages drawn now.
+    QList<int> pagesInView() const;
+    /// The direction of the edge strip under `point`: -1, +1, or 0.
+    int edgeAt(const QPointF& point) const;
+    /// The pending page turn of a tile resting on an edge strip.
+    const QTimer& edgeTimer() const { return edgeTimer_; }
+
+    static constexpr double kEdgeWidth = 44;
+    static constexpr int kEdgeDelayMs = 600;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool tileDragAt(const QPointF& point) override;
+    void tileDragLeft() override;
+
+private:
+    void measure();
+    void refit();
+    void setEdge(int direction);
+
+    bool measured_ = false;
+    int edge_ = 0;
+    QTimer edgeTimer_;
+};
+
+} // namespace velmora

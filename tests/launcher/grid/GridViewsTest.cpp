@@ -1,0 +1,543 @@
+#include "launcher/grid/EmptyGrid.h"
+#include "launcher/grid/FolderIcon.h"
+#include "launcher/grid/GridArea.h"
+#include "launcher/grid/GridChrome.h"
+#include "launcher/grid/LauncherRoot.h"
+#include "launcher/grid/SearchBar.h"
+#include "launcher/grid/SmartRow.h"
+#include "launcher/grid/TileGrid.h"
+#include "launcher/grid/TilePainter.h"
+
+#include "launcher/LauncherState.h"
+#include "support/FakeFileOpener.h"
+#include "support/ModelFixture.h"
+#include "system/ServiceCalls.h"
+#include "ui/Brand.h"
+
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QUuid kFolder = QUuid::fromString(QStringLiteral("{0E9E9900-0000-4000-8000-000000000001}"));
+
+/// A model with `count` apps "App 01"... (ids "a01"...) and a folder "Work"
+/// of the last three, each app with a flat coloured icon in the icon cache.
+struct GridFixture {
+    ModelFixture f;
+    LauncherState state;
+    std::shared_ptr<FakeFileOpener> opener = std::make_shared<FakeFileOpener>();
+    PlatformScope<FileOpener> openerScope{opener};
+
+    explicit GridFixture(int count = 12) {
+        AppModel& m = f.makeModel();
+        QHash<QString, InstalledApp> apps;
+        Board board;
+        Folder work{kFolder, QStringLiteral("Work"), {}, QStringLiteral("#0E9E99"), {}, {}};
+        for (int i = 1; i <= count; ++i) {
+            const QString id = QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'));
+            apps.insert(id,
+                        InstalledApp{id, QStringLiteral("App %1").arg(i, 2, 10, QLatin1Char('0')),
+                                     f.home.file(id + QStringLiteral(".desktop"))});
+            if (i > count - 3)
+                work.apps.append(id);
+            else
+                board.tiles.push_back(Tile::app(id));
+            QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(QColor::fromHsv((i * 47) % 360, 160, 230));
+            IconCache::shared().store(icon, id);
+        }
+        board.tiles.push_back(Tile::folder(work));
+        m.setApps(apps);
+        m.setBoard(board);
+        m.saveBoard(std::nullopt);
+        state.setPresented(true);
+        TilePainter::shared().clear();
+    }
+    AppModel& model() { return f.model(); }
+    QStringList reasons() {
+        QStringList list;
+        for (const auto& s : f.model().store().snapshots())
+            list.append(s.reason);
+        return list;
+    }
+};
+
+QImage grab(QWidget& w) {
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    return w.grab().toImage();
+}
+
+void save(const QImage& image, const QString& name) {
+    const QString dir = QDir::temp().filePath(QStringLiteral("velmora-grid-shots"));
+    QDir().mkpath(dir);
+    image.save(QDir(dir).filePath(name));
+}
+
+bool near(QColor a, QColor b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+/// A Focus filter that shows only the "Work" folder.
+GridFilter workFilter() {
+    GridFilter filter;
+    filter.folders = {kFolder};
+    return filter;
+}
+
+/// Delivers a drag event straight to the widget, past the application's drag
+/// bookkeeping (no real drag is running).
+void deliver(QWidget& target, QEvent& event) {
+    static_cast<QObject&>(target).event(&event);
+}
+
+/// Sends a synthetic drag move and drop of `data` at `at` to `target`.
+Qt::DropAction dragTo(QWidget& target, const QPointF& at, QMimeData* data, bool drop) {
+    QDragMoveEvent move(at.toPoint(), Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton,
+                          Qt::NoModifier);
+    deliver(target, enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    deliver(target, move);
+    if (!move.isAccepted())
+        return Qt::IgnoreAction;
+    if (!drop)
+        return move.dropAction();
+    QDropEvent dropEvent(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    deliver(target, dropEvent);
+    return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
+}
+
+} // namespace
+
+TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
+    struct Case {
+        const char* name;
+        QSize size;
+        bool compact;
+        int top, bottom, columns;
+    };
+    const Case cases[] = {
+        {"full 1440x1000", {1440, 1000}, false, 60, 40, 7},
+        {"full 1440x500", {1440, 500}, false, 40, 28, 7},
+        {"compact 980x700", {980, 700}, true, 22, 12, 6},
+    };
+    for (const Case& c : cases) {
+        GridFixture t;
+        Prefs prefs = t.model().prefs();
+        prefs.mode = c.compact ? Prefs::Mode::compact : Prefs::Mode::fullScreen;
+        prefs.smartList = Prefs::SmartList::off;
+        t.model().setPrefs(prefs);
+        t.state.setCompact(c.compact);
+        LauncherRoot root(t.model(), t.state);
+        root.resize(c.size);
+        root.finishAnimations();
+        const QImage shot = grab(root);
+        save(shot, QString::fromLatin1(c.name).replace(u' ', u'-') + QStringLiteral(".png"));
+        EXPECT_EQ(shot.size(), c.size * shot.devicePixelRatio()) << c.name;
+        EXPECT_EQ(root.searchBar().geometry().top(), c.top) << c.name;
+        // Under the grid area only the column's spacing and the bottom space.
+        const int spacing = c.compact ? 14 : 22;
+        EXPECT_EQ(root.gridArea().geometry().bottom() + 1 + spacing + c.bottom, c.size.height())
+            << c.name;
+        EXPECT_EQ(root.findChildren<QWidget*>().contains(&root.gridArea()), true);
+        EXPECT_EQ(t.state.columns(), c.columns) << c.name;
+        EXPECT_EQ(root.searchBar().capsule().width(), 280);
+        // The backdrop: the dim veil of the blur look under the glass tint;
+        // compact corners are clipped away.
+        QImage own(c.size, QImage::Format_ARGB32_Premultiplied);
+        own.fill(Qt::transparent);
+        root.render(&own, {}, {}, QWidget::DrawChildren);
+        const QColor corner = own.pixelColor(0, 0);
+        if (c.compact) {
+            EXPECT_EQ(corner.alpha(), 0) << c.name;
+        } else {
+            EXPECT_LT(corner.lightness(), 60) << c.name;
+        }
+        // The dim veil where no desktop picture was grabbed: black at 0.72,
+        // then 0.28 more.
+        EXPECT_NEAR(own.pixelColor(c.size.width() / 2, c.size.height() - 5).alpha(), 204, 4)
+            << c.name;
+    }
+}
+
+TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
+    GridFixture t;
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 1000);
+    ServiceCalls::clear();
+    t.state.setSelected({QStringLiteral("a01")});
+    t.state.setOpenFolder(kFolder);
+    root.backgroundTap();
+    EXPECT_TRUE(t.state.selected().isEmpty());
+    EXPECT_EQ(t.state.openFolder(), kFolder) << "only the selection is cleared";
+    EXPECT_TRUE(root.folderOverlay().isVisibleTo(&root));
+    root.backgroundTap();
+    EXPECT_FALSE(t.state.openFolder());
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 0);
+    root.backgroundTap();
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+}
+
+TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
+    GridFixture t(60);
+    Prefs prefs = t.model().prefs();
+    prefs.showWorkspaceBar = true;
+    t.model().setPrefs(prefs);
+    t.model().setFocusFilter(workFilter());
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 1000);
+    t.model().setShowAllApps(true);
+    grab(root);
+    EXPECT_TRUE(root.workspaceBar().isVisibleTo(&root)) << "a Focus filter shows the bar";
+    EXPECT_TRUE(root.pageDots().isVisibleTo(&root)) << t.state.pageCount();
+    t.state.setOpenFolder(kFolder);
+    EXPECT_TRUE(root.pageDots().isVisibleTo(&root)) << "dots stay under the blur";
+    EXPECT_GT(root.columnEffect().blur(), -1);
+    t.state.setOpenFolder(std::nullopt);
+    t.state.setQuery(QStringLiteral("app"));
+    EXPECT_FALSE(root.pageDots().isVisibleTo(&root));
+    EXPECT_FALSE(root.workspaceBar().isVisibleTo(&root));
+    EXPECT_FALSE(root.smartRow().isVisibleTo(&root));
+    t.state.setQuery(QString());
+    prefs.scroll = Prefs::Scroll::vertical;
+    t.model().setPrefs(prefs);
+    EXPECT_FALSE(root.pageDots().isVisibleTo(&root)) << "never dots in vertical mode";
+}
+
+TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
+    GridFixture t;
+    t.state.setPresented(false);
+    LauncherRoot root(t.model(), t.state);
+    root.finishAnimations();
+    EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.08);
+    EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 0);
+    root.setReduceMotion(true);
+    EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.0);
+    t.state.setPresented(true);
+    root.finishAnimations();
+    EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 1);
+    EXPECT_FALSE(root.columnEffect().isEnabled()) << "at rest the column paints directly";
+}
+
+TEST(GridViewsTest, ViewPrecedence) {
+    using V = GridArea::View;
+    struct Case {
+        const char* query;
+        bool windows, vertical, empty;
+        V view;
+    };
+    const Case cases[] = {
+        {"?", true, true, true, V::ask},       {"? plan", false, false, false, V::ask},
+        {"app", true, true, true, V::results}, {":smile", false, false, false, V::results},
+        {"   ", true, true, true, V::windows}, {"", false, true, true, V::vertical},
+        {"\t ", false, false, true, V::empty}, {"", false, false, false, V::paged},
+        {" ?x", false, false, false, V::ask},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridArea::viewFor(QString::fromUtf8(c.query), c.windows, c.vertical, c.empty),
+                  c.view)
+            << c.query;
+}
+
+TEST(GridViewsTest, SearchResultsNumberHitsThenPurposeMatches) {
+    GridFixture t;
+    GridArea area(t.model(), t.state);
+    area.resize(1440, 800);
+    t.state.setQuery(QStringLiteral("App 0"));
+    EXPECT_EQ(area.view(), GridArea::View::results);
+    const auto hits = area.results().hits().cells();
+    ASSERT_FALSE(hits.isEmpty());
+    EXPECT_EQ(hits.first().index, 0);
+    EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area));
+    t.state.setQuery(QStringLiteral("zzqx"));
+    EXPECT_TRUE(area.results().noMatch().isVisibleTo(&area));
+    EXPECT_EQ(area.results().noMatchTitle().text(),
+              QStringLiteral("Nothing matches \u201Czzqx\u201D"));
+    t.state.setQuery(QStringLiteral("12*7"));
+    EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area)) << "a calculation is an answer";
+    t.state.setQuery(QStringLiteral(":zzqx"));
+    EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area)) << "emoji search never says so";
+    EXPECT_TRUE(area.results().hits().tiles().empty());
+    area.results().setFileResults([](const QString&) { return true; });
+    t.state.setQuery(QStringLiteral("zzqxy"));
+    EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area)) << "file results answer";
+    t.state.setShowWindows(true);
+    EXPECT_EQ(area.view(), GridArea::View::results);
+    t.state.setQuery(QString());
+    EXPECT_EQ(area.view(), GridArea::View::windows);
+}
+
+TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
+    GridFixture t;
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 700);
+    grab(grid);
+    const auto cells = grid.cells();
+    ASSERT_EQ(cells.size(), 10);
+    const QPoint first = cells[0].rect.center().toPoint();
+    const QPoint second = cells[1].rect.center().toPoint();
+    ServiceCalls::clear();
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, first);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(t.state.selected(), (QSet<QString>{QStringLiteral("a01"), QStringLiteral("a02")}));
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, first);
+    EXPECT_EQ(t.state.selected(), QSet<QString>{QStringLiteral("a02")});
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_TRUE(t.state.selected().isEmpty()) << "a plain click only clears the selection";
+    EXPECT_TRUE(t.f.running->opened.isEmpty());
+    // Ctrl on a folder is a plain click: it opens.
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, cells[9].rect.center().toPoint());
+    EXPECT_EQ(t.state.openFolder(), kFolder);
+    t.state.setOpenFolder(std::nullopt);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, first);
+    EXPECT_EQ(t.f.running->opened.size(), 1);
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+}
+
+TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
+    GridFixture t;
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 700);
+    grab(grid);
+    const auto cells = grid.cells();
+    const QRectF a02 = cells[1].rect;
+    const auto tile = [&](const char* id, std::optional<QUuid> folder = {}) {
+        return TileDrag::mimeData(Tile::app(QString::fromLatin1(id)), folder, t.model().apps());
+    };
+    struct Case {
+        const char* name;
+        const char* dragged;
+        std::optional<QUuid> from;
+        QPointF at;
+        std::optional<DropZone> zone;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"after a02", "a05", {}, {a02.right() - 5, a02.center().y()}, DropZone::after, "Moved"},
+        {"before a02", "a07", {}, {a02.left() + 5, a02.center().y()}, DropZone::before, "Moved"},
+        {"onto a02", "a03", {}, a02.center(), DropZone::center, "Made a folder"},
+        {"out of the folder", "a12", kFolder, {700, 650}, std::nullopt, "Moved out of folder"},
+        {"to the end", "a01", {}, {700, 650}, std::nullopt, "Moved to end"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QMimeData> data(tile(c.dragged, c.from));
+        ASSERT_NE(dragTo(grid, c.at, data.get(), false), Qt::IgnoreAction) << c.name;
+        const auto under = grid.cellAt(c.at);
+        EXPECT_EQ(under ? grid.dropZone(under->tile.id()) : std::nullopt, c.zone) << c.name;
+        t.f.clock->advance(1); // each history file gets its own time
+        EXPECT_EQ(dragTo(grid, c.at, data.get(), true), Qt::MoveAction) << c.name;
+        EXPECT_EQ(t.reasons().value(0), QString::fromLatin1(c.reason)) << c.name;
+        EXPECT_FALSE(grid.dropZone(QStringLiteral("app:a02"))) << "a drop clears the zone";
+    }
+
+    // Tiles of another program are refused; files open with the app.
+    QMimeData foreign;
+    foreign.setData(TileDrag::kMimeType, "|app:a04");
+    EXPECT_EQ(dragTo(grid, grid.cells()[0].rect.center(), &foreign, true), Qt::IgnoreAction);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt"))});
+    const auto cellsNow = grid.cells();
+    const auto target = *std::find_if(cellsNow.begin(), cellsNow.end(),
+                                      [](const TileGrid::Cell& c) { return c.tile.asApp(); });
+    ServiceCalls::clear();
+    EXPECT_EQ(dragTo(grid, target.rect.center(), &files, true), Qt::CopyAction);
+    ASSERT_EQ(t.opener->opened.size(), 2);
+    EXPECT_EQ(t.opener->opened[0].second, t.model().apps().value(*target.tile.asApp()).url);
+    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+}
+
+TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
+    GridFixture t(60);
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 700);
+    grab(grid);
+    ASSERT_GE(t.state.pageCount(), 2);
+    std::unique_ptr<QMimeData> data(TileDrag::mimeData(Tile::app("a01"), {}, t.model().apps()));
+    EXPECT_EQ(dragTo(grid, {10, 300}, data.get(), false), Qt::IgnoreAction)
+        << "the strip refuses the drop";
+    EXPECT_TRUE(grid.edgeTimer().isActive());
+    EXPECT_EQ(grid.edgeTimer().interval(), 600);
+    QDragLeaveEvent leave;
+    deliver(grid, leave);
+    EXPECT_FALSE(grid.edgeTimer().isActive()) << "leaving cancels the turn";
+    dragTo(grid, {1435, 300}, data.get(), false);
+    ASSERT_TRUE(grid.edgeTimer().isActive());
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&grid.edgeTimer()), "timeout");
+    EXPECT_EQ(t.state.page(), 1);
+
+    // Pages in view: the current one and its neighbours only.
+    EXPECT_EQ(grid.pagesInView(), (QList<int>{0, 1}));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    GridFixture small;
+    PagedGrid one(small.model(), small.state);
+    one.resize(1440, 700);
+    grab(one);
+    const auto folder = one.cells().last();
+    ASSERT_TRUE(folder.tile.asFolder());
+    EXPECT_EQ(dragTo(one, folder.rect.center(), &files, true), Qt::IgnoreAction);
+    EXPECT_FALSE(one.dropZone(folder.tile.id()));
+}
+
+TEST(GridViewsTest, TileLooksInPixels) {
+    GridFixture t;
+    t.model().setBadges({{QStringLiteral("a01"), QStringLiteral("12345")}});
+    t.model().setRunning({QStringLiteral("a01")});
+    t.state.setHintsMode(true);
+    t.state.setHintBuffer(QStringLiteral("AS"));
+    t.state.setHighlight(1);
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 500);
+    QImage shot(1440, 500, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(QColor(20, 20, 24));
+    grab(grid);
+    grid.render(&shot, {}, {}, QWidget::DrawChildren);
+    save(shot, QStringLiteral("tiles.png"));
+    const auto cells = grid.cells();
+    const QRectF icon0 = TilePainter::iconRect(cells[0].rect, 88);
+    // The badge: red, its top-right corner 6 right and 4 above the icon's.
+    EXPECT_TRUE(near(shot.pixelColor(QPoint(int(icon0.right()) - 4, int(icon0.top()) + 2)),
+                     TilePainter::badgeRed()));
+    // Hints that begin with the typed letter stay yellow, the others grey.
+    const auto hintPixel = [&](int i) {
+        const QRectF icon = TilePainter::iconRect(cells[i].rect, 88);
+        return shot.pixelColor(
+            QPoint(int(icon.center().x()) - 14, int(icon.center().y() - 0.42 * 88)));
+    };
+    ASSERT_EQ(LauncherState::hint(1), QStringLiteral("AS"));
+    EXPECT_TRUE(near(hintPixel(1), TilePainter::hintYellow()));
+    EXPECT_TRUE(near(hintPixel(0), TilePainter::hintGrey()))
+        << LauncherState::hint(0).toStdString();
+    // The running dot sits in the gap under the icon.
+    const QColor dot = shot.pixelColor(QPoint(int(icon0.center().x()), int(icon0.bottom()) + 5));
+    EXPECT_GT(dot.lightness(), 180);
+    EXPECT_EQ(TilePainter::badgeText(QStringLiteral("1234")), QStringLiteral("1234"));
+    EXPECT_EQ(TilePainter::badgeText(QStringLiteral("12345")), QString(QChar(0x2022)));
+}
+
+TEST(GridViewsTest, DropRingAndFolderPlate) {
+    GridFixture t;
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 500);
+    grab(grid);
+    const auto cells = grid.cells();
+    std::unique_ptr<QMimeData> data(TileDrag::mimeData(Tile::app("a05"), {}, t.model().apps()));
+    dragTo(grid, cells[1].rect.center(), data.get(), false);
+    QImage shot(1440, 500, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::black);
+    grid.render(&shot, {}, {}, QWidget::DrawChildren);
+    save(shot, QStringLiteral("drop-ring.png"));
+    // The ring, S + 10 wide, 2 pt inside its edge, white at 0.8, outside
+    // the 1.12-scaled icon's corner radius.
+    const QRectF icon = TilePainter::iconRect(cells[1].rect, 88);
+    const QPointF top(icon.center().x(), icon.center().y() - 49 + 1);
+    const QColor ring = shot.pixelColor(top.toPoint());
+    EXPECT_GT(ring.lightness(), 150) << ring.name().toStdString();
+
+    // The folder plate, without a picture, in its colour at 0.55 over black.
+    const QRectF folderIcon = TilePainter::iconRect(cells.last().rect, 88);
+    const QColor plate = shot.pixelColor(
+        QPoint(int(folderIcon.left() + 0.08 * 88 + 4), int(folderIcon.center().y())));
+    EXPECT_NEAR(plate.green(), int(158 * 0.55 + 255 * 0.07 * 0.45), 18)
+        << plate.name().toStdString();
+    EXPECT_NEAR(FolderIcon::plateSide(88), 73.92, 1e-9);
+    EXPECT_NEAR(FolderIcon::cornerRadius(88), 17.7408, 1e-9);
+    EXPECT_NEAR(FolderIcon::miniSide(88), 17.0016, 1e-9);
+    const auto four = FolderIcon::miniRects(4, 88, {0, 0});
+    EXPECT_EQ(four.size(), 4);
+    EXPECT_EQ(four[3].left(), four[0].left()) << "a short last row starts at the left";
+    EXPECT_EQ(FolderIcon::miniRects(12, 88, {0, 0}).size(), 9);
+    Folder plain;
+    EXPECT_EQ(FolderIcon::plateFill(plain).alpha(), 56); // white at 0.22
+    plain.color = QStringLiteral("#FFF");
+    const QColor unparsed = FolderIcon::plateFill(plain);
+    EXPECT_EQ(unparsed.rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(unparsed.alpha(), 140); // white at 0.55
+}
+
+TEST(GridViewsTest, SearchBarFollowsTheQuery) {
+    GridFixture t;
+    QStringList searched;
+    SearchBar bar(t.model(), t.state);
+    bar.setFileSearch([&](const QString& q) { searched.append(q); });
+    grab(bar);
+    QTest::keyClicks(&bar.field(), QStringLiteral("a"));
+    EXPECT_EQ(t.state.query(), QStringLiteral("a"));
+    EXPECT_EQ(t.state.highlight(), 0);
+    EXPECT_TRUE(bar.clearButton().isVisibleTo(&bar));
+    QTest::keyClick(&bar.field(), Qt::Key_Backspace);
+    EXPECT_EQ(t.state.highlight(), std::nullopt);
+    EXPECT_FALSE(bar.clearButton().isVisibleTo(&bar)) << "no trailing item";
+    bar.askButton().click();
+    EXPECT_EQ(t.state.query(), QStringLiteral("? "));
+    EXPECT_EQ(bar.askButton().symbolColor(), Brand::teal());
+    EXPECT_EQ(searched.last(), QString()) << "no file search for a question";
+    bar.askButton().click();
+    EXPECT_EQ(t.state.query(), QString());
+    t.state.setQuery(QStringLiteral("notes"));
+    EXPECT_EQ(searched.last(), QStringLiteral("notes"));
+    t.state.setHintsMode(true);
+    EXPECT_FALSE(bar.clearButton().isVisibleTo(&bar));
+    EXPECT_EQ(bar.hintText(), QStringLiteral("Type a hint"));
+    t.state.setHintBuffer(QStringLiteral("AS"));
+    EXPECT_EQ(bar.hintText(), QStringLiteral("AS"));
+    const QImage shot = grab(bar);
+    save(shot, QStringLiteral("search-bar.png"));
+    EXPECT_TRUE(near(shot.pixelColor(QPoint(int(bar.capsule().right()) - 20, shot.height() / 2)),
+                     TilePainter::hintYellow(), 40));
+    bar.clearButton().click();
+    bar.windowsSwitch().click();
+    EXPECT_TRUE(t.state.showWindows());
+    EXPECT_EQ(bar.windowsSwitch().toolTip(), QStringLiteral("Show apps"));
+}
+
+TEST(GridViewsTest, SmartRowAndEmptyGrid) {
+    GridFixture t;
+    Prefs prefs = t.model().prefs();
+    prefs.smartList = Prefs::SmartList::recent;
+    t.model().setPrefs(prefs);
+    SmartRow row(t.model());
+    EXPECT_EQ(row.title(), QStringLiteral("RECENTLY OPENED"));
+    EXPECT_NEAR(row.iconSide(), 48.4, 1e-9);
+    prefs.mode = Prefs::Mode::compact;
+    t.model().setPrefs(prefs);
+    EXPECT_NEAR(row.iconSide(), 35.2, 1e-9);
+
+    // An empty board under a Focus filter: "Show all apps" switches to the
+    // empty-board form instead of leaving the same form on screen.
+    t.model().setBoard(Board{});
+    t.model().setFocusFilter(workFilter());
+    EmptyGrid empty(t.model());
+    EXPECT_EQ(empty.title(), QStringLiteral("Nothing to show right now"));
+    auto* show = empty.findChild<QAbstractButton*>(QStringLiteral("showAllApps"));
+    ASSERT_TRUE(show);
+    show->click();
+    EXPECT_TRUE(t.model().showAllApps());
+    EXPECT_TRUE(t.model().focusFilter()) << "the filter stays set";
+    EXPECT_EQ(empty.title(), QStringLiteral("No apps on the grid"));
+    EXPECT_TRUE(empty.findChild<QAbstractButton*>(QStringLiteral("sortIntoFolders")));
+    const QImage shot = grab(empty);
+    save(shot, QStringLiteral("empty.png"));
+}
