@@ -1,4 +1,4 @@
-#include "platform/local/LocalPlatform.h"
+#include "support/RefusingServices.h"
 
 #include <QApplication>
 
@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    velmora::installLocalPlatform();
+    // Local services that only read; stand-ins that refuse for the rest.
+    velmora::test::installTestPlatform();
     return RUN_ALL_TESTS();
 }
