@@ -1,6 +1,5 @@
-#include "platform/Platform.h"
-#include "platform/local/LocalPlatform.h"
-#include "support/FakeDesktopApps.h"
+#include "support/RefusingServices.h"
+#include "support/X11Fixture.h"
 
 #include <QApplication>
 
@@ -14,10 +13,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    velmora::installLocalPlatform();
-    // This machine's own desktop entries stay out of the tests; a test of
-    // them installs the real service over a fixture folder.
-    velmora::Platform::install<velmora::DesktopApps>(
-        std::make_shared<velmora::test::FakeDesktopApps>());
+    // Local services that only read; stand-ins that refuse for the rest.
+    velmora::test::installTestPlatform();
+    // A child run of this binary on a test display prints what the screens
+    // service sees there (Qt has one platform per process).
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
+        return velmora::test::printScreens();
     return RUN_ALL_TESTS();
 }

@@ -33,6 +33,7 @@
 #include "workspaces/TriggerCenter.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,8 +41,6 @@
 namespace velmora {
 
 namespace {
-
-AppModel* installedModel = nullptr;
 
 UserDefaults& userDefaults() {
     return Platform::get<UserDefaults>();
@@ -67,33 +66,24 @@ AppModel::AppModel(QObject* parent)
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
-    connect(rescanWork_, &QTimer::timeout, this, [] { AppModel::shared().rescan(); });
+    connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
     usageSaveWork_ = new QTimer(this);
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);
-    connect(usageSaveWork_, &QTimer::timeout, this, [] { AppModel::shared().saveUsage(); });
+    connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
 }
 
 AppModel::~AppModel() {
     if (launchObserver_ != 0)
         if (auto apps = Platform::find<RunningApps>())
             apps->removeLaunchObserver(launchObserver_);
-    if (installedModel == this)
-        installedModel = nullptr;
+    // A model installed by reference must not stay shared once it is gone.
+    if (Shared<AppModel>::find().get() == this)
+        Shared<AppModel>::install(nullptr);
 }
 
 AppModel& AppModel::shared() {
-    if (!installedModel)
-        installedModel = new AppModel; // lives as long as the process
-    return *installedModel;
-}
-
-AppModelScope::AppModelScope(AppModel& model) : previous_(installedModel) {
-    installedModel = &model;
-}
-
-AppModelScope::~AppModelScope() {
-    installedModel = previous_;
+    return Shared<AppModel>::get();
 }
 
 // ----- Observed fields ------------------------------------------------------
@@ -227,7 +217,7 @@ void AppModel::start() {
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
     minuteTimer_->setInterval(60000);
-    connect(minuteTimer_, &QTimer::timeout, this, [] { AppModel::shared().tick(); });
+    connect(minuteTimer_, &QTimer::timeout, this, [this] { tick(); });
     minuteTimer_->start();
     InstallPing::sendIfNeeded();
     if (!prefs_.hasSeenWelcome)
@@ -309,7 +299,10 @@ void AppModel::watchAppFolders() {
     // the bundle folders.
     const QStringList folders = scanRoots() + Platform::get<DesktopApps>().watchFolders();
     for (const QString& root : folders) {
-        auto watch = watcher.watch(root, [] { AppModel::shared().rescanWork_->start(); });
+        auto watch = watcher.watch(root, [model = QPointer<AppModel>(this)] {
+            if (model)
+                model->rescanWork_->start();
+        });
         if (watch)
             appWatchers_.emplace_back(root, std::move(watch));
     }
@@ -350,10 +343,11 @@ void AppModel::seedLaunchLogIfEmpty() {
 void AppModel::observeWorkspace() {
     if (launchObserver_ != 0)
         return;
-    launchObserver_ = Platform::get<RunningApps>().observeLaunches([](const RunningApps::App& app) {
-        if (!app.bundleID.isEmpty())
-            AppModel::shared().launched(app.bundleID);
-    });
+    launchObserver_ = Platform::get<RunningApps>().observeLaunches(
+        [model = QPointer<AppModel>(this)](const RunningApps::App& app) {
+            if (model && !app.bundleID.isEmpty())
+                model->launched(app.bundleID);
+        });
 }
 
 void AppModel::launched(const QString& bundleID) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Prefs.h"
+#include "core/base/Shared.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/GridFilter.h"
@@ -48,8 +49,11 @@ public:
     explicit AppModel(QObject* parent = nullptr);
     ~AppModel() override;
 
-    /// The one model of the process, created on first use (or the one a
-    /// test installed). Work that runs later reaches the model through here.
+    /// The one model of the process: the one the entry installed (or a test
+    /// did, with `AppModelScope`). Never makes a model; without one installed
+    /// it throws std::logic_error (a wiring fault). Callbacks and queued
+    /// work hold the model they were made by (`this` or a `QPointer`)
+    /// rather than reaching for this.
     static AppModel& shared();
 
     // ----- Observed state -------------------------------------------------
@@ -243,8 +247,11 @@ public:
     void openTimeMachine();
     void openSettings(std::optional<SettingsTab> tab = std::nullopt);
     void openWelcome();
-    /// Replaces the board and workspaces from a setup file.
+    /// Replaces the board and workspaces from a setup file. Only a regular
+    /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
+    /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
+    static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
 
 signals:
     void prefsChanged();
@@ -261,7 +268,7 @@ signals:
 
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
-    bool handleMore(const LinkParts& link);
+    [[nodiscard]] bool handleMore(const LinkParts& link);
     /// Saves the settings, then re-applies the services whose keys changed.
     void prefsChangedOld(const Prefs& old);
     void watchAppFolders();
@@ -296,16 +303,9 @@ private:
     int launchObserver_ = 0;
 };
 
-/// Installs `model` as `AppModel::shared()` for the lifetime of the scope.
-class AppModelScope {
-public:
-    explicit AppModelScope(AppModel& model);
-    ~AppModelScope();
-    AppModelScope(const AppModelScope&) = delete;
-    AppModelScope& operator=(const AppModelScope&) = delete;
-
-private:
-    AppModel* previous_;
-};
+/// Installs a model as `AppModel::shared()` for the lifetime of the scope:
+/// one the scope owns (`std::shared_ptr`) or one owned elsewhere (`AppModel&`,
+/// which must outlive the scope).
+using AppModelScope = Shared<AppModel>::Scope;
 
 } // namespace velmora

@@ -10,12 +10,14 @@
 #include "system/HotkeyCenter.h"
 #include "system/ServiceCalls.h"
 
+#include <QPointer>
+
 namespace velmora {
 namespace {
 
 const QString kWorkspacePrefix = QStringLiteral("workspace.");
 
-void pressed(const QString& name) {
+void pressed(AppModel& model, const QString& name) {
     if (name == QLatin1String("toggle") || name == QLatin1String("f4") ||
         name == QLatin1String("launchpadKey")) {
         LauncherController& launcher = LauncherController::shared();
@@ -24,13 +26,12 @@ void pressed(const QString& name) {
         else
             launcher.show();
     } else if (name == QLatin1String("ask")) {
-        AppModel::shared().openAsk(QString());
+        model.openAsk(QString());
     } else if (name == QLatin1String("timeMachine")) {
-        AppModel::shared().openTimeMachine();
+        model.openTimeMachine();
     } else if (name == QLatin1String("voice")) {
         VoiceCommander::shared().pressed();
     } else if (name.startsWith(kWorkspacePrefix)) {
-        AppModel& model = AppModel::shared();
         for (const Workspace& workspace : model.workspaces()) {
             if (kWorkspacePrefix + uuidText(workspace.id) == name) {
                 const Workspace chosen = workspace; // opening may change the list
@@ -74,7 +75,11 @@ void AppModel::registerShortcuts() {
         table[QStringLiteral("voice")] = prefs_.voiceShortcut;
 
     HotkeyCenter& center = HotkeyCenter::shared();
-    center.handler = pressed;
+    // A hot key pressed after this model is gone does nothing.
+    center.handler = [model = QPointer<AppModel>(this)](const QString& name) {
+        if (model)
+            pressed(*model, name);
+    };
     center.releaseHandler = released;
     center.registerTable(table);
 }

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace velmora {
@@ -32,14 +33,20 @@ void AppModel::refreshBadges() {
     // The reader may be slow (one system program per app): it runs in the
     // background on its own copy of the list, and the result replaces the
     // badges on the main thread.
-    (void)QtConcurrent::run([ids, reader] {
+    // The model is only looked at on the main thread; one gone by then
+    // drops the result.
+    (void)QtConcurrent::run([ids, reader, model = QPointer<AppModel>(this)] {
         QHash<QString, QString> found;
         if (reader)
             for (const QString& id : ids)
                 if (const auto badge = reader->badge(id); badge && !badge->isEmpty())
                     found.insert(id, *badge);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [found] { AppModel::shared().setBadges(found); },
+            QCoreApplication::instance(),
+            [model, found] {
+                if (model)
+                    model->setBadges(found);
+            },
             Qt::QueuedConnection);
     });
 }

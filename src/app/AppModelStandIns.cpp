@@ -102,11 +102,11 @@ void AppModel::openWelcome() {
 void AppModel::importSetup(const QString& fromPath) {
     QString error;
     std::optional<BoardStore::Backup> backup;
-    if (const auto data = FileIO::read(fromPath, 64LL * 1024 * 1024)) {
+    // The path comes from outside (a second start's argument): only a regular
+    // file within the cap is read, so a FIFO or a device cannot stall the app.
+    if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
         if (const auto json = Json::parse(*data, &error))
             backup = BoardStore::Backup::fromJson(*json, &error);
-    } else {
-        error = Localized::text(QStringLiteral("The file couldn't be read."));
     }
     if (!backup) {
         LauncherController::shared().hide();
@@ -119,7 +119,12 @@ void AppModel::importSetup(const QString& fromPath) {
     reconcile(std::nullopt);
     setWorkspaces(backup->workspaces);
     if (persist_) {
-        Workspace::save(workspaces_, VelmoraPaths::workspaces());
+        // The import itself succeeded (the workspaces are in use); a failed
+        // write is noted for the developer, as before nothing is shown.
+        if (QString saveError;
+            !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
+            qWarning("velmora: the imported workspaces could not be saved: %s",
+                     qPrintable(saveError));
         CloudSync::boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();

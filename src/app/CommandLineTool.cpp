@@ -1,5 +1,6 @@
 #include "app/CommandLineTool.h"
 
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
@@ -56,8 +57,7 @@ bool install(QString* error) {
                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                       QFileDevice::ExeOther;
     if (!QFile::setPermissions(path, mode)) {
-        if (error)
-            *error = QStringLiteral("The permissions of “%1” could not be set.").arg(path);
+        setError(error, QStringLiteral("The permissions of “%1” could not be set.").arg(path));
         return false;
     }
     return true;

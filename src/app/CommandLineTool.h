@@ -14,6 +14,6 @@ QString scriptText(const QString& opener);
 
 /// Writes the script to `cliPath()` atomically with mode 0755, creating the
 /// folder. False with `error` set when any step fails (later steps do not run).
-bool install(QString* error);
+[[nodiscard]] bool install(QString* error);
 
 } // namespace velmora::CommandLineTool

@@ -5,8 +5,7 @@
 namespace velmora {
 
 LumenperchBridge& LumenperchBridge::shared() {
-    static LumenperchBridge instance;
-    return instance;
+    return Shared<LumenperchBridge>::getOrMake();
 }
 
 void LumenperchBridge::start() {

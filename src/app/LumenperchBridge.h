@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// The bridge to the companion notch app. Minimal stand-in until the bridge
@@ -14,6 +16,7 @@ public:
     void stop();
 
 private:
+    friend class Shared<LumenperchBridge>;
     LumenperchBridge() = default;
 };
 

@@ -1,90 +1,17 @@
 #include "app/Prefs.h"
 
 #include "core/base/Json.h"
-#include "core/base/Localized.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <array>
 #include <limits>
 #include <utility>
 
 namespace velmora {
 
 namespace {
-
-template <typename E, size_t N> using Names = std::array<std::pair<E, const char*>, N>;
-
-const Names<Prefs::Corner, 5> kCorners{{{Prefs::Corner::off, "off"},
-                                        {Prefs::Corner::topLeft, "topLeft"},
-                                        {Prefs::Corner::topRight, "topRight"},
-                                        {Prefs::Corner::bottomLeft, "bottomLeft"},
-                                        {Prefs::Corner::bottomRight, "bottomRight"}}};
-const Names<Prefs::Mode, 2> kModes{
-    {{Prefs::Mode::fullScreen, "fullScreen"}, {Prefs::Mode::compact, "compact"}}};
-const Names<Prefs::Style, 2> kStyles{
-    {{Prefs::Style::glass, "glass"}, {Prefs::Style::classic, "classic"}}};
-const Names<Prefs::Backdrop, 3> kBackdrops{{{Prefs::Backdrop::blur, "blur"},
-                                            {Prefs::Backdrop::dim, "dim"},
-                                            {Prefs::Backdrop::image, "image"}}};
-const Names<Prefs::Scroll, 2> kScrolls{
-    {{Prefs::Scroll::paged, "paged"}, {Prefs::Scroll::vertical, "vertical"}}};
-const Names<Prefs::SmartList, 5> kSmartLists{{{Prefs::SmartList::off, "off"},
-                                              {Prefs::SmartList::suggested, "suggested"},
-                                              {Prefs::SmartList::recent, "recent"},
-                                              {Prefs::SmartList::mostUsed, "mostUsed"},
-                                              {Prefs::SmartList::newest, "newest"}}};
-const Names<Prefs::IconStyle, 4> kIconStyles{{{Prefs::IconStyle::standard, "standard"},
-                                              {Prefs::IconStyle::dark, "dark"},
-                                              {Prefs::IconStyle::tinted, "tinted"},
-                                              {Prefs::IconStyle::clear, "clear"}}};
-
-template <typename E, size_t N> QString nameOf(const Names<E, N>& names, E value) {
-    for (const auto& [e, name] : names)
-        if (e == value)
-            return QString::fromLatin1(name);
-    return {};
-}
-
-template <typename E, size_t N>
-std::optional<E> caseNamed(const Names<E, N>& names, const QString& text) {
-    for (const auto& [e, name] : names)
-        if (text == QLatin1String(name))
-            return e;
-    return std::nullopt;
-}
-
-template <typename E, size_t N> QList<E> casesOf(const Names<E, N>& names) {
-    QList<E> out;
-    for (const auto& entry : names)
-        out.append(entry.first);
-    return out;
-}
-
-template <typename E> const auto& namesFor();
-template <> const auto& namesFor<Prefs::Corner>() {
-    return kCorners;
-}
-template <> const auto& namesFor<Prefs::Mode>() {
-    return kModes;
-}
-template <> const auto& namesFor<Prefs::Style>() {
-    return kStyles;
-}
-template <> const auto& namesFor<Prefs::Backdrop>() {
-    return kBackdrops;
-}
-template <> const auto& namesFor<Prefs::Scroll>() {
-    return kScrolls;
-}
-template <> const auto& namesFor<Prefs::SmartList>() {
-    return kSmartLists;
-}
-template <> const auto& namesFor<Prefs::IconStyle>() {
-    return kIconStyles;
-}
 
 // Tolerant member readers: each gives none when the member is missing, null
 // or not of the key's form, and the caller then keeps the default.
@@ -143,19 +70,7 @@ std::optional<QMap<QString, Shortcut>> readShortcutMap(const QJsonValue& v) {
 template <typename E> std::optional<E> readCase(const QJsonValue& v) {
     if (!v.isString())
         return std::nullopt;
-    return Prefs::fromRawValue<E>(v.toString());
-}
-
-std::optional<WorkspaceSession::CloseApps> readCloseApps(const QJsonValue& v) {
-    if (!v.isString())
-        return std::nullopt;
-    return WorkspaceSession::closeAppsFromText(v.toString());
-}
-
-std::optional<ShakeDetector::Sensitivity> readSensitivity(const QJsonValue& v) {
-    if (!v.isString())
-        return std::nullopt;
-    return ShakeDetector::sensitivityNamed(v.toString());
+    return Enumeration::fromRawValue<E>(v.toString());
 }
 
 /// Takes the member `key` into `field` when `read` accepts it.
@@ -174,51 +89,6 @@ QJsonArray stringArray(const QStringList& list) {
 
 } // namespace
 
-QString Prefs::rawValue(Corner value) {
-    return nameOf(kCorners, value);
-}
-QString Prefs::rawValue(Mode value) {
-    return nameOf(kModes, value);
-}
-QString Prefs::rawValue(Style value) {
-    return nameOf(kStyles, value);
-}
-QString Prefs::rawValue(Backdrop value) {
-    return nameOf(kBackdrops, value);
-}
-QString Prefs::rawValue(Scroll value) {
-    return nameOf(kScrolls, value);
-}
-QString Prefs::rawValue(SmartList value) {
-    return nameOf(kSmartLists, value);
-}
-QString Prefs::rawValue(IconStyle value) {
-    return nameOf(kIconStyles, value);
-}
-
-template <typename E> std::optional<E> Prefs::fromRawValue(const QString& text) {
-    return caseNamed(namesFor<E>(), text);
-}
-
-template <typename E> QList<E> Prefs::allCases() {
-    return casesOf(namesFor<E>());
-}
-
-template std::optional<Prefs::Corner> Prefs::fromRawValue<Prefs::Corner>(const QString&);
-template std::optional<Prefs::Mode> Prefs::fromRawValue<Prefs::Mode>(const QString&);
-template std::optional<Prefs::Style> Prefs::fromRawValue<Prefs::Style>(const QString&);
-template std::optional<Prefs::Backdrop> Prefs::fromRawValue<Prefs::Backdrop>(const QString&);
-template std::optional<Prefs::Scroll> Prefs::fromRawValue<Prefs::Scroll>(const QString&);
-template std::optional<Prefs::SmartList> Prefs::fromRawValue<Prefs::SmartList>(const QString&);
-template std::optional<Prefs::IconStyle> Prefs::fromRawValue<Prefs::IconStyle>(const QString&);
-template QList<Prefs::Corner> Prefs::allCases<Prefs::Corner>();
-template QList<Prefs::Mode> Prefs::allCases<Prefs::Mode>();
-template QList<Prefs::Style> Prefs::allCases<Prefs::Style>();
-template QList<Prefs::Backdrop> Prefs::allCases<Prefs::Backdrop>();
-template QList<Prefs::Scroll> Prefs::allCases<Prefs::Scroll>();
-template QList<Prefs::SmartList> Prefs::allCases<Prefs::SmartList>();
-template QList<Prefs::IconStyle> Prefs::allCases<Prefs::IconStyle>();
-
 QJsonObject Prefs::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("hasSeenWelcome"), hasSeenWelcome);
@@ -227,22 +97,22 @@ QJsonObject Prefs::toJson() const {
     o.insert(QStringLiteral("toggleShortcut"), toggleShortcut.toJson());
     o.insert(QStringLiteral("f4Key"), f4Key);
     o.insert(QStringLiteral("pinch"), pinch);
-    o.insert(QStringLiteral("hotCorner"), rawValue(hotCorner));
-    o.insert(QStringLiteral("mode"), rawValue(mode));
+    o.insert(QStringLiteral("hotCorner"), Enumeration::rawValue(hotCorner));
+    o.insert(QStringLiteral("mode"), Enumeration::rawValue(mode));
     o.insert(QStringLiteral("coverMenuBar"), coverMenuBar);
     o.insert(QStringLiteral("rows"), rows);
     o.insert(QStringLiteral("columns"), columns);
     o.insert(QStringLiteral("iconSize"), iconSize);
     o.insert(QStringLiteral("showLabels"), showLabels);
-    o.insert(QStringLiteral("style"), rawValue(style));
-    o.insert(QStringLiteral("backdrop"), rawValue(backdrop));
+    o.insert(QStringLiteral("style"), Enumeration::rawValue(style));
+    o.insert(QStringLiteral("backdrop"), Enumeration::rawValue(backdrop));
     if (backdropImage)
         o.insert(QStringLiteral("backdropImage"), *backdropImage);
-    o.insert(QStringLiteral("scroll"), rawValue(scroll));
-    o.insert(QStringLiteral("smartList"), rawValue(smartList));
+    o.insert(QStringLiteral("scroll"), Enumeration::rawValue(scroll));
+    o.insert(QStringLiteral("smartList"), Enumeration::rawValue(smartList));
     o.insert(QStringLiteral("hints"), hints);
     o.insert(QStringLiteral("showWorkspaceBar"), showWorkspaceBar);
-    o.insert(QStringLiteral("iconStyle"), rawValue(iconStyle));
+    o.insert(QStringLiteral("iconStyle"), Enumeration::rawValue(iconStyle));
     o.insert(QStringLiteral("showBadges"), showBadges);
     o.insert(QStringLiteral("compactRows"), compactRows);
     o.insert(QStringLiteral("compactColumns"), compactColumns);
@@ -255,7 +125,7 @@ QJsonObject Prefs::toJson() const {
         shortcuts.insert(it.key(), it.value().toJson());
     o.insert(QStringLiteral("workspaceShortcuts"), shortcuts);
     o.insert(QStringLiteral("readFocusDirectly"), readFocusDirectly);
-    o.insert(QStringLiteral("closeApps"), WorkspaceSession::text(closeApps));
+    o.insert(QStringLiteral("closeApps"), Enumeration::rawValue(closeApps));
     o.insert(QStringLiteral("lumenperch"), lumenperch);
     o.insert(QStringLiteral("iCloudSync"), iCloudSync);
     o.insert(QStringLiteral("checkUpdates"), checkUpdates);
@@ -268,7 +138,7 @@ QJsonObject Prefs::toJson() const {
     o.insert(QStringLiteral("timeMachineShortcut"), timeMachineShortcut.toJson());
     o.insert(QStringLiteral("moraMotion"), moraMotion);
     o.insert(QStringLiteral("shakeToOpen"), shakeToOpen);
-    o.insert(QStringLiteral("shakeSensitivity"), ShakeDetector::rawValue(shakeSensitivity));
+    o.insert(QStringLiteral("shakeSensitivity"), Enumeration::rawValue(shakeSensitivity));
     o.insert(QStringLiteral("voice"), voice);
     o.insert(QStringLiteral("voiceShortcut"), voiceShortcut.toJson());
     o.insert(QStringLiteral("spotlight"), spotlight);
@@ -313,7 +183,7 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     take(o, "protectedApps", p.protectedApps, readStrings);
     take(o, "workspaceShortcuts", p.workspaceShortcuts, readShortcutMap);
     take(o, "readFocusDirectly", p.readFocusDirectly, readBool);
-    take(o, "closeApps", p.closeApps, readCloseApps);
+    take(o, "closeApps", p.closeApps, readCase<WorkspaceSession::CloseApps>);
     take(o, "lumenperch", p.lumenperch, readBool);
     take(o, "iCloudSync", p.iCloudSync, readBool);
     take(o, "checkUpdates", p.checkUpdates, readBool);
@@ -326,7 +196,7 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     take(o, "timeMachineShortcut", p.timeMachineShortcut, readShortcut);
     take(o, "moraMotion", p.moraMotion, readBool);
     take(o, "shakeToOpen", p.shakeToOpen, readBool);
-    take(o, "shakeSensitivity", p.shakeSensitivity, readSensitivity);
+    take(o, "shakeSensitivity", p.shakeSensitivity, readCase<ShakeDetector::Sensitivity>);
     take(o, "voice", p.voice, readBool);
     take(o, "voiceShortcut", p.voiceShortcut, readShortcut);
     take(o, "spotlight", p.spotlight, readBool);
@@ -354,100 +224,6 @@ Prefs Prefs::load(const UserDefaults& defaults) {
 void Prefs::save(const Prefs& prefs, UserDefaults& defaults) {
     if (const auto data = prefs.encode())
         defaults.setValue(kDefaultsKey, *data);
-}
-
-QString Prefs::title(SmartList value) {
-    switch (value) {
-    case SmartList::off:
-        return Localized::text(QStringLiteral("Off"));
-    case SmartList::suggested:
-        return Localized::text(QStringLiteral("Suggested for now"));
-    case SmartList::recent:
-        return Localized::text(QStringLiteral("Recently opened"));
-    case SmartList::mostUsed:
-        return Localized::text(QStringLiteral("Most used"));
-    case SmartList::newest:
-        return Localized::text(QStringLiteral("Newest apps"));
-    }
-    return {};
-}
-
-QString Prefs::title(Corner value) {
-    switch (value) {
-    case Corner::off:
-        return Localized::text(QStringLiteral("Off"));
-    case Corner::topLeft:
-        return Localized::text(QStringLiteral("Top left"));
-    case Corner::topRight:
-        return Localized::text(QStringLiteral("Top right"));
-    case Corner::bottomLeft:
-        return Localized::text(QStringLiteral("Bottom left"));
-    case Corner::bottomRight:
-        return Localized::text(QStringLiteral("Bottom right"));
-    }
-    return {};
-}
-
-QString Prefs::title(IconStyle value) {
-    switch (value) {
-    case IconStyle::standard:
-        return Localized::text(QStringLiteral("Standard"));
-    case IconStyle::dark:
-        return Localized::text(QStringLiteral("Dark"));
-    case IconStyle::tinted:
-        return Localized::text(QStringLiteral("Tinted"));
-    case IconStyle::clear: {
-        // Looked up under its own key ("Icon style: see-through icons"), so
-        // that it can be translated apart from other uses of "Clear".
-        const QString key = QStringLiteral("IconStyle.clear");
-        const QString text = Localized::text(key);
-        return text == key ? QStringLiteral("Clear") : text;
-    }
-    }
-    return {};
-}
-
-QString Prefs::title(ShakeDetector::Sensitivity value) {
-    return ShakeDetector::title(value);
-}
-
-QString Prefs::label(Mode value) {
-    return Localized::text(value == Mode::fullScreen ? QStringLiteral("Full screen")
-                                                     : QStringLiteral("Compact window"));
-}
-
-QString Prefs::label(Style value) {
-    return Localized::text(value == Style::glass ? QStringLiteral("Liquid Glass")
-                                                 : QStringLiteral("Classic"));
-}
-
-QString Prefs::label(Backdrop value) {
-    switch (value) {
-    case Backdrop::blur:
-        return Localized::text(QStringLiteral("Blurred desktop"));
-    case Backdrop::dim:
-        return Localized::text(QStringLiteral("Dark"));
-    case Backdrop::image:
-        return Localized::text(QStringLiteral("Picture"));
-    }
-    return {};
-}
-
-QString Prefs::label(Scroll value) {
-    return Localized::text(value == Scroll::paged ? QStringLiteral("Swipe between pages")
-                                                  : QStringLiteral("One scrolling list"));
-}
-
-QString Prefs::label(WorkspaceSession::CloseApps value) {
-    switch (value) {
-    case WorkspaceSession::CloseApps::quit:
-        return Localized::text(QStringLiteral("Quit them"));
-    case WorkspaceSession::CloseApps::hide:
-        return Localized::text(QStringLiteral("Hide them"));
-    case WorkspaceSession::CloseApps::keep:
-        return Localized::text(QStringLiteral("Leave them open"));
-    }
-    return {};
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Enumeration.h"
 #include "core/summon/ShakeDetector.h"
 #include "core/summon/Shortcut.h"
 #include "core/workspaces/WorkspaceSession.h"
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace velmora {
@@ -23,6 +25,10 @@ class UserDefaults;
 /// every key that is missing or does not read takes its own default, so a
 /// document written by another build, or damaged in one place, still gives a
 /// usable record.
+///
+/// The stored names and picker titles of its enumerations (and of
+/// `ShakeDetector::Sensitivity` and `WorkspaceSession::CloseApps`) come from
+/// `Enumeration`, with the tables below.
 struct Prefs {
     enum class Corner { off, topLeft, topRight, bottomLeft, bottomRight };
     enum class Mode { fullScreen, compact };
@@ -109,32 +115,66 @@ struct Prefs {
     std::optional<QByteArray> encode() const;
     /// Decodes a document; none when it is not JSON or not an object.
     static std::optional<Prefs> decode(const QByteArray& data);
+};
 
-    /// The stored form of each case, equal to the case name.
-    static QString rawValue(Corner value);
-    static QString rawValue(Mode value);
-    static QString rawValue(Style value);
-    static QString rawValue(Backdrop value);
-    static QString rawValue(Scroll value);
-    static QString rawValue(SmartList value);
-    static QString rawValue(IconStyle value);
+template <> struct EnumCases<Prefs::Corner> {
+    static constexpr std::array<EnumCase<Prefs::Corner>, 5> cases{{
+        {Prefs::Corner::off, "off", "Off"},
+        {Prefs::Corner::topLeft, "topLeft", "Top left"},
+        {Prefs::Corner::topRight, "topRight", "Top right"},
+        {Prefs::Corner::bottomLeft, "bottomLeft", "Bottom left"},
+        {Prefs::Corner::bottomRight, "bottomRight", "Bottom right"},
+    }};
+};
 
-    /// The case whose name is exactly `text`, else none.
-    template <typename E> static std::optional<E> fromRawValue(const QString& text);
-    /// The cases in picker order.
-    template <typename E> static QList<E> allCases();
+template <> struct EnumCases<Prefs::Mode> {
+    static constexpr std::array<EnumCase<Prefs::Mode>, 2> cases{{
+        {Prefs::Mode::fullScreen, "fullScreen", "Full screen"},
+        {Prefs::Mode::compact, "compact", "Compact window"},
+    }};
+};
 
-    /// Display titles shown in the settings pickers (localized).
-    static QString title(SmartList value);
-    static QString title(Corner value);
-    static QString title(IconStyle value);
-    static QString title(ShakeDetector::Sensitivity value);
-    /// The labels the settings window shows for the other pickers (localized).
-    static QString label(Mode value);
-    static QString label(Style value);
-    static QString label(Backdrop value);
-    static QString label(Scroll value);
-    static QString label(WorkspaceSession::CloseApps value);
+template <> struct EnumCases<Prefs::Style> {
+    static constexpr std::array<EnumCase<Prefs::Style>, 2> cases{{
+        {Prefs::Style::glass, "glass", "Liquid Glass"},
+        {Prefs::Style::classic, "classic", "Classic"},
+    }};
+};
+
+template <> struct EnumCases<Prefs::Backdrop> {
+    static constexpr std::array<EnumCase<Prefs::Backdrop>, 3> cases{{
+        {Prefs::Backdrop::blur, "blur", "Blurred desktop"},
+        {Prefs::Backdrop::dim, "dim", "Dark"},
+        {Prefs::Backdrop::image, "image", "Picture"},
+    }};
+};
+
+template <> struct EnumCases<Prefs::Scroll> {
+    static constexpr std::array<EnumCase<Prefs::Scroll>, 2> cases{{
+        {Prefs::Scroll::paged, "paged", "Swipe between pages"},
+        {Prefs::Scroll::vertical, "vertical", "One scrolling list"},
+    }};
+};
+
+template <> struct EnumCases<Prefs::SmartList> {
+    static constexpr std::array<EnumCase<Prefs::SmartList>, 5> cases{{
+        {Prefs::SmartList::off, "off", "Off"},
+        {Prefs::SmartList::suggested, "suggested", "Suggested for now"},
+        {Prefs::SmartList::recent, "recent", "Recently opened"},
+        {Prefs::SmartList::mostUsed, "mostUsed", "Most used"},
+        {Prefs::SmartList::newest, "newest", "Newest apps"},
+    }};
+};
+
+template <> struct EnumCases<Prefs::IconStyle> {
+    // "Clear" (see-through icons) has a translation key of its own, apart
+    // from other uses of the word.
+    static constexpr std::array<EnumCase<Prefs::IconStyle>, 4> cases{{
+        {Prefs::IconStyle::standard, "standard", "Standard"},
+        {Prefs::IconStyle::dark, "dark", "Dark"},
+        {Prefs::IconStyle::tinted, "tinted", "Tinted"},
+        {Prefs::IconStyle::clear, "clear", "Clear", "IconStyle.clear"},
+    }};
 };
 
 } // namespace velmora

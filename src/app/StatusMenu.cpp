@@ -5,8 +5,7 @@
 namespace velmora {
 
 StatusMenu& StatusMenu::shared() {
-    static StatusMenu instance;
-    return instance;
+    return Shared<StatusMenu>::getOrMake();
 }
 
 void StatusMenu::install() {

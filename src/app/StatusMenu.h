@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// The menu-bar item. Minimal stand-in until the menu-bar item exists:
@@ -12,6 +14,7 @@ public:
     void install();
 
 private:
+    friend class Shared<StatusMenu>;
     StatusMenu() = default;
 };
 

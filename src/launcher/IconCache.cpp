@@ -5,8 +5,7 @@
 namespace velmora {
 
 IconCache& IconCache::shared() {
-    static IconCache cache;
-    return cache;
+    return Shared<IconCache>::getOrMake();
 }
 
 void IconCache::clear() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// The cache of app and folder pictures. Minimal stand-in until the grid
@@ -11,6 +13,7 @@ public:
     void clear();
 
 private:
+    friend class Shared<IconCache>;
     IconCache() = default;
 };
 

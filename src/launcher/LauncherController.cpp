@@ -6,8 +6,7 @@
 namespace velmora {
 
 LauncherController& LauncherController::shared() {
-    static LauncherController controller;
-    return controller;
+    return Shared<LauncherController>::getOrMake();
 }
 
 LauncherState& LauncherController::state() {

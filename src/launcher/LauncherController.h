@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 class LauncherState;
@@ -26,6 +28,7 @@ public:
     void rebuild();
 
 private:
+    friend class Shared<LauncherController>;
     LauncherController() = default;
     bool shown_ = false;
 };

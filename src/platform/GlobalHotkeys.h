@@ -25,7 +25,8 @@ public:
     /// under `number`, replacing what that number held. False when the
     /// system refuses it: the combination is already taken, or the key
     /// cannot be grabbed here.
-    virtual bool add(std::uint32_t number, std::uint32_t keyCode, std::uint32_t modifiers) = 0;
+    [[nodiscard]] virtual bool add(std::uint32_t number, std::uint32_t keyCode,
+                                   std::uint32_t modifiers) = 0;
 
     /// Removes the hot key registered under `number`; nothing when none is.
     virtual void remove(std::uint32_t number) = 0;

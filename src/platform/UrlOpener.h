@@ -9,7 +9,7 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
     /// Asks the system to open `url`; false when the request was refused.
-    virtual bool open(const QUrl& url) = 0;
+    [[nodiscard]] virtual bool open(const QUrl& url) = 0;
 };
 
 } // namespace velmora

@@ -5,8 +5,7 @@
 namespace velmora {
 
 DeskRecorder& DeskRecorder::shared() {
-    static DeskRecorder instance;
-    return instance;
+    return Shared<DeskRecorder>::getOrMake();
 }
 
 void DeskRecorder::start() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// The desk history recorder. Minimal stand-in until the desk time machine
@@ -12,6 +14,7 @@ public:
     void start();
 
 private:
+    friend class Shared<DeskRecorder>;
     DeskRecorder() = default;
 };
 

@@ -6,8 +6,7 @@
 namespace velmora {
 
 HabitCenter& HabitCenter::shared() {
-    static HabitCenter instance;
-    return instance;
+    return Shared<HabitCenter>::getOrMake();
 }
 
 void HabitCenter::start() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,6 +29,7 @@ public:
     const QList<std::pair<QString, QDateTime>>& recorded() const { return recorded_; }
 
 private:
+    friend class Shared<HabitCenter>;
     HabitCenter() = default;
     QList<std::pair<QString, QDateTime>> recorded_;
 };

@@ -5,8 +5,7 @@
 namespace velmora {
 
 ShakeTrigger& ShakeTrigger::shared() {
-    static ShakeTrigger instance;
-    return instance;
+    return Shared<ShakeTrigger>::getOrMake();
 }
 
 void ShakeTrigger::update() {

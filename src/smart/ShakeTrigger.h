@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// Opening the launcher by shaking the pointer. Minimal stand-in until the
@@ -12,6 +14,7 @@ public:
     void update();
 
 private:
+    friend class Shared<ShakeTrigger>;
     ShakeTrigger() = default;
 };
 

@@ -5,8 +5,7 @@
 namespace velmora {
 
 VoiceCommander& VoiceCommander::shared() {
-    static VoiceCommander instance;
-    return instance;
+    return Shared<VoiceCommander>::getOrMake();
 }
 
 void VoiceCommander::pressed() {

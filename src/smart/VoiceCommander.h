@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// Push-to-talk voice commands. Minimal stand-in until voice commands exist:
@@ -14,6 +16,7 @@ public:
     void released();
 
 private:
+    friend class Shared<VoiceCommander>;
     VoiceCommander() = default;
 };
 

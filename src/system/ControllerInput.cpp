@@ -5,8 +5,7 @@
 namespace velmora {
 
 ControllerInput& ControllerInput::shared() {
-    static ControllerInput instance;
-    return instance;
+    return Shared<ControllerInput>::getOrMake();
 }
 
 void ControllerInput::update() {

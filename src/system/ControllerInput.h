@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// Game-controller navigation of the launcher. Minimal stand-in until
@@ -12,6 +14,7 @@ public:
     void update();
 
 private:
+    friend class Shared<ControllerInput>;
     ControllerInput() = default;
 };
 

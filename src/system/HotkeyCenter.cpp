@@ -8,8 +8,7 @@
 namespace velmora {
 
 HotkeyCenter& HotkeyCenter::shared() {
-    static HotkeyCenter center;
-    return center;
+    return Shared<HotkeyCenter>::getOrMake();
 }
 
 HotkeyCenter::HotkeyCenter() = default;

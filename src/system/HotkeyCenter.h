@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 #include "core/summon/Shortcut.h"
 
 #include <QObject>

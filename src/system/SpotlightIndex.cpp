@@ -5,8 +5,7 @@
 namespace velmora {
 
 SpotlightIndex& SpotlightIndex::shared() {
-    static SpotlightIndex instance;
-    return instance;
+    return Shared<SpotlightIndex>::getOrMake();
 }
 
 void SpotlightIndex::update() {

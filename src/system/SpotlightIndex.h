@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 namespace velmora {
 
 /// The system search index of workspaces and folders. Minimal stand-in:
@@ -13,6 +15,7 @@ public:
     void update();
 
 private:
+    friend class Shared<SpotlightIndex>;
     SpotlightIndex() = default;
 };
 

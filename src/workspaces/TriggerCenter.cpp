@@ -7,8 +7,7 @@
 namespace velmora {
 
 TriggerCenter& TriggerCenter::shared() {
-    static TriggerCenter instance;
-    return instance;
+    return Shared<TriggerCenter>::getOrMake();
 }
 
 void TriggerCenter::start() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 #include <QString>
 
 namespace velmora {
@@ -25,6 +27,7 @@ public:
     const QString& lastFocus() const { return lastFocus_; }
 
 private:
+    friend class Shared<TriggerCenter>;
     TriggerCenter() = default;
     QString lastFocus_;
 };

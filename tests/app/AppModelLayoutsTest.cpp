@@ -29,7 +29,7 @@ public:
         install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
         start();
         picture = home.file(QStringLiteral("pic.png"));
-        FileIO::writeAtomically(picture, QByteArray("png bytes"));
+        EXPECT_TRUE(FileIO::writeAtomically(picture, QByteArray("png bytes")));
     }
     QString savedFolder() const { return support(QStringLiteral("SavedLayouts")); }
     QStringList iconFiles() const {

@@ -608,3 +608,24 @@ TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::regular);
 }
+
+TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
+    // Without a model installed nothing is built behind the caller's back.
+    EXPECT_THROW(AppModel::shared(), std::logic_error);
+
+    ModelFixture f;
+    AppModel& first = f.makeModel();
+    EXPECT_EQ(&AppModel::shared(), &first);
+    {
+        // A launch heard by the first model is recorded there, even while
+        // another model is the shared one.
+        first.start();
+        AppModel other;
+        const AppModelScope scope(other);
+        EXPECT_EQ(&AppModel::shared(), &other);
+        f.running->launch(QStringLiteral("com.example.heard"));
+        EXPECT_EQ(first.launchLog().events.size(), 1);
+        EXPECT_TRUE(other.launchLog().events.isEmpty());
+    }
+    EXPECT_EQ(&AppModel::shared(), &first);
+}

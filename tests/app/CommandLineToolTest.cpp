@@ -19,8 +19,8 @@ public:
     explicit ScriptRun(const test::TempHome& home) : home_(home) {
         shim_ = home.file(QStringLiteral("bin/record-open"));
         log_ = home.file(QStringLiteral("opened.txt"));
-        FileIO::writeAtomically(shim_,
-                                ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n").toUtf8());
+        EXPECT_TRUE(FileIO::writeAtomically(
+            shim_, ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n").toUtf8()));
         QFile::setPermissions(shim_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
 
@@ -79,7 +79,7 @@ TEST(CommandLineToolTest, InstallsAnExecutableScriptTwice) {
 TEST(CommandLineToolTest, InstallFailsWhenTheFolderCannotBeMade) {
     test::TempHome home;
     // A file where the folder must go.
-    FileIO::writeAtomically(home.file(QStringLiteral(".local/bin")), "x");
+    EXPECT_TRUE(FileIO::writeAtomically(home.file(QStringLiteral(".local/bin")), "x"));
     QString error;
     EXPECT_FALSE(CommandLineTool::install(&error));
     EXPECT_FALSE(error.isEmpty());
@@ -148,8 +148,9 @@ TEST(CommandLineToolTest, UnknownVerbPrintsUsageAndWorkspacesListsNames) {
                              "<name>|time-machine|workspaces]\n"));
 
     EXPECT_EQ(script.run({QStringLiteral("workspaces")}).out, QString()); // no file: nothing
-    FileIO::writeAtomically(home.file(QStringLiteral(".local/share/velmora/workspaces.json")),
-                            R"([{"name":"Deep Work"},{"name":"Café"}])");
+    EXPECT_TRUE(
+        FileIO::writeAtomically(home.file(QStringLiteral(".local/share/velmora/workspaces.json")),
+                                R"([{"name":"Deep Work"},{"name":"Café"}])"));
     const auto listed = script.run({QStringLiteral("workspaces")});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, QStringLiteral("Deep Work\nCafé\n"));

@@ -149,12 +149,40 @@ TEST(PrefsTest, SaveAndLoadRoundTripEveryKey) {
         defaults.values.value(Prefs::kDefaultsKey).toByteArray().contains("backdropImage"));
 }
 
-TEST(PrefsTest, CasesAndTitles) {
-    EXPECT_EQ(Prefs::allCases<Prefs::SmartList>().size(), 5);
-    EXPECT_EQ(Prefs::rawValue(Prefs::Corner::topLeft), QStringLiteral("topLeft"));
-    EXPECT_EQ(Prefs::fromRawValue<Prefs::Backdrop>(QStringLiteral("dim")), Prefs::Backdrop::dim);
-    EXPECT_EQ(Prefs::fromRawValue<Prefs::Backdrop>(QStringLiteral("Dim")), std::nullopt);
-    EXPECT_EQ(Prefs::title(Prefs::SmartList::suggested), QStringLiteral("Suggested for now"));
-    EXPECT_EQ(Prefs::title(Prefs::IconStyle::clear), QStringLiteral("Clear"));
-    EXPECT_EQ(Prefs::label(WorkspaceSession::CloseApps::keep), QStringLiteral("Leave them open"));
+template <typename E> QStringList namesAndTitles() {
+    QStringList out;
+    for (const E e : Enumeration::allCases<E>()) {
+        out << Enumeration::rawValue(e) + u'=' + Enumeration::title(e);
+        EXPECT_EQ(Enumeration::fromRawValue<E>(Enumeration::rawValue(e)), e);
+    }
+    return out;
+}
+
+TEST(PrefsTest, StoredNamesAndTitlesOfThePickers) {
+    // Stored settings rely on the names; the lists are in picker order.
+    using S = QStringList;
+    EXPECT_EQ(namesAndTitles<Prefs::Corner>(),
+              (S{"off=Off", "topLeft=Top left", "topRight=Top right", "bottomLeft=Bottom left",
+                 "bottomRight=Bottom right"}));
+    EXPECT_EQ(namesAndTitles<Prefs::Mode>(),
+              (S{"fullScreen=Full screen", "compact=Compact window"}));
+    EXPECT_EQ(namesAndTitles<Prefs::Style>(), (S{"glass=Liquid Glass", "classic=Classic"}));
+    EXPECT_EQ(namesAndTitles<Prefs::Backdrop>(),
+              (S{"blur=Blurred desktop", "dim=Dark", "image=Picture"}));
+    EXPECT_EQ(namesAndTitles<Prefs::Scroll>(),
+              (S{"paged=Swipe between pages", "vertical=One scrolling list"}));
+    EXPECT_EQ(namesAndTitles<Prefs::SmartList>(),
+              (S{"off=Off", "suggested=Suggested for now", "recent=Recently opened",
+                 "mostUsed=Most used", "newest=Newest apps"}));
+    EXPECT_EQ(namesAndTitles<Prefs::IconStyle>(),
+              (S{"standard=Standard", "dark=Dark", "tinted=Tinted", "clear=Clear"}));
+    EXPECT_EQ(namesAndTitles<ShakeDetector::Sensitivity>(),
+              (S{"gentle=Gentle", "normal=Normal", "firm=Firm"}));
+    EXPECT_EQ(namesAndTitles<WorkspaceSession::CloseApps>(),
+              (S{"quit=Quit them", "hide=Hide them", "keep=Leave them open"}));
+
+    // Only the exact name reads back.
+    for (const QString& text : {QStringLiteral("Dim"), QStringLiteral(" dim"), QString()})
+        EXPECT_EQ(Enumeration::fromRawValue<Prefs::Backdrop>(text), std::nullopt)
+            << text.toStdString();
 }

@@ -1,7 +1,6 @@
 #include "support/ModelFixture.h"
 
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/LauncherController.h"
 #include "platform/local/LocalAppActivation.h"
 #include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
@@ -25,8 +24,6 @@ ModelFixture::ModelFixture()
          {WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
           WindowManager::ID::uninstall, WindowManager::ID::timeMachine})
         WindowManager::close(id);
-    if (LauncherController::shared().isShown())
-        LauncherController::shared().hide();
     ServiceCalls::clear();
     clearToast();
 }

@@ -1,14 +1,26 @@
 #pragma once
 
 #include "app/AppModel.h"
+#include "app/LumenperchBridge.h"
+#include "app/StatusMenu.h"
 #include "core/base/Clock.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
+#include "smart/ShakeTrigger.h"
+#include "smart/VoiceCommander.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
+#include "system/ControllerInput.h"
+#include "system/HotkeyCenter.h"
+#include "system/SpotlightIndex.h"
+#include "workspaces/TriggerCenter.h"
 
 #include <QString>
 
@@ -23,9 +35,28 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace velmora::test {
 
+/// Fresh instances of the app's shared services for the length of a test, so
+/// that no state (a shown launcher, a registered hot-key table, recorded
+/// habits) leaks from one test into the next.
+struct FreshServices {
+    Shared<LauncherController>::Scope launcher;
+    Shared<HotkeyCenter>::Scope hotkeys;
+    Shared<HabitCenter>::Scope habits;
+    Shared<DeskRecorder>::Scope desk;
+    Shared<ShakeTrigger>::Scope shake;
+    Shared<VoiceCommander>::Scope voice;
+    Shared<TriggerCenter>::Scope triggers;
+    Shared<StatusMenu>::Scope statusMenu;
+    Shared<LumenperchBridge>::Scope bridge;
+    Shared<ControllerInput>::Scope controller;
+    Shared<SpotlightIndex>::Scope spotlight;
+    Shared<IconCache>::Scope icons;
+};
+
 /// Everything a test of the app model needs: a temporary home and system
-/// root, a manual clock, fake platform services, and a model installed as
-/// `AppModel::shared()`. Nothing is started until the test calls `start()`.
+/// root, a manual clock, fake platform services, fresh shared services, and a
+/// model installed as `AppModel::shared()`. Nothing is started until the test
+/// calls `start()`.
 class ModelFixture {
 public:
     ModelFixture();
@@ -73,6 +104,7 @@ private:
     PlatformScope<LastUsedDates> lastUsedScope_;
     PlatformScope<Screens> screensScope_;
     PlatformScope<AppActivation> activationScope_;
+    FreshServices services_;
     std::unique_ptr<AppModelScope> modelScope_;
     std::unique_ptr<AppModel> model_;
 };

@@ -1,6 +1,7 @@
 #include "core/ask/AskPlan.h"
 
 #include "core/ask/WindowTiling.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
 
@@ -11,43 +12,7 @@
 #include <climits>
 
 namespace velmora {
-namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
-
-} // namespace
-
-QString AskPlan::rawValue(Arrangement arrangement) {
-    switch (arrangement) {
-    case Arrangement::keep:
-        return QStringLiteral("keep");
-    case Arrangement::focus:
-        return QStringLiteral("focus");
-    case Arrangement::split:
-        return QStringLiteral("split");
-    case Arrangement::columns:
-        return QStringLiteral("columns");
-    case Arrangement::grid:
-        return QStringLiteral("grid");
-    }
-    return QStringLiteral("keep");
-}
-
-QList<AskPlan::Arrangement> AskPlan::allArrangements() {
-    return {Arrangement::keep, Arrangement::focus, Arrangement::split, Arrangement::columns,
-            Arrangement::grid};
-}
-
-std::optional<AskPlan::Arrangement> AskPlan::arrangementNamed(const QString& raw) {
-    for (const Arrangement a : allArrangements()) {
-        if (rawValue(a) == raw)
-            return a;
-    }
-    return std::nullopt;
-}
+namespace {} // namespace
 
 QJsonValue AskPlan::toJson() const {
     QJsonObject o;
@@ -56,7 +21,7 @@ QJsonValue AskPlan::toJson() const {
     o.insert(QStringLiteral("apps"), QJsonArray::fromStringList(apps));
     o.insert(QStringLiteral("urls"), QJsonArray::fromStringList(urls));
     o.insert(QStringLiteral("files"), QJsonArray::fromStringList(files));
-    o.insert(QStringLiteral("arrangement"), rawValue(arrangement));
+    o.insert(QStringLiteral("arrangement"), Enumeration::rawValue(arrangement));
     o.insert(QStringLiteral("hideOthers"), hideOthers);
     if (basedOn)
         o.insert(QStringLiteral("basedOn"), uuidText(*basedOn));
@@ -88,7 +53,7 @@ std::optional<AskPlan> AskPlan::fromJson(const QJsonValue& value, QString* error
         files ? Json::requireString(o, QStringLiteral("arrangement"), error) : std::nullopt;
     if (!arrangementText)
         return std::nullopt;
-    const auto arrangement = arrangementNamed(*arrangementText);
+    const auto arrangement = Enumeration::fromRawValue<Arrangement>(*arrangementText);
     if (!arrangement) {
         setError(error, QStringLiteral("Cannot initialize Arrangement from invalid String value %1")
                             .arg(*arrangementText));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Enumeration.h"
 #include "core/workspaces/Workspace.h"
 
 #include <QJsonValue>
@@ -39,13 +40,6 @@ struct AskPlan {
 
     bool operator==(const AskPlan&) const = default;
 
-    /// The raw value of an arrangement ("keep", "focus", ...).
-    static QString rawValue(Arrangement arrangement);
-    /// The arrangement whose raw value is exactly `raw` (case matters).
-    static std::optional<Arrangement> arrangementNamed(const QString& raw);
-    /// keep, focus, split, columns, grid.
-    static QList<Arrangement> allArrangements();
-
     /// The JSON object with the field names as keys; "basedOn" and
     /// "gridLayout" are left out when absent.
     QJsonValue toJson() const;
@@ -59,6 +53,17 @@ struct AskPlan {
     /// `screen` (the usable area, top-left origin) when one is given.
     Workspace workspace(const std::optional<Workspace::Rect>& screen,
                         const std::optional<Workspace>& existing) const;
+};
+
+/// Stored names of the arrangements, in order.
+template <> struct EnumCases<AskPlan::Arrangement> {
+    static constexpr std::array<EnumCase<AskPlan::Arrangement>, 5> cases{{
+        {AskPlan::Arrangement::keep, "keep"},
+        {AskPlan::Arrangement::focus, "focus"},
+        {AskPlan::Arrangement::split, "split"},
+        {AskPlan::Arrangement::columns, "columns"},
+        {AskPlan::Arrangement::grid, "grid"},
+    }};
 };
 
 } // namespace velmora

@@ -1,19 +1,13 @@
 #include "core/base/Clock.h"
 
 namespace velmora {
-namespace {
-std::shared_ptr<Clock>& slot() {
-    static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    return clock;
-}
-} // namespace
 
 Clock& Clock::current() {
-    return *slot();
+    return Shared<Clock>::getOrInstall([] { return std::make_shared<SystemClock>(); });
 }
 
 void Clock::install(std::shared_ptr<Clock> clock) {
-    slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    Shared<Clock>::install(clock ? std::move(clock) : std::make_shared<SystemClock>());
 }
 
 QDateTime SystemClock::now() const {
@@ -22,14 +16,6 @@ QDateTime SystemClock::now() const {
 
 QTimeZone SystemClock::timeZone() const {
     return QTimeZone::systemTimeZone();
-}
-
-ClockScope::ClockScope(std::shared_ptr<Clock> clock) : previous_(slot()) {
-    Clock::install(std::move(clock));
-}
-
-ClockScope::~ClockScope() {
-    slot() = previous_;
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Shared.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -46,16 +48,8 @@ private:
     QTimeZone zone_;
 };
 
-/// Installs a clock for the lifetime of the scope and restores the previous one.
-class ClockScope {
-public:
-    explicit ClockScope(std::shared_ptr<Clock> clock);
-    ~ClockScope();
-    ClockScope(const ClockScope&) = delete;
-    ClockScope& operator=(const ClockScope&) = delete;
-
-private:
-    std::shared_ptr<Clock> previous_;
-};
+/// Installs a clock for the lifetime of the scope and restores the previous
+/// one (an empty clock reads as the system clock).
+using ClockScope = Shared<Clock>::Scope;
 
 } // namespace velmora

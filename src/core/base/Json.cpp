@@ -1,5 +1,7 @@
 #include "core/base/Json.h"
 
+#include "core/base/Errors.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -9,11 +11,6 @@
 
 namespace velmora::Json {
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 // Appends text that needs no escaping: ASCII byte by byte, anything else
 // converted to UTF-8 as a whole, so that surrogate pairs (emoji and other

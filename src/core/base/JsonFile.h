@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 
@@ -49,11 +50,11 @@ template <typename T> T load(const QString& path, qint64 maxBytes = FileIO::kDef
 /// file that `decodes` rejects is set aside first; when that fails nothing is
 /// written and the result is false.
 template <typename Decodes>
-bool writeKeepingUnreadable(const QString& path, const QByteArray& bytes, Decodes&& decodes,
-                            QString* error = nullptr) {
+[[nodiscard]] bool writeKeepingUnreadable(const QString& path, const QByteArray& bytes,
+                                          Decodes&& decodes, QString* error = nullptr) {
     if (!FileIO::setAsideIfUndecodable(path, std::forward<Decodes>(decodes))) {
-        if (error)
-            *error = QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path);
+        setError(error,
+                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
         return false;
     }
     return FileIO::writeAtomically(path, bytes, error);
@@ -64,12 +65,11 @@ bool writeKeepingUnreadable(const QString& path, const QByteArray& bytes, Decode
 /// decodes as a `T` within `maxBytes`. False with `error` set when the value
 /// cannot be encoded, an unreadable file cannot be set aside or the write fails.
 template <typename T>
-bool saveCompact(const QString& path, const T& value, QString* error = nullptr,
-                 qint64 maxBytes = FileIO::kDefaultMaxBytes) {
+[[nodiscard]] bool saveCompact(const QString& path, const T& value, QString* error = nullptr,
+                               qint64 maxBytes = FileIO::kDefaultMaxBytes) {
     const auto bytes = Json::encodeCompact(value.toJson());
     if (!bytes) {
-        if (error)
-            *error = QStringLiteral("The value holds a number that is not finite.");
+        setError(error, QStringLiteral("The value holds a number that is not finite."));
         return false;
     }
     return writeKeepingUnreadable(

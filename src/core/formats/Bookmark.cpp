@@ -1,5 +1,7 @@
 #include "core/formats/Bookmark.h"
 
+#include "core/base/Errors.h"
+
 #include <QHash>
 #include <QSet>
 #include <QUrl>
@@ -21,11 +23,6 @@ constexpr quint32 kTypeMask = 0xffffff00;
 
 constexpr quint32 kTocMagic = 0xfffffffe;
 constexpr quint32 kNamedKeyBit = 0x80000000;
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 /// Bounds-checked little-endian reads over the blob.
 struct Reader {

@@ -1,6 +1,7 @@
 #include "core/formats/KeyedArchive.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/formats/PropertyList.h"
 
 #include <QDateTime>
@@ -10,11 +11,6 @@
 
 namespace velmora {
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 /// The Foundation classes this reader knows, each with its Foundation
 /// superclass (empty for a root class as far as allowing goes).

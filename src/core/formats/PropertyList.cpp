@@ -1,7 +1,9 @@
 #include "core/formats/PropertyList.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
+#include "core/formats/TextPropertyList.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -21,11 +23,6 @@ struct PlistFree {
     void operator()(plist_t p) const { plist_free(p); }
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 bool toVariant(plist_t node, int depth, QVariant& out) {
     if (depth > kMaxDepth)
@@ -386,6 +383,8 @@ std::optional<QVariant> parse(const QByteArray& data, QString* error) {
     // it is refused before libplist recurses through it. In XML the <plist>
     // element and a leaf's own element come on top (and one more as slack).
     const bool binary = plist_is_binary(data.constData(), len);
+    if (!binary && TextPropertyList::looksLikeText(data))
+        return TextPropertyList::parse(data, error);
     if (binary ? !binaryShapeAcceptable(data, kMaxDepth + 1) : xmlDepth(data, kMaxDepth + 3) < 0) {
         setError(error, QStringLiteral("The property list is malformed, nested too deeply or "
                                        "repeats its objects too often."));

@@ -15,10 +15,10 @@ struct PlistUid {
     bool operator==(const PlistUid&) const = default;
 };
 
-/// Property lists (XML and binary) read into and written from QVariant trees:
-/// dictionaries become QVariantMap, arrays QVariantList, strings QString,
-/// integers qint64 (unsigned ones above INT64_MAX quint64), reals double,
-/// booleans bool, data QByteArray, dates QDateTime (UTC) and UIDs PlistUid.
+/// Property lists (XML and binary; the old text form is read too) read into and written from
+/// QVariant trees: dictionaries become QVariantMap, arrays QVariantList, strings QString, integers
+/// qint64 (unsigned ones above INT64_MAX quint64), reals double, booleans bool, data QByteArray,
+/// dates QDateTime (UTC) and UIDs PlistUid.
 namespace PropertyList {
 
 /// Largest input the readers take; larger inputs are refused.
@@ -26,8 +26,8 @@ constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
 /// Deepest nesting the readers convert; deeper inputs are refused.
 constexpr int kMaxDepth = 256;
 
-/// Parses XML or binary property-list bytes. Nothing for malformed, oversized
-/// or too deeply nested input.
+/// Parses XML, binary or old text (`TextPropertyList`) property-list bytes.
+/// Nothing for malformed, oversized or too deeply nested input.
 std::optional<QVariant> parse(const QByteArray& data, QString* error = nullptr);
 
 /// Reads and parses a file (nothing when missing or unreadable).

@@ -1,5 +1,8 @@
 #include "core/formats/ReadOnlyDatabase.h"
 
+#include "core/base/Errors.h"
+#include "core/base/FileIO.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -34,6 +37,9 @@ QByteArray ReadOnlyDatabase::uri(const QString& path) {
 }
 
 std::optional<ReadOnlyDatabase> ReadOnlyDatabase::open(const QString& path) {
+    // SQLite opens the path as it is: a FIFO would block the open.
+    if (!FileIO::isRegularFile(path))
+        return std::nullopt;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri(path).constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -68,8 +74,7 @@ QString ReadOnlyDatabase::messageOf(sqlite3* db) {
 std::optional<Statement> Statement::prepare(sqlite3* db, const char* sql, QString* error) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
-        if (error)
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        setError(error, QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_finalize(stmt);
         return std::nullopt;
     }

@@ -57,7 +57,7 @@ public:
     enum class Step { row, done, failed };
     /// Advances to the next row. `failed` covers every result other than a
     /// row or the end (busy, corrupt, I/O error...).
-    Step step();
+    [[nodiscard]] Step step();
 
     qint64 int64(int column) const;
     int int32(int column) const;

@@ -1,5 +1,6 @@
 #include "core/grid/Board.h"
 
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
@@ -28,11 +29,6 @@ const QString kTiles = QStringLiteral("tiles");
 const QString kHidden = QStringLiteral("hidden");
 const QString kRenames = QStringLiteral("renames");
 const QString kIcons = QStringLiteral("icons");
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 QJsonObject stringMapToJson(const QMap<QString, QString>& map) {
     QJsonObject out;

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
@@ -58,8 +59,7 @@ QJsonValue BoardStore::Backup::toJson() const {
 std::optional<BoardStore::Backup> BoardStore::Backup::fromJson(const QJsonValue& json,
                                                                QString* error) {
     if (!json.isObject()) {
-        if (error)
-            *error = QStringLiteral("Expected an object for a backup.");
+        setError(error, QStringLiteral("Expected an object for a backup."));
         return std::nullopt;
     }
     const QJsonObject o = json.toObject();
@@ -73,8 +73,7 @@ std::optional<BoardStore::Backup> BoardStore::Backup::fromJson(const QJsonValue&
     if (!board)
         return std::nullopt;
     if (!o.contains(kWorkspaces)) {
-        if (error)
-            *error = QStringLiteral("No value associated with key \"workspaces\".");
+        setError(error, QStringLiteral("No value associated with key \"workspaces\"."));
         return std::nullopt;
     }
     auto workspaces = Workspace::listFromJson(o.value(kWorkspaces), error);

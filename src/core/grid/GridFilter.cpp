@@ -1,6 +1,7 @@
 #include "core/grid/GridFilter.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
 #include "core/base/Uuid.h"
@@ -11,11 +12,6 @@
 
 namespace velmora {
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 QJsonArray uuidArray(const QList<QUuid>& ids) {
     QJsonArray out;

@@ -1,6 +1,7 @@
 #include "core/grid/UsageStore.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
 #include "core/base/Text.h"
@@ -14,11 +15,6 @@
 
 namespace velmora {
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 /// An integer stored in JSON, exactly, over the whole 64-bit range (a double
 /// would lose the low digits of large counts).
@@ -145,7 +141,9 @@ UsageStore UsageStore::load(const QString& path) {
 }
 
 void UsageStore::save(const QString& path) const {
-    JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
+    // Usage counts are saved again on the next change; a failed write keeps
+    // the old file and is not reported.
+    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
 }
 
 } // namespace velmora

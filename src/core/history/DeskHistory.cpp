@@ -1,6 +1,7 @@
 #include "core/history/DeskHistory.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 
@@ -114,19 +115,17 @@ std::optional<bool> DeskHistory::append(const DeskSnapshot& snapshot, QString* e
     list.append(snapshot);
     sortByDate(list);
     if (!QDir().mkpath(folder_)) {
-        if (error)
-            *error = QStringLiteral("Could not create the folder “%1”.").arg(folder_);
+        setError(error, QStringLiteral("Could not create the folder “%1”.").arg(folder_));
         return std::nullopt;
     }
     const auto bytes = encode(list);
     if (!bytes) {
-        if (error)
-            *error = QStringLiteral("The snapshot could not be encoded.");
+        setError(error, QStringLiteral("The snapshot could not be encoded."));
         return std::nullopt;
     }
     if (unreadable && !FileIO::setAside(path) && QFileInfo::exists(path)) {
-        if (error)
-            *error = QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path);
+        setError(error,
+                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
         return std::nullopt;
     }
     if (!FileIO::writeAtomically(path, *bytes, error))
@@ -159,7 +158,8 @@ void DeskHistory::prune(const QDateTime& now) const {
             QFile::remove(path);
         } else if (kept.size() != list->size()) {
             if (const auto bytes = encode(kept))
-                FileIO::writeAtomically(path, *bytes);
+                // A failed prune keeps the old day file; the next prune tries again.
+                (void)FileIO::writeAtomically(path, *bytes);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/history/DeskSnapshot.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
 
@@ -95,8 +96,7 @@ QJsonValue DeskSnapshot::toJson() const {
 
 std::optional<DeskSnapshot> DeskSnapshot::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("A desk snapshot is not an object.");
+        setError(error, QStringLiteral("A desk snapshot is not an object."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -109,8 +109,7 @@ std::optional<DeskSnapshot> DeskSnapshot::fromJson(const QJsonValue& value, QStr
         return std::nullopt;
     const auto reason = reasonFromText(*reasonText);
     if (!reason) {
-        if (error)
-            *error = QStringLiteral("“%1” is not a snapshot reason.").arg(*reasonText);
+        setError(error, QStringLiteral("“%1” is not a snapshot reason.").arg(*reasonText));
         return std::nullopt;
     }
     bool ok = true;

@@ -1,6 +1,7 @@
 #include "core/history/HabitLog.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
 
@@ -22,8 +23,7 @@ QJsonValue HabitLog::Event::toJson() const {
 
 std::optional<HabitLog::Event> HabitLog::Event::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("A habit event is not an object.");
+        setError(error, QStringLiteral("A habit event is not an object."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -73,8 +73,7 @@ QJsonValue HabitLog::toJson() const {
 
 std::optional<HabitLog> HabitLog::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("The habit log is not an object.");
+        setError(error, QStringLiteral("The habit log is not an object."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -96,7 +95,8 @@ HabitLog HabitLog::load(const QString& path) {
 }
 
 void HabitLog::save(const QString& path) const {
-    JsonFile::saveCompact(path, *this);
+    // A background log: a failed write keeps the old file and is not reported.
+    (void)JsonFile::saveCompact(path, *this);
 }
 
 size_t qHash(const HabitLog::Event& event, size_t seed) {

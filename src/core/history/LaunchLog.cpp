@@ -1,6 +1,7 @@
 #include "core/history/LaunchLog.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
 #include "core/base/Uuid.h"
@@ -23,8 +24,7 @@ QJsonValue LaunchLog::Event::toJson() const {
 std::optional<LaunchLog::Event> LaunchLog::Event::fromJson(const QJsonValue& value,
                                                            QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("A launch event is not an object.");
+        setError(error, QStringLiteral("A launch event is not an object."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -40,8 +40,7 @@ std::optional<LaunchLog::Event> LaunchLog::Event::fromJson(const QJsonValue& val
     if (text) {
         event.workspace = parseUuid(*text);
         if (!event.workspace) {
-            if (error)
-                *error = QStringLiteral("The workspace of a launch event is not a UUID.");
+            setError(error, QStringLiteral("The workspace of a launch event is not a UUID."));
             return std::nullopt;
         }
     }
@@ -65,8 +64,7 @@ QJsonValue LaunchLog::toJson() const {
 
 std::optional<LaunchLog> LaunchLog::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("The launch log is not an object.");
+        setError(error, QStringLiteral("The launch log is not an object."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -88,7 +86,8 @@ LaunchLog LaunchLog::load(const QString& path) {
 }
 
 void LaunchLog::save(const QString& path) const {
-    JsonFile::saveCompact(path, *this);
+    // A background log: a failed write keeps the old file and is not reported.
+    (void)JsonFile::saveCompact(path, *this);
 }
 
 } // namespace velmora

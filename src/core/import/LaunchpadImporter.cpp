@@ -1,5 +1,6 @@
 #include "core/import/LaunchpadImporter.h"
 
+#include "core/base/Errors.h"
 #include "core/formats/ReadOnlyDatabase.h"
 #include "platform/DarwinUserDirectory.h"
 #include "platform/Platform.h"
@@ -23,11 +24,6 @@ constexpr char kQuery[] =
     "a.bundleid\n"
     "FROM items i LEFT JOIN apps a ON a.item_id = i.rowid LEFT JOIN groups g ON g.item_id = "
     "i.rowid";
-
-void fail(ImportError* error, ImportError value) {
-    if (error)
-        *error = std::move(value);
-}
 
 /// The rows grouped by parent, each group in query order and then stably
 /// sorted by `ordering`.
@@ -142,7 +138,7 @@ std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
     QString message;
     auto statement = Statement::prepare(db, kQuery, &message);
     if (!statement) {
-        fail(error, ImportError::unreadable(message));
+        setError(error, ImportError::unreadable(message));
         return std::nullopt;
     }
     std::vector<Row> rows;
@@ -163,7 +159,7 @@ std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
         case Statement::Step::done:
             return rows;
         case Statement::Step::failed:
-            fail(error, ImportError::unreadable(ReadOnlyDatabase::messageOf(db)));
+            setError(error, ImportError::unreadable(ReadOnlyDatabase::messageOf(db)));
             return std::nullopt;
         }
     }
@@ -171,14 +167,14 @@ std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
 
 std::optional<Layout> importLayout(const QString& path, ImportError* error) {
     if (!QFileInfo::exists(path)) {
-        fail(error, ImportError::notFound(path));
+        setError(error, ImportError::notFound(path));
         return std::nullopt;
     }
     std::vector<Row> rows;
     {
         auto db = ReadOnlyDatabase::open(path);
         if (!db) {
-            fail(error, ImportError::unreadable(path));
+            setError(error, ImportError::unreadable(path));
             return std::nullopt;
         }
         auto read = readItems(db->handle(), error);
@@ -188,7 +184,7 @@ std::optional<Layout> importLayout(const QString& path, ImportError* error) {
     } // the database is closed here; the rest works on the rows alone
     const Row* root = chooseRoot(rows);
     if (!root) {
-        fail(error, ImportError::noRoot());
+        setError(error, ImportError::noRoot());
         return std::nullopt;
     }
     const Tree tree(rows);

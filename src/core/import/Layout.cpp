@@ -1,5 +1,6 @@
 #include "core/import/Layout.h"
 
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 
 #include <QJsonArray>
@@ -31,8 +32,7 @@ std::optional<std::vector<LayoutPage>> pagesFromJson(const QJsonArray& array, QS
     pages.reserve(static_cast<size_t>(array.size()));
     for (const QJsonValue& pageValue : array) {
         if (!pageValue.isArray()) {
-            if (error)
-                *error = QStringLiteral("Expected an array for a page.");
+            setError(error, QStringLiteral("Expected an array for a page."));
             return std::nullopt;
         }
         const QJsonArray items = pageValue.toArray();
@@ -128,8 +128,7 @@ QJsonValue Layout::toJson() const {
 
 std::optional<Layout> Layout::fromJson(const QJsonValue& json, QString* error) {
     if (!json.isObject()) {
-        if (error)
-            *error = QStringLiteral("Expected an object for a layout.");
+        setError(error, QStringLiteral("Expected an object for a layout."));
         return std::nullopt;
     }
     const auto pagesArray = Json::requireArray(json.toObject(), kPages, error);

@@ -1,5 +1,6 @@
 #include "core/import/RivalImport.h"
 
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Text.h"
@@ -42,11 +43,6 @@ const QStringList kFileExtensions{QStringLiteral("json"), QStringLiteral("plist"
 constexpr char kLaunchNextQuery[] =
     "SELECT ZPAGEINDEX, ZPOSITION, ZKIND, ZAPPPATH, ZFOLDERNAME, ZAPPPATHS FROM ZPAGEENTRYDATA "
     "ORDER BY ZPAGEINDEX, ZPOSITION";
-
-void fail(ImportError* error, ImportError value) {
-    if (error)
-        *error = std::move(value);
-}
 
 bool isString(const QVariant& v) {
     return v.typeId() == QMetaType::QString;
@@ -208,7 +204,7 @@ std::optional<Layout> importFolder(const QString& path, const BundleLookup& bund
         if (layout && layout->appCount() >= 1)
             return layout;
     }
-    fail(error, ImportError::nothingFound());
+    setError(error, ImportError::nothingFound());
     return std::nullopt;
 }
 
@@ -328,7 +324,7 @@ std::optional<Layout> importLayout(Source source, const QString& home, const Bun
         if (layout && layout->appCount() >= 1)
             return layout;
     }
-    fail(error, ImportError::nothingFound());
+    setError(error, ImportError::nothingFound());
     return std::nullopt;
 }
 
@@ -336,13 +332,13 @@ std::optional<Layout> launchNext(const QString& store, const BundleLookup& bundl
                                  ImportError* error) {
     auto db = ReadOnlyDatabase::open(store);
     if (!db) {
-        fail(error, ImportError::unreadable(store));
+        setError(error, ImportError::unreadable(store));
         return std::nullopt;
     }
     QString message;
     auto statement = Statement::prepare(db->handle(), kLaunchNextQuery, &message);
     if (!statement) {
-        fail(error, ImportError::unreadable(message));
+        setError(error, ImportError::unreadable(message));
         return std::nullopt;
     }
     std::map<int, LayoutPage> pages;
@@ -352,7 +348,7 @@ std::optional<Layout> launchNext(const QString& store, const BundleLookup& bundl
             more = false;
             break;
         case Statement::Step::failed:
-            fail(error, ImportError::unreadable(db->errorMessage()));
+            setError(error, ImportError::unreadable(db->errorMessage()));
             return std::nullopt;
         case Statement::Step::row: {
             const int page = statement->int32(0);
@@ -390,26 +386,25 @@ std::optional<Layout> importFile(const QString& path, const BundleLookup& bundle
     if (info.isDir())
         return importFolder(path, bundleID, error);
 
-    const auto data = FileIO::read(path, kMaxFileBytes);
+    // The reason comes from the read itself: opening the path again to ask
+    // would block on a FIFO.
+    QString why;
+    const auto data = FileIO::read(path, kMaxFileBytes, &why);
     if (!data) {
-        QFile file(path);
-        const QString why =
-            !file.open(QIODevice::ReadOnly)
-                ? file.errorString()
-                : QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
-        fail(error,
-             ImportError::fileError(
-                 QStringLiteral("The file “%1” couldn’t be read: %2.").arg(info.fileName(), why)));
+        setError(
+            error,
+            ImportError::fileError(
+                QStringLiteral("The file “%1” couldn’t be read. %2").arg(info.fileName(), why)));
         return std::nullopt;
     }
     const auto value = parseFile(*data);
     if (!value) {
-        fail(error, ImportError::unreadable(info.fileName()));
+        setError(error, ImportError::unreadable(info.fileName()));
         return std::nullopt;
     }
     auto items = extract(*value, bundleID);
     if (items.empty()) {
-        fail(error, ImportError::nothingFound());
+        setError(error, ImportError::nothingFound());
         return std::nullopt;
     }
     Layout layout;

@@ -5,38 +5,6 @@
 
 namespace velmora {
 
-QString ShakeDetector::rawValue(Sensitivity sensitivity) {
-    switch (sensitivity) {
-    case Sensitivity::gentle:
-        return QStringLiteral("gentle");
-    case Sensitivity::normal:
-        return QStringLiteral("normal");
-    case Sensitivity::firm:
-        return QStringLiteral("firm");
-    }
-    return QStringLiteral("normal");
-}
-
-std::optional<ShakeDetector::Sensitivity> ShakeDetector::sensitivityNamed(const QString& rawValue) {
-    for (const Sensitivity s : allSensitivities) {
-        if (ShakeDetector::rawValue(s) == rawValue)
-            return s;
-    }
-    return std::nullopt;
-}
-
-QString ShakeDetector::title(Sensitivity sensitivity) {
-    switch (sensitivity) {
-    case Sensitivity::gentle:
-        return QStringLiteral("Gentle");
-    case Sensitivity::normal:
-        return QStringLiteral("Normal");
-    case Sensitivity::firm:
-        return QStringLiteral("Firm");
-    }
-    return QStringLiteral("Normal");
-}
-
 ShakeDetector::Thresholds ShakeDetector::thresholds(Sensitivity sensitivity) {
     switch (sensitivity) {
     case Sensitivity::gentle:

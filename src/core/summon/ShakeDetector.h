@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "core/base/Enumeration.h"
 
 #include <array>
 #include <limits>
@@ -14,16 +14,6 @@ namespace velmora {
 /// window. Plain value; constant work per ordinary sample.
 struct ShakeDetector {
     enum class Sensitivity { gentle, normal, firm };
-
-    /// The cases in picker order.
-    static constexpr std::array<Sensitivity, 3> allSensitivities{
-        Sensitivity::gentle, Sensitivity::normal, Sensitivity::firm};
-    /// The stored form of a sensitivity, equal to its case name.
-    static QString rawValue(Sensitivity sensitivity);
-    /// The sensitivity with this exact stored form; nullopt for any other text.
-    static std::optional<Sensitivity> sensitivityNamed(const QString& rawValue);
-    /// The caption shown in the settings.
-    static QString title(Sensitivity sensitivity);
 
     /// The three thresholds a sensitivity chooses.
     struct Thresholds {
@@ -55,6 +45,15 @@ struct ShakeDetector {
     double back = 0;
     std::vector<double> turns;
     double lastFire = -std::numeric_limits<double>::infinity();
+};
+
+/// Stored names and picker titles, in picker order.
+template <> struct EnumCases<ShakeDetector::Sensitivity> {
+    static constexpr std::array<EnumCase<ShakeDetector::Sensitivity>, 3> cases{{
+        {ShakeDetector::Sensitivity::gentle, "gentle", "Gentle"},
+        {ShakeDetector::Sensitivity::normal, "normal", "Normal"},
+        {ShakeDetector::Sensitivity::firm, "firm", "Firm"},
+    }};
 };
 
 } // namespace velmora

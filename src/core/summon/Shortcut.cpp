@@ -1,5 +1,6 @@
 #include "core/summon/Shortcut.h"
 
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 
 #include <QJsonObject>
@@ -63,8 +64,7 @@ std::optional<std::uint32_t> requireUInt32(const QJsonObject& o, const QString& 
     if (!n)
         return std::nullopt;
     if (*n < 0 || *n > std::numeric_limits<std::uint32_t>::max()) {
-        if (error)
-            *error = QStringLiteral("Value for key \"%1\" is out of range.").arg(key);
+        setError(error, QStringLiteral("Value for key \"%1\" is out of range.").arg(key));
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(*n);
@@ -130,8 +130,7 @@ QJsonValue Shortcut::toJson() const {
 
 std::optional<Shortcut> Shortcut::fromJson(const QJsonValue& value, QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("Expected an object for a shortcut.");
+        setError(error, QStringLiteral("Expected an object for a shortcut."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();

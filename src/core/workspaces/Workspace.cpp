@@ -1,5 +1,6 @@
 #include "core/workspaces/Workspace.h"
 
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
@@ -20,11 +21,6 @@ const QString Workspace::kOwnBundleID = QStringLiteral("com.zorvane.velmora");
 const QString Workspace::kFinderBundleID = QStringLiteral("com.apple.finder");
 
 namespace {
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 // Prefixes a nested decoding error with where it happened, so a message says
 // which element of which list broke the file.

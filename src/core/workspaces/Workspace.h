@@ -187,8 +187,8 @@ struct Workspace {
     /// missing folders. An existing file that does not decode is set aside
     /// first. On failure (folder, encoding such as a non-finite frame, write)
     /// the previous file stays as it was and `error` says why.
-    static bool save(const QList<Workspace>& workspaces, const QString& path,
-                     QString* error = nullptr);
+    [[nodiscard]] static bool save(const QList<Workspace>& workspaces, const QString& path,
+                                   QString* error = nullptr);
 
     /// "keep", "hide" or "quit".
     static QString text(Others others);

@@ -1,6 +1,7 @@
 #include "core/workspaces/WorkspaceSession.h"
 
 #include "core/base/Dates.h"
+#include "core/base/Errors.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
@@ -83,8 +84,7 @@ QJsonValue WorkspaceSession::toJson() const {
 std::optional<WorkspaceSession> WorkspaceSession::fromJson(const QJsonValue& value,
                                                            QString* error) {
     if (!value.isObject()) {
-        if (error)
-            *error = QStringLiteral("Expected an object for a session.");
+        setError(error, QStringLiteral("Expected an object for a session."));
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
@@ -93,8 +93,7 @@ std::optional<WorkspaceSession> WorkspaceSession::fromJson(const QJsonValue& val
         return std::nullopt;
     const auto id = parseUuid(*idText);
     if (!id) {
-        if (error)
-            *error = QStringLiteral("Invalid UUID string: %1").arg(*idText);
+        setError(error, QStringLiteral("Invalid UUID string: %1").arg(*idText));
         return std::nullopt;
     }
     const auto started = Json::requireNumber(o, QStringLiteral("started"), error);
@@ -117,31 +116,6 @@ std::optional<WorkspaceSession> WorkspaceSession::fromJson(const QJsonValue& val
         return std::nullopt;
     return WorkspaceSession{*id,  Dates::fromSecondsSince2001(*started), ends, *launched, *hidden,
                             *quit};
-}
-
-QString WorkspaceSession::text(CloseApps closeApps) {
-    switch (closeApps) {
-    case CloseApps::quit:
-        return QStringLiteral("quit");
-    case CloseApps::hide:
-        return QStringLiteral("hide");
-    case CloseApps::keep:
-        return QStringLiteral("keep");
-    }
-    return QString();
-}
-
-std::optional<WorkspaceSession::CloseApps>
-WorkspaceSession::closeAppsFromText(const QString& text) {
-    for (const CloseApps c : allCloseApps()) {
-        if (WorkspaceSession::text(c) == text)
-            return c;
-    }
-    return std::nullopt;
-}
-
-QList<WorkspaceSession::CloseApps> WorkspaceSession::allCloseApps() {
-    return {CloseApps::quit, CloseApps::hide, CloseApps::keep};
 }
 
 QString WorkspaceSession::duration(double seconds) {

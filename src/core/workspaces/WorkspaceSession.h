@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Enumeration.h"
+
 #include "core/workspaces/Workspace.h"
 
 #include <QDateTime>
@@ -66,17 +68,20 @@ struct WorkspaceSession {
     static std::optional<WorkspaceSession> fromJson(const QJsonValue& value,
                                                     QString* error = nullptr);
 
-    /// "quit", "hide" or "keep".
-    static QString text(CloseApps closeApps);
-    static std::optional<CloseApps> closeAppsFromText(const QString& text);
-    /// quit, hide, keep.
-    static QList<CloseApps> allCloseApps();
-
     /// A length of time for the session chip and the island card: "under 1 m",
     /// "25 m" or "1 h 30 m" (localized by the English text). Fractions of a
     /// second are dropped; anything below a minute, negative values and
     /// values that are not a number read "under 1 m".
     static QString duration(double seconds);
+};
+
+/// Stored names ("quit", "hide", "keep") and picker titles, in picker order.
+template <> struct EnumCases<WorkspaceSession::CloseApps> {
+    static constexpr std::array<EnumCase<WorkspaceSession::CloseApps>, 3> cases{{
+        {WorkspaceSession::CloseApps::quit, "quit", "Quit them"},
+        {WorkspaceSession::CloseApps::hide, "hide", "Hide them"},
+        {WorkspaceSession::CloseApps::keep, "keep", "Leave them open"},
+    }};
 };
 
 } // namespace velmora

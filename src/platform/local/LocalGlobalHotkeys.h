@@ -30,7 +30,8 @@ public:
     ~LocalGlobalHotkeys() override;
 
     void setReceiver(Receiver receiver) override;
-    bool add(std::uint32_t number, std::uint32_t keyCode, std::uint32_t modifiers) override;
+    [[nodiscard]] bool add(std::uint32_t number, std::uint32_t keyCode,
+                           std::uint32_t modifiers) override;
     void remove(std::uint32_t number) override;
 
     /// Types the combination down or up: the receiver hears the hot key that

@@ -4,6 +4,7 @@
 #include "platform/BundleReader.h"
 #include "platform/DesktopApps.h"
 #include "platform/Platform.h"
+#include "platform/local/Processes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -65,7 +66,11 @@ QString LocalRunningApps::executable(const QString& bundlePath, QString* error) 
 }
 
 QList<RunningApps::App> LocalRunningApps::running() const {
-    started_.removeIf([](const App& app) { return !processExists(app.pid); });
+    // A pid taken over by a later process no longer names the app.
+    started_.removeIf([](const App& app) {
+        return !processExists(app.pid) ||
+               (app.processStart != 0 && Processes::startTime(app.pid) != app.processStart);
+    });
     return started_;
 }
 
@@ -85,6 +90,7 @@ void LocalRunningApps::openApplication(const QString& bundlePath, bool activate,
         later([done, error] { done(error); });
         return;
     }
+    app.processStart = Processes::startTime(app.pid);
     started_.append(app);
     later([this, app, done] {
         const auto observers = observers_;
@@ -145,6 +151,14 @@ int LocalRunningApps::observeLaunches(LaunchHandler handler) {
 
 void LocalRunningApps::removeLaunchObserver(int token) {
     observers_.erase(token);
+}
+
+void LocalRunningApps::terminate(const App& app) {
+    Processes::signal(app.pid, app.processStart, SIGTERM);
+}
+
+void LocalRunningApps::forceTerminate(const App& app) {
+    Processes::signal(app.pid, app.processStart, SIGKILL);
 }
 
 } // namespace velmora

@@ -7,7 +7,7 @@ namespace velmora {
 /// Opens links and files with the desktop's handler (QDesktopServices).
 class LocalUrlOpener : public UrlOpener {
 public:
-    bool open(const QUrl& url) override;
+    [[nodiscard]] bool open(const QUrl& url) override;
 };
 
 } // namespace velmora

@@ -24,7 +24,7 @@ public:
 
     /// False when the key has no counterpart on this keyboard or another
     /// client holds the combination.
-    bool grab(std::uint32_t keyCode, std::uint32_t modifiers);
+    [[nodiscard]] bool grab(std::uint32_t keyCode, std::uint32_t modifiers);
     void ungrab(std::uint32_t keyCode, std::uint32_t modifiers);
 
     struct Impl;

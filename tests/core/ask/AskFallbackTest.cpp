@@ -78,7 +78,7 @@ std::string describe(const std::optional<AskPlan>& p) {
     if (!p)
         return "no plan";
     return (p->name + QStringLiteral(" [") + p->apps.join(u',') + QStringLiteral("] ") +
-            AskPlan::rawValue(p->arrangement) + QStringLiteral(" ") + p->urls.join(u','))
+            Enumeration::rawValue(p->arrangement) + QStringLiteral(" ") + p->urls.join(u','))
         .toStdString();
 }
 

@@ -66,7 +66,7 @@ TEST(AskPlanTest, NewWorkspaceFromAPlan) {
     for (const Row& r : rows) {
         const Workspace made = plan(r.arrangement, r.apps).workspace(screen, std::nullopt);
         ASSERT_EQ(made.windows.size(), r.slotCount)
-            << AskPlan::rawValue(r.arrangement).toStdString();
+            << Enumeration::rawValue(r.arrangement).toStdString();
         for (int i = 0; i < r.slotCount; ++i)
             EXPECT_EQ(made.windows.at(i).bundleID, r.apps.at(i));
     }
@@ -183,8 +183,8 @@ TEST(AskPlanTest, JsonRoundTripAndStrictDecoding) {
     EXPECT_EQ(with("basedOn", 7), std::nullopt);
     EXPECT_EQ(with("gridLayout", true), std::nullopt);
     // Every arrangement survives the trip.
-    for (const A a : AskPlan::allArrangements()) {
-        EXPECT_EQ(AskPlan::arrangementNamed(AskPlan::rawValue(a)), a);
+    for (const A a : Enumeration::allCases<A>()) {
+        EXPECT_EQ(Enumeration::fromRawValue<A>(Enumeration::rawValue(a)), a);
         EXPECT_EQ(AskPlan::fromJson(plan(a, {}).toJson())->arrangement, a);
     }
 }

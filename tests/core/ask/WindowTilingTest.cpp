@@ -10,9 +10,12 @@ namespace {
 
 std::string show(const QList<R>& frames) {
     std::string out;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // `"(" + std::string`.
     for (const R& f : frames) {
-        out += "(" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " +
-               std::to_string(f.width) + ", " + std::to_string(f.height) + ") ";
+        out.append("(").append(std::to_string(f.x)).append(", ").append(std::to_string(f.y));
+        out.append(", ").append(std::to_string(f.width)).append(", ");
+        out.append(std::to_string(f.height)).append(") ");
     }
     return out;
 }
@@ -97,10 +100,10 @@ TEST(WindowTilingTest, Frames) {
 
 TEST(WindowTilingTest, NoFramesWithoutApps) {
     const R screen{0, 25, 1512, 920};
-    for (const A a : AskPlan::allArrangements()) {
+    for (const A a : Enumeration::allCases<A>()) {
         for (const int count : {0, -1, -100}) {
             EXPECT_TRUE(WindowTiling::frames(a, count, screen, 10).isEmpty())
-                << AskPlan::rawValue(a).toStdString() << " " << count;
+                << Enumeration::rawValue(a).toStdString() << " " << count;
         }
     }
 }

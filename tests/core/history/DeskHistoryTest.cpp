@@ -278,7 +278,7 @@ TEST(DeskHistoryTest, AppendSetsAsideAnUnreadableDayFileAndReportsWriteErrors) {
     EXPECT_EQ(h.all().size(), 1);
 
     // A folder that cannot be made is an error, not a skip.
-    FileIO::writeAtomically(home.file("blocker"), "x");
+    EXPECT_TRUE(FileIO::writeAtomically(home.file("blocker"), "x"));
     DeskHistory blocked(home.file("blocker/DeskHistory"), 7, kZone);
     QString error;
     EXPECT_EQ(blocked.append(snap(t), &error), std::nullopt);
@@ -297,13 +297,14 @@ TEST(DeskHistoryTest, AllMergesReadableJsonFilesInDateOrder) {
     h.append(snap(local(2025, 3, 7, 9, 0)));
     h.append(snap(local(2025, 3, 7, 18, 0), Reason::manual));
     const QString dir = h.folder() + "/";
-    FileIO::writeAtomically(dir + "2025-03-06.json", R"({"date":1})");
-    FileIO::writeAtomically(dir + "2025-03-05.json",
-                            R"([{"date":1,"apps":[],"hidden":[],"windows":[],"reason":"later"}])");
-    FileIO::writeAtomically(dir + "notes.JSON", "[]");
-    FileIO::writeAtomically(
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "2025-03-06.json", R"({"date":1})"));
+    EXPECT_TRUE(FileIO::writeAtomically(
+        dir + "2025-03-05.json",
+        R"([{"date":1,"apps":[],"hidden":[],"windows":[],"reason":"later"}])"));
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "notes.JSON", "[]"));
+    EXPECT_TRUE(FileIO::writeAtomically(
         dir + "extra.json",
-        R"([{"date":1741000000,"apps":["x"],"hidden":[],"windows":[],"reason":"manual"}])");
+        R"([{"date":1741000000,"apps":["x"],"hidden":[],"windows":[],"reason":"manual"}])"));
     const auto all = h.all();
     ASSERT_EQ(all.size(), 4);
     EXPECT_EQ(all[0].apps, QStringList{"x"});
@@ -330,10 +331,10 @@ TEST(DeskHistoryTest, PruneTouchesOnlyDecodableDayFiles) {
     const QByteArray freshBytes = *FileIO::read(fresh);
     const QByteArray old =
         R"([{"date":1000,"apps":[],"hidden":[],"windows":[],"reason":"manual"}])";
-    FileIO::writeAtomically(dir + "keep-me.json", old);
-    FileIO::writeAtomically(dir + "2025-02-30.json", old);
-    FileIO::writeAtomically(dir + "2025-01-01.json", "not json");
-    FileIO::writeAtomically(dir + "2025-01-02.txt", "x");
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "keep-me.json", old));
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "2025-02-30.json", old));
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "2025-01-01.json", "not json"));
+    EXPECT_TRUE(FileIO::writeAtomically(dir + "2025-01-02.txt", "x"));
 
     h.prune(now);
     EXPECT_FALSE(QFileInfo::exists(h.file(now.addSecs(-777600))));

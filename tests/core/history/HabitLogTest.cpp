@@ -133,7 +133,7 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
         SCOPED_TRACE(row.name);
         test::TempHome h;
         const QString file = h.file("habits.json");
-        FileIO::writeAtomically(file, row.bytes);
+        EXPECT_TRUE(FileIO::writeAtomically(file, row.bytes));
         HabitLog loaded = HabitLog::load(file);
         EXPECT_EQ(loaded.keepDays, row.keepDays);
         loaded.record("b", utc(2025, 5, 5, 9, 1), QTimeZone::utc());

@@ -37,7 +37,7 @@ QByteArray bookmarkTo(const QString& macPath) {
 /// Creates a file at a system path under the fixture root and gives its URL.
 QUrl touch(const test::TempHome& home, const QString& macPath) {
     const QString path = home.systemRoot() + macPath;
-    FileIO::writeAtomically(path, "x");
+    EXPECT_TRUE(FileIO::writeAtomically(path, "x"));
     return QUrl::fromLocalFile(path);
 }
 
@@ -62,9 +62,10 @@ TEST(RecentDocumentsTest, FindsTheFirstListByLowerCaseBundleID) {
                                     "com.apple.LSSharedFileList.ApplicationRecentDocuments");
     const QUrl four = touch(home, "/four.txt");
     const QUrl two = touch(home, "/two.txt");
-    FileIO::writeAtomically(folder + "/com.example.app.sfl4",
-                            recentList({bookmarkTo("/four.txt")}));
-    FileIO::writeAtomically(folder + "/com.example.app.sfl2", recentList({bookmarkTo("/two.txt")}));
+    EXPECT_TRUE(FileIO::writeAtomically(folder + "/com.example.app.sfl4",
+                                        recentList({bookmarkTo("/four.txt")})));
+    EXPECT_TRUE(FileIO::writeAtomically(folder + "/com.example.app.sfl2",
+                                        recentList({bookmarkTo("/two.txt")})));
     EXPECT_EQ(RecentDocuments::list("com.Example.App", 10, folder), QList<QUrl>{four});
     QFile::remove(folder + "/com.example.app.sfl4");
     EXPECT_EQ(RecentDocuments::list("com.example.app", 10, folder), QList<QUrl>{two});
@@ -75,10 +76,11 @@ TEST(RecentDocumentsTest, FindsTheFirstListByLowerCaseBundleID) {
     EXPECT_TRUE(RecentDocuments::list("com.example.other", 10, folder).isEmpty());
 
     // Bundle IDs that would leave the folder find nothing.
-    FileIO::writeAtomically(home.path() +
-                                "/Library/Application Support/com.apple.sharedfilelist/x.sfl2",
-                            recentList({bookmarkTo("/two.txt")}));
-    FileIO::writeAtomically(folder + "/sub/x.sfl2", recentList({bookmarkTo("/two.txt")}));
+    EXPECT_TRUE(FileIO::writeAtomically(
+        home.path() + "/Library/Application Support/com.apple.sharedfilelist/x.sfl2",
+        recentList({bookmarkTo("/two.txt")})));
+    EXPECT_TRUE(
+        FileIO::writeAtomically(folder + "/sub/x.sfl2", recentList({bookmarkTo("/two.txt")})));
     for (const char* id : {"../x", "sub/x", "..", ""})
         EXPECT_TRUE(RecentDocuments::list(id, 10, folder).isEmpty()) << id;
 }

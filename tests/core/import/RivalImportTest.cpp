@@ -186,12 +186,17 @@ TEST(RivalImportTest, ImportsFilesAndFolders) {
         QVariantMap{{"title", "Tools"}, {"apps", QVariantList{"/Applications/Tool.app"}}},
         "com.example.two"};
     writeFile(dir + "/backup.plist", plist(folderList, PropertyList::Format::Binary));
+    // The same list in the old text form of property lists.
+    writeFile(dir + "/old.plist",
+              "( { title = Tools; apps = (\"/Applications/Tool.app\"); }, com.example.two )");
     writeFile(dir + "/notes.txt", "neither JSON nor a property list");
     writeFile(dir + "/empty.json", R"({"settings": {"columns": 7}})");
 
     EXPECT_EQ(importFile(dir + "/export.json"),
               (Layout{{{app("com.example.one"), app("com.example.tool")}}}));
     EXPECT_EQ(importFile(dir + "/backup.plist"),
+              (Layout{{{folder("Tools", {app("com.example.tool")}), app("com.example.two")}}}));
+    EXPECT_EQ(importFile(dir + "/old.plist"),
               (Layout{{{folder("Tools", {app("com.example.tool")}), app("com.example.two")}}}));
 
     const struct {
@@ -300,6 +305,8 @@ TEST(RivalImportTest, DecodeStringArray) {
          plist(QVariantList{paths[0], paths[1]}, PropertyList::Format::Binary), paths},
         {"XML property list", plist(QVariantList{paths[0]}, PropertyList::Format::Xml), {paths[0]}},
         {"JSON", R"(["/Applications/Pixel.app", "/Applications/Tool.app"])", paths},
+        {"text property list", R"(( "/Applications/Pixel.app", /Applications/Tool.app, ))", paths},
+        {"text property-list dictionary", "{ a = b; }", {}},
         {"JSON with a number", R"(["/Applications/Pixel.app", 3])", {}},
         {"property list with a number",
          plist(QVariantList{paths[0], 3}, PropertyList::Format::Xml),

@@ -69,7 +69,7 @@ TEST(ShakeDetectorTest, SensitivitiesOnAlternatingStrokes) {
             for (int& index : got)
                 --index; // count positions within the strokes
         }
-        EXPECT_EQ(got, row.expected) << ShakeDetector::rawValue(row.sensitivity).toStdString();
+        EXPECT_EQ(got, row.expected) << Enumeration::rawValue(row.sensitivity).toStdString();
     }
 }
 
@@ -179,13 +179,14 @@ TEST(ShakeDetectorTest, CoolDownAfterAShake) {
 }
 
 TEST(ShakeDetectorTest, SensitivityNamesAndThresholds) {
-    EXPECT_EQ(ShakeDetector::sensitivityNamed(QStringLiteral("gentle")), Sensitivity::gentle);
-    EXPECT_EQ(ShakeDetector::sensitivityNamed(QStringLiteral("firm")), Sensitivity::firm);
-    EXPECT_EQ(ShakeDetector::sensitivityNamed(QStringLiteral("Normal")), std::nullopt);
-    EXPECT_EQ(ShakeDetector::sensitivityNamed(QString()), std::nullopt);
-    for (const Sensitivity s : ShakeDetector::allSensitivities)
-        EXPECT_EQ(ShakeDetector::sensitivityNamed(ShakeDetector::rawValue(s)), s);
+    EXPECT_EQ(Enumeration::fromRawValue<Sensitivity>(QStringLiteral("gentle")),
+              Sensitivity::gentle);
+    EXPECT_EQ(Enumeration::fromRawValue<Sensitivity>(QStringLiteral("firm")), Sensitivity::firm);
+    EXPECT_EQ(Enumeration::fromRawValue<Sensitivity>(QStringLiteral("Normal")), std::nullopt);
+    EXPECT_EQ(Enumeration::fromRawValue<Sensitivity>(QString()), std::nullopt);
+    for (const Sensitivity s : Enumeration::allCases<Sensitivity>())
+        EXPECT_EQ(Enumeration::fromRawValue<Sensitivity>(Enumeration::rawValue(s)), s);
     EXPECT_EQ(ShakeDetector::thresholds(Sensitivity::firm).minimumStroke, 110);
     EXPECT_EQ(ShakeDetector::thresholds(Sensitivity::gentle).reversalsNeeded, 3);
-    EXPECT_EQ(ShakeDetector::title(Sensitivity::normal), QStringLiteral("Normal"));
+    EXPECT_EQ(Enumeration::title(Sensitivity::normal), QStringLiteral("Normal"));
 }

@@ -124,11 +124,11 @@ TEST(WorkspaceSessionTest, ClosePlan) {
     EXPECT_EQ(s.closePlan(CloseApps::hide), (Plan{{}, {"L1", "L2"}, {"H"}, {"Q"}}));
     EXPECT_EQ(s.closePlan(CloseApps::keep), (Plan{{}, {}, {"H"}, {"Q"}}));
 
-    EXPECT_EQ(WorkspaceSession::allCloseApps(),
+    EXPECT_EQ(Enumeration::allCases<CloseApps>(),
               (QList<CloseApps>{CloseApps::quit, CloseApps::hide, CloseApps::keep}));
-    for (const CloseApps c : WorkspaceSession::allCloseApps())
-        EXPECT_EQ(WorkspaceSession::closeAppsFromText(WorkspaceSession::text(c)), c);
-    EXPECT_FALSE(WorkspaceSession::closeAppsFromText(QStringLiteral("Keep")));
+    for (const CloseApps c : Enumeration::allCases<CloseApps>())
+        EXPECT_EQ(Enumeration::fromRawValue<CloseApps>(Enumeration::rawValue(c)), c);
+    EXPECT_FALSE(Enumeration::fromRawValue<CloseApps>(QStringLiteral("Keep")));
 }
 
 TEST(WorkspaceSessionTest, JsonRoundTripAndEquality) {

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/AppActivation.h"
+#include "platform/Dialogs.h"
+#include "platform/GlobalHotkeys.h"
+#include "platform/Http.h"
+#include "platform/RunningApps.h"
+#include "platform/SystemPrograms.h"
+#include "platform/UrlOpener.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMetaObject>
+#include <QStringList>
+#include <QUrl>
+
+namespace velmora::test {
+
+// Stand-ins for the platform services with effects outside the test
+// process. The test `main` installs them, so a test that forgets to install
+// its own fake cannot open a browser, start or bring forward an app, grab a
+// key, send a request, run a program or wait on a dialog. Each refuses the
+// way the real service reports a failure and records what it was asked.
+
+/// Opens nothing; every request is refused.
+class RefusingUrlOpener : public UrlOpener {
+public:
+    QList<QUrl> asked;
+    bool open(const QUrl& url) override {
+        asked.append(url);
+        return false;
+    }
+};
+
+/// Sends nothing; every request ends without an HTTP answer.
+class RefusingHttp : public Http {
+public:
+    QList<QUrl> asked;
+    void send(const Request& request, Completion done) override {
+        asked.append(request.url);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(-1, {}); },
+            Qt::QueuedConnection);
+    }
+};
+
+/// Knows no running app; every open request fails; no launch is ever seen.
+class RefusingRunningApps : public RunningApps {
+public:
+    QStringList asked;
+    QList<App> running() const override { return {}; }
+    void openApplication(const QString& bundlePath, bool, OpenDone done) override {
+        asked.append(bundlePath);
+        done(QStringLiteral("Opening applications is turned off in tests."));
+    }
+    int observeLaunches(LaunchHandler) override { return ++observers_; }
+    void removeLaunchObserver(int) override {}
+    void setKnownApps(const QList<KnownApp>&) override {}
+    void hide(const App&) override {}
+    void unhide(const App&) override {}
+    void activate(const App&) override {}
+    void terminate(const App&) override {}
+    void forceTerminate(const App&) override {}
+
+private:
+    int observers_ = 0;
+};
+
+/// Keeps the policy it is given and brings nothing forward.
+class RefusingAppActivation : public AppActivation {
+public:
+    int activations = 0;
+    Policy policy() const override { return policy_; }
+    void setPolicy(Policy policy) override { policy_ = policy; }
+    void activate() override { ++activations; }
+
+private:
+    Policy policy_ = Policy::regular;
+};
+
+/// Shows nothing: alerts are recorded, every open panel is cancelled.
+class RefusingDialogs : public Dialogs {
+public:
+    QStringList alerts;
+    void alert(const QString& message, const QString&) override { alerts.append(message); }
+    std::optional<QString> chooseFile(const QString&, const QList<FileKind>&) override {
+        return std::nullopt;
+    }
+};
+
+/// Grabs no key: every combination is refused.
+class RefusingGlobalHotkeys : public GlobalHotkeys {
+public:
+    void setReceiver(Receiver) override {}
+    bool add(std::uint32_t, std::uint32_t, std::uint32_t) override { return false; }
+    void remove(std::uint32_t) override {}
+};
+
+/// Names a link opener that does nothing and fails ("false").
+class RefusingSystemPrograms : public SystemPrograms {
+public:
+    QString opener() const override { return QStringLiteral("false"); }
+};
+
+/// Installs the local services that only read (bundles, information lists,
+/// system locations, type identifiers, last-used dates, screens, user
+/// defaults, link handlers, folder watches) and the refusing stand-ins above
+/// for the rest. The test `main` calls it once.
+void installTestPlatform();
+
+} // namespace velmora::test
