@@ -1,5 +1,3 @@
-#include "platform/Platform.h"
-#include "support/FakeDesktopApps.h"
 #include "support/FakeDesktopServices.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
@@ -22,10 +20,6 @@ int main(int argc, char** argv) {
     // service sees there (Qt has one platform per process).
     if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
         return velmora::test::printScreens();
-    // This machine's own desktop entries stay out of the tests; a test of
-    // them installs the real service over a fixture folder.
-    velmora::Platform::install<velmora::DesktopApps>(
-        std::make_shared<velmora::test::FakeDesktopApps>());
     velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }
