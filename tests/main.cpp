@@ -1,5 +1,6 @@
 #include "support/FakeDesktopServices.h"
 #include "support/RefusingServices.h"
+#include "support/X11Fixture.h"
 
 #include <QApplication>
 
@@ -16,5 +17,9 @@ int main(int argc, char** argv) {
     // Local services that only read; stand-ins that refuse for the rest.
     velmora::test::installTestPlatform();
     velmora::test::installQuietDesktopServices();
+    // A child run of this binary on a test display prints what the screens
+    // service sees there (Qt has one platform per process).
+    if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
+        return velmora::test::printScreens();
     return RUN_ALL_TESTS();
 }

@@ -243,8 +243,11 @@ public:
     std::optional<QString> activeWorkspaceName() const;
     /// Shows the launcher in Ask mode with the question.
     void openAsk(const QString& question);
-    /// Replaces the board and workspaces from a setup file.
+    /// Replaces the board and workspaces from a setup file. Only a regular
+    /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
+    /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
+    static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
 
     // ----- The app's windows, login item, demo data -------------------------
     // (src/app/AppModelWindows.cpp)

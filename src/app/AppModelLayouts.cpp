@@ -3,6 +3,7 @@
 
 #include "app/AppModel.h"
 
+#include "core/base/FileIO.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
@@ -21,7 +22,6 @@
 #include "ui/Toast.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -54,11 +54,18 @@ QSet<QString> pathSet(const QStringList& paths) {
     return QSet<QString>(paths.cbegin(), paths.cend());
 }
 
+/// Largest picture copied in as a custom icon or folder cover.
+constexpr qint64 kMaxPictureBytes = 16LL * 1024 * 1024;
+
 /// Copies `file` into "Icons" under `fileName`; the copy's path, or none.
+/// Only a regular file within the cap is copied: the chosen path may name a
+/// FIFO or a device, which a plain copy would wait on or copy without end.
 std::optional<QString> copyIntoIcons(const QString& file, const QString& fileName) {
-    QDir().mkpath(iconsFolder());
     const QString target = QDir(iconsFolder()).filePath(fileName);
-    if (!QFile::copy(file, target))
+    if (QFileInfo::exists(target))
+        return std::nullopt;
+    const auto bytes = FileIO::read(file, kMaxPictureBytes);
+    if (!bytes || !FileIO::writeAtomically(target, *bytes))
         return std::nullopt;
     return target;
 }

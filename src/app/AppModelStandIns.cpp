@@ -83,11 +83,11 @@ void AppModel::openAsk(const QString& question) {
 void AppModel::importSetup(const QString& fromPath) {
     QString error;
     std::optional<BoardStore::Backup> backup;
-    if (const auto data = FileIO::read(fromPath, 64LL * 1024 * 1024)) {
+    // The path comes from outside (a second start's argument): only a regular
+    // file within the cap is read, so a FIFO or a device cannot stall the app.
+    if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
         if (const auto json = Json::parse(*data, &error))
             backup = BoardStore::Backup::fromJson(*json, &error);
-    } else {
-        error = Localized::text(QStringLiteral("The file couldn't be read."));
     }
     if (!backup) {
         LauncherController::shared().hide();

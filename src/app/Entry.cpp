@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
+#include "core/base/FileIO.h"
 #include "launcher/LauncherController.h"
 #include "platform/local/LocalPlatform.h"
 
@@ -14,12 +15,22 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace velmora {
 
 EntryMode chooseMode(const QStringList& arguments) {
     EntryMode mode;
     const QStringList args = arguments.mid(1);
+    if (args.contains(QStringLiteral("--help"))) {
+        mode.kind = EntryMode::Kind::help;
+        return mode;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        mode.kind = EntryMode::Kind::version;
+        return mode;
+    }
     const qsizetype snapshot = args.indexOf(QStringLiteral("--snapshot"));
     if (snapshot >= 0 && snapshot + 1 < args.size()) {
         mode.kind = EntryMode::Kind::snapshot;
@@ -84,11 +95,80 @@ void reopen(bool show, const QStringList& links) {
     openLinks(links);
 }
 
+QString usageText() {
+    return QStringLiteral(
+        "usage: velmora [--show] [link | setup file]...\n"
+        "       velmora --help | --version\n"
+        "\n"
+        "Starts velmora. While velmora runs, a start hands its links to the running\n"
+        "app and ends: without arguments it shows or hides the launcher.\n"
+        "\n"
+        "  --show      show the launcher\n"
+        "  --help      print this text and exit\n"
+        "  --version   print the version and exit\n"
+        "\n"
+        "Links use the velmora: scheme, for example velmora://toggle,\n"
+        "velmora://search?q=mail or velmora://workspace/Deep%20Work. A file whose\n"
+        "name ends in .velmora is imported as a setup file.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("velmora %1 (%2)\n")
+        .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(VELMORA_BUILD_NUMBER));
+}
+
 namespace {
 
 int notInThisBuild(const char* what) {
     std::fprintf(stderr, "velmora: %s is not part of this build yet; nothing was run.\n", what);
     return 69; // EX_UNAVAILABLE
+}
+
+// True when every argument after the program is a link, a file or "--show".
+// Qt's own options ("-platform offscreen", "-style fusion") and their values
+// are only told apart from links once the application object has taken
+// them out.
+bool onlyOwnArguments(const QStringList& arguments) {
+    for (const QString& argument : arguments.mid(1))
+        if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("--show"))
+            return false;
+    return true;
+}
+
+InstanceRequest requestFor(const EntryMode& mode) {
+    InstanceRequest request{mode.show, {}};
+    const QString here = QDir::currentPath();
+    for (const QString& link : mode.links)
+        request.links << linkForArgument(link, here);
+    return request;
+}
+
+// Hands the request to the running instance, or makes this start the
+// running instance. The exit status when this start is done.
+std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& request) {
+    const auto claim = instance.claim(request, [] {
+        std::fputs("velmora: the running velmora has not answered yet; waiting for it...\n",
+                   stderr);
+    });
+    switch (claim) {
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::tooLarge:
+        std::fprintf(stderr,
+                     "velmora: the arguments are too large to hand over (at most %s in all and "
+                     "%s for one link); nothing was opened.\n",
+                     qPrintable(FileIO::sizeText(InstanceRequest::kMaxRequest)),
+                     qPrintable(FileIO::sizeText(InstanceRequest::kMaxFrame)));
+        return 2;
+    case SingleInstance::Claim::failed:
+        std::fputs("velmora: later starts cannot reach this instance; links they get open on "
+                   "their own\n",
+                   stderr);
+        return std::nullopt;
+    case SingleInstance::Claim::primary:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -98,11 +178,33 @@ int runEntry(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const EntryMode early = chooseMode(arguments);
-    if (early.kind == EntryMode::Kind::snapshot)
+    switch (early.kind) {
+    case EntryMode::Kind::help:
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    case EntryMode::Kind::version:
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    case EntryMode::Kind::snapshot:
         return notInThisBuild("the screenshot mode (--snapshot)");
-    if (early.kind == EntryMode::Kind::selfTest)
+    case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");
+    case EntryMode::Kind::normal:
+        break;
+    }
+
+    // One running instance per user: a later start hands its request over
+    // and ends. It does so before Qt's GUI is set up, so that it takes a few
+    // milliseconds, unless Qt's own options must be read first.
+    SingleInstance instance;
+    const bool handOverEarly = onlyOwnArguments(arguments);
+    InstanceRequest request;
+    if (handOverEarly) {
+        request = requestFor(early);
+        if (const auto status = handOver(instance, request))
+            return *status;
+    }
 
     // Without any display the app still runs, with windows drawn offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -117,44 +219,49 @@ int runEntry(int argc, char** argv) {
 
     // Qt has taken its own options out of the arguments by now.
     const EntryMode mode = chooseMode(QCoreApplication::arguments());
-    InstanceRequest request{mode.show, {}};
-    for (const QString& link : mode.links)
-        request.links << linkForArgument(link, QDir::currentPath());
-
-    // One running instance per user: a later start hands its request over.
-    SingleInstance instance;
-    if (SingleInstance::forward(instance.name(), request))
-        return 0;
-    switch (instance.listen()) {
-    case SingleInstance::Listen::listening:
-        break;
-    case SingleInstance::Listen::otherRunning: // started at the same moment
-        if (SingleInstance::forward(instance.name(), request))
-            return 0;
-        [[fallthrough]];
-    case SingleInstance::Listen::failed:
-        qWarning("velmora: later starts cannot reach this instance; links they get open on "
-                 "their own");
-        break;
+    if (!handOverEarly) {
+        request = requestFor(mode);
+        if (const auto status = handOver(instance, request))
+            return *status;
     }
+
+    // This is the running instance. Later starts are answered from now on;
+    // their requests wait until the model has started.
+    bool started = false;
+    QList<InstanceRequest> waiting;
+    QObject::connect(&instance, &SingleInstance::received, &app,
+                     [&started, &waiting](const InstanceRequest& r) {
+                         if (started)
+                             reopen(r.show, r.links);
+                         else
+                             waiting << r;
+                     });
+    instance.serve();
 
     installLocalPlatform();
     // The one model of the process, made after the platform it reads and
     // dropped before the application object ends.
     const AppModelScope model(std::make_shared<AppModel>());
     QuitOnSignals quitOnSignals;
-    QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app, &QCoreApplication::quit);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance] {
+        // No request is confirmed from here on; those confirmed already are
+        // still opened. Later starts wait until this process has ended and
+        // then one of them runs.
+        instance.stopServing();
+        QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
         // Everything else was written as it changed.
         AppModel::shared().saveUsage();
     });
-    QObject::connect(&instance, &SingleInstance::received,
-                     [](const InstanceRequest& r) { reopen(r.show, r.links); });
 
     AppModel::shared().start();
     if (mode.show)
         LauncherController::shared().show();
     openLinks(request.links);
+    started = true;
+    for (const InstanceRequest& r : std::exchange(waiting, {}))
+        reopen(r.show, r.links);
     return app.exec();
 }
 

@@ -7,7 +7,7 @@ namespace velmora {
 
 /// How one start of the process runs, chosen from its arguments.
 struct EntryMode {
-    enum class Kind { snapshot, selfTest, normal };
+    enum class Kind { help, version, snapshot, selfTest, normal };
 
     Kind kind = Kind::normal;
     /// The screenshot mode's output folder: the argument after "--snapshot".
@@ -24,9 +24,10 @@ struct EntryMode {
 };
 
 /// The mode for `arguments` as the process got them, the program first.
-/// Arguments are compared whole and case-sensitively. "--snapshot" with a
-/// following argument wins over everything; then "--selftest" or
-/// "--selftest-ui" (both: with windows); otherwise the normal start.
+/// Arguments are compared whole and case-sensitively. "--help", then
+/// "--version", anywhere, win over everything; then "--snapshot" with a
+/// following argument; then "--selftest" or "--selftest-ui" (both: with
+/// windows); otherwise the normal start.
 EntryMode chooseMode(const QStringList& arguments);
 
 /// The link text of a command-line argument: a text that begins with a URL
@@ -49,7 +50,14 @@ void openLinks(const QStringList& links);
 /// opened. Main thread.
 void reopen(bool show, const QStringList& links);
 
+/// The text "--help" prints.
+QString usageText();
+/// The line "--version" prints.
+QString versionText();
+
 /// The application entry: chooses the mode from the arguments and runs it.
+/// A start while the app runs hands its request to the running instance
+/// before any GUI is set up, and ends.
 int runEntry(int argc, char** argv);
 
 } // namespace velmora

@@ -34,17 +34,17 @@ QuitOnSignals::QuitOnSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    installed_ = ::sigaction(SIGINT, &action, &previousInt_) == 0 &&
-                 ::sigaction(SIGTERM, &action, &previousTerm_) == 0;
+    installed_ = true;
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        installed_ = ::sigaction(kSignals[i], &action, &previous_[i]) == 0 && installed_;
 }
 
 QuitOnSignals::~QuitOnSignals() {
     if (!notifier_) // another one owns the pipe
         return;
-    if (installed_) {
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-    }
+    if (installed_)
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            ::sigaction(kSignals[i], &previous_[i], nullptr);
     delete notifier_;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

@@ -3,12 +3,14 @@
 #include <QObject>
 
 #include <csignal>
+#include <iterator>
 
 class QSocketNotifier;
 
 namespace velmora {
 
-/// Turns SIGINT and SIGTERM into a normal quit: the signal handler only
+/// Turns SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT into a
+/// normal quit, which saves what is saved at quit: the signal handler only
 /// writes to a pipe, and `requested` is emitted from the event loop, where
 /// quitting can run the usual quit sequence. Restores the previous handlers
 /// when destroyed. One at a time.
@@ -27,8 +29,8 @@ signals:
 private:
     QSocketNotifier* notifier_ = nullptr;
     bool installed_ = false;
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    struct sigaction previous_[std::size(kSignals)]{};
 };
 
 } // namespace velmora

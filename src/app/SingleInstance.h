@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QThread;
 
 namespace velmora {
 
@@ -21,53 +22,107 @@ struct InstanceRequest {
 
     bool operator==(const InstanceRequest&) const = default;
 
-    /// Compact JSON: {"show": bool, "open": [text, ...]}.
-    QByteArray encode() const;
-    /// None for anything but that form.
-    static std::optional<InstanceRequest> decode(const QByteArray& bytes);
+    /// One frame's payload, compact JSON: {"show": bool, "open": [text, ...]},
+    /// with "more": true when further frames of the same request follow.
+    QByteArray encode(bool more = false) const;
+    /// None for anything but that form. `more` tells whether the frame said
+    /// that more follow.
+    static std::optional<InstanceRequest> decode(const QByteArray& bytes, bool* more = nullptr);
+
+    /// The request as length-prefixed frames of at most `kMaxFrame` payload
+    /// bytes each, links kept in order. None when one link alone does not fit
+    /// a frame or all of them exceed `kMaxRequest`.
+    std::optional<QList<QByteArray>> frames() const;
+
+    /// Largest payload of one frame, in bytes.
+    static constexpr qint64 kMaxFrame = 1 << 20;
+    /// Largest request, all its frames' payloads together, in bytes.
+    static constexpr qint64 kMaxRequest = 16 << 20;
 };
 
-/// Keeps one running instance of the app per user. The running instance
-/// listens on a local socket in the user's private runtime folder, named with
-/// the user id and open to this user only; a later start hands its request
-/// over and ends.
+/// Keeps one running instance of the app per user.
+///
+/// The running instance holds a lock file and listens on a local socket in a
+/// private folder of the user; a later start connects, sends its request and
+/// ends once the running instance has confirmed receipt. The running instance
+/// answers on a thread of its own, so it confirms at once even while its main
+/// thread is busy (starting up, rescanning), and hands the request to the main
+/// thread afterwards. A start becomes the running instance only when nothing
+/// listens and it gets the lock; a live instance that is slow to answer is
+/// waited for, never doubled.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    enum class Listen { listening, otherRunning, failed };
+    enum class Claim {
+        /// This start is now the running instance: it holds the lock and
+        /// listens; `serve` starts answering.
+        primary,
+        /// The running instance confirmed receipt of the request.
+        handedOver,
+        /// The request is too large to hand over; nothing was sent.
+        tooLarge,
+        /// No private folder or socket could be had: this start runs on its
+        /// own and later starts cannot reach it.
+        failed,
+    };
 
-    /// "<runtime folder>/velmora-<user id>"; empty when the user has no
-    /// private runtime folder (then every start runs on its own).
+    /// The socket's path: "<runtime folder>/velmora-<uid>" when the runtime
+    /// folder ($XDG_RUNTIME_DIR) is private to this user and the path fits a
+    /// socket address; otherwise "socket" in a private folder "velmora-<uid>"
+    /// of the temporary folder ($TMPDIR, else /tmp), made on demand. Empty
+    /// when no private folder can be had.
     static QString defaultName();
+    /// `defaultName` for the given runtime and temporary folders.
+    static QString nameFor(const QString& runtimeFolder, const QString& temporaryFolder);
 
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     const QString& name() const { return name_; }
+    bool isPrimary() const { return listenFd_ >= 0; }
 
-    /// Becomes the running instance. A socket left behind by an instance that
-    /// ended without closing it is replaced; a live one gives `otherRunning`.
-    Listen listen();
+    /// Hands `request` to the running instance, waiting for as long as it
+    /// takes to confirm (`onWaiting` is called once, on this thread, when
+    /// that has taken `slowMs`); becomes the running instance when nothing
+    /// listens. Blocking, and needs no application object.
+    Claim claim(const InstanceRequest& request, const std::function<void()>& onWaiting = {},
+                int slowMs = 1000);
 
-    /// Hands `request` to the instance listening on `name` and waits, at most
-    /// `timeoutMs` for each step, until it confirms receipt. False when none
-    /// answers. Blocking: it must not run on the thread of that instance.
-    [[nodiscard]] static bool forward(const QString& name, const InstanceRequest& request,
-                                      int timeoutMs = 3000);
+    /// Starts answering later starts on a thread of its own (after a
+    /// `primary` claim; otherwise nothing happens). Each request is confirmed
+    /// as soon as it has fully arrived and then delivered by `received` on
+    /// this object's thread, in the order of arrival.
+    void serve();
 
-    /// Largest request accepted, in bytes.
-    static constexpr quint32 kMaxRequest = 1 << 20;
+    /// Stops answering and removes the socket, keeping the lock until this
+    /// object ends: later starts wait for this process to end, then one of
+    /// them becomes the running instance. Requests confirmed before are still
+    /// delivered by the events already posted.
+    void stopServing();
+
+    /// A connection that has not sent a whole frame within this time is
+    /// closed. Takes effect for `serve` calls after it.
+    void setFrameTimeout(int ms) { frameTimeoutMs_ = ms; }
+    static constexpr int kFrameTimeoutMs = 2000;
+    /// Connections served at once; more are closed at once, and their
+    /// senders try again.
+    static constexpr int kMaxConnections = 16;
 
 signals:
-    /// A request of a later start, on the main thread.
+    /// A request of a later start, on this object's thread.
     void received(const InstanceRequest& request);
 
 private:
-    void accept();
-    void read(QLocalSocket* socket);
+    enum class Lock { taken, heldElsewhere, unavailable };
+    Lock takeLock();
+    bool bindSocket();
+    void release();
 
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int lockFd_ = -1;
+    int listenFd_ = -1;
+    int frameTimeoutMs_ = kFrameTimeoutMs;
+    QThread* thread_ = nullptr;
 };
 
 } // namespace velmora

@@ -24,8 +24,25 @@ public:
         bool regular = true;
         /// True while the user has hidden it.
         bool hidden = false;
+        /// When the process started (clock ticks since boot); with `pid` it
+        /// names the process even after the pid is reused. 0 when unknown.
+        quint64 processStart = 0;
 
         bool operator==(const App&) const = default;
+    };
+
+    /// An installed app that running processes are matched against.
+    struct KnownApp {
+        /// Its identifier (a bundle ID or a desktop file ID).
+        QString bundleID;
+        /// Where it is installed.
+        QString bundlePath;
+        /// The window class its windows carry; empty when it names none.
+        QString wmClass;
+        /// The program it runs; empty when unknown.
+        QString executable;
+
+        bool operator==(const KnownApp&) const = default;
     };
 
     /// Told the error's description, or none on success.
@@ -47,6 +64,22 @@ public:
     /// `removeLaunchObserver`.
     virtual int observeLaunches(LaunchHandler handler) = 0;
     virtual void removeLaunchObserver(int token) = 0;
+
+    /// The installed apps that running processes are matched against, in
+    /// order of preference.
+    virtual void setKnownApps(const QList<KnownApp>& apps) = 0;
+
+    /// Hides every window of the app.
+    virtual void hide(const App& app) = 0;
+    /// Shows the app's hidden windows again.
+    virtual void unhide(const App& app) = 0;
+    /// Brings the app's front window forward.
+    virtual void activate(const App& app) = 0;
+    /// Asks the app to quit; it may refuse (unsaved documents).
+    virtual void terminate(const App& app) = 0;
+    /// Ends the process at once. Never reaches another process that got the
+    /// same pid after the app ended.
+    virtual void forceTerminate(const App& app) = 0;
 };
 
 } // namespace velmora

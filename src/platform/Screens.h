@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 namespace velmora {
 
 /// The displays and the pointer. Frames use the bottom-left-origin screen
@@ -13,7 +15,7 @@ namespace velmora {
 class Screens {
 public:
     struct Screen {
-        QString name;        ///< the display's localized name
+        QString name;        ///< the display's name (maker and model, else its connector)
         QRectF frame;        ///< the whole display
         QRectF visibleFrame; ///< without the menu bar and the Dock
         bool operator==(const Screen&) const = default;
@@ -27,6 +29,11 @@ public:
     virtual int mainScreen() const = 0;
     /// The pointer location in the same coordinates.
     virtual QPointF pointer() const = 0;
+
+    /// Calls `changed` on the main thread after a display was connected or
+    /// disconnected. Gives a token for `removeScreensObserver`.
+    virtual int observeScreens(std::function<void()> changed) = 0;
+    virtual void removeScreensObserver(int token) = 0;
 };
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "system/ServiceCalls.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -136,4 +137,42 @@ TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     ASSERT_EQ(f.dialogs->alerts.size(), 1);
     EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
     EXPECT_EQ(model.board(), current);
+}
+
+TEST(AppModelServicesTest, ImportSetupReadsOnlyARegularFileWithinTheCap) {
+    // The path comes from outside: none of these may block the app or read
+    // without end; each is refused with the alert and changes nothing.
+    ModelFixture f;
+    AppModel& model = f.start();
+    const Board current = model.board();
+    const QString fifo = f.home.file(QStringLiteral("pipe.velmora"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = f.home.file(QStringLiteral("zero.velmora"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = f.home.file(QStringLiteral("folder.velmora"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString large = f.home.file(QStringLiteral("large.velmora"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(AppModel::kMaxSetupFileBytes + 1));
+    }
+    const struct Row {
+        QString path;
+        const char* why;
+    } rows[] = {
+        {fifo, "It isn’t a regular file."},
+        {zero, "It isn’t a regular file."},
+        {folder, "It isn’t a regular file."},
+        {large, "It is larger than 16 MiB."},
+        {f.home.file(QStringLiteral("missing.velmora")), "The file doesn’t exist."},
+    };
+    for (const Row& row : rows) {
+        f.dialogs->alerts.clear();
+        model.importSetup(row.path);
+        ASSERT_EQ(f.dialogs->alerts.size(), 1) << row.why;
+        EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
+        EXPECT_EQ(f.dialogs->alerts[0].informative, QString::fromUtf8(row.why));
+        EXPECT_EQ(model.board(), current);
+    }
 }

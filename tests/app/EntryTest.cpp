@@ -32,11 +32,20 @@ TEST(EntryTest, ModeIsChosenFromTheArguments) {
         m.links = links;
         return m;
     };
+    const auto only = [](Kind kind) {
+        EntryMode m;
+        m.kind = kind;
+        return m;
+    };
     const struct Row {
         const char* name;
         QStringList args; // after the program
         EntryMode mode;
     } rows[] = {
+        {"help wins", {"--selftest", "--snapshot", "out", "--help"}, only(Kind::help)},
+        {"help before version", {"--version", "--help"}, only(Kind::help)},
+        {"version", {"velmora://toggle", "--version", "--show"}, only(Kind::version)},
+        {"no short forms", {"-h", "-v", "--Help"}, normal(false)},
         {"nothing", {}, normal(false)},
         {"show", {"--show"}, normal(true)},
         {"snapshot", {"--snapshot", "/tmp/shots"}, snapshot("/tmp/shots")},

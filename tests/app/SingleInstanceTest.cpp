@@ -1,8 +1,12 @@
 #include "app/SingleInstance.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -10,15 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace velmora {
 namespace {
 
-// Runs `work` on another thread while this thread's event loop serves the
-// running instance, and gives its result.
+// Runs `work` on another thread while this thread's event loop runs, and
+// gives its result.
 template <typename Work> auto beside(Work work) {
     QFuture<decltype(work())> future = QtConcurrent::run(work);
     QFutureWatcher<decltype(work())> watcher;
@@ -30,96 +36,274 @@ template <typename Work> auto beside(Work work) {
     return future.result();
 }
 
+// Serves the event loop until `spy` has `count` signals or 10 s have passed.
+bool waitForCount(QSignalSpy& spy, int count) {
+    QDeadlineTimer deadline(10000);
+    while (spy.count() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return spy.count() >= count;
+}
+
+QByteArray frame(quint32 size, const QByteArray& payload) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(size, out.data());
+    return out + payload;
+}
+
+QByteArray whole(const QByteArray& payload) {
+    return frame(static_cast<quint32>(payload.size()), payload);
+}
+
+// A raw connection to `name`, or -1.
+int connectTo(const QString& name) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What the instance sends back on `fd` before closing it, waiting at most
+// 10 s: empty when it closes without confirming.
+QByteArray answerOn(int fd) {
+    QByteArray answer;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) {
+            QCoreApplication::processEvents();
+            continue;
+        }
+        char c = 0;
+        const ssize_t n = ::recv(fd, &c, 1, 0);
+        if (n <= 0)
+            return answer;
+        answer.append(c);
+    }
+    answer.append("(still open)");
+    return answer;
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString name = dir.filePath(QStringLiteral("velmora-test"));
 };
 
-TEST_F(SingleInstanceTest, ASecondStartHandsItsLinksToTheRunningOne) {
+TEST_F(SingleInstanceTest, ASecondStartHandsItsRequestToTheRunningOne) {
     SingleInstance first(name);
-    ASSERT_EQ(first.listen(), SingleInstance::Listen::listening);
+    ASSERT_EQ(first.claim({}), SingleInstance::Claim::primary);
+    first.serve();
     QSignalSpy spy(&first, &SingleInstance::received);
-
-    SingleInstance second(name);
-    EXPECT_EQ(second.listen(), SingleInstance::Listen::otherRunning);
 
     const InstanceRequest request{true,
                                   {QStringLiteral("velmora://toggle"),
                                    QStringLiteral("file:///home/a/Team%20Setup.velmora"),
                                    QStringLiteral("velmora://search?q=caf%C3%A9+b")}};
-    EXPECT_TRUE(beside([&] { return SingleInstance::forward(name, request); }));
-    ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy.at(0).at(0).value<InstanceRequest>(), request);
+    // Links beyond one frame travel in several, and arrive as one request in
+    // their order.
+    InstanceRequest large{false, {}};
+    for (int i = 0; i < 5; ++i)
+        large.links << QStringLiteral("velmora://show?n=%1&pad=").arg(i) +
+                           QString(400 * 1024, QLatin1Char('x'));
+    ASSERT_GT(large.frames().value().size(), 1);
 
-    // An empty request (a plain second start) arrives as well.
-    EXPECT_TRUE(beside([&] { return SingleInstance::forward(name, InstanceRequest{}); }));
-    ASSERT_EQ(spy.count(), 2);
+    for (const InstanceRequest& sent : {request, InstanceRequest{}, large}) {
+        SingleInstance second(name);
+        EXPECT_EQ(second.claim(sent), SingleInstance::Claim::handedOver);
+        EXPECT_FALSE(second.isPrimary());
+    }
+    ASSERT_TRUE(waitForCount(spy, 3));
+    EXPECT_EQ(spy.at(0).at(0).value<InstanceRequest>(), request);
     EXPECT_EQ(spy.at(1).at(0).value<InstanceRequest>(), InstanceRequest{});
+    EXPECT_EQ(spy.at(2).at(0).value<InstanceRequest>(), large);
 }
 
-TEST_F(SingleInstanceTest, NoRunningInstanceMeansForwardFailsAndListenSucceeds) {
-    EXPECT_FALSE(SingleInstance::forward(name, InstanceRequest{}, 200));
-    EXPECT_FALSE(SingleInstance::forward(QString(), InstanceRequest{}, 200));
-    EXPECT_EQ(SingleInstance(QString()).listen(), SingleInstance::Listen::failed);
+TEST_F(SingleInstanceTest, OnlyASocketNobodyListensOnMakesAStartTheRunningOne) {
+    EXPECT_EQ(SingleInstance(QString()).claim({}), SingleInstance::Claim::failed);
+
+    // A request that cannot be framed is refused before anything is sent.
+    const InstanceRequest huge{false, {QString(InstanceRequest::kMaxFrame, QLatin1Char('x'))}};
+    EXPECT_EQ(SingleInstance(name).claim(huge), SingleInstance::Claim::tooLarge);
+    EXPECT_FALSE(QFileInfo::exists(name));
 
     // A socket an ended instance left behind is replaced.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray path = name.toLocal8Bit();
-    ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
-    memcpy(address.sun_path, path.constData(), path.size());
+    const QByteArray path = QFile::encodeName(name);
+    memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-    ASSERT_TRUE(QFileInfo::exists(name));
 
     SingleInstance instance(name);
-    EXPECT_EQ(instance.listen(), SingleInstance::Listen::listening);
+    EXPECT_EQ(instance.claim({}), SingleInstance::Claim::primary);
+    EXPECT_TRUE(instance.isPrimary());
+    instance.serve();
     QSignalSpy spy(&instance, &SingleInstance::received);
-    EXPECT_TRUE(beside([&] { return SingleInstance::forward(name, InstanceRequest{}); }));
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(SingleInstance(name).claim({}), SingleInstance::Claim::handedOver);
+    EXPECT_TRUE(waitForCount(spy, 1));
 }
 
-TEST_F(SingleInstanceTest, MalformedOrOversizedRequestsAreDropped) {
+TEST_F(SingleInstanceTest, AStartWaitsForAnInstanceThatIsSlowToAnswer) {
+    // The running instance has its socket but does not answer yet (it is
+    // still starting, or paused): the later start waits, says so once, and
+    // neither handles the request itself nor becomes a second instance.
+    SingleInstance first(name);
+    ASSERT_EQ(first.claim({}), SingleInstance::Claim::primary);
+    QSignalSpy spy(&first, &SingleInstance::received);
+    const InstanceRequest request{false, {QStringLiteral("velmora://toggle")}};
+
+    int told = 0;
+    SingleInstance second(name);
+    const auto claim = beside([&] {
+        return second.claim(
+            request,
+            [&] {
+                ++told;
+                QMetaObject::invokeMethod(&first, [&] { first.serve(); });
+            },
+            50);
+    });
+    EXPECT_EQ(claim, SingleInstance::Claim::handedOver);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(second.isPrimary());
+    ASSERT_TRUE(waitForCount(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).value<InstanceRequest>(), request);
+}
+
+TEST_F(SingleInstanceTest, BadIdleAndSurplusConnectionsAreClosedUnconfirmed) {
     SingleInstance instance(name);
-    ASSERT_EQ(instance.listen(), SingleInstance::Listen::listening);
+    ASSERT_EQ(instance.claim({}), SingleInstance::Claim::primary);
+    instance.setFrameTimeout(200);
+    instance.serve();
     QSignalSpy spy(&instance, &SingleInstance::received);
 
-    const auto frame = [](quint32 size, const QByteArray& payload) {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(size, out.data());
-        return out + payload;
+    const struct Row {
+        const char* name;
+        QByteArray bytes;
+    } rows[] = {
+        {"not the request form", whole("[1,2]")},
+        {"a wrong type", whole(R"({"show":1,"open":[]})")},
+        {"more of the wrong type", whole(R"({"show":true,"open":[],"more":1})")},
+        {"a frame over the cap",
+         frame(static_cast<quint32>(InstanceRequest::kMaxFrame) + 1, QByteArray(64, 'x'))},
+        {"half a frame, then nothing", frame(100, "{\"show\":")},
+        {"nothing at all", {}},
+        {"a first part, then nothing", whole(R"({"show":true,"open":[],"more":true})")},
     };
-    const QByteArray sends[] = {
-        frame(5, "[1,2]"),
-        frame(12, "{\"show\":1}  "),
-        frame(SingleInstance::kMaxRequest + 1, QByteArray(64, 'x')),
-    };
-    for (const QByteArray& bytes : sends) {
-        // The instance closes the connection without confirming.
-        const bool answered = beside([&] {
-            QLocalSocket socket;
-            socket.connectToServer(name);
-            if (!socket.waitForConnected(3000))
-                return true;
-            socket.write(bytes);
-            socket.waitForBytesWritten(3000);
-            while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0)
-                socket.waitForReadyRead(3000);
-            return socket.bytesAvailable() > 0;
-        });
-        EXPECT_FALSE(answered) << bytes.mid(4, 20).toStdString();
+    for (const Row& row : rows) {
+        const int fd = connectTo(name);
+        ASSERT_GE(fd, 0) << row.name;
+        ASSERT_EQ(
+            ::send(fd, row.bytes.constData(), static_cast<size_t>(row.bytes.size()), MSG_NOSIGNAL),
+            row.bytes.size());
+        EXPECT_EQ(answerOn(fd), QByteArray()) << row.name;
+        ::close(fd);
     }
+    QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, ConnectionsOverTheCapAreTurnedAwayAndTheSenderTriesAgain) {
+    SingleInstance instance(name);
+    ASSERT_EQ(instance.claim({}), SingleInstance::Claim::primary);
+    instance.setFrameTimeout(60000);
+    instance.serve();
+    QSignalSpy spy(&instance, &SingleInstance::received);
+
+    QList<int> idle;
+    for (int i = 0; i < SingleInstance::kMaxConnections; ++i)
+        idle << connectTo(name);
+    const int surplus = connectTo(name);
+    ASSERT_GE(surplus, 0);
+    EXPECT_EQ(answerOn(surplus), QByteArray());
+    ::close(surplus);
+
+    // A start at the cap keeps trying and gets through once room is made.
+    SingleInstance later(name);
+    const auto claim = beside([&] {
+        return later.claim(
+            {},
+            [&] {
+                for (int fd : std::as_const(idle))
+                    ::close(fd);
+            },
+            100);
+    });
+    EXPECT_EQ(claim, SingleInstance::Claim::handedOver);
+    EXPECT_TRUE(waitForCount(spy, 1));
+}
+
+TEST(SingleInstanceNameTest, TheSocketLivesInAPrivateFolderAndFitsAnAddress) {
+    QTemporaryDir dir;
+    const QString uid = QString::number(::getuid());
+    const QString own = QStringLiteral("velmora-") + uid;
+    const auto folder = [&](const QString& relative, mode_t mode) {
+        const QString path = dir.filePath(relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    };
+    const QString runtime = folder(QStringLiteral("run"), 0700);
+    const QString shared = folder(QStringLiteral("shared"), 0755);
+    const QString deep = folder(QStringLiteral("deep/") + QString(100, QLatin1Char('d')), 0700);
+
+    const struct Row {
+        const char* name;
+        QString runtime;
+        QString temporary;
+        QString expected;
+    } rows[] = {
+        {"private runtime folder", runtime, {}, runtime + QLatin1Char('/') + own},
+        {"runtime folder too deep for an address", deep, folder(QStringLiteral("t1"), 0755),
+         dir.filePath(QStringLiteral("t1/")) + own + QStringLiteral("/socket")},
+        {"runtime folder open to others", shared, folder(QStringLiteral("t2"), 0755),
+         dir.filePath(QStringLiteral("t2/")) + own + QStringLiteral("/socket")},
+        {"no runtime folder",
+         {},
+         folder(QStringLiteral("t3"), 0755),
+         dir.filePath(QStringLiteral("t3/")) + own + QStringLiteral("/socket")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(SingleInstance::nameFor(row.runtime, row.temporary), row.expected) << row.name;
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(row.expected).path()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << row.name;
+    }
+
+    // A folder of that name that is not plainly ours is refused, not used.
+    const QString link = folder(QStringLiteral("t4"), 0755);
+    ASSERT_EQ(::symlink(QFile::encodeName(runtime).constData(),
+                        QFile::encodeName(link + QLatin1Char('/') + own).constData()),
+              0);
+    EXPECT_EQ(SingleInstance::nameFor({}, link), QString()) << "a symbolic link";
+    folder(QStringLiteral("t5/") + own, 0770);
+    EXPECT_EQ(SingleInstance::nameFor({}, dir.filePath(QStringLiteral("t5"))), QString())
+        << "open to the group";
+    if (::getuid() == 0) {
+        const QString foreign = folder(QStringLiteral("t6/") + own, 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        EXPECT_EQ(SingleInstance::nameFor({}, dir.filePath(QStringLiteral("t6"))), QString())
+            << "someone else's";
+    }
 }
 
 TEST(InstanceRequestTest, DecodesOnlyItsOwnForm) {
     const InstanceRequest request{false, {QStringLiteral("velmora://ask?q=%E2%9C%93")}};
-    EXPECT_EQ(InstanceRequest::decode(request.encode()), request);
+    bool more = true;
+    EXPECT_EQ(InstanceRequest::decode(request.encode(), &more), request);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(InstanceRequest::decode(request.encode(true), &more), request);
+    EXPECT_TRUE(more);
     for (const char* bad : {"", "[]", "{\"show\":true}", "{\"show\":\"yes\",\"open\":[]}",
-                            "{\"show\":false,\"open\":[1]}", "{\"show\":false,\"open\":\"a\"}"})
+                            "{\"show\":false,\"open\":[1]}", "{\"show\":false,\"open\":\"a\"}",
+                            "{\"show\":false,\"open\":[],\"more\":\"no\"}"})
         EXPECT_FALSE(InstanceRequest::decode(bad)) << bad;
 }
 

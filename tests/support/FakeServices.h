@@ -53,6 +53,14 @@ public:
         return next++;
     }
     void removeLaunchObserver(int token) override { observers.erase(token); }
+    void setKnownApps(const QList<KnownApp>& apps) override { known = apps; }
+    void hide(const App& app) override { actions.append({QStringLiteral("hide"), app}); }
+    void unhide(const App& app) override { actions.append({QStringLiteral("unhide"), app}); }
+    void activate(const App& app) override { actions.append({QStringLiteral("activate"), app}); }
+    void terminate(const App& app) override { actions.append({QStringLiteral("terminate"), app}); }
+    void forceTerminate(const App& app) override {
+        actions.append({QStringLiteral("forceTerminate"), app});
+    }
 
     /// Tells every observer that an app with `bundleID` started.
     void launch(const QString& bundleID) {
@@ -64,6 +72,9 @@ public:
     }
 
     std::map<int, LaunchHandler> observers;
+    QList<KnownApp> known;
+    /// Hide, unhide, activate, terminate and force-terminate requests, in order.
+    QList<QPair<QString, App>> actions;
 
 private:
     int next = 1;

@@ -55,6 +55,12 @@ public:
     }
     int observeLaunches(LaunchHandler) override { return ++observers_; }
     void removeLaunchObserver(int) override {}
+    void setKnownApps(const QList<KnownApp>&) override {}
+    void hide(const App&) override {}
+    void unhide(const App&) override {}
+    void activate(const App&) override {}
+    void terminate(const App&) override {}
+    void forceTerminate(const App&) override {}
 
 private:
     int observers_ = 0;

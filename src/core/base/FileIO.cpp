@@ -7,32 +7,100 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::FileIO {
 
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+namespace {
+
+bool fail(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool failErrno(QString* error, int code) {
+    return fail(error, code == ENOENT ? QStringLiteral("The file doesn’t exist.")
+                                      : qt_error_string(code) + QLatin1Char('.'));
+}
+
+// The checks a file must pass before and after it is opened: a regular file
+// within the cap.
+bool acceptable(const struct stat& info, qint64 maxBytes, QString* error) {
+    if (!S_ISREG(info.st_mode))
+        return fail(error, QStringLiteral("It isn’t a regular file."));
+    if (info.st_size > maxBytes)
+        return fail(error, QStringLiteral("It is larger than %1.").arg(sizeText(maxBytes)));
+    return true;
+}
+
+} // namespace
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    // Looked at before opening: opening a FIFO waits for a writer, and
+    // opening a device can have effects of its own.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        failErrno(error, errno);
         return std::nullopt;
-    if (file.size() > maxBytes)
+    }
+    if (!acceptable(info, maxBytes, error))
         return std::nullopt;
-    // Read in chunks rather than asking for `maxBytes` at once: QIODevice
-    // would allocate the whole cap up front. The loop also bounds files whose
-    // size is not known in advance.
+    // Non-blocking, so that a path swapped for a FIFO after the check cannot
+    // hang the open either; what was opened is checked again.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        failErrno(error, errno);
+        return std::nullopt;
+    }
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &info) != 0) {
+        failErrno(error, errno);
+        return std::nullopt;
+    }
+    if (!acceptable(info, maxBytes, error))
+        return std::nullopt;
+    // Read in chunks up to the cap: the size may change while reading.
     QByteArray data;
-    data.reserve(file.size());
+    data.reserve(static_cast<qsizetype>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n < 0)
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failErrno(error, errno);
             return std::nullopt;
+        }
         if (n == 0)
             break;
-        if (data.size() + n > maxBytes)
+        if (data.size() + n > maxBytes) {
+            fail(error, QStringLiteral("It is larger than %1.").arg(sizeText(maxBytes)));
             return std::nullopt;
+        }
         data.append(buffer, n);
     }
     return data;
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error) {

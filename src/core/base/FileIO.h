@@ -11,9 +11,19 @@ namespace velmora::FileIO {
 /// The size cap `read` applies unless it is given another.
 inline constexpr qint64 kDefaultMaxBytes = 256LL * 1024 * 1024;
 
-/// Reads a whole file; nullopt when it is missing, unreadable or larger than
-/// `maxBytes`.
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMaxBytes);
+/// Reads a whole file; nullopt when it is missing, unreadable, not a regular
+/// file or larger than `maxBytes`, with the reason as a sentence in `error`.
+/// Only regular files are opened, and without waiting: a path may name a
+/// FIFO or a device (a link to /dev/zero, a pipe nobody writes), which would
+/// block the reader or never end.
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kDefaultMaxBytes,
+                               QString* error = nullptr);
+
+/// "16 MiB", "64 KiB" or "100 bytes": a size cap as users read it.
+QString sizeText(qint64 bytes);
+
+/// True when `path` names a regular file (after following symbolic links).
+bool isRegularFile(const QString& path);
 
 /// Creates the parent folder (with intermediate folders) and writes `data`
 /// atomically: a temporary file beside the target, then a rename. On failure

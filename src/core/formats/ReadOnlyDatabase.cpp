@@ -1,6 +1,7 @@
 #include "core/formats/ReadOnlyDatabase.h"
 
 #include "core/base/Errors.h"
+#include "core/base/FileIO.h"
 
 #include <QFileInfo>
 
@@ -36,6 +37,9 @@ QByteArray ReadOnlyDatabase::uri(const QString& path) {
 }
 
 std::optional<ReadOnlyDatabase> ReadOnlyDatabase::open(const QString& path) {
+    // SQLite opens the path as it is: a FIFO would block the open.
+    if (!FileIO::isRegularFile(path))
+        return std::nullopt;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri(path).constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

@@ -386,17 +386,15 @@ std::optional<Layout> importFile(const QString& path, const BundleLookup& bundle
     if (info.isDir())
         return importFolder(path, bundleID, error);
 
-    const auto data = FileIO::read(path, kMaxFileBytes);
+    // The reason comes from the read itself: opening the path again to ask
+    // would block on a FIFO.
+    QString why;
+    const auto data = FileIO::read(path, kMaxFileBytes, &why);
     if (!data) {
-        QFile file(path);
-        const QString why =
-            !file.open(QIODevice::ReadOnly)
-                ? file.errorString()
-                : QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
         setError(
             error,
             ImportError::fileError(
-                QStringLiteral("The file “%1” couldn’t be read: %2.").arg(info.fileName(), why)));
+                QStringLiteral("The file “%1” couldn’t be read. %2").arg(info.fileName(), why)));
         return std::nullopt;
     }
     const auto value = parseFile(*data);

@@ -1,6 +1,7 @@
 #include "platform/local/LocalPlatform.h"
 
 #include "platform/Platform.h"
+#include "platform/local/DesktopRunningApps.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -25,6 +26,8 @@
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
+#include "platform/local/LocalWindowSystem.h"
+#include "platform/local/X11Desktop.h"
 
 namespace velmora {
 
@@ -45,7 +48,12 @@ void installLocalPlatform() {
     Platform::install<Dialogs>(std::make_shared<LocalDialogs>());
     Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
-    Platform::install<RunningApps>(std::make_shared<LocalRunningApps>());
+    // One connection to the X11 display (none offscreen or on Wayland) serves
+    // the running apps and the windows of other apps.
+    const auto desktop = X11Desktop::openAppDisplay();
+    Platform::install<RunningApps>(
+        std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
+    Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<FileReveal>(std::make_shared<LocalFileReveal>());
     Platform::install<Trash>(std::make_shared<LocalTrash>());

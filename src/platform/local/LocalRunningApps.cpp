@@ -3,6 +3,7 @@
 #include "core/base/Localized.h"
 #include "platform/BundleReader.h"
 #include "platform/Platform.h"
+#include "platform/local/Processes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,7 +65,11 @@ QString LocalRunningApps::executable(const QString& bundlePath, QString* error) 
 }
 
 QList<RunningApps::App> LocalRunningApps::running() const {
-    started_.removeIf([](const App& app) { return !processExists(app.pid); });
+    // A pid taken over by a later process no longer names the app.
+    started_.removeIf([](const App& app) {
+        return !processExists(app.pid) ||
+               (app.processStart != 0 && Processes::startTime(app.pid) != app.processStart);
+    });
     return started_;
 }
 
@@ -93,6 +98,7 @@ void LocalRunningApps::openApplication(const QString& bundlePath, bool activate,
     app.bundleID = bundle && bundle->identifier ? *bundle->identifier : QString();
     app.bundlePath = bundlePath;
     app.pid = pid;
+    app.processStart = Processes::startTime(pid);
     if (bundle) {
         const auto flag = [&](const char* key) {
             const QVariant v = bundle->info.value(QLatin1String(key));
@@ -117,6 +123,14 @@ int LocalRunningApps::observeLaunches(LaunchHandler handler) {
 
 void LocalRunningApps::removeLaunchObserver(int token) {
     observers_.erase(token);
+}
+
+void LocalRunningApps::terminate(const App& app) {
+    Processes::signal(app.pid, app.processStart, SIGTERM);
+}
+
+void LocalRunningApps::forceTerminate(const App& app) {
+    Processes::signal(app.pid, app.processStart, SIGKILL);
 }
 
 } // namespace velmora

@@ -17,6 +17,16 @@ public:
     void openApplication(const QString& bundlePath, bool activate, OpenDone done) override;
     int observeLaunches(LaunchHandler handler) override;
     void removeLaunchObserver(int token) override;
+    /// Nothing is matched: every app listed is one this process started.
+    void setKnownApps(const QList<KnownApp>&) override {}
+    /// Windows of other processes cannot be reached here: hiding, showing
+    /// and activating do nothing.
+    void hide(const App&) override {}
+    void unhide(const App&) override {}
+    void activate(const App&) override {}
+    /// SIGTERM, the polite request to quit.
+    void terminate(const App& app) override;
+    void forceTerminate(const App& app) override;
 
     /// The executable that starting the bundle at `bundlePath` runs, or the
     /// error that stops it. The name in "CFBundleExecutable" must stay inside

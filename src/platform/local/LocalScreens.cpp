@@ -26,12 +26,57 @@ QRectF flip(const QRect& r, double height) {
 
 } // namespace
 
+LocalScreens::LocalScreens() : context_(std::make_unique<QObject>()) {
+    if (!qGuiApp)
+        return;
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, context_.get(),
+                     [this](QScreen*) { changed(); });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, context_.get(),
+                     [this](QScreen*) { changed(); });
+}
+
+LocalScreens::~LocalScreens() = default;
+
+QString LocalScreens::displayName(const QString& manufacturer, const QString& model,
+                                  const QString& connector) {
+    const QString maker = manufacturer.simplified();
+    const QString product = model.simplified();
+    if (product.isEmpty())
+        return maker.isEmpty() ? connector : maker;
+    if (maker.isEmpty())
+        return product;
+    // EDID model names usually begin with the brand ("DELL U2720Q"), while
+    // the maker is the registered company name ("Dell Inc.").
+    const QString brand = maker.section(QLatin1Char(' '), 0, 0);
+    if (product.startsWith(brand, Qt::CaseInsensitive))
+        return product;
+    return maker + QLatin1Char(' ') + product;
+}
+
 QList<Screens::Screen> LocalScreens::screens() const {
     QList<Screen> out;
     const double h = primaryHeight();
     for (QScreen* s : orderedScreens())
-        out.append(Screen{s->name(), flip(s->geometry(), h), flip(s->availableGeometry(), h)});
+        out.append(Screen{displayName(s->manufacturer(), s->model(), s->name()),
+                          flip(s->geometry(), h), flip(s->availableGeometry(), h)});
     return out;
+}
+
+int LocalScreens::observeScreens(std::function<void()> changed) {
+    const int token = nextToken_++;
+    observers_.emplace(token, std::move(changed));
+    return token;
+}
+
+void LocalScreens::removeScreensObserver(int token) {
+    observers_.erase(token);
+}
+
+void LocalScreens::changed() {
+    const auto copy = observers_;
+    for (const auto& [token, handler] : copy)
+        if (observers_.count(token))
+            handler();
 }
 
 int LocalScreens::mainScreen() const {

@@ -3,10 +3,13 @@
 #include "core/workspaces/Workspace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velmora;
 
@@ -19,6 +22,41 @@ TEST(FileIOTest, ReadHonoursTheSizeCap) {
     EXPECT_FALSE(FileIO::read(dir.filePath(QStringLiteral("missing"))).has_value());
     ASSERT_TRUE(FileIO::writeAtomically(path, QByteArray()));
     EXPECT_EQ(FileIO::read(path).value(), QByteArray());
+}
+
+TEST(FileIOTest, ReadOpensOnlyRegularFilesAndNeverWaits) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    ASSERT_TRUE(FileIO::writeAtomically(plain, "bytes"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(plain, linked));
+
+    const struct Row {
+        const char* name;
+        QString path;
+        bool regular;
+        const char* why;
+    } rows[] = {
+        {"FIFO nobody writes to", fifo, false, "It isn’t a regular file."},
+        {"link to a device", zero, false, "It isn’t a regular file."},
+        {"folder", dir.path(), false, "It isn’t a regular file."},
+        {"missing", dir.filePath(QStringLiteral("none")), false, "The file doesn’t exist."},
+        {"link to a regular file", linked, true, ""},
+    };
+    for (const Row& row : rows) {
+        QString why;
+        const auto data = FileIO::read(row.path, 1024, &why);
+        EXPECT_EQ(data.has_value(), row.regular) << row.name;
+        EXPECT_EQ(FileIO::isRegularFile(row.path), row.regular) << row.name;
+        EXPECT_EQ(why, QString::fromUtf8(row.why)) << row.name;
+    }
+    QString why;
+    EXPECT_FALSE(FileIO::read(plain, 4, &why));
+    EXPECT_EQ(why, QStringLiteral("It is larger than 4 bytes."));
 }
 
 TEST(FileIOTest, UndecodableFilesAreSetAsideBeforeAWrite) {

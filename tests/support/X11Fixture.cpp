@@ -1,0 +1,381 @@
+#include "support/X11Fixture.h"
+
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <set>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace velmora::test {
+namespace {
+
+/// Starts `argv` with DISPLAY set (when given), its output thrown away, and
+/// `keepFd` left open in the child. Gives the pid, or -1.
+pid_t spawn(const std::vector<QByteArray>& args, const QByteArray& display, int keepFd = -1) {
+    std::vector<char*> argv;
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (devnull >= 0) {
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        if (!display.isEmpty())
+            ::setenv("DISPLAY", display.constData(), 1);
+        if (keepFd >= 0)
+            ::fcntl(keepFd, F_SETFD, 0);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (devnull >= 0)
+        ::close(devnull);
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) {
+        if (::waitpid(pid, nullptr, WNOHANG) != 0)
+            return;
+        QThread::msleep(10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+struct X11Fixture::Impl {
+    pid_t server = -1;
+    pid_t manager = -1;
+    QByteArray name;
+    Display* client = nullptr;
+    Atom wmPid = 0, netName = 0, utf8 = 0, clientList = 0, protocols = 0, deleteWindow = 0;
+    std::set<Window> closeRequests;
+    std::vector<pid_t> idle;
+
+    ~Impl() {
+        for (const pid_t pid : idle) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (client)
+            XCloseDisplay(client);
+        stop(manager);
+        stop(server);
+    }
+
+    bool listed(Window w) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(client, DefaultRootWindow(client), clientList, 0, 4096, False,
+                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                found = found || items[i] == w;
+        }
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    void pump() {
+        while (XPending(client) > 0) {
+            XEvent e;
+            XNextEvent(client, &e);
+            if (e.type == ClientMessage && Atom(e.xclient.data.l[0]) == deleteWindow)
+                closeRequests.insert(e.xclient.window);
+        }
+    }
+};
+
+std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
+    for (const char* program : {"Xvfb", "openbox"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
+            *whyNot = QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+            return nullptr;
+        }
+    }
+    auto impl = std::make_unique<Impl>();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *whyNot = QStringLiteral("no pipe");
+        return nullptr;
+    }
+    impl->server = spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
+                          "1280x800x24", "-nolisten", "tcp"},
+                         {}, fds[1]);
+    ::close(fds[1]);
+    // Xvfb writes the display number it took, then a newline, once it is ready.
+    QByteArray number;
+    const QDeadlineTimer deadline(10000);
+    while (!number.endsWith('\n') && !deadline.hasExpired()) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, int(deadline.remainingTime())) <= 0)
+            break;
+        char buffer[16];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, n);
+    }
+    ::close(fds[0]);
+    if (!number.endsWith('\n')) {
+        *whyNot = QStringLiteral("Xvfb did not start");
+        return nullptr;
+    }
+    impl->name = ':' + number.trimmed();
+    impl->client = XOpenDisplay(impl->name.constData());
+    if (!impl->client) {
+        *whyNot =
+            QStringLiteral("cannot connect to Xvfb on %1").arg(QString::fromLatin1(impl->name));
+        return nullptr;
+    }
+    XSetErrorHandler(ignoreErrors);
+    impl->manager = spawn({"openbox", "--sm-disable"}, impl->name);
+    const auto atom = [&](const char* n) { return XInternAtom(impl->client, n, False); };
+    impl->wmPid = atom("_NET_WM_PID");
+    impl->netName = atom("_NET_WM_NAME");
+    impl->utf8 = atom("UTF8_STRING");
+    impl->clientList = atom("_NET_CLIENT_LIST");
+    impl->protocols = atom("WM_PROTOCOLS");
+    impl->deleteWindow = atom("WM_DELETE_WINDOW");
+    const Atom check = atom("_NET_SUPPORTING_WM_CHECK");
+    Display* dpy = impl->client;
+    const auto managerReady = [&] {
+        const auto checkWindow = [&](Window w) -> Window {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            Window out = 0;
+            if (XGetWindowProperty(dpy, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                   &after, &data) == Success &&
+                data && count == 1)
+                out = *reinterpret_cast<const unsigned long*>(data);
+            if (data)
+                XFree(data);
+            return out;
+        };
+        const Window w = checkWindow(DefaultRootWindow(dpy));
+        return w != 0 && checkWindow(w) == w;
+    };
+    const QDeadlineTimer wmDeadline(10000);
+    while (!managerReady()) {
+        if (wmDeadline.hasExpired() || ::waitpid(impl->manager, nullptr, WNOHANG) != 0) {
+            *whyNot = QStringLiteral("openbox did not start");
+            return nullptr;
+        }
+        QThread::msleep(10);
+    }
+    // Openbox announces itself before its start-up ends and drops the map
+    // requests that come meanwhile: it is ready once it manages a probe
+    // window, mapped again until it does.
+    const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    bool managed = false;
+    while (!managed && !wmDeadline.hasExpired()) {
+        XUnmapWindow(dpy, probe);
+        XMapWindow(dpy, probe);
+        XFlush(dpy);
+        const QDeadlineTimer attempt(300);
+        while (!(managed = impl->listed(probe)) && !attempt.hasExpired())
+            QThread::msleep(5);
+    }
+    XDestroyWindow(dpy, probe);
+    XFlush(dpy);
+    while (managed && impl->listed(probe) && !wmDeadline.hasExpired())
+        QThread::msleep(5);
+    if (!managed) {
+        *whyNot = QStringLiteral("openbox does not manage windows");
+        return nullptr;
+    }
+    return std::unique_ptr<X11Fixture>(new X11Fixture(std::move(impl)));
+}
+
+X11Fixture::X11Fixture(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+
+X11Fixture::~X11Fixture() = default;
+
+QByteArray X11Fixture::name() const {
+    return d_->name;
+}
+
+X11Fixture::Window X11Fixture::openWindow(const WindowSpec& spec) {
+    Display* dpy = d_->client;
+    const QRect& g = spec.geometry;
+    const Window w =
+        XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), g.x(), g.y(), unsigned(g.width()),
+                            unsigned(g.height()), 0, 0, WhitePixel(dpy, DefaultScreen(dpy)));
+    if (spec.pid > 0) {
+        const unsigned long pid = static_cast<unsigned long>(spec.pid);
+        XChangeProperty(dpy, w, d_->wmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+    }
+    if (!spec.instance.isEmpty() || !spec.className.isEmpty()) {
+        XClassHint hint{const_cast<char*>(spec.instance.constData()),
+                        const_cast<char*>(spec.className.constData())};
+        XSetClassHint(dpy, w, &hint);
+    }
+    if (spec.title) {
+        const QByteArray utf8 = spec.title->toUtf8();
+        XChangeProperty(dpy, w, d_->netName, d_->utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
+    }
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = g.x();
+    hints.y = g.y();
+    if (spec.fixedSize) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = g.width();
+        hints.min_height = hints.max_height = g.height();
+    }
+    XSetWMNormalHints(dpy, w, &hints);
+    Atom protocols[] = {d_->deleteWindow};
+    XSetWMProtocols(dpy, w, protocols, 1);
+    XMapWindow(dpy, w);
+    XFlush(dpy);
+    const QDeadlineTimer deadline(5000);
+    while (!d_->listed(w)) {
+        d_->pump();
+        if (deadline.hasExpired())
+            return 0;
+        QThread::msleep(5);
+    }
+    return w;
+}
+
+void X11Fixture::destroyWindow(Window window) {
+    XDestroyWindow(d_->client, window);
+    XFlush(d_->client);
+}
+
+bool X11Fixture::closeRequested(Window window) {
+    d_->pump();
+    return d_->closeRequests.count(window) > 0;
+}
+
+X11Fixture::Window X11Fixture::activeWindow() {
+    d_->pump();
+    Display* dpy = d_->client;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window out = 0;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
+                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count == 1)
+        out = *reinterpret_cast<const unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return out;
+}
+
+QRect X11Fixture::clientRect(Window window) {
+    Display* dpy = d_->client;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, window, &a))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+void X11Fixture::stopWindowManager() {
+    ::kill(d_->manager, SIGKILL);
+    ::waitpid(d_->manager, nullptr, 0);
+    d_->manager = -1;
+}
+
+qint64 X11Fixture::startIdleProcess() {
+    const pid_t pid = spawn({"sleep", "300"}, {});
+    if (pid > 0)
+        d_->idle.push_back(pid);
+    return pid;
+}
+
+bool X11Fixture::waitForExit(qint64 pid, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (true) {
+        if (::waitpid(pid_t(pid), nullptr, WNOHANG) == pid) {
+            std::erase(d_->idle, pid_t(pid));
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+QStringList X11Fixture::screenNames() const {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_TEST_PRINT_SCREENS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(d_->name));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(20000) || child.exitCode() != 0) {
+        child.kill();
+        child.waitForFinished(5000);
+        return {};
+    }
+    return QString::fromUtf8(child.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int printScreens() {
+    for (const Screens::Screen& screen : Platform::get<Screens>().screens())
+        std::printf("%s\n", screen.name.toUtf8().constData());
+    return 0;
+}
+
+bool X11Fixture::waitFor(const std::function<bool()>& condition, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace velmora::test
