@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     // Local services that only read; stand-ins that refuse for the rest.
     velmora::test::installTestPlatform();
+    velmora::test::installQuietDesktopServices();
     // A child run of this binary on a test display prints what the screens
     // service sees there (Qt has one platform per process).
     if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
         return velmora::test::printScreens();
-    velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }
