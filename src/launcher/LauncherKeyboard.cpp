@@ -1,0 +1,227 @@
+// The launcher keyboard and the wheel and trackpad paging of LauncherState.
+
+#include "app/AppModel.h"
+#include "core/ask/AskQuery.h"
+#include "core/base/Clock.h"
+#include "core/search/Calculator.h"
+#include "core/search/EmojiSearch.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherInput.h"
+#include "launcher/LauncherState.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
+#include "smart/HabitCenter.h"
+#include "system/ServiceCalls.h"
+#include "ui/Toast.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+void copyWithToast(const QString& text, const QString& symbol) {
+    Platform::get<Clipboard>().setText(text);
+    Toast::show(QStringLiteral("Copied ") + text, symbol, 1.8);
+}
+
+} // namespace
+
+bool LauncherState::handleKey(const QKeyEvent& event) {
+    return handleKey(LauncherKey::from(event));
+}
+
+bool LauncherState::handleKey(const LauncherKey& key) {
+    AppModel& model = AppModel::shared();
+    const QString& chars = key.characters;
+
+    // 1. Command (Ctrl here) shortcuts work everywhere, also in hints mode.
+    if (key.command) {
+        if (chars == QLatin1String(",")) {
+            LauncherController::shared().hide();
+            model.openSettings(std::nullopt);
+            return true;
+        }
+        bool isNumber = false;
+        const int n = chars.toInt(&isNumber, 10);
+        if (isNumber && n >= 1 && n <= 9) {
+            const QList<Workspace> shown = model.shownWorkspaces();
+            if (shown.size() >= n) {
+                model.open(shown.at(n - 1), std::nullopt);
+                return true;
+            }
+        }
+        if (chars.toLower() == QLatin1String("s")) {
+            HabitCenter& habits = HabitCenter::shared();
+            if (key.shift && !habits.suggestions().isEmpty()) {
+                habits.save(habits.suggestions().first(), false);
+                return true;
+            }
+            // Saving a ready Ask plan belongs to the Ask engine, which has
+            // no plan to offer yet: the key falls through.
+        }
+        if (chars == QLatin1String("y")) {
+            model.openTimeMachine();
+            return true;
+        }
+        if (chars == QLatin1String("0")) {
+            model.setShowAllApps(!model.showAllApps());
+            if (page_ != 0) {
+                stopStrip();
+                setDragOffset(0);
+                setPage(0);
+            }
+            return true;
+        }
+        if (chars == QLatin1String("w") || chars == QLatin1String("q")) {
+            LauncherController::shared().hide();
+            return true;
+        }
+        return false;
+    }
+
+    // 2. Letter hints.
+    if (hintsMode_) {
+        if (key.code == LauncherKey::escape || key.code == LauncherKey::tab) {
+            setHintsMode(false);
+            setHintBuffer(QString());
+            return true;
+        }
+        if (key.code == LauncherKey::deleteKey) {
+            setHintBuffer(hintBuffer_.left(std::max<qsizetype>(0, hintBuffer_.size() - 1)));
+            return true;
+        }
+        if (chars.isEmpty())
+            return true;
+        const QChar letter = chars.at(0).toLower();
+        if (!hintAlphabet().contains(letter))
+            return true;
+        setHintBuffer(hintBuffer_ + letter.toUpper());
+        if (hintBuffer_.size() >= 2) {
+            const std::vector<Tile> items = currentItems();
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (hint(int(i)) == hintBuffer_) {
+                    setHintsMode(false);
+                    setHintBuffer(QString());
+                    activate(items[i]);
+                    return true;
+                }
+            }
+            setHintBuffer(QString());
+        }
+        return true;
+    }
+
+    // 3. Keys by code.
+    switch (key.code) {
+    case LauncherKey::tab:
+        if (!model.prefs().hints)
+            return false;
+        setHintsMode(true);
+        setHintBuffer(QString());
+        return true;
+    case LauncherKey::escape:
+        back();
+        return true;
+    case LauncherKey::returnKey:
+    case LauncherKey::enter: {
+        if (const std::optional<QString> question = AskQuery::parse(query_)) {
+            // Planning is the Ask engine's; it is reached through the app
+            // model until it exists.
+            ServiceCalls::note(QStringLiteral("AskEngine.submit"));
+            return true;
+        }
+        const std::vector<Tile> items = currentItems();
+        const int i = highlight_.value_or(0);
+        if (i >= 0 && size_t(i) < items.size()) {
+            activate(items[size_t(i)]);
+            return true;
+        }
+        if (searching()) {
+            if (const std::optional<double> value = Calculator::evaluate(query_)) {
+                copyWithToast(Calculator::format(*value), QStringLiteral("equal.circle"));
+                return true;
+            }
+        }
+        if (query_.startsWith(QLatin1Char(':'))) {
+            const std::vector<EmojiSearch::Hit> hits = EmojiSearch::search(query_, 24);
+            if (!hits.empty()) {
+                copyWithToast(hits.front().emoji, QStringLiteral("face.smiling"));
+                return true;
+            }
+        }
+        // File results are opened here once the file search exists.
+        return true;
+    }
+    case LauncherKey::left:
+    case LauncherKey::right: {
+        const int delta = key.code == LauncherKey::left ? -1 : 1;
+        if (!highlight_ && !searching() && !openFolder_) {
+            go(page_ + delta);
+            return true;
+        }
+        if (!highlight_ && searching())
+            return false;
+        move(delta, int(currentItems().size()), !searching() && !openFolder_);
+        return true;
+    }
+    case LauncherKey::down:
+    case LauncherKey::up: {
+        if (!highlight_) {
+            setHighlight(0);
+            return true;
+        }
+        const int delta = key.code == LauncherKey::down ? columns_ : -columns_;
+        move(delta, int(currentItems().size()), false);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool LauncherState::handleScroll(const LauncherScroll& scroll) {
+    const Prefs& prefs = AppModel::shared().prefs();
+    if (prefs.scroll == Prefs::Scroll::vertical || searching() || openFolder_)
+        return false;
+
+    // This desktop offers no reduce-motion setting that the app can read;
+    // the motion setting alone chooses the live drag.
+    if (prefs.moraMotion && scroll.precise) {
+        if (scroll.momentumPhase != LauncherScroll::noPhase)
+            return true;
+        const double d = std::fabs(scroll.dy) > std::fabs(scroll.dx) ? scroll.dy : scroll.dx;
+        if (scroll.phase & LauncherScroll::began) {
+            stopStrip();
+            dragging_ = true;
+            rawDrag_ = dragOffset_;
+            dragVelocity_ = 0;
+            lastDragTime_ = scroll.time;
+        }
+        if (scroll.phase & LauncherScroll::changed)
+            dragChanged(d, scroll.time);
+        if (scroll.phase & (LauncherScroll::ended | LauncherScroll::cancelled))
+            dragEnded();
+        return true;
+    }
+
+    const double d = std::fabs(scroll.dy) >= std::fabs(scroll.dx) ? scroll.dy : scroll.dx;
+    const bool classic = scroll.phase == LauncherScroll::noPhase &&
+                         scroll.momentumPhase == LauncherScroll::noPhase && !scroll.precise;
+    if ((scroll.phase & LauncherScroll::began) || classic)
+        scrollAccum_ = 0;
+    const QDateTime now = Clock::current().now();
+    if (now <= scrollCooldown_)
+        return true;
+    scrollAccum_ += scroll.precise ? -d : -12 * d;
+    if (std::fabs(scrollAccum_) <= 50)
+        return true;
+    go(scrollAccum_ > 0 ? page_ + 1 : page_ - 1);
+    scrollAccum_ = 0;
+    scrollCooldown_ = now.addMSecs(450);
+    return true;
+}
+
+} // namespace velmora
