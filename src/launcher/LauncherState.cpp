@@ -1,5 +1,7 @@
 #include "launcher/LauncherState.h"
 
+#include "launcher/search/FileSearch.h"
+
 namespace velmora {
 
 void LauncherState::setQuery(const QString& query) {
@@ -19,6 +21,7 @@ void LauncherState::setKeepOpen(bool keepOpen) {
 void LauncherState::reset() {
     setQuery(QString());
     setKeepOpen(false);
+    FileSearch::shared().update(QString()); // drops file results left from the last opening
 }
 
 } // namespace velmora
