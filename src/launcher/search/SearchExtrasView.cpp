@@ -111,7 +111,11 @@ SearchExtrasView::SearchExtrasView(QWidget* parent) : QWidget(parent) {
     outer->setSpacing(0);
     column_ = new QWidget(this);
     column_->setMaximumWidth(kMaxWidth);
-    outer->addWidget(column_, 1, Qt::AlignTop | Qt::AlignHCenter);
+    column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // As wide as the room allows up to the maximum, centred.
+    outer->addStretch(0);
+    outer->addWidget(column_, 1);
+    outer->addStretch(0);
     stack_ = new QVBoxLayout(column_);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(14);
