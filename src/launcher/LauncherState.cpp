@@ -8,6 +8,7 @@
 
 #include <QTimer>
 
+#include "launcher/search/FileSearch.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -178,6 +179,7 @@ void LauncherState::reset() {
     setShowWindows(false);
     setDragOffset(0);
     dragging_ = false;
+    FileSearch::shared().update(QString()); // drops file results left from the last opening
     emit didReset();
 }
 

@@ -67,6 +67,12 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("plus"), QStringLiteral("add")},
         {QStringLiteral("app.dashed"), QStringLiteral("crop_free")},
         {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("auto_awesome_motion")},
+        {QStringLiteral("equal.circle"), QStringLiteral("calculate")},
+        {QStringLiteral("equal.circle.fill"), QStringLiteral("calculate")},
+        {QStringLiteral("face.smiling"), QStringLiteral("sentiment_satisfied")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("content_copy")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral("open_in_new")},
+        {QStringLiteral("macwindow"), QStringLiteral("web_asset")},
     };
     return map;
 }

@@ -7,6 +7,9 @@
 #include "launcher/grid/EmptyGrid.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileGrid.h"
+#include "launcher/search/FileSearch.h"
+#include "launcher/search/SearchExtrasView.h"
+#include "launcher/search/WindowsView.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
@@ -60,9 +63,13 @@ SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* par
                             this);
     more_ = new PageGrid(model, state, this);
     extrasBox_ = new QWidget(this);
-    extras_ = new QVBoxLayout(extrasBox_);
-    extras_->setContentsMargins(0, 0, 0, 0);
-    extras_->setSpacing(10);
+    auto* extras = new QVBoxLayout(extrasBox_);
+    extras->setContentsMargins(0, 0, 0, 0);
+    extrasView_ = new SearchExtrasView(extrasBox_);
+    extras->addWidget(extrasView_);
+    hasFileResults_ = [](const QString& query) {
+        return !FileSearch::shared().resultsFor(query).isEmpty();
+    };
 
     noMatch_ = new QWidget(this);
     auto* block = new QVBoxLayout(noMatch_);
@@ -119,6 +126,7 @@ void SearchResults::refresh() {
     extrasBox_->setMaximumWidth(
         int(GridMetrics::gridWidth(state_.columns(), GridMetrics::iconSize(model_.prefs()))));
 
+    extrasView_->setQuery(query);
     const bool files = hasFileResults_ && hasFileResults_(query);
     const bool nothing = hits.isEmpty() && more.isEmpty() && !emoji &&
                          !Calculator::evaluate(query).has_value() && !files;
@@ -155,9 +163,7 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     askScroll_ = scroller(ask_, this);
     results_ = new SearchResults(model, state);
     resultsScroll_ = scroller(results_, this);
-    windows_ = new QWidget(this);
-    auto* windowsLayout = new QVBoxLayout(windows_);
-    windowsLayout->setContentsMargins(0, 0, 0, 0);
+    windowsView_ = new WindowsView(this);
     auto* verticalBox = new QWidget;
     auto* verticalLayout = new QVBoxLayout(verticalBox);
     verticalLayout->setContentsMargins(0, 10, 0, 10);
@@ -168,14 +174,23 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     empty_ = new EmptyGrid(model, this);
     paged_ = new PagedGrid(model, state, this);
     for (QWidget* w : {static_cast<QWidget*>(askScroll_), static_cast<QWidget*>(resultsScroll_),
-                       windows_, static_cast<QWidget*>(verticalScroll_),
+                       static_cast<QWidget*>(windowsView_), static_cast<QWidget*>(verticalScroll_),
                        static_cast<QWidget*>(empty_), static_cast<QWidget*>(paged_)})
         stack_->addWidget(w);
     stack_->setCurrentWidget(paged_);
 
     const auto again = [this] { refresh(); };
     connect(&state_, &LauncherState::queryChanged, this, again);
-    connect(&state_, &LauncherState::showWindowsChanged, this, again);
+    connect(&state_, &LauncherState::showWindowsChanged, this, [this] {
+        if (state_.showWindows())
+            windowsView_->refresh();
+        refresh();
+    });
+    // File results come after the app results; the no-match block follows them.
+    connect(&FileSearch::shared(), &FileSearch::resultsChanged, this, [this] {
+        if (view_ == View::results)
+            results_->refresh();
+    });
     connect(&state_, &LauncherState::columnsChanged, this, again);
     for (auto signal : {&AppModel::boardChanged, &AppModel::appsChanged, &AppModel::prefsChanged,
                         &AppModel::focusFilterChanged, &AppModel::showAllAppsChanged,
@@ -186,11 +201,6 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
 
 QString GridArea::askQuestion() const {
     return ask_->text();
-}
-
-void GridArea::setWindowsView(QWidget* view) {
-    view->setParent(windows_);
-    windows_->layout()->addWidget(view);
 }
 
 void GridArea::refresh() {
@@ -209,7 +219,7 @@ void GridArea::refresh() {
         stack_->setCurrentWidget(resultsScroll_);
         break;
     case View::windows:
-        stack_->setCurrentWidget(windows_);
+        stack_->setCurrentWidget(windowsView_);
         break;
     case View::vertical:
         vertical_->setTiles(model_.visibleTiles(), 0, 0, false);

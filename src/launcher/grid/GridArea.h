@@ -17,6 +17,8 @@ class EmptyGrid;
 class LauncherState;
 class PageGrid;
 class PagedGrid;
+class SearchExtrasView;
+class WindowsView;
 
 /// The search results: the name hits, the purpose matches under their
 /// title, the search extras and, when nothing at all matches, the no-match
@@ -35,9 +37,10 @@ public:
     /// The no-match block (shown or not).
     QWidget& noMatch() const { return *noMatch_; }
     QLabel& noMatchTitle() const { return *noMatchTitle_; }
-    /// Where the search extras (calculator row, emoji grid, files) go.
-    QVBoxLayout& extrasSlot() const { return *extras_; }
-    /// Tells whether file results answer the query now; none: no files.
+    /// The search extras (calculator row, emoji grid, files).
+    SearchExtrasView& extras() const { return *extrasView_; }
+    /// Tells whether file results answer the query now (by default the
+    /// shared file search's results for it).
     void setFileResults(std::function<bool(const QString& query)> hasResults);
 
 private:
@@ -47,7 +50,7 @@ private:
     QLabel* moreTitle_;
     PageGrid* more_;
     QWidget* extrasBox_;
-    QVBoxLayout* extras_;
+    SearchExtrasView* extrasView_;
     QWidget* noMatch_;
     QLabel* noMatchTitle_;
     std::function<bool(const QString&)> hasFileResults_;
@@ -75,8 +78,7 @@ public:
     /// The Ask question shown now (the Ask view's text).
     QString askQuestion() const;
 
-    /// Puts the open-windows list in its place (the area owns it).
-    void setWindowsView(QWidget* view);
+    WindowsView& windows() const { return *windowsView_; }
     /// Chooses the view for the state now and refreshes it.
     void refresh();
 
@@ -88,7 +90,7 @@ private:
     QLabel* ask_;
     QScrollArea* resultsScroll_;
     SearchResults* results_;
-    QWidget* windows_;
+    WindowsView* windowsView_;
     QScrollArea* verticalScroll_;
     PageGrid* vertical_;
     EmptyGrid* empty_;

@@ -4,6 +4,7 @@
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/TilePainter.h"
+#include "launcher/search/FileSearch.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 
@@ -96,6 +97,7 @@ SearchBar::SearchBar(AppModel& model, LauncherState& state, QWidget* parent)
         if (state_.presented())
             field_->setFocus();
     });
+    fileSearch_ = [](const QString& text) { FileSearch::shared().update(text); };
     field_->setText(state_.query());
     layoutChildren();
     refreshLooks();

@@ -56,7 +56,7 @@ public:
     bool showsHint() const;
 
     /// Called with each new query that is not an Ask question (with the
-    /// empty text for a question): the file search.
+    /// empty text for a question); the shared file search by default.
     void setFileSearch(std::function<void(const QString&)> update);
     /// Increased contrast: a brighter, thicker capsule border.
     void setIncreasedContrast(bool on);

@@ -11,6 +11,7 @@
 #include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalDockBadges.h"
+#include "platform/local/LocalFileFinder.h"
 #include "platform/local/LocalFileReveal.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
@@ -64,6 +65,7 @@ void installLocalPlatform() {
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());
     Platform::install<FileReveal>(std::make_shared<LocalFileReveal>());
     Platform::install<Trash>(std::make_shared<LocalTrash>());
+    Platform::install<FileFinder>(std::make_shared<LocalFileFinder>());
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
     Platform::install<Sounds>(std::make_shared<LocalSounds>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());

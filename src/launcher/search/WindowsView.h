@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/RunningApps.h"
+#include "platform/WindowSystem.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QGridLayout;
+
+namespace velmora {
+
+/// One clickable line of a window card: a symbol and a text; a rounded
+/// highlight while the pointer is over it.
+class WindowRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    WindowRow(const QString& title, const QString& symbol, QWidget* parent = nullptr);
+    const QString& title() const { return title_; }
+    const QString& symbol() const { return symbol_; }
+    bool hover() const { return hover_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString title_;
+    QString symbol_;
+    bool hover_ = false;
+};
+
+/// One running application: its icon, name and "Hidden" badge, and a row
+/// per window title (or one row that brings the app to the front).
+class WindowsCard : public QWidget {
+    Q_OBJECT
+public:
+    WindowsCard(const QPixmap& icon, const QString& name, bool hidden, const QStringList& titles,
+                bool trusted, std::function<void()> bringToFront, std::function<void(int)> raise,
+                QWidget* parent = nullptr);
+
+    const QString& name() const { return name_; }
+    bool hidden() const { return hidden_; }
+    QList<WindowRow*> rows() const { return rows_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString name_;
+    bool hidden_;
+    QList<WindowRow*> rows_;
+};
+
+/// The open windows of the running applications, shown by the grid area in
+/// place of the pages: one card per regular application (not this one), in
+/// the order the system lists them, in as many columns of at least 300
+/// points as fit. A click on a window's row raises that window, on a card's
+/// single row brings the app forward; either hides the launcher. Without
+/// window access the cards list the apps only.
+///
+/// The list is a snapshot taken by `refresh()` (and when the view is
+/// made); it watches neither apps nor windows.
+class WindowsView : public QScrollArea {
+    Q_OBJECT
+public:
+    /// A sample entry, drawn instead of the live system while `demo()` is
+    /// set (the screenshot mode sets it).
+    struct DemoEntry {
+        QString bundleID;
+        QString name;
+        bool hidden = false;
+        QStringList windows;
+    };
+    static std::optional<QList<DemoEntry>>& demo();
+
+    /// One card's data, read from the running apps and their windows.
+    struct Card {
+        RunningApps::App app;
+        QString name;
+        QPixmap icon;
+        QStringList titles;
+        QList<WindowSystem::Window> windows;
+        bool trusted = false;
+    };
+    /// The cards of the live system, in order.
+    static QList<Card> liveCards();
+
+    explicit WindowsView(QWidget* parent = nullptr);
+
+    /// Reads the apps and windows again and redraws the cards.
+    void refresh();
+    QList<WindowsCard*> cards() const { return cards_; }
+    int columns() const { return columns_; }
+
+    /// Columns of at least 300 points with 16 between them in `width`.
+    static int columnsFor(double width);
+
+    static constexpr int kSidePadding = 60;
+    static constexpr int kMinColumn = 300;
+    static constexpr int kGap = 16;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutCards();
+
+    QWidget* content_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QList<WindowsCard*> cards_;
+    int columns_ = 1;
+};
+
+} // namespace velmora
