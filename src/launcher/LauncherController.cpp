@@ -1,38 +1,306 @@
 #include "launcher/LauncherController.h"
 
+#include "app/AppModel.h"
+#include "app/SelfTest.h"
+#include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
+#include "launcher/panel/LauncherPanel.h"
+#include "platform/Platform.h"
+#include "platform/Screens.h"
+#include "platform/local/X11Desktop.h"
 #include "system/ServiceCalls.h"
+#include "ui/ScreenUtil.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velmora {
+
+namespace {
+
+/// Fades with a property animation of the window opacity. On the offscreen
+/// platform, where nothing is seen, the fade ends at once.
+class PropertyAnimations : public PanelAnimations {
+public:
+    void fade(QWidget* panel, double opacity, double seconds, std::function<void()> done) override {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            panel->setWindowOpacity(opacity);
+            done();
+            return;
+        }
+        auto* animation = new QPropertyAnimation(panel, "windowOpacity", panel);
+        animation->setDuration(int(seconds * 1000));
+        animation->setEndValue(opacity);
+        // The smooth curve of the app's motion: control points (0.2, 0.8)
+        // and (0.2, 1.0).
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment({0.2, 0.8}, {0.2, 1.0}, {1.0, 1.0});
+        animation->setEasingCurve(curve);
+        QObject::connect(animation, &QPropertyAnimation::finished, panel, std::move(done));
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+};
+
+LauncherController::ContentFactory& contentFactory() {
+    static LauncherController::ContentFactory factory;
+    return factory;
+}
+
+/// Window fades: the system offers no reduce-motion setting here, so the
+/// full durations apply.
+constexpr double kFadeIn = 0.22;
+constexpr double kFadeOut = 0.18;
+
+} // namespace
 
 LauncherController& LauncherController::shared() {
     return Shared<LauncherController>::getOrMake();
 }
 
-LauncherState& LauncherController::state() {
-    static LauncherState* state = new LauncherState; // lives as long as the process
-    return *state;
+LauncherController::LauncherController()
+    : state_(new LauncherState(this)), autoHide_(new QTimer(this)),
+      animations_(std::make_shared<PropertyAnimations>()) {
+    autoHide_->setSingleShot(true);
+    autoHide_->setInterval(50);
+    connect(autoHide_, &QTimer::timeout, this, &LauncherController::autoHideCheck);
+    wheel_ = new WheelPhases(
+        [this](const LauncherScroll& end) {
+            if (shown_ && !hiding_)
+                state_->handleScroll(end);
+        },
+        this);
+}
+
+LauncherController::~LauncherController() {
+    removeMonitors();
+    delete panel_.data();
+}
+
+void LauncherController::setContentFactory(ContentFactory factory) {
+    contentFactory() = std::move(factory);
+}
+
+void LauncherController::setAnimations(std::shared_ptr<PanelAnimations> animations) {
+    animations_ = std::move(animations);
+}
+
+QRectF LauncherController::panelFrame(const QRectF& frame, const QRectF& visibleFrame,
+                                      bool coverMenuBar, bool compact) {
+    const QRectF base = coverMenuBar ? frame : visibleFrame;
+    if (!compact)
+        return base;
+    const double w = std::min(base.width() - 80, 980.0);
+    const double h = std::min(base.height() - 80, 700.0);
+    const QPointF mid = base.center();
+    return QRectF(mid.x() - w / 2, mid.y() - h / 2, w, h);
+}
+
+GridMotion::Point LauncherController::rippleOrigin(const QRectF& frame, const QPointF& pointer) {
+    const double x = (pointer.x() - frame.left()) / std::max(frame.width(), 1.0);
+    const double fromTop = 1 - (pointer.y() - frame.top()) / std::max(frame.height(), 1.0);
+    const double y = (fromTop - 0.18) / 0.64;
+    return {std::clamp(x, -0.2, 1.2), std::clamp(y, -0.3, 1.3)};
+}
+
+QWidget* LauncherController::makePanel() {
+    auto* panel = new LauncherPanel;
+    QWidget* content = contentFactory() ? contentFactory()(*state_, panel)
+                                        : LauncherPanel::makePlaceholder(*state_, panel);
+    panel->setContent(content);
+    panel->installEventFilter(this); // focus changes
+    return panel;
+}
+
+void LauncherController::placePanel(QWidget* panel, const QRectF& frame) {
+    const Prefs& prefs = AppModel::shared().prefs();
+    const bool fullScreen = prefs.mode == Prefs::Mode::fullScreen && prefs.coverMenuBar;
+    // Qt's geometry is top-left based; the frames are bottom-left based.
+    const QRect geometry = ScreenUtil::toQuartz(frame).toAlignedRect();
+    if (QWindow* window = panel->windowHandle()) {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->geometry().contains(geometry.center())) {
+                window->setScreen(screen);
+                break;
+            }
+        }
+    }
+    panel->setGeometry(geometry);
+    panel->setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
 }
 
 void LauncherController::show() {
     ServiceCalls::note(QStringLiteral("LauncherController.show"));
-    if (shown_)
+    if (shown_) {
+        if (panel_) {
+            panel_->show();
+            panel_->raise();
+            panel_->activateWindow();
+        }
         return;
-    state().reset();
+    }
+    AppModel& model = AppModel::shared();
+    const Prefs prefs = model.prefs();
+    const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse();
+    if (prefs.perDisplayLayouts && screen)
+        model.useLayout(screen->name);
+    model.refreshBadges();
+
+    const bool compact = prefs.mode == Prefs::Mode::compact;
+    if (SelfTest::headless) {
+        // No window in the headless self test: only the state changes.
+        state_->reset();
+        state_->setCompact(compact);
+        shown_ = true;
+        hiding_ = false;
+        state_->setPresented(true);
+        return;
+    }
+
+    const bool newPanel = !panel_;
+    if (newPanel) {
+        panel_ = makePanel();
+        ++generation_;
+    }
+    const QRectF frame =
+        screen ? panelFrame(screen->frame, screen->visibleFrame, prefs.coverMenuBar, compact)
+               : QRectF(0, 0, 1280, 800);
+    lastFrame_ = frame;
+    placePanel(panel_, frame);
+    state_->reset();
+    state_->setCompact(compact);
+    state_->setRippleOrigin(rippleOrigin(frame, Platform::get<Screens>().pointer()));
+
     shown_ = true;
+    hiding_ = false;
+    ++generation_;
+    panel_->setWindowOpacity(0);
+    panel_->show();
+    if (newPanel) {
+        if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
+            desktop->showOnAllDesktops(panel_->winId());
+    }
+    panel_->raise();
+    panel_->activateWindow();
+    installMonitors();
+    animations_->fade(panel_, 1.0, kFadeIn, [] {});
+    state_->setPresented(true);
 }
 
 void LauncherController::hide() {
     ServiceCalls::note(QStringLiteral("LauncherController.hide"));
+    if (SelfTest::headless && !panel_) {
+        if (shown_) {
+            shown_ = false;
+            state_->setPresented(false);
+            state_->setOpenFolder(std::nullopt);
+        }
+        return;
+    }
+    if (!shown_ || hiding_ || !panel_)
+        return;
+    hiding_ = true;
+    autoHide_->stop();
+    removeMonitors();
+    state_->setPresented(false);
+    // The completion belongs to this panel and this opening: a rebuild or a
+    // new opening in between makes it only take its own panel off screen.
+    const quint64 generation = generation_;
+    QPointer<QWidget> panel = panel_;
+    animations_->fade(panel_, 0.0, kFadeOut, [this, panel, generation] {
+        if (panel)
+            panel->hide();
+        if (panel != panel_ || generation != generation_)
+            return;
+        shown_ = false;
+        hiding_ = false;
+        state_->setOpenFolder(std::nullopt);
+    });
+}
+
+void LauncherController::rebuild() {
+    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
+    const bool wasShown = shown_;
+    removeMonitors();
+    autoHide_->stop();
+    if (panel_) {
+        QWidget* old = panel_;
+        panel_ = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    ++generation_;
     shown_ = false;
+    hiding_ = false;
+    if (wasShown)
+        show();
 }
 
 void LauncherController::updateTriggers() {
     ServiceCalls::note(QStringLiteral("LauncherController.updateTriggers"));
 }
 
-void LauncherController::rebuild() {
-    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
+void LauncherController::installMonitors() {
+    removeMonitors();
+    if (!panel_)
+        return;
+    panel_->windowHandle()->installEventFilter(this);
+    monitoring_ = true;
+}
+
+void LauncherController::removeMonitors() {
+    if (!monitoring_)
+        return;
+    monitoring_ = false;
+    if (panel_ && panel_->windowHandle())
+        panel_->windowHandle()->removeEventFilter(this);
+}
+
+bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
+    if (!panel_)
+        return false;
+    if (watched == panel_.data()) {
+        if (event->type() == QEvent::WindowDeactivate)
+            panelLostFocus();
+        return false;
+    }
+    if (!monitoring_ || watched != panel_->windowHandle() || !shown_ || hiding_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return state_->handleKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::Wheel:
+        return state_->handleScroll(wheel_->convert(*static_cast<QWheelEvent*>(event)));
+    default:
+        return false;
+    }
+}
+
+void LauncherController::panelLostFocus() {
+    if (!shown_ || hiding_ || state_->keepOpen())
+        return;
+    autoHide_->start();
+}
+
+void LauncherController::autoHideCheck() {
+    if (!shown_ || state_->keepOpen())
+        return;
+    if (panel_ && panel_->isActiveWindow())
+        return;
+    // A menu of the program is open (a context menu of the grid).
+    if (QApplication::activePopupWidget())
+        return;
+    // Another window of the program took the focus (an alert, a file panel,
+    // the settings window).
+    if (QApplication::activeWindow())
+        return;
+    hide();
 }
 
 } // namespace velmora

@@ -1,36 +1,118 @@
 #pragma once
 
 #include "core/base/Shared.h"
+#include "core/grid/GridMotion.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
 
 namespace velmora {
 
 class LauncherState;
+class WheelPhases;
 
-/// The launcher panel's controller. Minimal stand-in until the launcher
-/// window exists: `show()` and `hide()` only record whether the launcher is
-/// shown (showing resets the launcher state as the real one does); no panel
-/// is drawn, no display layout is chosen and no badges are refreshed.
-class LauncherController {
+/// Runs the panel's window fades. The app fades with a property animation
+/// of the window's opacity; tests install one that finishes on demand.
+class PanelAnimations {
+public:
+    virtual ~PanelAnimations() = default;
+    /// Animates `panel`'s opacity to `opacity` over `seconds`, then calls
+    /// `done` (on the main thread; not at all when the panel is gone first).
+    virtual void fade(QWidget* panel, double opacity, double seconds,
+                      std::function<void()> done) = 0;
+};
+
+/// The launcher panel and its showing and hiding. One frameless top-level
+/// window that stays on top on every virtual desktop: full screen on the
+/// screen under the pointer (over panels and docks when `coverMenuBar`) or
+/// a compact window centred there. It is built by the first `show()` and
+/// kept; showing resets the state and shows it again, never rebuilding its
+/// views. While shown, its key and wheel events go to the state first.
+/// Main thread only.
+class LauncherController : public QObject {
+    Q_OBJECT
 public:
     static LauncherController& shared();
+    ~LauncherController() override;
 
-    /// True from `show()` until `hide()`.
+    /// The launcher's one view state.
+    LauncherState& state() { return *state_; }
+
+    /// True from `show()` until the hide fade has finished.
     bool isShown() const { return shown_; }
-    /// The one launcher state of the process.
-    LauncherState& state();
+    /// True while the hide fade runs.
+    bool hiding() const { return hiding_; }
+    /// The panel window; null before the first `show()` and after `rebuild()`.
+    QWidget* panel() const { return panel_; }
 
+    /// Opens the launcher on the pointer's screen, or brings it to front
+    /// when it is already shown (also while it fades out).
     void show();
+    /// Closes the launcher with its fade; nothing when hidden or hiding.
     void hide();
-    /// Re-reads the hot-corner and pinch settings (stand-in: recorded only).
-    void updateTriggers();
-    /// Drops the panel so the next `show()` builds it anew (stand-in:
-    /// recorded only).
+    /// Drops the panel so that the next opening builds it from the current
+    /// settings; reopens at once when the launcher was shown.
     void rebuild();
+    /// Re-reads the hot-corner and pinch settings.
+    void updateTriggers();
+
+    /// Builds the panel's content: the grid's root view once it exists, a
+    /// plain placeholder until then. Called once per panel.
+    using ContentFactory = std::function<QWidget*(LauncherState& state, QWidget* parent)>;
+    static void setContentFactory(ContentFactory factory);
+
+    /// Replaces the fade driver (tests).
+    void setAnimations(std::shared_ptr<PanelAnimations> animations);
+
+    /// The panel's frame for a screen, in the screens' bottom-left
+    /// coordinates: the whole frame or the visible frame, or in compact mode
+    /// at most 980 x 700 (80 points smaller than the base) centred on it.
+    static QRectF panelFrame(const QRectF& frame, const QRectF& visibleFrame, bool coverMenuBar,
+                             bool compact);
+    /// Where the open ripple starts for a pointer at `pointer` over a panel
+    /// at `frame` (both bottom-left coordinates), in unit coordinates.
+    static GridMotion::Point rippleOrigin(const QRectF& frame, const QPointF& pointer);
+
+    /// The panel lost the focus: unless kept open, a check 0.05 s later
+    /// hides the launcher when the focus went to another program.
+    void panelLostFocus();
+    /// The pending auto-hide check (single-shot 50 ms).
+    QTimer& autoHideTimer() const { return *autoHide_; }
+    /// The last frame given to the panel, in bottom-left coordinates.
+    QRectF lastFrame() const { return lastFrame_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class Shared<LauncherController>;
-    LauncherController() = default;
+    LauncherController();
+    QWidget* makePanel();
+    void placePanel(QWidget* panel, const QRectF& frame);
+    void installMonitors();
+    void removeMonitors();
+    void autoHideCheck();
+
+    LauncherState* state_;
+    QPointer<QWidget> panel_;
     bool shown_ = false;
+    bool hiding_ = false;
+    bool monitoring_ = false;
+    /// Counts panels and openings: a fade's completion acts only when the
+    /// panel and opening it began with are still the current ones.
+    quint64 generation_ = 0;
+    QRectF lastFrame_;
+    QTimer* autoHide_;
+    WheelPhases* wheel_;
+    std::shared_ptr<PanelAnimations> animations_;
 };
 
 } // namespace velmora

@@ -466,6 +466,16 @@ void X11Desktop::close(Window window) {
     d_->send(window, d_->closeWindow, CurrentTime, kSourcePager);
 }
 
+void X11Desktop::showOnAllDesktops(Window window) {
+    if (!d_->usable())
+        return;
+    const Atom desktop = XInternAtom(d_->display, "_NET_WM_DESKTOP", False);
+    const long all = 0xFFFFFFFFL;
+    XChangeProperty(d_->display, window, desktop, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&all), 1);
+    d_->send(window, desktop, all, kSourcePager);
+}
+
 int X11Desktop::observe(std::function<void()> changed) {
     const int token = d_->nextToken++;
     d_->observers.emplace(token, std::move(changed));

@@ -75,6 +75,10 @@ public:
     void iconify(Window window);
     /// Asks the window's client to close it (_NET_CLOSE_WINDOW).
     void close(Window window);
+    /// Puts one of this program's own windows on every virtual desktop
+    /// (_NET_WM_DESKTOP 0xFFFFFFFF): as a property for a window not yet
+    /// mapped and as a request to the manager for a mapped one.
+    void showOnAllDesktops(Window window);
 
     /// Calls `changed` on the main thread, after the current event, when the
     /// client list or the window manager changed. Gives a token for
