@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
 #include "launcher/LauncherController.h"
+#include "launcher/grid/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
 
 #include <QApplication>
@@ -255,6 +256,10 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().saveUsage();
     });
 
+    // The launcher panel shows the grid.
+    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
+        return new LauncherRoot(AppModel::shared(), state, parent);
+    });
     AppModel::shared().start();
     if (mode.show)
         LauncherController::shared().show();
