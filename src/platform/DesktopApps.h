@@ -27,6 +27,11 @@ public:
         /// The grid category identifier ("public.app-category.<kind>") its
         /// Categories map to; none when no category maps.
         std::optional<QString> category;
+        /// The window class its windows carry (StartupWMClass); empty when
+        /// it names none.
+        QString wmClass;
+        /// The full path of the program it runs; empty when it is not found.
+        QString executable;
 
         bool operator==(const Entry&) const = default;
     };
