@@ -30,7 +30,8 @@ public:
         /// The window class its windows carry (StartupWMClass); empty when
         /// it names none.
         QString wmClass;
-        /// The full path of the program it runs; empty when it is not found.
+        /// The program it runs as its Exec line names it: a full path, or a
+        /// name to look up in PATH.
         QString executable;
 
         bool operator==(const Entry&) const = default;

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 
 namespace velmora::AppDiscovery {
 namespace {
@@ -167,7 +168,12 @@ QList<RunningApps::KnownApp> Snapshot::knownApps() const {
         RunningApps::KnownApp app{scanned.app.bundleID, scanned.app.url, {}, {}};
         if (DesktopApps::isEntry(scanned.app.url)) {
             app.wmClass = scanned.entryWmClass;
-            app.executable = scanned.entryExecutable;
+            // A bare program name is looked up in PATH, as starting the
+            // entry does.
+            app.executable =
+                scanned.entryExecutable.isEmpty() || QDir::isAbsolutePath(scanned.entryExecutable)
+                    ? scanned.entryExecutable
+                    : QStandardPaths::findExecutable(scanned.entryExecutable);
         } else {
             const QVariant program =
                 scanned.bundle.info.value(QStringLiteral("CFBundleExecutable"));

@@ -54,7 +54,8 @@ struct Snapshot {
     const ScannedApp* find(const QString& bundleID) const;
     /// The apps as running processes are matched against them, in snapshot
     /// order: a bundle by its identifier and the program its Info.plist
-    /// names, an entry by its window class and its program.
+    /// names, an entry by its window class and its program (looked up in
+    /// PATH here, so this belongs on the worker that scans).
     QList<RunningApps::KnownApp> knownApps() const;
 
     bool operator==(const Snapshot&) const = default;

@@ -304,17 +304,9 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
             QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get())));
             if (name.isEmpty())
                 name = identifier;
-            // The program as the entry starts it, searched in PATH like GIO
-            // does, so a running process can be told apart by its program.
-            QString executable;
-            if (const char* program = g_app_info_get_executable(G_APP_INFO(info.get())))
-                if (gchar* inPath = g_find_program_in_path(program)) {
-                    executable = utf8(inPath);
-                    g_free(inPath);
-                }
             found.push_back({identifier, name, path, categoryIdentifier(categoriesOf(info.get())),
                              utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
-                             executable});
+                             utf8(g_app_info_get_executable(G_APP_INFO(info.get())))});
         });
     }
     return found;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -279,19 +280,24 @@ TEST_F(AppDiscoveryTest, KnownAppsNameTheProgramAndWindowClassOfEachApp) {
     test::FakeDesktopApps entries;
     entries.listed.push_back({"org.example.Term", "Term", "/apps/term.desktop", std::nullopt,
                               "TermClass", "/usr/bin/term"});
+    // A bare program name is looked up in PATH.
+    entries.listed.push_back(
+        {"org.example.True", "True", "/apps/true.desktop", std::nullopt, {}, "true"});
     const auto snapshot =
         AppDiscovery::snapshot({applications}, Platform::get<BundleReader>(), &entries);
     using Known = RunningApps::KnownApp;
-    EXPECT_EQ(snapshot.knownApps(),
-              (QList<Known>{
-                  {"com.example.bare", applications + "/Bare.app", {}, {}},
-                  {"com.example.editor",
-                   applications + "/Editor.app",
-                   {},
-                   applications + "/Editor.app/Contents/MacOS/Editor"},
-                  {"com.example.escaping", applications + "/Escaping.app", {}, {}},
-                  {"org.example.Term", "/apps/term.desktop", "TermClass", "/usr/bin/term"},
-              }));
+    EXPECT_EQ(
+        snapshot.knownApps(),
+        (QList<Known>{
+            {"com.example.bare", applications + "/Bare.app", {}, {}},
+            {"com.example.editor",
+             applications + "/Editor.app",
+             {},
+             applications + "/Editor.app/Contents/MacOS/Editor"},
+            {"com.example.escaping", applications + "/Escaping.app", {}, {}},
+            {"org.example.Term", "/apps/term.desktop", "TermClass", "/usr/bin/term"},
+            {"org.example.True", "/apps/true.desktop", {}, QStandardPaths::findExecutable("true")},
+        }));
 }
 
 } // namespace

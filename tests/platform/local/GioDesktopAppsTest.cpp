@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +144,7 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
     h.write(h.two(), QStringLiteral("broken.desktop"), QStringLiteral("Name=Broken\nExec=\"true"));
 
     const GioDesktopApps apps;
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+    const QString program = QStringLiteral("true");
     const std::vector<DesktopApps::Entry> expected = {
         {QStringLiteral("kde-foo"),
          QStringLiteral("Foo"),
