@@ -2,7 +2,9 @@
 
 #include "core/search/RecentlyUsed.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -11,7 +13,13 @@ namespace velmora {
 LocalFileFinder::LocalFileFinder(QString home, QString recentList, qint64 refreshAgeMs)
     : home_(home.isEmpty() ? QDir::homePath() : std::move(home)),
       recentList_(recentList.isEmpty() ? RecentlyUsed::defaultPath() : std::move(recentList)),
-      refreshAgeMs_(refreshAgeMs) {}
+      refreshAgeMs_(refreshAgeMs) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (cancel_)
+                cancel_->store(true);
+        });
+}
 
 LocalFileFinder::~LocalFileFinder() {
     if (cancel_)
@@ -21,9 +29,31 @@ LocalFileFinder::~LocalFileFinder() {
 void LocalFileFinder::prepare() {
     if (building_)
         return;
-    if (index_ && age_.isValid() && age_.elapsed() < refreshAgeMs_)
+    if (index_ && age_.isValid() && age_.elapsed() < refreshAgeMs_) {
+        startDatesRefresh();
         return;
+    }
     startBuild();
+}
+
+void LocalFileFinder::startDatesRefresh() {
+    building_ = true;
+    const std::shared_ptr<const FileIndex> index = index_;
+    const QString list = recentList_;
+    const QDateTime stamp = listStamp_;
+    QtConcurrent::run([index, list, stamp] {
+        const QDateTime now = QFileInfo(list).lastModified();
+        if (now == stamp)
+            return std::make_pair(std::shared_ptr<const FileIndex>(), stamp);
+        return std::make_pair(
+            std::make_shared<const FileIndex>(index->withLastUsed(RecentlyUsed::load(list))), now);
+    }).then(this, [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
+        building_ = false;
+        if (!result.first)
+            return;
+        index_ = result.first;
+        listStamp_ = result.second;
+    });
 }
 
 void LocalFileFinder::startBuild() {
@@ -33,12 +63,15 @@ void LocalFileFinder::startBuild() {
     const QString list = recentList_;
     const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
     QtConcurrent::run([home, list, cancel] {
+        const QDateTime stamp = QFileInfo(list).lastModified();
         const QHash<QString, QDateTime> recent = RecentlyUsed::load(list);
-        return std::make_shared<const FileIndex>(
-            FileIndex::build(home, recent, FileIndex::kMaxEntries, cancel.get()));
-    }).then(this, [this](std::shared_ptr<const FileIndex> index) {
+        return std::make_pair(std::make_shared<const FileIndex>(FileIndex::build(
+                                  home, recent, FileIndex::kMaxEntries, cancel.get())),
+                              stamp);
+    }).then(this, [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
         building_ = false;
-        index_ = std::move(index);
+        index_ = result.first;
+        listStamp_ = result.second;
         age_.start();
         emit built();
         auto waiting = std::exchange(waiting_, {});

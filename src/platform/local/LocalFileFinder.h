@@ -22,9 +22,11 @@ namespace velmora {
 ///
 /// `prepare()` builds the index the first time and rebuilds it when it is
 /// older than `refreshAge` (the launcher calls it each time it opens, so a
-/// launcher that was hidden for a while gets fresh names); until the new
-/// index is done, queries answer from the old one. A query that arrives
-/// before the first index exists waits for it. No timer runs at rest.
+/// launcher that was hidden for a while gets fresh names); a younger index
+/// only takes the last-use dates again when the recently-used list changed
+/// since. Until the new index is done, queries answer from the old one. A
+/// query that arrives before the first index exists waits for it. No timer
+/// runs at rest; quitting stops a walk that is under way.
 class LocalFileFinder : public QObject, public FileFinder {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ signals:
 
 private:
     void startBuild();
+    void startDatesRefresh();
     void runQuery(const QString& text, int limit, Done done);
 
     QString home_;
@@ -55,6 +58,8 @@ private:
     qint64 refreshAgeMs_;
     std::shared_ptr<const FileIndex> index_;
     QElapsedTimer age_;
+    /// Modification time of the recently-used list the dates were read from.
+    QDateTime listStamp_;
     bool building_ = false;
     std::shared_ptr<std::atomic<bool>> cancel_;
     std::vector<std::pair<QString, std::pair<int, Done>>> waiting_;

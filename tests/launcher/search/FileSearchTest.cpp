@@ -143,7 +143,7 @@ TEST(FileSearchTest, TheLocalFinderAnswersFromTheIndexItBuildsOnAWorker) {
         QFile f(home.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    LocalFileFinder finder(home.path(), home.filePath(QStringLiteral("none.xbel")));
+    LocalFileFinder finder(home.path(), home.filePath(QStringLiteral("recent.xbel")));
     QStringList found;
     bool answered = false;
     finder.find(QStringLiteral("BUDGET"), 8, [&](const QStringList& paths) {
@@ -156,7 +156,28 @@ TEST(FileSearchTest, TheLocalFinderAnswersFromTheIndexItBuildsOnAWorker) {
     found.sort();
     EXPECT_EQ(found, (QStringList{home.filePath(QStringLiteral("budget.txt")),
                                   home.filePath(QStringLiteral("docs/budget 2026.ods"))}));
-    // A fresh index is not built again.
-    finder.prepare();
-    EXPECT_FALSE(finder.building());
+
+    // The desktop records a use of the spreadsheet: the next opening takes the
+    // new date without walking again, and the spreadsheet comes first.
+    const QString ods = home.filePath(QStringLiteral("docs/budget 2026.ods"));
+    QFile list(home.filePath(QStringLiteral("recent.xbel")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        QStringLiteral("<xbel><bookmark href=\"%1\" visited=\"2026-05-01T10:00:00Z\"/></xbel>")
+            .arg(QUrl::fromLocalFile(ods).toString())
+            .toUtf8());
+    list.close();
+    LocalFileFinder& recent = finder;
+    const FileIndex* walked = recent.index().get();
+    recent.prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(!recent.building(), 10000);
+    ASSERT_NE(recent.index().get(), walked);
+    QStringList first;
+    recent.find(QStringLiteral("budget"), 1, [&](const QStringList& paths) { first = paths; });
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isEmpty(), 10000);
+    EXPECT_EQ(first, QStringList{ods});
+    const FileIndex* before = recent.index().get();
+    recent.prepare(); // young index, unchanged list: nothing is re-read
+    QTRY_VERIFY_WITH_TIMEOUT(!recent.building(), 10000);
+    EXPECT_EQ(recent.index().get(), before);
 }
