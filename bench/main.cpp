@@ -1,14 +1,14 @@
 #include "platform/local/LocalPlatform.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // Icons are drawn into pixmaps, which need a GUI application; no display.
+    // Icons and panels are drawn offscreen, which needs a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the launcher panel is a widget
     velmora::installLocalPlatform();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
