@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // Icons are drawn into pixmaps and grids into widgets, which need a
-    // widget application; no display.
+    // Icons and panels are drawn offscreen, which needs a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // the launcher panel is a widget
     velmora::installLocalPlatform();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

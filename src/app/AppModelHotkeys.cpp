@@ -57,7 +57,10 @@ void AppModel::registerShortcuts() {
     HotkeyCenter::Table table;
     table[QStringLiteral("toggle")] = prefs_.toggleShortcut;
     if (prefs_.f4Key) {
-        table[QStringLiteral("f4")] = Shortcut{KeyCode::F4, 0, QStringLiteral("F4"), false};
+        // Plain F4 is an ordinary key of every other program on this
+        // desktop: the entry keeps its place (and the numbering) but is not
+        // grabbed; the keyboard's launcher key below does its job.
+        table[QStringLiteral("f4")] = Shortcut{KeyCode::F4, 0, QStringLiteral("F4"), true};
         table[QStringLiteral("launchpadKey")] =
             Shortcut{KeyCode::LaunchpadKey, 0, QStringLiteral("Launchpad"), false};
     }

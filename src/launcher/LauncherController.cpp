@@ -66,7 +66,20 @@ LauncherController& LauncherController::shared() {
 
 LauncherController::LauncherController()
     : state_(new LauncherState(this)), autoHide_(new QTimer(this)),
-      animations_(std::make_shared<PropertyAnimations>()) {
+      animations_(std::make_shared<PropertyAnimations>()), cornerTimer_(new QTimer(this)),
+      pinchReset_(new QTimer(this)) {
+    cornerTimer_->setSingleShot(true);
+    cornerTimer_->setInterval(180);
+    connect(cornerTimer_, &QTimer::timeout, this, [this] {
+        cornerArmed_ = false;
+        if (shown_)
+            hide();
+        else
+            show();
+    });
+    pinchReset_->setSingleShot(true);
+    pinchReset_->setInterval(350);
+    connect(pinchReset_, &QTimer::timeout, this, [this] { pinchSum_ = 0; });
     autoHide_->setSingleShot(true);
     autoHide_->setInterval(50);
     connect(autoHide_, &QTimer::timeout, this, &LauncherController::autoHideCheck);
@@ -79,6 +92,7 @@ LauncherController::LauncherController()
 }
 
 LauncherController::~LauncherController() {
+    removeTriggers();
     removeMonitors();
     delete panel_.data();
 }
@@ -240,10 +254,6 @@ void LauncherController::rebuild() {
     hiding_ = false;
     if (wasShown)
         show();
-}
-
-void LauncherController::updateTriggers() {
-    ServiceCalls::note(QStringLiteral("LauncherController.updateTriggers"));
 }
 
 void LauncherController::installMonitors() {

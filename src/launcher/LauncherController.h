@@ -2,6 +2,7 @@
 
 #include "core/base/Shared.h"
 #include "core/grid/GridMotion.h"
+#include "platform/InputTap.h"
 
 #include <QObject>
 #include <QPointF>
@@ -17,6 +18,7 @@ class QTimer;
 namespace velmora {
 
 class LauncherState;
+class PointerMotion;
 class WheelPhases;
 
 /// Runs the panel's window fades. The app fades with a property animation
@@ -89,6 +91,21 @@ public:
     /// The last frame given to the panel, in bottom-left coordinates.
     QRectF lastFrame() const { return lastFrame_; }
 
+    // ----- Open triggers (LauncherTriggers.cpp) ------------------------------
+
+    /// The hot-corner dwell: single-shot 0.18 s, running while the pointer
+    /// rests in the corner before the launcher toggles.
+    QTimer& cornerTimer() const { return *cornerTimer_; }
+    /// False from a corner toggle until the pointer leaves the corner.
+    bool cornerArmed() const { return cornerArmed_; }
+    /// True while the pointer service reports motion to the hot corner.
+    bool cornerWatching() const { return cornerToken_ != 0; }
+    /// True while a pinch tap runs.
+    bool pinchWatching() const { return inputTap_ != nullptr; }
+    double pinchSum() const { return pinchSum_; }
+    /// Clears the pinch sum 0.35 s after the last magnify event.
+    QTimer& pinchReset() const { return *pinchReset_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,6 +117,9 @@ private:
     void installMonitors();
     void removeMonitors();
     void autoHideCheck();
+    void checkCorner(const QPointF& location);
+    void handleInput(const InputTap::Event& event);
+    void removeTriggers();
 
     LauncherState* state_;
     QPointer<QWidget> panel_;
@@ -113,6 +133,14 @@ private:
     QTimer* autoHide_;
     WheelPhases* wheel_;
     std::shared_ptr<PanelAnimations> animations_;
+
+    std::shared_ptr<PointerMotion> cornerSource_;
+    int cornerToken_ = 0;
+    QTimer* cornerTimer_;
+    bool cornerArmed_ = true;
+    std::shared_ptr<InputTap> inputTap_;
+    double pinchSum_ = 0;
+    QTimer* pinchReset_;
 };
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace velmora {
 
 HotkeyCenter& HotkeyCenter::shared() {
@@ -40,6 +42,8 @@ void HotkeyCenter::registerTable(const Table& table) {
     last_ = table;
     if (suspended_ || !service_)
         return;
+    QStringList refused;
+    std::vector<Shortcut> refusedShortcuts;
     std::uint32_t number = 0;
     for (const auto& [name, shortcut] : table) { // ascending name order
         ++number;
@@ -48,8 +52,33 @@ void HotkeyCenter::registerTable(const Table& table) {
         if (service_->add(number, shortcut.keyCode, shortcut.modifiers)) {
             refs_.push_back(number);
             ids_[number] = name;
+            continue;
+        }
+        refused.append(name);
+        refusedShortcuts.push_back(shortcut);
+        const std::pair<std::uint32_t, std::uint32_t> combination{shortcut.keyCode,
+                                                                  shortcut.modifiers};
+        if (std::find(reported_.begin(), reported_.end(), combination) == reported_.end()) {
+            reported_.push_back(combination);
+            qWarning("velmora: the shortcut %s for \"%s\" is in use by another program",
+                     qPrintable(shortcut.display()), qPrintable(name));
         }
     }
+    refusedShortcuts_ = std::move(refusedShortcuts);
+    if (refused != refused_) {
+        refused_ = refused;
+        emit refusedChanged();
+    }
+}
+
+bool HotkeyCenter::isRefused(const Shortcut& shortcut) const {
+    return std::any_of(refusedShortcuts_.begin(), refusedShortcuts_.end(), [&](const Shortcut& s) {
+        return s.keyCode == shortcut.keyCode && s.modifiers == shortcut.modifiers;
+    });
+}
+
+QString HotkeyCenter::refusedText() {
+    return QStringLiteral("in use by another program");
 }
 
 void HotkeyCenter::unregisterAll() {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -45,8 +46,19 @@ public:
     /// Replaces every registered hot key by `table` ("register" in the
     /// design; the word is reserved in C++). Remembers the table; unless
     /// suspended, registers each entry that is not disabled. A combination
-    /// the system refuses is left out without a message.
+    /// the system refuses (another program, often the window manager, holds
+    /// it) is left out and kept in the settings; it is listed in `refused()`
+    /// and reported once on the standard error.
     void registerTable(const Table& table);
+
+    /// Names of the table whose combination the system refused at the last
+    /// registration.
+    const QStringList& refused() const { return refused_; }
+    /// True when the combination `shortcut` was refused at the last
+    /// registration, under whatever name.
+    bool isRefused(const Shortcut& shortcut) const;
+    /// What a recorder shows beside a refused combination.
+    static QString refusedText();
 
     /// While true no hot key is registered: setting it to true removes them
     /// all, setting it to false registers the remembered table again.
@@ -55,6 +67,11 @@ public:
 
     /// The table of the latest `registerTable`, kept while suspended.
     const Table& last() const { return last_; }
+signals:
+    /// `refused()` changed.
+    void refusedChanged();
+
+public:
     /// Hot-key number -> name of the hot keys registered now.
     const std::map<std::uint32_t, QString>& ids() const { return ids_; }
 
@@ -67,6 +84,10 @@ private:
     std::map<std::uint32_t, QString> ids_;
     Table last_;
     bool suspended_ = false;
+    QStringList refused_;
+    std::vector<Shortcut> refusedShortcuts_;
+    /// Combinations already reported on the standard error.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> reported_;
 };
 
 } // namespace velmora

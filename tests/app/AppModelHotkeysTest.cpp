@@ -59,12 +59,14 @@ TEST_F(AppModelHotkeysTest, DefaultTableHasToggleAndTheF4Keys) {
     const HotkeyCenter::Table& table = HotkeyCenter::shared().last();
     EXPECT_EQ(names(table), (QStringList{"f4", "launchpadKey", "toggle"}));
     EXPECT_EQ(table.at("toggle"), (Shortcut{49, Shortcut::Option, "Space", false}));
-    EXPECT_EQ(table.at("f4"), (Shortcut{118, 0, "F4", false}));
+    EXPECT_EQ(table.at("f4"), (Shortcut{118, 0, "F4", true})); // plain F4 stays free
     EXPECT_EQ(table.at("launchpadKey"), (Shortcut{131, 0, "Launchpad", false}));
 
-    // F4 toggles the launcher like the toggle key.
+    // The launcher key toggles the launcher like the toggle key.
     ASSERT_FALSE(LauncherController::shared().isShown());
     type(table.at("f4"));
+    EXPECT_FALSE(LauncherController::shared().isShown());
+    type(table.at("launchpadKey"));
     EXPECT_TRUE(LauncherController::shared().isShown());
     type(table.at("toggle"));
     EXPECT_FALSE(LauncherController::shared().isShown());

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/local/LocalGlobalHotkeys.h"
+#include "support/CapturedWarnings.h"
 
 #include <QCoreApplication>
 
@@ -121,4 +122,23 @@ TEST_F(HotkeyCenterTest, SuspendedRemembersTheTableAndRegistersItOnResume) {
 }
 
 } // namespace
+
+TEST_F(HotkeyCenterTest, ARefusedCombinationIsReportedOnceAndKept) {
+    // The second name asks for a combination the first already holds, as
+    // when the window manager owns Alt+Space.
+    const HotkeyCenter::Table table{{"a", optionSpace}, {"b", optionSpace}, {"c", f4}};
+    test::CapturedWarnings warnings;
+    center.registerTable(table);
+    center.registerTable(table);
+    EXPECT_EQ(center.refused(), QStringList{"b"});
+    EXPECT_TRUE(center.isRefused(optionSpace));
+    EXPECT_FALSE(center.isRefused(f4));
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].contains("in use by another program"));
+    EXPECT_EQ(center.last().at("b"), optionSpace); // the setting stays
+
+    center.registerTable({{"b", optionSpace}});
+    EXPECT_TRUE(center.refused().isEmpty());
+}
+
 } // namespace velmora

@@ -18,6 +18,7 @@
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
+#include "platform/local/LocalInputTap.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPointerMotion.h"
@@ -69,6 +70,7 @@ void installLocalPlatform() {
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
     Platform::install<Sounds>(std::make_shared<LocalSounds>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
+    Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));

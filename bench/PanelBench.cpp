@@ -1,0 +1,106 @@
+#include "app/AppModel.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "platform/Platform.h"
+#include "support/FakeScreens.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace velmora;
+
+/// A model with `count` loose apps whose icons are in the cache.
+struct PanelWorld {
+    test::TempHome home;
+    AppModel model;
+    AppModelScope modelScope{model};
+    std::shared_ptr<test::FakeScreens> screens = std::make_shared<test::FakeScreens>();
+    PlatformScope<Screens> screensScope{screens};
+    Shared<LauncherController>::Scope launcherScope;
+    explicit PanelWorld(int count) {
+        screens->list = {{"Main", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+        screens->mouse = {700, 450};
+        QHash<QString, InstalledApp> apps;
+        std::vector<Tile> tiles;
+        QImage icon(256, 256, QImage::Format_ARGB32);
+        icon.fill(Qt::blue);
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("com.example.app%1").arg(i);
+            apps.insert(id, InstalledApp{id, QStringLiteral("App %1").arg(i),
+                                         QStringLiteral("/apps/%1.app").arg(i)});
+            tiles.push_back(Tile::app(id));
+            IconCache::shared().store(icon, id);
+        }
+        model.setApps(apps);
+        model.setBoard(Board(tiles, {}, {}, {}));
+    }
+};
+
+/// From show() on the hidden launcher to the first full frame of the panel
+/// rendered offscreen (the panel already built by an earlier opening, the
+/// icons warm). Hiding is outside the timing.
+void BM_PanelShow(benchmark::State& state) {
+    PanelWorld world(int(state.range(0)));
+    LauncherController& launcher = LauncherController::shared();
+    launcher.show(); // builds the panel once
+    launcher.hide();
+    for (auto _ : state) {
+        launcher.show();
+        QWidget* panel = launcher.panel();
+        QPixmap frame = panel->grab();
+        benchmark::DoNotOptimize(frame);
+        state.PauseTiming();
+        launcher.hide();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond);
+
+/// One frame of a page drag: the state's drag step plus a repaint of the
+/// panel's content.
+void BM_PageDragFrame(benchmark::State& state) {
+    PanelWorld world(300);
+    LauncherController& launcher = LauncherController::shared();
+    launcher.show();
+    LauncherState& s = launcher.state();
+    s.setPageWidth(1440);
+    QWidget* panel = launcher.panel();
+    double time = 0;
+    int step = 0;
+    for (auto _ : state) {
+        time += 1.0 / 120;
+        s.dragChanged((step++ % 40) < 20 ? -8 : 8, time);
+        QPixmap frame = panel->grab();
+        benchmark::DoNotOptimize(frame);
+    }
+    s.dragEnded();
+    launcher.hide();
+}
+BENCHMARK(BM_PageDragFrame)->Unit(benchmark::kMillisecond);
+
+/// The timers of a hidden, idle launcher: none may run.
+void BM_HiddenLauncherTimers(benchmark::State& state) {
+    PanelWorld world(300);
+    LauncherController& launcher = LauncherController::shared();
+    launcher.show();
+    launcher.hide();
+    int active = 0;
+    for (auto _ : state) {
+        active = 0;
+        for (QTimer* timer : launcher.findChildren<QTimer*>())
+            active += timer->isActive() ? 1 : 0;
+        benchmark::DoNotOptimize(active);
+    }
+    state.counters["activeTimers"] = active;
+}
+BENCHMARK(BM_HiddenLauncherTimers);
+
+} // namespace

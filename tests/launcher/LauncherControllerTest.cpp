@@ -1,0 +1,299 @@
+#include "launcher/LauncherController.h"
+
+#include "launcher/LauncherState.h"
+#include "launcher/panel/LauncherPanel.h"
+#include "support/FakeDesktopServices.h"
+#include "support/FakeInputTap.h"
+#include "support/ModelFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// Fades that finish only when the test says so.
+class ManualAnimations : public PanelAnimations {
+public:
+    struct Fade {
+        QPointer<QWidget> panel;
+        double opacity;
+        double seconds;
+        std::function<void()> done;
+    };
+    std::vector<Fade> pending;
+    void fade(QWidget* panel, double opacity, double seconds, std::function<void()> done) override {
+        pending.push_back({panel, opacity, seconds, std::move(done)});
+    }
+    /// Finishes the oldest pending fade.
+    void finishOne() {
+        ASSERT_FALSE(pending.empty());
+        Fade fade = pending.front();
+        pending.erase(pending.begin());
+        if (fade.panel) {
+            fade.panel->setWindowOpacity(fade.opacity);
+            fade.done();
+        }
+    }
+    void finishAll() {
+        while (!pending.empty())
+            finishOne();
+    }
+};
+
+struct PanelFixture {
+    ModelFixture f;
+    std::shared_ptr<ManualAnimations> animations = std::make_shared<ManualAnimations>();
+    LauncherController& launcher = LauncherController::shared();
+    LauncherState& state = launcher.state();
+
+    PanelFixture() {
+        f.makeModel();
+        f.screens->list = {{"Main", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+        f.screens->mouse = {700, 450};
+        launcher.setAnimations(animations);
+    }
+    void setPrefs(const std::function<void(Prefs&)>& edit) {
+        Prefs prefs = f.model().prefs();
+        edit(prefs);
+        f.model().setPrefs(prefs);
+    }
+};
+
+} // namespace
+
+TEST(LauncherControllerTest, FramesAndRippleOrigins) {
+    struct FrameCase {
+        const char* name;
+        QRectF visible;
+        bool cover;
+        bool compact;
+        QRectF frame;
+    };
+    const QRectF full(0, 0, 1440, 900);
+    const FrameCase frames[] = {
+        {"full screen over panels", QRectF(0, 0, 1440, 870), true, false, full},
+        {"full screen beside panels", QRectF(0, 30, 1440, 840), false, false,
+         QRectF(0, 30, 1440, 840)},
+        {"compact 980 x 700 centred", QRectF(0, 0, 1440, 900), false, true,
+         QRectF(230, 100, 980, 700)},
+        {"compact on a small screen", QRectF(0, 0, 900, 600), false, true,
+         QRectF(40, 40, 820, 520)},
+    };
+    for (const FrameCase& c : frames) {
+        SCOPED_TRACE(c.name);
+        const QRectF screen = c.cover ? full : c.visible;
+        EXPECT_EQ(LauncherController::panelFrame(screen, c.visible, c.cover, c.compact), c.frame);
+    }
+
+    struct RippleCase {
+        const char* name;
+        QRectF frame;
+        QPointF pointer;
+        GridMotion::Point origin;
+    };
+    const RippleCase ripples[] = {
+        {"top left", full, {0, 900}, {0, -0.28125}},
+        {"bottom centre", full, {720, 0}, {0.5, 1.28125}},
+        {"outside a compact panel", QRectF(230, 100, 980, 700), {0, 900}, {-0.2, -0.3}},
+        {"empty frame", QRectF(10, 10, 0, 0), {10, 10}, {0, 1.28125}},
+    };
+    for (const RippleCase& c : ripples) {
+        SCOPED_TRACE(c.name);
+        const GridMotion::Point p = LauncherController::rippleOrigin(c.frame, c.pointer);
+        EXPECT_NEAR(p.x, c.origin.x, 1e-9);
+        EXPECT_NEAR(p.y, c.origin.y, 1e-9);
+    }
+}
+
+TEST(LauncherControllerTest, ShowHideStateMachineKeepsOnePanel) {
+    PanelFixture t;
+    t.launcher.show();
+    QWidget* panel = t.launcher.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(t.launcher.isShown());
+    EXPECT_TRUE(t.state.presented());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowOpacity(), 0.0);
+    ASSERT_EQ(t.animations->pending.size(), 1u);
+    EXPECT_DOUBLE_EQ(t.animations->pending[0].seconds, 0.22);
+    t.animations->finishAll();
+    EXPECT_EQ(panel->windowOpacity(), 1.0);
+    EXPECT_EQ(t.launcher.lastFrame(), QRectF(0, 0, 1440, 900));
+
+    // Showing again keeps the state and runs no fade.
+    t.state.setQuery("abc");
+    t.launcher.show();
+    EXPECT_EQ(t.state.query(), "abc");
+    EXPECT_TRUE(t.animations->pending.empty());
+
+    t.state.setOpenFolder(QUuid::createUuid());
+    t.launcher.hide();
+    EXPECT_TRUE(t.launcher.isShown());
+    EXPECT_TRUE(t.launcher.hiding());
+    EXPECT_FALSE(t.state.presented());
+    // A toggle during the fade does nothing; show only brings it to front.
+    t.launcher.hide();
+    t.launcher.show();
+    ASSERT_EQ(t.animations->pending.size(), 1u);
+    EXPECT_DOUBLE_EQ(t.animations->pending[0].seconds, 0.18);
+    t.animations->finishAll();
+    EXPECT_FALSE(t.launcher.isShown());
+    EXPECT_FALSE(t.launcher.hiding());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(t.state.openFolder(), std::nullopt);
+
+    // The next opening reuses the panel and resets the state.
+    t.launcher.show();
+    EXPECT_EQ(t.launcher.panel(), panel);
+    EXPECT_EQ(t.state.query(), QString());
+}
+
+TEST(LauncherControllerTest, ARebuildDuringTheHideFadeIsNotMarkedHiddenByIt) {
+    PanelFixture t;
+    t.launcher.show();
+    t.animations->finishAll();
+    QPointer<QWidget> old = t.launcher.panel();
+    t.launcher.hide();
+    t.setPrefs([](Prefs& p) { p.mode = Prefs::Mode::compact; }); // rebuilds
+    t.launcher.rebuild();
+    // The launcher was still shown (fading out): it reopens on a new panel.
+    EXPECT_TRUE(t.launcher.isShown());
+    EXPECT_NE(t.launcher.panel(), old.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    t.animations->finishAll(); // the old fade ends after the new opening
+    EXPECT_TRUE(t.launcher.isShown());
+    EXPECT_FALSE(t.launcher.hiding());
+    EXPECT_TRUE(t.launcher.panel()->isVisible());
+    EXPECT_EQ(t.launcher.panel()->geometry(), QRect(230, 100, 980, 700));
+    EXPECT_TRUE(t.state.compact());
+    // And it still answers keys: Ctrl+W hides it.
+    QKeyEvent ctrlW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, "\x17");
+    QCoreApplication::sendEvent(t.launcher.panel()->windowHandle(), &ctrlW);
+    EXPECT_TRUE(t.launcher.hiding());
+}
+
+TEST(LauncherControllerTest, KeysAndWheelOfThePanelGoToTheStateFirst) {
+    PanelFixture t;
+    t.launcher.show();
+    t.animations->finishAll();
+    QWindow* window = t.launcher.panel()->windowHandle();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    t.state.setQuery("x");
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_EQ(t.state.query(), QString()); // back() cleared the search
+
+    // Keys of another window of the app are left alone.
+    QWidget other;
+    other.show();
+    t.state.setQuery("x");
+    QKeyEvent escape2(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(other.windowHandle(), &escape2);
+    EXPECT_EQ(t.state.query(), "x");
+
+    QWheelEvent wheel({10, 10}, {10, 10}, {}, {0, -600}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    t.state.setQuery({});
+    QCoreApplication::sendEvent(window, &wheel);
+    EXPECT_EQ(t.state.pageCount(), 1); // nothing to turn to, but it was used
+    EXPECT_TRUE(wheel.isAccepted());
+}
+
+TEST(LauncherControllerTest, LosingTheFocusHidesAfterTheCheckUnlessKeptOpen) {
+    PanelFixture t;
+    t.launcher.show();
+    t.animations->finishAll();
+
+    t.state.setKeepOpen(true);
+    t.launcher.panelLostFocus();
+    EXPECT_FALSE(t.launcher.autoHideTimer().isActive());
+
+    t.state.setKeepOpen(false);
+    t.launcher.panelLostFocus();
+    ASSERT_TRUE(t.launcher.autoHideTimer().isActive());
+    EXPECT_EQ(t.launcher.autoHideTimer().interval(), 50);
+    // Another window of the program holds the focus: stays open.
+    QWidget dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    t.launcher.autoHideTimer().stop();
+    QMetaObject::invokeMethod(&t.launcher.autoHideTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(t.launcher.hiding());
+
+    // The focus went to another program: the check hides the launcher.
+    dialog.hide();
+    QApplication::setActiveWindow(nullptr);
+    t.launcher.panelLostFocus();
+    QMetaObject::invokeMethod(&t.launcher.autoHideTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(t.launcher.hiding());
+}
+
+TEST(LauncherTriggersTest, TheHotCornerTogglesAfterADwellAndRearmsOnLeaving) {
+    PanelFixture t;
+    auto pointer = std::make_shared<FakePointerMotion>();
+    PlatformScope<PointerMotion> pointerScope(pointer);
+    t.setPrefs([](Prefs& p) { p.hotCorner = Prefs::Corner::topRight; });
+    t.launcher.updateTriggers();
+    ASSERT_TRUE(t.launcher.cornerWatching());
+
+    pointer->moveTo({1437, 898}); // one point outside the margin
+    EXPECT_FALSE(t.launcher.cornerTimer().isActive());
+    pointer->moveTo({1438, 898});
+    ASSERT_TRUE(t.launcher.cornerTimer().isActive());
+    EXPECT_EQ(t.launcher.cornerTimer().interval(), 180);
+    pointer->moveTo({700, 400}); // leaving cancels the dwell
+    EXPECT_FALSE(t.launcher.cornerTimer().isActive());
+
+    pointer->moveTo({1439, 899});
+    QMetaObject::invokeMethod(&t.launcher.cornerTimer(), "timeout", Qt::DirectConnection);
+    t.launcher.cornerTimer().stop();
+    EXPECT_TRUE(t.launcher.isShown());
+    pointer->moveTo({1439, 899.5}); // resting there does nothing more
+    EXPECT_FALSE(t.launcher.cornerTimer().isActive());
+    pointer->moveTo({100, 100});
+    pointer->moveTo({1439, 899});
+    EXPECT_TRUE(t.launcher.cornerTimer().isActive());
+
+    // Turning the corner off stops listening and the dwell.
+    t.setPrefs([](Prefs& p) { p.hotCorner = Prefs::Corner::off; });
+    t.launcher.updateTriggers();
+    EXPECT_FALSE(t.launcher.cornerWatching());
+    EXPECT_FALSE(t.launcher.cornerTimer().isActive());
+    EXPECT_TRUE(pointer->observers.empty());
+}
+
+TEST(LauncherTriggersTest, PinchesAddUpWithinABurstAndARefusedTapSaysSo) {
+    PanelFixture t;
+    auto tap = std::make_shared<FakeInputTap>();
+    PlatformScope<InputTap> tapScope(tap);
+    t.setPrefs([](Prefs& p) { p.pinch = true; });
+    t.launcher.updateTriggers();
+    ASSERT_TRUE(t.launcher.pinchWatching());
+
+    tap->send(InputTap::Magnify{0.5}); // spreading while hidden opens nothing
+    EXPECT_FALSE(t.launcher.isShown());
+    QMetaObject::invokeMethod(&t.launcher.pinchReset(), "timeout", Qt::DirectConnection);
+    EXPECT_EQ(t.launcher.pinchSum(), 0);
+    tap->send(InputTap::Magnify{-0.2});
+    tap->send(InputTap::Magnify{-0.2});
+    EXPECT_FALSE(t.launcher.isShown());
+    tap->send(InputTap::Key{131}); // keys are not the pinch's
+    tap->send(InputTap::Magnify{-0.1});
+    EXPECT_TRUE(t.launcher.isShown());
+    EXPECT_EQ(t.launcher.pinchSum(), 0);
+    EXPECT_TRUE(t.launcher.pinchReset().isActive());
+
+    tap->allowed = false;
+    ModelFixture::clearToast();
+    t.launcher.updateTriggers();
+    EXPECT_FALSE(t.launcher.pinchWatching());
+    EXPECT_EQ(ModelFixture::lastToast(),
+              "Allow velmora in Input Monitoring to open it with a pinch");
+}
