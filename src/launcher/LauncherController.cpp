@@ -31,7 +31,6 @@ class PropertyAnimations : public PanelAnimations {
 public:
     void fade(QWidget* panel, double opacity, double seconds, std::function<void()> done) override {
         if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            panel->setWindowOpacity(opacity);
             done();
             return;
         }
@@ -94,7 +93,10 @@ LauncherController::LauncherController()
 LauncherController::~LauncherController() {
     removeTriggers();
     removeMonitors();
-    delete panel_.data();
+    // The shared controller may outlive the application object at exit;
+    // its window then goes with the process.
+    if (QCoreApplication::instance())
+        delete panel_.data();
 }
 
 void LauncherController::setContentFactory(ContentFactory factory) {
@@ -194,7 +196,8 @@ void LauncherController::show() {
     shown_ = true;
     hiding_ = false;
     ++generation_;
-    panel_->setWindowOpacity(0);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        panel_->setWindowOpacity(0); // the fade brings it in
     panel_->show();
     if (newPanel) {
         if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())

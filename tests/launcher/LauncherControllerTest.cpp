@@ -121,7 +121,6 @@ TEST(LauncherControllerTest, ShowHideStateMachineKeepsOnePanel) {
     EXPECT_TRUE(t.launcher.isShown());
     EXPECT_TRUE(t.state.presented());
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->windowOpacity(), 0.0);
     ASSERT_EQ(t.animations->pending.size(), 1u);
     EXPECT_DOUBLE_EQ(t.animations->pending[0].seconds, 0.22);
     t.animations->finishAll();

@@ -1,0 +1,111 @@
+#include "system/ControllerInput.h"
+
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "support/ModelFixture.h"
+
+#include <QTimer>
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// A model with 20 loose apps and one virtual game controller attached
+/// through SDL, driven by setting its buttons and axes.
+struct PadFixture {
+    ModelFixture f;
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+    ControllerInput& input = ControllerInput::shared();
+    LauncherController& launcher = LauncherController::shared();
+
+    PadFixture() {
+        f.makeModel();
+        QHash<QString, InstalledApp> apps;
+        std::vector<Tile> tiles;
+        for (int i = 0; i < 20; ++i) {
+            const QString id = QStringLiteral("com.example.app%1").arg(i);
+            apps.insert(id, InstalledApp{id, id, "/apps/" + id});
+            tiles.push_back(Tile::app(id));
+        }
+        f.model().setApps(apps);
+        f.model().setBoard(Board(tiles, {}, {}, {}));
+        input.update();
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Virtual pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        if (device >= 0)
+            pad = SDL_JoystickOpen(device);
+        input.pump();
+    }
+    ~PadFixture() {
+        if (pad)
+            SDL_JoystickClose(pad);
+        if (device >= 0)
+            SDL_JoystickDetachVirtual(device);
+        input.pump();
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0);
+        input.pump();
+    }
+    void click(SDL_GameControllerButton b) {
+        button(b, true);
+        button(b, false);
+    }
+    void stick(double x, double up) {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, Sint16(x * 32767));
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, Sint16(-up * 32767));
+        input.pump();
+    }
+};
+
+} // namespace
+
+TEST(ControllerInputTest, MenuTogglesAndButtonsAndStickDriveTheLauncher) {
+    PadFixture t;
+    ASSERT_GE(t.device, 0) << SDL_GetError();
+    ASSERT_EQ(t.input.attached(), 1);
+    EXPECT_TRUE(t.input.pumpTimer().isActive());
+
+    t.click(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(t.launcher.isShown());
+    LauncherState& state = t.launcher.state();
+
+    // x = 0.7, y = 0.6: sideways; the first step highlights item 0.
+    t.f.clock->advance(1);
+    t.stick(0.7, 0.6);
+    EXPECT_EQ(state.highlight(), 0);
+    t.f.clock->advance(0.1); // too soon for another step
+    t.stick(0.75, 0.6);
+    EXPECT_EQ(state.highlight(), 0);
+    t.f.clock->advance(0.1);
+    t.stick(0.7, 0.6);
+    EXPECT_EQ(state.highlight(), 1);
+    // x = y = 0.7: vertical wins, one row up (clamped to the first item).
+    t.f.clock->advance(0.2);
+    t.stick(0.7, 0.7);
+    EXPECT_EQ(state.highlight(), 0);
+    t.stick(0, 0);
+
+    t.click(SDL_CONTROLLER_BUTTON_B); // back on the blank grid: hides
+    EXPECT_FALSE(t.launcher.isShown());
+
+    // With the setting off nothing acts, even on the attached controller.
+    Prefs prefs = t.f.model().prefs();
+    prefs.gameController = false;
+    t.f.model().setPrefs(prefs);
+    t.input.update();
+    EXPECT_FALSE(t.input.pumpTimer().isActive());
+    t.click(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(t.launcher.isShown());
+}
