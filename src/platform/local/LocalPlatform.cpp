@@ -18,6 +18,7 @@
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
+#include "platform/local/LocalOpenLocations.h"
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
@@ -64,6 +65,7 @@ void installLocalPlatform() {
     Platform::install<Trash>(std::make_shared<LocalTrash>());
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
     Platform::install<Sounds>(std::make_shared<LocalSounds>());
+    Platform::install<OpenLocations>(std::make_shared<LocalOpenLocations>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<IconSource>(
