@@ -64,6 +64,18 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("plus"), QStringLiteral("add")},
         {QStringLiteral("app.dashed"), QStringLiteral("crop_free")},
         {QStringLiteral("sparkles.rectangle.stack"), QStringLiteral("auto_awesome_motion")},
+        // Workspaces: the window, its editor and the runner's hint.
+        {QStringLiteral("minus"), QStringLiteral("remove")},
+        {QStringLiteral("minus.circle"), QStringLiteral("remove_circle_outline")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("center_focus_strong")},
+        {QStringLiteral("macwindow"), QStringLiteral("web_asset")},
+        {QStringLiteral("macwindow.badge.plus"), QStringLiteral("add_to_queue")},
+        {QStringLiteral("play.fill"), QStringLiteral("play_arrow")},
+        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code")},
+        {QStringLiteral("pencil.and.scribble"), QStringLiteral("gesture")},
+        {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
+        {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("view_module")},
     };
     return map;
 }
