@@ -10,11 +10,11 @@
 namespace velmora::Snapshot {
 
 QList<BrowserEntry> browsers() {
-    // Firefox under the desktop file IDs of its Debian, Mozilla and Flatpak
-    // packages.
+    // Firefox under the desktop file IDs (without ".desktop") of its Debian,
+    // Mozilla and Flatpak packages.
     return {{OpenLocations::Browser::firefox,
-             {QStringLiteral("firefox-esr.desktop"), QStringLiteral("firefox.desktop"),
-              QStringLiteral("org.mozilla.firefox.desktop")}}};
+             {QStringLiteral("firefox-esr"), QStringLiteral("firefox"),
+              QStringLiteral("org.mozilla.firefox")}}};
 }
 
 QStringList finderFolders() {

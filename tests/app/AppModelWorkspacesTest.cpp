@@ -242,7 +242,7 @@ TEST(AppModelWorkspacesTest, SnapshotTakesTheRunningAppsAndWhatIsAskedFor) {
     f.desk->add(Workspace::kOwnBundleID);
     f.desk->add(QStringLiteral("tray"), false, false);
     f.desk->add(QStringLiteral("editor"));
-    f.desk->add(QStringLiteral("firefox-esr.desktop"));
+    f.desk->add(QStringLiteral("firefox-esr"));
     f.windows->add(editor, QRectF(10, 10, 600, 400), {});
 
     const auto all = f.m.snapshotWorkspace(true, true, true);
@@ -250,7 +250,7 @@ TEST(AppModelWorkspacesTest, SnapshotTakesTheRunningAppsAndWhatIsAskedFor) {
     EXPECT_TRUE(all->name.startsWith(QStringLiteral("Snapshot ")));
     EXPECT_EQ(all->symbol, QStringLiteral("camera.viewfinder"));
     EXPECT_EQ(all->items, QList<Workspace::Item>({Workspace::Item::app("editor"),
-                                                  Workspace::Item::app("firefox-esr.desktop"),
+                                                  Workspace::Item::app("firefox-esr"),
                                                   Workspace::Item::file("/home/me/Projects"),
                                                   Workspace::Item::url("https://a.example/"),
                                                   Workspace::Item::url("http://b.example/")}));
