@@ -366,6 +366,12 @@ void AppModel::applyScan(AppScan::Result result) {
             apps.insert(scanned.app.bundleID, scanned.app);
     setApps(apps);
     keywords_ = std::move(result.keywords);
+    // Running processes are told apart by the apps installed; the service
+    // is told only when they changed.
+    if (result.knownApps != knownApps_) {
+        knownApps_ = std::move(result.knownApps);
+        Platform::get<RunningApps>().setKnownApps(knownApps_);
+    }
     // The icons of the apps found are decoded on workers, ready before a view asks.
     IconCache::shared().warm();
 }

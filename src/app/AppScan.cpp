@@ -36,6 +36,7 @@ Result run(const QStringList& roots, const BundleReader& reader, const DesktopAp
     Result result;
     result.snapshot = AppDiscovery::snapshot(roots, reader, entries);
     result.keywords = keywords(result.snapshot);
+    result.knownApps = result.snapshot.knownApps();
     return result;
 }
 

@@ -16,6 +16,8 @@ struct Result {
     AppDiscovery::Snapshot snapshot;
     /// Purpose keywords of each app, by bundle ID.
     QHash<QString, QSet<QString>> keywords;
+    /// The apps as running processes are matched against them.
+    QList<RunningApps::KnownApp> knownApps;
 };
 
 /// The purpose keywords of every app in `snapshot`, from the records the
