@@ -5,10 +5,11 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // Icons and panels are drawn offscreen, which needs a GUI application.
+    // Icons are drawn into pixmaps, the launcher panel and the workspace
+    // editor are widgets: a widget application, with no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // the launcher panel is a widget
+    QApplication app(argc, argv);
     velmora::installLocalPlatform();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

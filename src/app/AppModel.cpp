@@ -251,12 +251,26 @@ void AppModel::finishStart() {
     SpotlightIndex::shared().update();
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
-    minuteTimer_->setInterval(60000);
-    connect(minuteTimer_, &QTimer::timeout, this, [this] { tick(); });
+    // Repeating, each tick re-aimed at half a second past the next minute,
+    // so that a drifting timer neither skips a minute nor ticks twice in one.
+    minuteTimer_->setInterval(msUntilNextMinute());
+    connect(minuteTimer_, &QTimer::timeout, this, [this] {
+        minuteTimer_->setInterval(msUntilNextMinute());
+        tick();
+    });
     minuteTimer_->start();
     InstallPing::sendIfNeeded();
     if (!prefs_.hasSeenWelcome)
         openWelcome();
+}
+
+int AppModel::msUntilNextMinute() {
+    const qint64 ms = Clock::current().now().toMSecsSinceEpoch();
+    const qint64 intoMinute = ((ms % 60000) + 60000) % 60000;
+    qint64 next = 60000 - intoMinute + 500;
+    if (next > 60000)
+        next -= 60000;
+    return int(next);
 }
 
 void AppModel::tick() {

@@ -141,6 +141,9 @@ public:
     void start();
     /// Runs every minute once started.
     void tick();
+    /// Milliseconds from now to half a second past the next whole minute
+    /// (at most 60 s): the minute timer's next interval.
+    static int msUntilNextMinute();
     /// Writes the board through the store: the single save path of every
     /// grid edit. With a reason the replaced layout goes into the history
     /// and sync and the search index are told; a failure shows a toast.
@@ -253,17 +256,40 @@ public:
     /// case-sensitively, which a parsed URL (lower-cased) no longer allows.
     void handle(const QString& link);
 
-    // ----- Workspaces, Ask, windows, import --------------------------------
-    // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
+    // ----- Workspaces (src/app/AppModelWorkspaces.cpp) ----------------------
 
-    /// Opens the workspace as the active one, timed when minutes are given.
+    /// Makes the workspace the open one: a desk snapshot, the silent close of
+    /// another open workspace (leaving this one's apps alone), the session
+    /// record, the launcher hidden and the runner. Re-opening the open
+    /// workspace keeps the record of its first opening and its timer unless
+    /// new minutes are given.
     void open(const Workspace& workspace, std::optional<int> minutes);
-    /// Ends the open workspace session.
+    /// Ends the open workspace: undoes what opening did (as `prefs.closeApps`
+    /// says for the apps it launched), except for the apps in `keep`.
     void closeWorkspace(bool silently, const QSet<QString>& keep);
+    /// Replaces the saved workspace with the same id in place, or appends it,
+    /// and saves the list. When the file cannot be written nothing changes
+    /// in memory, a toast says why and the result is false.
+    [[nodiscard]] bool updateWorkspace(const Workspace& workspace);
+    /// Removes the workspace and its hot key and saves the list; like
+    /// `updateWorkspace` on a failed write.
+    [[nodiscard]] bool deleteWorkspace(const QUuid& id);
+    /// Saves a new workspace of the running apps and, as asked, their window
+    /// frames, the file manager's open folders and the browsers' tabs. None
+    /// when it could not be saved (a toast said why).
+    std::optional<Workspace> snapshotWorkspace(bool windows, bool finder, bool tabs);
+    /// The repeating 15 s timer of a timed focus session; null when none runs.
+    QTimer* sessionTimer() const { return sessionTimer_; }
     /// The workspaces offered in bars and menus.
     QList<Workspace> shownWorkspaces() const;
     /// The name of the active workspace.
     std::optional<QString> activeWorkspaceName() const;
+    /// "under 1 m", "25 m", "1 h 30 m".
+    static QString duration(double seconds) { return WorkspaceSession::duration(seconds); }
+
+    // ----- Ask, import ------------------------------------------------------
+    // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
+
     /// Shows the launcher in Ask mode with the question.
     void openAsk(const QString& question);
     /// Replaces the board and workspaces from a setup file. Only a regular
@@ -334,6 +360,18 @@ private:
     void finishStart();
     void seedLaunchLogIfEmpty();
     void observeWorkspace();
+    /// Closes the session: `keep` is left alone entirely; the apps in
+    /// `leaveQuit` are not reopened and those in `leaveHidden` not shown
+    /// again (the workspace opening next sets them aside at once).
+    void closeSession(bool silently, const QSet<QString>& keep, const QSet<QString>& leaveQuit,
+                      const QSet<QString>& leaveHidden);
+    /// Where the app is: the scanned bundle, else the system's register.
+    std::optional<QString> locateApp(const QString& bundleID) const;
+    void scheduleSessionEnd();
+    void sessionTick();
+    /// Writes `list` as the saved workspaces; on success assigns it and tells
+    /// the services. False (with a toast) when the file could not be written.
+    bool commitWorkspaces(const QList<Workspace>& list);
     void saveUsageSoon();
     void launched(const QString& bundleID);
     /// Assigns `edited` and saves it with `reason` when it differs from the board.
@@ -343,6 +381,7 @@ private:
     Prefs prefs_;
     bool persist_ = true;
     QTimer* minuteTimer_ = nullptr;
+    QTimer* sessionTimer_ = nullptr;
     Board board_;
     QHash<QString, InstalledApp> apps_;
     UsageStore usage_;

@@ -1,5 +1,5 @@
 // Operations of the app model that belong to features not built yet
-// (workspace sessions, Ask, setup files). Each is the
+// (Ask, setup files). Each is the
 // least those callers need and is replaced by its feature.
 
 #include "app/AppModel.h"
@@ -21,56 +21,6 @@
 #include "ui/Toast.h"
 
 namespace velmora {
-
-/// Stand-in: records the session and makes the workspace the active one; no
-/// app, file or link is opened, no window placed and a timed session does
-/// not end by itself.
-void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
-    ServiceCalls::note(QStringLiteral("AppModel.open"));
-    LauncherController::shared().hide();
-    WorkspaceSession session;
-    session.workspace = workspace.id;
-    session.started = Clock::current().now();
-    if (minutes)
-        session.ends = session.started.addSecs(qint64(*minutes) * 60);
-    setSession(session);
-    setActiveWorkspace(workspace.id);
-    if (minutes)
-        Toast::show(workspace.name + Localized::text(QStringLiteral(" focus: ")) +
-                        QString::number(*minutes) + Localized::text(QStringLiteral(" minutes")),
-                    QStringLiteral("timer"), 1.8);
-}
-
-/// Stand-in: ends the session without touching any app.
-void AppModel::closeWorkspace(bool silently, const QSet<QString>& keep) {
-    Q_UNUSED(keep)
-    ServiceCalls::note(QStringLiteral("AppModel.closeWorkspace"));
-    if (!session_) {
-        setActiveWorkspace(std::nullopt);
-        return;
-    }
-    const QString name = activeWorkspaceName().value_or(QString());
-    setSession(std::nullopt);
-    setActiveWorkspace(std::nullopt);
-    if (!silently)
-        Toast::show(name + Localized::text(QStringLiteral(" closed")),
-                    QStringLiteral("rectangle.3.group"), 1.8);
-}
-
-QList<Workspace> AppModel::shownWorkspaces() const {
-    if (showAllApps_ || !focusFilter_)
-        return workspaces_;
-    return focusFilter_->offeredWorkspaces(workspaces_);
-}
-
-std::optional<QString> AppModel::activeWorkspaceName() const {
-    if (!activeWorkspace_)
-        return std::nullopt;
-    for (const Workspace& workspace : workspaces_)
-        if (workspace.id == *activeWorkspace_)
-            return workspace.name;
-    return std::nullopt;
-}
 
 /// Stand-in: shows the launcher with the question; there is no Ask engine to
 /// submit it to yet.

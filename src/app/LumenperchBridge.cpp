@@ -16,4 +16,8 @@ void LumenperchBridge::stop() {
     ServiceCalls::note(QStringLiteral("LumenperchBridge.stop"));
 }
 
+void LumenperchBridge::update() {
+    ServiceCalls::note(QStringLiteral("LumenperchBridge.update"));
+}
+
 } // namespace velmora

@@ -14,6 +14,8 @@ public:
     void start();
     /// Stops the bridge task (stand-in: recorded only).
     void stop();
+    /// Sends the current card (stand-in: recorded only).
+    void update();
 
 private:
     friend class Shared<LumenperchBridge>;

@@ -12,4 +12,8 @@ void DeskRecorder::start() {
     ServiceCalls::note(QStringLiteral("DeskRecorder.start"));
 }
 
+void DeskRecorder::snapshot(DeskSnapshot::Reason reason) {
+    ServiceCalls::note(QStringLiteral("DeskRecorder.snapshot.") + DeskSnapshot::text(reason));
+}
+
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/Shared.h"
+#include "core/history/DeskSnapshot.h"
 
 namespace velmora {
 
@@ -12,6 +13,8 @@ public:
 
     /// Prunes the history and starts the periodic snapshots (stand-in: recorded only).
     void start();
+    /// Records the desk now for `reason` (stand-in: recorded only).
+    void snapshot(DeskSnapshot::Reason reason);
 
 private:
     friend class Shared<DeskRecorder>;

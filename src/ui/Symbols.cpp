@@ -73,6 +73,17 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("doc.on.doc"), QStringLiteral("content_copy")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("open_in_new")},
         {QStringLiteral("macwindow"), QStringLiteral("web_asset")},
+        // Workspaces: the window, its editor and the runner's hint.
+        {QStringLiteral("minus"), QStringLiteral("remove")},
+        {QStringLiteral("minus.circle"), QStringLiteral("remove_circle_outline")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("center_focus_strong")},
+        {QStringLiteral("macwindow.badge.plus"), QStringLiteral("add_to_queue")},
+        {QStringLiteral("play.fill"), QStringLiteral("play_arrow")},
+        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code")},
+        {QStringLiteral("pencil.and.scribble"), QStringLiteral("gesture")},
+        {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
+        {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("view_module")},
     };
     return map;
 }

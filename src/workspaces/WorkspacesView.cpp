@@ -2,59 +2,265 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
-#include "ui/PlaceholderView.h"
+#include "ui/BrandButton.h"
+#include "ui/Symbols.h"
+#include "ui/Toast.h"
+#include "workspaces/WorkspaceEditor.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+QIcon symbolIcon(const QString& symbol, int size = 18) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, QRectF(0, 0, size, size), symbol, QColor(0x40, 0x40, 0x40), size - 2);
+    return QIcon(pixmap);
+}
+
+QToolButton* barButton(const QString& symbol, const QString& label) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setIcon(symbolIcon(symbol));
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    return button;
+}
+
+QLabel* text(const QString& content, double scale = 1.0, bool secondary = false) {
+    auto* label = new QLabel(content);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (scale != 1.0) {
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        label->setFont(font);
+    }
+    if (secondary) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+} // namespace
+
+QString WorkspacesView::nextName(const QList<QString>& existing) {
+    for (const char* name : {"Coding", "Design", "Writing", "Meetings", "Study", "Focus"}) {
+        const QString localized = Localized::text(QString::fromLatin1(name));
+        if (!existing.contains(localized))
+            return localized;
+    }
+    return Localized::format(QStringLiteral("Workspace %lld"),
+                             {QString::number(existing.size() + 1)});
+}
 
 WorkspacesView::WorkspacesView(QWidget* parent) : QWidget(parent) {
     setMinimumSize(820, 600);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    auto* sidebar = new QWidget;
+    sidebar->setFixedWidth(200);
+    auto* sideLayout = new QVBoxLayout(sidebar);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(0);
     list_ = new QListWidget;
-    list_->setFixedWidth(220);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(list_);
-    layout->addWidget(
-        new PlaceholderView(QStringLiteral("rectangle.3.group"),
-                            Localized::text(QStringLiteral("Workspaces")),
-                            Localized::text(QStringLiteral(
-                                "Editing workspaces is not available in this version yet.")),
-                            {600, 600}, false),
-        1);
-    reload();
+    list_->setContextMenuPolicy(Qt::NoContextMenu);
+    list_->setFrameShape(QFrame::NoFrame);
+    sideLayout->addWidget(list_, 1);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 8, 8);
+    auto* addButton =
+        barButton(QStringLiteral("plus"), Localized::text(QStringLiteral("New workspace")));
+    addButton->setObjectName(QStringLiteral("add"));
+    delete_ =
+        barButton(QStringLiteral("minus"), Localized::text(QStringLiteral("Delete workspace")));
+    delete_->setObjectName(QStringLiteral("delete"));
+    auto* fromOpen = new QToolButton;
+    fromOpen->setObjectName(QStringLiteral("fromOpen"));
+    fromOpen->setAutoRaise(true);
+    fromOpen->setIcon(symbolIcon(QStringLiteral("camera.viewfinder")));
+    fromOpen->setText(Localized::text(QStringLiteral("From what's open")));
+    fromOpen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fromOpen->setToolTip(Localized::text(
+        QStringLiteral("Make a workspace from the apps, windows, folders and tabs open now")));
+    fromOpen->setAccessibleName(fromOpen->text());
+    bar->addWidget(addButton);
+    bar->addWidget(delete_);
+    bar->addStretch(1);
+    bar->addWidget(fromOpen);
+    sideLayout->addLayout(bar);
+    layout->addWidget(sidebar);
+
+    detail_ = new QStackedWidget;
+    empty_ = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(empty_);
+    emptyLayout->addStretch(1);
+    auto* emptySymbol = new QLabel;
+    emptySymbol->setPixmap(symbolIcon(QStringLiteral("rectangle.3.group"), 44).pixmap(44));
+    emptySymbol->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptySymbol);
+    QLabel* title = text(Localized::text(QStringLiteral("No workspace selected")), 1.4);
+    title->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(title);
+    QLabel* description = text(
+        Localized::text(QStringLiteral(
+            "A workspace opens your apps, files and links for one task, and can put their windows "
+            "where you like them.")),
+        1.0, true);
+    description->setAlignment(Qt::AlignCenter);
+    description->setMaximumWidth(420);
+    emptyLayout->addWidget(description, 0, Qt::AlignHCenter);
+    auto* newButton = new BrandButton(Localized::text(QStringLiteral("New workspace")));
+    newButton->setObjectName(QStringLiteral("emptyAdd"));
+    emptyLayout->addWidget(newButton, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    detail_->addWidget(empty_);
+    layout->addWidget(detail_, 1);
+
+    // The sheet, over a shade that takes the clicks meant for the window.
+    shade_ = new QWidget(this);
+    shade_->setAutoFillBackground(true);
+    QPalette shadePalette = shade_->palette();
+    shadePalette.setColor(QPalette::Window, QColor(0, 0, 0, 60));
+    shade_->setPalette(shadePalette);
+    sheet_ = new QFrame(shade_);
+    sheet_->setObjectName(QStringLiteral("sheet"));
+    sheet_->setAutoFillBackground(true);
+    static_cast<QFrame*>(sheet_)->setFrameShape(QFrame::StyledPanel);
+    sheet_->setFixedWidth(440);
+    sheet_->setFocusPolicy(Qt::StrongFocus);
+    auto* sheetLayout = new QVBoxLayout(sheet_);
+    sheetLayout->setContentsMargins(22, 22, 22, 22);
+    sheetLayout->setSpacing(12);
+    QLabel* sheetTitle =
+        text(Localized::text(QStringLiteral("New workspace from what's open")), 1.25);
+    QFont bold = sheetTitle->font();
+    bold.setWeight(QFont::DemiBold);
+    sheetTitle->setFont(bold);
+    sheetLayout->addWidget(sheetTitle);
+    sheetLayout->addWidget(text(
+        Localized::text(QStringLiteral("Every app open now goes in. Choose what else to keep:")),
+        1.0, true));
+    snapWindows_ =
+        new QCheckBox(Localized::text(QStringLiteral("Window positions (needs a window manager)")));
+    snapFinder_ =
+        new QCheckBox(Localized::text(QStringLiteral("Folders open in the file manager")));
+    snapTabs_ = new QCheckBox(Localized::text(QStringLiteral("Browser tabs (Firefox)")));
+    for (QCheckBox* box : {snapWindows_, snapFinder_, snapTabs_}) {
+        box->setChecked(true);
+        sheetLayout->addWidget(box);
+    }
+    sheetLayout->addWidget(text(
+        Localized::text(QStringLiteral(
+            "Folders are read from file managers that publish their windows; tabs from Firefox's "
+            "saved session.")),
+        0.85, true));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(Localized::text(QStringLiteral("Cancel")));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* make = new BrandButton(Localized::text(QStringLiteral("Make workspace")));
+    make->setObjectName(QStringLiteral("make"));
+    buttons->addWidget(cancel);
+    buttons->addWidget(make);
+    sheetLayout->addLayout(buttons);
+    shade_->hide();
+    sheet_->installEventFilter(this);
+    for (QCheckBox* box : {snapWindows_, snapFinder_, snapTabs_})
+        box->installEventFilter(this);
+
+    connect(addButton, &QToolButton::clicked, this, [this] { add(); });
+    connect(newButton, &QAbstractButton::clicked, this, [this] { add(); });
+    connect(delete_, &QToolButton::clicked, this, [this] { deleteSelected(); });
+    connect(fromOpen, &QToolButton::clicked, this, [this] { showSheet(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelSheet(); });
+    connect(make, &QAbstractButton::clicked, this, [this] { makeFromSheet(); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (reloading_)
+            return;
+        const auto items = list_->selectedItems();
+        selection_ = items.isEmpty()
+                         ? std::nullopt
+                         : std::optional(items.constFirst()->data(Qt::UserRole).toUuid());
+        showDetail();
+    });
     connect(&AppModel::shared(), &AppModel::workspacesChanged, this, [this] { reload(); });
+    reload();
 }
 
 void WorkspacesView::reload() {
-    const std::optional<QUuid> selected = selection();
-    list_->clear();
-    for (const Workspace& workspace : AppModel::shared().workspaces()) {
-        auto* item = new QListWidgetItem(workspace.name, list_);
-        item->setData(Qt::UserRole, workspace.id);
+    reloading_ = true;
+    const QList<Workspace>& workspaces = AppModel::shared().workspaces();
+    // Names and icons change in place; the rows are rebuilt only when the
+    // list itself changed.
+    bool same = list_->count() == workspaces.size();
+    for (int i = 0; same && i < list_->count(); ++i)
+        same = list_->item(i)->data(Qt::UserRole).toUuid() == workspaces.at(i).id;
+    if (!same) {
+        list_->clear();
+        for (const Workspace& workspace : workspaces) {
+            auto* item = new QListWidgetItem(list_);
+            item->setData(Qt::UserRole, workspace.id);
+        }
     }
-    select(selected);
-}
-
-std::optional<QUuid> WorkspacesView::selection() const {
-    const QList<QListWidgetItem*> items = list_->selectedItems();
-    if (items.isEmpty())
-        return std::nullopt;
-    return items.constFirst()->data(Qt::UserRole).toUuid();
+    for (int i = 0; i < list_->count(); ++i) {
+        QListWidgetItem* item = list_->item(i);
+        const Workspace& workspace = workspaces.at(i);
+        if (item->text() != workspace.name)
+            item->setText(workspace.name);
+        if (item->data(Qt::UserRole + 1).toString() != workspace.symbol) {
+            item->setData(Qt::UserRole + 1, workspace.symbol);
+            item->setIcon(symbolIcon(workspace.symbol));
+        }
+        item->setSelected(selection_ && workspace.id == *selection_);
+    }
+    reloading_ = false;
+    showDetail();
 }
 
 void WorkspacesView::select(const std::optional<QUuid>& id) {
-    list_->clearSelection();
-    if (!id)
-        return;
-    for (int i = 0; i < list_->count(); ++i)
-        if (list_->item(i)->data(Qt::UserRole).toUuid() == *id) {
-            list_->setCurrentRow(i);
-            return;
-        }
+    selection_ = id;
+    reload();
+}
+
+void WorkspacesView::showDetail() {
+    delete_->setEnabled(selection_.has_value());
+    std::optional<QUuid> shown;
+    if (selection_)
+        for (const Workspace& w : AppModel::shared().workspaces())
+            if (w.id == *selection_) {
+                shown = w.id;
+                break;
+            }
+    if (editor_ && (!shown || editor_->workspaceID() != *shown)) {
+        detail_->removeWidget(editor_);
+        editor_->deleteLater();
+        editor_ = nullptr;
+    }
+    if (shown && !editor_) {
+        // A new editor per workspace: its scratch fields start afresh.
+        editor_ = new WorkspaceEditor(*shown);
+        detail_->addWidget(editor_);
+    }
+    detail_->setCurrentWidget(editor_ ? static_cast<QWidget*>(editor_) : empty_);
 }
 
 void WorkspacesView::takeRequest() {
@@ -70,7 +276,91 @@ void WorkspacesView::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    takeRequest();
+    if (requestedSelection) {
+        takeRequest();
+    } else {
+        const auto& workspaces = AppModel::shared().workspaces();
+        select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));
+    }
+}
+
+void WorkspacesView::add() {
+    AppModel& model = AppModel::shared();
+    QList<QString> names;
+    for (const Workspace& w : model.workspaces())
+        names.append(w.name);
+    Workspace workspace;
+    workspace.id = QUuid::createUuid();
+    workspace.name = nextName(names);
+    workspace.symbol = WorkspaceEditor::symbols.at(
+        QRandomGenerator::global()->bounded(int(WorkspaceEditor::symbols.size())));
+    workspace.others = Workspace::Others::keep;
+    if (model.updateWorkspace(workspace))
+        select(workspace.id);
+}
+
+void WorkspacesView::deleteSelected() {
+    if (!selection_)
+        return;
+    AppModel& model = AppModel::shared();
+    if (!model.deleteWorkspace(*selection_))
+        return;
+    const auto& workspaces = model.workspaces();
+    select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));
+}
+
+bool WorkspacesView::sheetShown() const {
+    return shade_->isVisible();
+}
+
+void WorkspacesView::showSheet() {
+    placeSheet();
+    shade_->show();
+    shade_->raise();
+    sheet_->setFocus();
+}
+
+void WorkspacesView::cancelSheet() {
+    shade_->hide();
+}
+
+void WorkspacesView::makeFromSheet() {
+    shade_->hide();
+    const auto workspace = AppModel::shared().snapshotWorkspace(
+        snapWindows_->isChecked(), snapFinder_->isChecked(), snapTabs_->isChecked());
+    if (!workspace)
+        return; // the model said why
+    select(workspace->id);
+    Toast::show(Localized::format(QStringLiteral("%lld items · %lld windows saved"),
+                                  {QString::number(workspace->items.size()),
+                                   QString::number(workspace->windows.size())}),
+                QStringLiteral("camera.viewfinder"), 1.8);
+}
+
+void WorkspacesView::placeSheet() {
+    shade_->setGeometry(rect());
+    sheet_->adjustSize();
+    sheet_->move((width() - sheet_->width()) / 2, 40);
+}
+
+void WorkspacesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeSheet();
+}
+
+bool WorkspacesView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && sheetShown()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            cancelSheet();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            makeFromSheet();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velmora

@@ -50,7 +50,9 @@ protected:
             WindowManager::close(id);
         ModelFixture::clearToast();
         ServiceCalls::clear();
+        focusBefore = TriggerCenter::shared().lastFocus();
     }
+    QString focusBefore;
 
     // What a link visibly did, in a fixed order.
     QString outcome() const {
@@ -71,9 +73,7 @@ protected:
                                           .arg(session->started.secsTo(*session->ends) / 60)
                                     : QStringLiteral("open %1").arg(name));
         }
-        if (ServiceCalls::count(QStringLiteral("AppModel.closeWorkspace")))
-            parts << QStringLiteral("close");
-        if (ServiceCalls::count(QStringLiteral("TriggerCenter.focusChanged")))
+        if (TriggerCenter::shared().lastFocus() != focusBefore)
             parts << QStringLiteral("focus \"%1\"").arg(TriggerCenter::shared().lastFocus());
         if (WindowManager::isOpen(WindowManager::ID::settings))
             parts << QStringLiteral("settings window");
@@ -129,11 +129,12 @@ TEST_F(AppModelRouterTest, LinksByVerb) {
         {"velmora://ask", "shown with \"? \""},
         {"velmora://ask?q=plan%20my%20day", "shown with \"? plan my day\""},
         // Workspaces by name or UUID (double decoding of the link key kept).
-        {"velmora://workspace/Deep%20Work", "open Deep Work"},
-        {"velmora://workspace/deep%20work", "open Deep Work"},
-        {"velmora://workspace/Deep%2520Work", "open Deep Work"},
-        {"velmora://workspace/" + deep, "open Deep Work"},
-        {"velmora://workspace/" + deep.toLower(), "open Deep Work"},
+        {"velmora://workspace/Deep%20Work", "open Deep Work, toast \"Deep Work workspace\" 1.8s"},
+        {"velmora://workspace/deep%20work", "open Deep Work, toast \"Deep Work workspace\" 1.8s"},
+        {"velmora://workspace/Deep%2520Work", "open Deep Work, toast \"Deep Work workspace\" 1.8s"},
+        {"velmora://workspace/" + deep, "open Deep Work, toast \"Deep Work workspace\" 1.8s"},
+        {"velmora://workspace/" + deep.toLower(),
+         "open Deep Work, toast \"Deep Work workspace\" 1.8s"},
         {"velmora://workspace/Nope", "toast \"No workspace named “Nope”\" 3s"},
         {"velmora://workspace/Team/Alpha", "toast \"No workspace named “Alpha”\" 3s"},
         {"velmora://workspace", "toast \"No workspace named “”\" 3s"},
@@ -175,7 +176,7 @@ TEST_F(AppModelRouterTest, LinksByVerb) {
         {"velmora://focus/Reading%20Time", "focus \"Reading Time\""},
         {"velmora://layout/Nope", "toast \"No saved layout “Nope”\" 1.8s"},
         {"velmora://layout/..%2F..%2Flayout", "toast \"No saved layout “../../layout”\" 1.8s"},
-        {"velmora://close", "close"},
+        {"velmora://close", "nothing"},
     };
     for (const Row& row : rows) {
         reset();
@@ -208,7 +209,8 @@ TEST_F(AppModelRouterTest, SettingsHidesTheLauncherAndSearchResetsTheQueryFirst)
 TEST_F(AppModelRouterTest, CloseEndsTheOpenWorkspaceWithItsToast) {
     reset();
     model.handle(QStringLiteral("velmora://workspace/Weekly%20review"));
-    ASSERT_EQ(outcome().toStdString(), "open Weekly review");
+    ASSERT_EQ(outcome().toStdString(),
+              "open Weekly review, toast \"Weekly review workspace\" 1.8s");
     ModelFixture::clearToast();
     model.handle(QStringLiteral("velmora://close"));
     EXPECT_FALSE(model.session());

@@ -96,21 +96,24 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
 
     EXPECT_EQ(ServiceCalls::log(),
               QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                           "LauncherController.updateTriggers", "TriggerCenter.start",
-                           "LumenperchBridge.start", "CloudSync.start", "ControllerInput.update",
-                           "Updater.scheduleChecks", "HabitCenter.start", "DeskRecorder.start",
-                           "ShakeTrigger.update", "SpotlightIndex.update"}));
+                           "LauncherController.updateTriggers", "LumenperchBridge.start",
+                           "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
+                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update",
+                           "SpotlightIndex.update"}));
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
-    // The minute timer: repeating, 60 s, not fired at once.
+    // The minute timer: repeating, aimed at half a second past the next
+    // minute (the clock stands on a whole minute), not fired at once.
     ASSERT_NE(model.minuteTimer(), nullptr);
     EXPECT_TRUE(model.minuteTimer()->isActive());
     EXPECT_FALSE(model.minuteTimer()->isSingleShot());
-    EXPECT_EQ(model.minuteTimer()->interval(), 60000);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("TriggerCenter.minute")), 0);
+    EXPECT_EQ(model.minuteTimer()->interval(), 500);
+    EXPECT_FALSE(TriggerCenter::shared().lastMinute());
+    f.clock->advance(0.5);
     fireTimer(*model.minuteTimer());
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("TriggerCenter.minute")), 1);
+    EXPECT_EQ(TriggerCenter::shared().lastMinute(), f.clock->now().addMSecs(-500));
+    EXPECT_EQ(model.minuteTimer()->interval(), 60000);
 }
 
 TEST(AppModelTest, SecondRunLoadsTheStoredFilesAndWritesNothingWhenAppsAreTheSame) {

@@ -21,6 +21,7 @@
 #include "platform/local/LocalInputTap.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
+#include "platform/local/LocalOpenLocations.h"
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
@@ -69,6 +70,7 @@ void installLocalPlatform() {
     Platform::install<FileFinder>(std::make_shared<LocalFileFinder>());
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
     Platform::install<Sounds>(std::make_shared<LocalSounds>());
+    Platform::install<OpenLocations>(std::make_shared<LocalOpenLocations>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());

@@ -1,0 +1,297 @@
+// The app model's workspace operations: opening and closing with the session
+// record and the focus-session timer, and changing the saved list.
+
+#include "app/AppModel.h"
+
+#include "app/LumenperchBridge.h"
+#include "core/base/Clock.h"
+#include "core/base/Localized.h"
+#include "core/base/Uuid.h"
+#include "core/grid/VelmoraPaths.h"
+#include "core/workspaces/WindowPlacer.h"
+#include "launcher/LauncherController.h"
+#include "platform/ApplicationLookup.h"
+#include "platform/Platform.h"
+#include "platform/RunningApps.h"
+#include "platform/Sounds.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
+#include "system/CloudSync.h"
+#include "system/SpotlightIndex.h"
+#include "ui/Toast.h"
+#include "workspaces/Snapshot.h"
+#include "workspaces/WorkspaceRunner.h"
+
+#include <QLocale>
+#include <QTimer>
+
+namespace velmora {
+
+namespace {
+
+QSet<QString> toSet(const QStringList& list) {
+    return QSet<QString>(list.begin(), list.end());
+}
+
+void appendMissing(QStringList& to, const QStringList& from) {
+    for (const QString& id : from)
+        if (!to.contains(id))
+            to.append(id);
+}
+
+} // namespace
+
+std::optional<QString> AppModel::locateApp(const QString& bundleID) const {
+    if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd() && !it->url.isEmpty())
+        return it->url;
+    if (const auto lookup = Platform::find<ApplicationLookup>())
+        return lookup->applicationPath(bundleID);
+    return std::nullopt;
+}
+
+void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
+    DeskRecorder::shared().snapshot(DeskSnapshot::Reason::beforeWorkspace);
+    const bool reopening = session_ && session_->workspace == workspace.id;
+    const bool closing = session_ && !reopening;
+    const QSet<QString> keep = toSet(workspace.appIDs());
+
+    // The desk this opening starts from. When another workspace closes
+    // first, its quits, hides, unhides and reopens complete only later, so
+    // the desk is taken as that close's plan will leave it, not as the
+    // running list still shows it.
+    QSet<QString> willQuit, willHide, willUnhide;
+    QStringList willReopen;
+    if (closing) {
+        const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs_.closeApps);
+        willQuit = toSet(plan.quit).subtract(keep);
+        willHide = toSet(plan.hide).subtract(keep).subtract(willQuit);
+        willUnhide = toSet(plan.unhide).subtract(keep).subtract(willQuit).subtract(willHide);
+        for (const QString& id : plan.reopen)
+            if (!keep.contains(id) && locateApp(id))
+                willReopen.append(id);
+    }
+    QStringList running;
+    QSet<QString> hiddenNow;
+    for (const RunningApps::App& app : Platform::get<RunningApps>().running()) {
+        if (!app.regular || app.bundleID.isEmpty() || willQuit.contains(app.bundleID))
+            continue;
+        running.append(app.bundleID);
+        if ((app.hidden && !willUnhide.contains(app.bundleID)) || willHide.contains(app.bundleID))
+            hiddenNow.insert(app.bundleID);
+    }
+    for (const QString& id : willReopen)
+        if (!running.contains(id))
+            running.append(id);
+
+    const QSet<QString> protectedApps = toSet(prefs_.protectedApps);
+    WorkspaceSession fresh = WorkspaceSession::begin(workspace, running, hiddenNow, protectedApps,
+                                                     Clock::current().now(), minutes);
+    // An app the closing workspace would reopen or show again only for this
+    // one to quit or hide it at once stays as it is; this session still
+    // records it, so that its own close brings it back.
+    if (closing)
+        closeSession(true, keep, toSet(fresh.quit), toSet(fresh.hidden));
+    if (reopening) {
+        // The first opening's record stays: closing must still undo what it
+        // changed. A timer keeps running unless new minutes replace it.
+        WorkspaceSession merged = *session_;
+        appendMissing(merged.launched, fresh.launched);
+        appendMissing(merged.hidden, fresh.hidden);
+        appendMissing(merged.quit, fresh.quit);
+        if (minutes)
+            merged.ends = fresh.ends;
+        setSession(merged);
+    } else {
+        setSession(fresh);
+    }
+    setActiveWorkspace(workspace.id);
+    setShowAllApps(false);
+    LauncherController::shared().hide();
+    WorkspaceRunner::open(workspace, protectedApps);
+    if (!reopening || minutes)
+        scheduleSessionEnd();
+    LumenperchBridge::shared().update();
+    if (minutes)
+        Toast::show(Localized::format(QStringLiteral("%@ focus: %lld minutes"),
+                                      {workspace.name, QString::number(*minutes)}),
+                    QStringLiteral("timer"), 1.8);
+}
+
+void AppModel::closeWorkspace(bool silently, const QSet<QString>& keep) {
+    closeSession(silently, keep, {}, {});
+}
+
+void AppModel::closeSession(bool silently, const QSet<QString>& keep,
+                            const QSet<QString>& leaveQuit, const QSet<QString>& leaveHidden) {
+    if (!session_) {
+        setActiveWorkspace(std::nullopt);
+        return;
+    }
+    const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs_.closeApps);
+    const QSet<QString> quit = toSet(plan.quit);
+    const QSet<QString> hide = toSet(plan.hide);
+    const QSet<QString> unhide = toSet(plan.unhide);
+    RunningApps& apps = Platform::get<RunningApps>();
+    for (const RunningApps::App& app : apps.running()) {
+        if (app.bundleID.isEmpty() || keep.contains(app.bundleID))
+            continue;
+        if (quit.contains(app.bundleID))
+            apps.terminate(app);
+        else if (hide.contains(app.bundleID))
+            apps.hide(app);
+        else if (unhide.contains(app.bundleID) && !leaveHidden.contains(app.bundleID))
+            apps.unhide(app);
+    }
+    for (const QString& id : plan.reopen) {
+        if (keep.contains(id) || leaveQuit.contains(id))
+            continue;
+        if (const auto path = locateApp(id))
+            apps.openApplication(*path, false, [](const std::optional<QString>&) {});
+    }
+    QString name = Localized::text(QStringLiteral("Workspace"));
+    for (const Workspace& workspace : workspaces_)
+        if (workspace.id == session_->workspace) {
+            name = workspace.name;
+            break;
+        }
+    WorkspaceRunner::cancelPlacement();
+    setSession(std::nullopt);
+    setActiveWorkspace(std::nullopt);
+    setShowAllApps(false);
+    delete sessionTimer_;
+    sessionTimer_ = nullptr;
+    LumenperchBridge::shared().update();
+    if (!silently)
+        Toast::show(Localized::format(QStringLiteral("%@ closed"), {name}),
+                    QStringLiteral("rectangle.3.group"), 1.8);
+}
+
+void AppModel::scheduleSessionEnd() {
+    delete sessionTimer_;
+    sessionTimer_ = nullptr;
+    if (!session_ || !session_->ends)
+        return;
+    sessionTimer_ = new QTimer(this);
+    sessionTimer_->setInterval(15000);
+    connect(sessionTimer_, &QTimer::timeout, this, [this] { sessionTick(); });
+    sessionTimer_->start();
+}
+
+void AppModel::sessionTick() {
+    if (!session_ || !session_->ends)
+        return;
+    const double remaining = session_->remaining(Clock::current().now()).value_or(0);
+    LumenperchBridge::shared().update();
+    if (remaining > 0)
+        return;
+    const QString name = activeWorkspaceName().value_or(Localized::text(QStringLiteral("Focus")));
+    // The close deletes the timer whose timeout is being delivered: it goes
+    // later, once the delivery is over.
+    if (sessionTimer_) {
+        sessionTimer_->stop();
+        sessionTimer_->deleteLater();
+        sessionTimer_ = nullptr;
+    }
+    closeWorkspace(true, {});
+    Toast::show(Localized::format(QStringLiteral("%@ focus session finished"), {name}),
+                QStringLiteral("checkmark.circle.fill"), 4.0);
+    if (const auto sounds = Platform::find<Sounds>())
+        (void)sounds->play(QStringLiteral("Glass"));
+}
+
+bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
+    if (persist_) {
+        QString error;
+        if (!Workspace::save(list, VelmoraPaths::workspaces(), &error)) {
+            Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {error}),
+                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            return false;
+        }
+    }
+    setWorkspaces(list);
+    if (persist_) {
+        CloudSync::boardChanged();
+        registerShortcuts();
+        SpotlightIndex::shared().update();
+        HabitCenter::shared().refresh();
+    }
+    return true;
+}
+
+bool AppModel::updateWorkspace(const Workspace& workspace) {
+    QList<Workspace> list = workspaces_;
+    bool replaced = false;
+    for (Workspace& existing : list)
+        if (existing.id == workspace.id) {
+            existing = workspace;
+            replaced = true;
+            break;
+        }
+    if (!replaced)
+        list.append(workspace);
+    return commitWorkspaces(list);
+}
+
+bool AppModel::deleteWorkspace(const QUuid& id) {
+    QList<Workspace> list = workspaces_;
+    list.removeIf([&](const Workspace& w) { return w.id == id; });
+    if (!commitWorkspaces(list))
+        return false;
+    const QString key = uuidText(id);
+    if (prefs_.workspaceShortcuts.contains(key)) {
+        Prefs changed = prefs_;
+        changed.workspaceShortcuts.remove(key);
+        setPrefs(changed);
+    }
+    if (activeWorkspace_ == id)
+        setActiveWorkspace(std::nullopt);
+    return true;
+}
+
+std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, bool tabs) {
+    const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
+    const QLocale locale;
+    const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
+                         QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+    Workspace workspace;
+    workspace.id = QUuid::createUuid();
+    workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});
+    workspace.symbol = QStringLiteral("camera.viewfinder");
+    workspace.others = Workspace::Others::keep;
+    QSet<QString> seen;
+    for (const RunningApps::App& app : Platform::get<RunningApps>().running()) {
+        if (!app.regular || app.bundleID.isEmpty() || app.bundleID == Workspace::kOwnBundleID ||
+            app.bundleID == Workspace::kFinderBundleID || seen.contains(app.bundleID))
+            continue;
+        seen.insert(app.bundleID);
+        workspace.items.append(Workspace::Item::app(app.bundleID));
+    }
+    if (finder)
+        for (const QString& path : Snapshot::finderFolders())
+            workspace.items.append(Workspace::Item::file(path));
+    if (tabs)
+        for (const QString& address : Snapshot::browserTabs())
+            workspace.items.append(Workspace::Item::url(address));
+    if (windows && WindowPlacer::isTrusted(false))
+        workspace.windows = WorkspaceRunner::captureWindows(workspace);
+    if (!updateWorkspace(workspace))
+        return std::nullopt;
+    return workspace;
+}
+
+QList<Workspace> AppModel::shownWorkspaces() const {
+    if (showAllApps_ || !focusFilter_)
+        return workspaces_;
+    return focusFilter_->offeredWorkspaces(workspaces_);
+}
+
+std::optional<QString> AppModel::activeWorkspaceName() const {
+    if (!activeWorkspace_)
+        return std::nullopt;
+    for (const Workspace& workspace : workspaces_)
+        if (workspace.id == *activeWorkspace_)
+            return workspace.name;
+    return std::nullopt;
+}
+
+} // namespace velmora

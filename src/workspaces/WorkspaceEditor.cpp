@@ -1,0 +1,621 @@
+#include "workspaces/WorkspaceEditor.h"
+
+#include "app/AppModel.h"
+#include "core/base/Localized.h"
+#include "core/base/Uuid.h"
+#include "core/workspaces/FocusReader.h"
+#include "core/workspaces/WindowPlacer.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "platform/AppActivation.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "platform/RunningApps.h"
+#include "platform/Screens.h"
+#include "ui/BrandButton.h"
+#include "ui/Symbols.h"
+#include "ui/Toast.h"
+#include "workspaces/ShortcutField.h"
+#include "workspaces/WorkspaceRunner.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+
+const QStringList WorkspaceEditor::symbols{
+    QStringLiteral("chevron.left.forwardslash.chevron.right"),
+    QStringLiteral("paintbrush"),
+    QStringLiteral("pencil.and.scribble"),
+    QStringLiteral("video"),
+    QStringLiteral("book"),
+    QStringLiteral("brain.head.profile"),
+    QStringLiteral("gamecontroller"),
+    QStringLiteral("music.note"),
+    QStringLiteral("briefcase"),
+    QStringLiteral("chart.bar"),
+    QStringLiteral("envelope"),
+    QStringLiteral("moon.stars"),
+    QStringLiteral("square.grid.2x2"),
+};
+
+namespace {
+
+QIcon symbolIcon(const QString& symbol, const QColor& color) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Symbols::paint(painter, QRectF(0, 0, 20, 20), symbol, color, 18);
+    return QIcon(pixmap);
+}
+
+QToolButton* symbolButton(const QString& symbol, const QString& label) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    button->setIcon(symbolIcon(symbol, QColor(0x60, 0x60, 0x60)));
+    button->setAccessibleName(label);
+    button->setToolTip(label);
+    return button;
+}
+
+QLabel* caption(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    return label;
+}
+
+QHBoxLayout* row() {
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+/// Puts a fresh, empty box for rows into `holder` in place of `old`, which
+/// goes later (the button pressed may be in it). Gives the box's layout.
+QVBoxLayout* replaceBox(QVBoxLayout* holder, QWidget*& box) {
+    if (box) {
+        box->hide();
+        box->setParent(nullptr);
+        box->deleteLater();
+    }
+    box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(box);
+    return layout;
+}
+
+bool isSpaceSeparator(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString WorkspaceEditor::trimSpaces(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceSeparator(text.at(start)))
+        ++start;
+    while (end > start && isSpaceSeparator(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool WorkspaceEditor::isLink(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return !text.isEmpty() && url.isValid() && !url.scheme().isEmpty();
+}
+
+QString WorkspaceEditor::link(const QString& verb, const QString& name) {
+    return QStringLiteral("velmora://") + verb + QLatin1Char('/') +
+           QString::fromUtf8(QUrl::toPercentEncoding(name, "!$&'()*+,;=:@/"));
+}
+
+WorkspaceEditor::WorkspaceEditor(const QUuid& workspace, QWidget* parent)
+    : QWidget(parent), days{2, 3, 4, 5, 6}, id_(workspace) {
+    build();
+    refresh();
+    connect(&AppModel::shared(), &AppModel::workspacesChanged, this, [this] { refresh(); });
+    connect(&AppModel::shared(), &AppModel::prefsChanged, this, [this] { refresh(); });
+}
+
+std::optional<Workspace> WorkspaceEditor::workspace() const {
+    for (const Workspace& w : AppModel::shared().workspaces())
+        if (w.id == id_)
+            return w;
+    return std::nullopt;
+}
+
+void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit) {
+    const auto current = workspace();
+    if (!current)
+        return; // deleted elsewhere: an edit does not bring it back
+    Workspace changed = *current;
+    edit(changed);
+    if (changed == *current)
+        return;
+    if (!AppModel::shared().updateWorkspace(changed))
+        refresh(); // not saved: the form shows what is saved
+}
+
+void WorkspaceEditor::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget;
+    scroll->setWidget(body);
+    auto* form = new QVBoxLayout(body);
+    form->setContentsMargins(20, 16, 20, 16);
+    form->setSpacing(14);
+
+    // Name, icon, shortcut, opening.
+    auto* first = new QGroupBox;
+    auto* firstForm = new QFormLayout(first);
+    name_ = new QLineEdit;
+    name_->setObjectName(QStringLiteral("name"));
+    connect(name_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { apply([&](Workspace& w) { w.name = text; }); });
+    firstForm->addRow(Localized::text(QStringLiteral("Name")), name_);
+    icon_ = new QComboBox;
+    for (const QString& symbol : symbols)
+        icon_->addItem(symbolIcon(symbol, QColor(0x30, 0x30, 0x30)), QString(), symbol);
+    connect(icon_, &QComboBox::activated, this, [this](int index) {
+        const QString symbol = icon_->itemData(index).toString();
+        apply([&](Workspace& w) { w.symbol = symbol; });
+    });
+    firstForm->addRow(Localized::text(QStringLiteral("Icon")), icon_);
+    shortcut_ = new ShortcutField(Localized::text(QStringLiteral("None")));
+    connect(shortcut_, &ShortcutField::edited, this, [this](const std::optional<Shortcut>& s) {
+        AppModel& model = AppModel::shared();
+        Prefs prefs = model.prefs();
+        const QString key = uuidText(id_);
+        if (s)
+            prefs.workspaceShortcuts.insert(key, *s);
+        else
+            prefs.workspaceShortcuts.remove(key);
+        model.setPrefs(prefs);
+    });
+    firstForm->addRow(Localized::text(QStringLiteral("Shortcut")), shortcut_);
+    auto* openRow = row();
+    auto* openNowButton = new BrandButton(Localized::text(QStringLiteral("Open now")));
+    openNowButton->setObjectName(QStringLiteral("openNow"));
+    connect(openNowButton, &QAbstractButton::clicked, this, [this] { openNow(std::nullopt); });
+    openRow->addWidget(openNowButton);
+    auto* session = new QToolButton;
+    session->setObjectName(QStringLiteral("focusSession"));
+    session->setText(Localized::text(QStringLiteral("Focus session")));
+    session->setIcon(symbolIcon(QStringLiteral("timer"), QColor(0x30, 0x30, 0x30)));
+    session->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    session->setPopupMode(QToolButton::InstantPopup);
+    session->setToolTip(Localized::text(QStringLiteral(
+        "Open this workspace for a set time; when it ends, velmora puts everything back")));
+    auto* sessionMenu = new QMenu(session);
+    for (const int minutes : {25, 50, 90})
+        sessionMenu->addAction(
+            Localized::format(QStringLiteral("%lld minutes"), {QString::number(minutes)}), this,
+            [this, minutes] { openNow(minutes); });
+    session->setMenu(sessionMenu);
+    openRow->addWidget(session);
+    openRow->addStretch(1);
+    firstForm->addRow(openRow);
+    caption_ = caption(QString());
+    firstForm->addRow(caption_);
+    form->addWidget(first);
+
+    // Opens.
+    auto* opens = new QGroupBox(Localized::text(QStringLiteral("Opens")));
+    auto* opensLayout = new QVBoxLayout(opens);
+    itemRows_ = new QVBoxLayout;
+    opensLayout->addLayout(itemRows_);
+    auto* adders = row();
+    addApp_ = new QToolButton;
+    addApp_->setText(Localized::text(QStringLiteral("Add app")));
+    addApp_->setPopupMode(QToolButton::InstantPopup);
+    auto* appMenu = new QMenu(addApp_);
+    // Filled when it opens: the list of apps can be long.
+    connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] {
+        appMenu->clear();
+        QList<InstalledApp> apps = AppModel::shared().apps().values();
+        QCollator collator;
+        collator.setNumericMode(true);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(apps.begin(), apps.end(), [&](const auto& a, const auto& b) {
+            return collator.compare(a.name, b.name) < 0;
+        });
+        for (const InstalledApp& app : apps)
+            appMenu->addAction(app.name, this, [this, id = app.bundleID] { addApp(id); });
+    });
+    addApp_->setMenu(appMenu);
+    adders->addWidget(addApp_);
+    auto* addFiles = new QPushButton(Localized::text(QStringLiteral("Add file or folder…")));
+    connect(addFiles, &QPushButton::clicked, this, [this] { addFilesAndFolders(); });
+    adders->addWidget(addFiles);
+    auto* addRunning = new QPushButton(Localized::text(QStringLiteral("Add running apps")));
+    connect(addRunning, &QPushButton::clicked, this, [this] { addRunningApps(); });
+    adders->addWidget(addRunning);
+    adders->addStretch(1);
+    opensLayout->addLayout(adders);
+    auto* linkRow = row();
+    urlText_ = new QLineEdit;
+    urlText_->setObjectName(QStringLiteral("url"));
+    urlText_->setPlaceholderText(Localized::text(QStringLiteral("https://…")));
+    addLink_ = new QPushButton(Localized::text(QStringLiteral("Add link")));
+    addLink_->setEnabled(false);
+    connect(urlText_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { addLink_->setEnabled(isLink(text)); });
+    connect(urlText_, &QLineEdit::returnPressed, this, [this] { addURL(); });
+    connect(addLink_, &QPushButton::clicked, this, [this] { addURL(); });
+    linkRow->addWidget(urlText_, 1);
+    linkRow->addWidget(addLink_);
+    opensLayout->addLayout(linkRow);
+    form->addWidget(opens);
+
+    // Window layout.
+    auto* windows = new QGroupBox(Localized::text(QStringLiteral("Window layout")));
+    auto* windowsLayout = new QVBoxLayout(windows);
+    layoutText_ = caption(QString());
+    windowsLayout->addWidget(layoutText_);
+    auto* layoutRow = row();
+    saveLayout_ = new QPushButton(Localized::text(QStringLiteral("Save current window positions")));
+    connect(saveLayout_, &QPushButton::clicked, this, [this] { captureLayout(); });
+    clearLayout_ = new QPushButton(Localized::text(QStringLiteral("Clear")));
+    connect(clearLayout_, &QPushButton::clicked, this,
+            [this] { apply([](Workspace& w) { w.windows.clear(); }); });
+    layoutRow->addWidget(saveLayout_);
+    layoutRow->addWidget(clearLayout_);
+    layoutRow->addStretch(1);
+    windowsLayout->addLayout(layoutRow);
+    form->addWidget(windows);
+
+    // Other apps.
+    auto* others = new QGroupBox(Localized::text(QStringLiteral("Other apps")));
+    auto* othersForm = new QFormLayout(others);
+    others_ = new QComboBox;
+    for (const Workspace::Others rule : Workspace::allOthers())
+        others_->addItem(Workspace::localizedTitle(rule), int(rule));
+    connect(others_, &QComboBox::activated, this, [this](int index) {
+        const auto rule = Workspace::Others(others_->itemData(index).toInt());
+        apply([&](Workspace& w) { w.others = rule; });
+    });
+    othersForm->addRow(Localized::text(QStringLiteral("When this opens")), others_);
+    focusGrid_ = new QCheckBox(
+        Localized::text(QStringLiteral("Show only this workspace's apps in the grid")));
+    connect(focusGrid_, &QCheckBox::clicked, this,
+            [this](bool on) { apply([&](Workspace& w) { w.focusGrid = on; }); });
+    othersForm->addRow(focusGrid_);
+    form->addWidget(others);
+
+    // Open automatically.
+    auto* automatic = new QGroupBox(Localized::text(QStringLiteral("Open automatically")));
+    auto* automaticLayout = new QVBoxLayout(automatic);
+    triggerRows_ = new QVBoxLayout;
+    automaticLayout->addLayout(triggerRows_);
+    auto* scheduleRow = row();
+    const QLocale locale;
+    for (int day = 1; day <= 7; ++day) {
+        // Sunday first whatever the locale's first day (Qt counts Monday = 1).
+        auto* toggle = new QToolButton;
+        toggle->setText(locale.standaloneDayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat));
+        toggle->setCheckable(true);
+        toggle->setChecked(days.count(day) > 0);
+        connect(toggle, &QToolButton::toggled, this, [this, day](bool on) {
+            if (on)
+                days.insert(day);
+            else
+                days.erase(day);
+            addSchedule_->setEnabled(!days.empty());
+        });
+        dayToggles_.append(toggle);
+        scheduleRow->addWidget(toggle);
+    }
+    timeEdit_ = new QTimeEdit(time);
+    timeEdit_->setDisplayFormat(QStringLiteral("HH:mm"));
+    connect(timeEdit_, &QTimeEdit::timeChanged, this, [this](QTime t) { time = t; });
+    scheduleRow->addWidget(timeEdit_);
+    addSchedule_ = new QPushButton(Localized::text(QStringLiteral("Add schedule")));
+    connect(addSchedule_, &QPushButton::clicked, this, [this] { addSchedule(); });
+    scheduleRow->addWidget(addSchedule_);
+    scheduleRow->addStretch(1);
+    automaticLayout->addLayout(scheduleRow);
+    auto* displayRow = row();
+    displayName_ = new QLineEdit;
+    displayName_->setObjectName(QStringLiteral("displayName"));
+    displayName_->setPlaceholderText(Localized::text(QStringLiteral("Display name contains…")));
+    displays_ = new QToolButton;
+    displays_->setText(Localized::text(QStringLiteral("Current displays")));
+    displays_->setPopupMode(QToolButton::InstantPopup);
+    auto* displayMenu = new QMenu(displays_);
+    connect(displayMenu, &QMenu::aboutToShow, this, [this, displayMenu] {
+        displayMenu->clear();
+        if (const auto screens = Platform::find<Screens>())
+            for (const Screens::Screen& screen : screens->screens())
+                displayMenu->addAction(screen.name, this,
+                                       [this, name = screen.name] { displayName_->setText(name); });
+    });
+    displays_->setMenu(displayMenu);
+    addDisplay_ = new QPushButton(Localized::text(QStringLiteral("Add display")));
+    connect(displayName_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { addDisplay_->setEnabled(!trimSpaces(text).isEmpty()); });
+    connect(addDisplay_, &QPushButton::clicked, this, [this] { addDisplay(); });
+    displayRow->addWidget(displayName_, 1);
+    displayRow->addWidget(displays_);
+    displayRow->addWidget(addDisplay_);
+    automaticLayout->addLayout(displayRow);
+    auto* focusRow = row();
+    focusName_ = new QLineEdit;
+    focusName_->setObjectName(QStringLiteral("focusName"));
+    focusName_->setPlaceholderText(Localized::text(QStringLiteral("Focus name (e.g. Work)")));
+    focusModes_ = new QToolButton;
+    focusModes_->setText(Localized::text(QStringLiteral("Your Focus modes")));
+    focusModes_->setPopupMode(QToolButton::InstantPopup);
+    auto* modesMenu = new QMenu(focusModes_);
+    connect(modesMenu, &QMenu::aboutToShow, this, [this, modesMenu] {
+        modesMenu->clear();
+        for (const FocusReader::Mode& mode : FocusReader::modes(FocusReader::defaultDirectory()))
+            modesMenu->addAction(mode.name, this,
+                                 [this, name = mode.name] { focusName_->setText(name); });
+    });
+    focusModes_->setMenu(modesMenu);
+    addFocus_ = new QPushButton(Localized::text(QStringLiteral("Add Focus")));
+    connect(focusName_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { addFocus_->setEnabled(!trimSpaces(text).isEmpty()); });
+    connect(addFocus_, &QPushButton::clicked, this, [this] { addFocus(); });
+    focusRow->addWidget(focusName_, 1);
+    focusRow->addWidget(focusModes_);
+    focusRow->addWidget(addFocus_);
+    automaticLayout->addLayout(focusRow);
+    automaticLayout->addWidget(caption(Localized::text(QStringLiteral(
+        "For Focus: open the link shown next to the trigger when that Focus turns on (for "
+        "example from a desktop automation), or turn on direct Focus reading in Settings › "
+        "Workspaces."))));
+    form->addWidget(automatic);
+    form->addStretch(1);
+    addDisplay_->setEnabled(false);
+    addFocus_->setEnabled(false);
+}
+
+void WorkspaceEditor::refresh() {
+    const auto current = workspace();
+    if (!current)
+        return;
+    const Workspace& w = *current;
+    if (name_->text() != w.name) {
+        const int cursor = name_->cursorPosition();
+        name_->setText(w.name);
+        name_->setCursorPosition(std::min<int>(cursor, int(w.name.size())));
+    }
+    // A symbol not offered stays until the user picks one of the list.
+    icon_->setCurrentIndex(int(symbols.indexOf(w.symbol)));
+    const auto& shortcuts = AppModel::shared().prefs().workspaceShortcuts;
+    const auto found = shortcuts.constFind(uuidText(id_));
+    shortcut_->setShortcut(found == shortcuts.constEnd() ? std::nullopt
+                                                         : std::optional<Shortcut>(*found));
+    caption_->setText(Localized::text(QStringLiteral(
+                          "Also from the grid, the menu bar, Ctrl+1–9 in velmora, or ")) +
+                      link(QStringLiteral("workspace"), w.name));
+    if (!shown_ || shown_->items != w.items)
+        rebuildItems(w);
+    const bool hasApps = !w.appIDs().isEmpty();
+    saveLayout_->setEnabled(hasApps);
+    clearLayout_->setVisible(!w.windows.isEmpty());
+    layoutText_->setText(
+        w.windows.isEmpty()
+            ? Localized::text(QStringLiteral(
+                  "No saved layout. Arrange this workspace's windows the way you like, then save."))
+            : Localized::format(
+                  QStringLiteral(
+                      "%lld windows saved. velmora puts them back when the workspace opens."),
+                  {QString::number(w.windows.size())}));
+    others_->setCurrentIndex(int(Workspace::allOthers().indexOf(w.others)));
+    focusGrid_->setChecked(w.focusGrid);
+    if (!shown_ || shown_->triggers != w.triggers)
+        rebuildTriggers(w);
+    focusModes_->setVisible(FocusReader::canRead(FocusReader::defaultDirectory()));
+    addSchedule_->setEnabled(!days.empty());
+    shown_ = w;
+}
+
+void WorkspaceEditor::rebuildItems(const Workspace& w) {
+    QVBoxLayout* rows = replaceBox(itemRows_, itemBox_);
+    const AppModel& model = AppModel::shared();
+    for (qsizetype i = 0; i < w.items.size(); ++i) {
+        const Workspace::Item& item = w.items.at(i);
+        auto* line = row();
+        auto* iconLabel = new QLabel;
+        auto* title = new QLabel;
+        title->setTextFormat(Qt::PlainText);
+        switch (item.kind()) {
+        case Workspace::Item::Kind::app:
+            iconLabel->setPixmap(
+                IconCache::shared()
+                    .icon(item.payload())
+                    .scaled(18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            title->setText(model.displayName(item.payload()));
+            break;
+        case Workspace::Item::Kind::file:
+            iconLabel->setPixmap(
+                symbolIcon(QStringLiteral("doc"), QColor(0x60, 0x60, 0x60)).pixmap(18));
+            title->setText(QFileInfo(item.payload()).fileName());
+            break;
+        case Workspace::Item::Kind::url:
+            iconLabel->setPixmap(
+                symbolIcon(QStringLiteral("link"), QColor(0x60, 0x60, 0x60)).pixmap(18));
+            title->setText(item.payload());
+            break;
+        }
+        line->addWidget(iconLabel);
+        line->addWidget(title, 1);
+        auto* remove =
+            symbolButton(QStringLiteral("minus.circle"), Localized::text(QStringLiteral("Remove")));
+        // Removes the row pressed from the workspace as it is now.
+        connect(remove, &QToolButton::clicked, this, [this, i, item] {
+            apply([&](Workspace& current) {
+                if (i < current.items.size() && current.items.at(i) == item)
+                    current.items.removeAt(i);
+                else if (const qsizetype at = current.items.indexOf(item); at >= 0)
+                    current.items.removeAt(at);
+            });
+        });
+        line->addWidget(remove);
+        rows->addLayout(line);
+    }
+}
+
+void WorkspaceEditor::rebuildTriggers(const Workspace& w) {
+    QVBoxLayout* rows = replaceBox(triggerRows_, triggerBox_);
+    for (qsizetype i = 0; i < w.triggers.size(); ++i) {
+        const Workspace::Trigger& trigger = w.triggers.at(i);
+        auto* line = row();
+        auto* title = new QLabel(trigger.localizedTitle());
+        title->setTextFormat(Qt::PlainText);
+        line->addWidget(title);
+        if (const QString* focus = trigger.asFocus()) {
+            QLabel* linkLabel = caption(link(QStringLiteral("focus"), *focus));
+            linkLabel->setWordWrap(false);
+            QFont mono = linkLabel->font();
+            mono.setFamily(QStringLiteral("monospace"));
+            mono.setStyleHint(QFont::Monospace);
+            linkLabel->setFont(mono);
+            line->addWidget(linkLabel);
+        }
+        line->addStretch(1);
+        auto* remove = symbolButton(QStringLiteral("minus.circle"),
+                                    Localized::text(QStringLiteral("Remove trigger")));
+        connect(remove, &QToolButton::clicked, this, [this, i, trigger] {
+            apply([&](Workspace& current) {
+                if (i < current.triggers.size() && current.triggers.at(i) == trigger)
+                    current.triggers.removeAt(i);
+                else if (const qsizetype at = current.triggers.indexOf(trigger); at >= 0)
+                    current.triggers.removeAt(at);
+            });
+        });
+        line->addWidget(remove);
+        rows->addLayout(line);
+    }
+}
+
+void WorkspaceEditor::openNow(std::optional<int> minutes) {
+    const auto current = workspace();
+    if (!current)
+        return;
+    AppModel::shared().open(*current, minutes);
+}
+
+void WorkspaceEditor::addApp(const QString& bundleID) {
+    apply([&](Workspace& w) {
+        if (!w.items.contains(Workspace::Item::app(bundleID)))
+            w.items.append(Workspace::Item::app(bundleID));
+    });
+}
+
+void WorkspaceEditor::addFilesAndFolders() {
+    const auto paths = Platform::get<Dialogs>().chooseFilesAndFolders(QString());
+    if (!paths)
+        return;
+    apply([&](Workspace& w) {
+        for (const QString& path : *paths)
+            w.items.append(Workspace::Item::file(path));
+    });
+}
+
+void WorkspaceEditor::addRunningApps() {
+    const QList<RunningApps::App> running = Platform::get<RunningApps>().running();
+    apply([&](Workspace& w) {
+        for (const RunningApps::App& app : running) {
+            if (!app.regular || app.bundleID.isEmpty() || app.bundleID == Workspace::kOwnBundleID ||
+                app.bundleID == Workspace::kFinderBundleID)
+                continue;
+            const auto item = Workspace::Item::app(app.bundleID);
+            if (!w.items.contains(item))
+                w.items.append(item);
+        }
+    });
+}
+
+void WorkspaceEditor::addURL() {
+    const QString text = trimSpaces(urlText_->text());
+    if (!isLink(text))
+        return;
+    apply([&](Workspace& w) { w.items.append(Workspace::Item::url(text)); });
+    urlText_->clear();
+}
+
+void WorkspaceEditor::captureLayout() {
+    const auto current = workspace();
+    if (!current)
+        return;
+    if (WindowPlacer::isTrusted(false)) {
+        const auto captured = WorkspaceRunner::captureWindows(*current);
+        apply([&](Workspace& w) { w.windows = captured; });
+        Toast::show(captured.isEmpty() ? Localized::text(QStringLiteral(
+                                             "None of this workspace's apps have windows open"))
+                                       : Localized::format(QStringLiteral("Saved %lld windows"),
+                                                           {QString::number(captured.size())}),
+                    QStringLiteral("macwindow"), 1.8);
+        return;
+    }
+    (void)WindowPlacer::isTrusted(true);
+    LauncherController::shared().hide();
+    Platform::get<AppActivation>().activate();
+    Platform::get<Dialogs>().alert(
+        Localized::text(QStringLiteral("Allow velmora in Accessibility")),
+        Localized::text(QStringLiteral(
+            "To save and restore window positions, velmora needs a window manager that lets it "
+            "read and move windows (one following the EWMH conventions). Run one, then try "
+            "again.")));
+}
+
+void WorkspaceEditor::addSchedule() {
+    if (days.empty())
+        return;
+    const auto trigger = Workspace::Trigger::schedule(days, time.isValid() ? time.hour() : 9,
+                                                      time.isValid() ? time.minute() : 0);
+    apply([&](Workspace& w) { w.triggers.append(trigger); });
+}
+
+void WorkspaceEditor::addDisplay() {
+    const QString text = displayName_->text();
+    if (trimSpaces(text).isEmpty())
+        return;
+    apply([&](Workspace& w) { w.triggers.append(Workspace::Trigger::display(text)); });
+    displayName_->clear();
+}
+
+void WorkspaceEditor::addFocus() {
+    const QString text = focusName_->text();
+    if (trimSpaces(text).isEmpty())
+        return;
+    apply([&](Workspace& w) { w.triggers.append(Workspace::Trigger::focus(text)); });
+    focusName_->clear();
+}
+
+} // namespace velmora

@@ -1,0 +1,301 @@
+// The Workspaces window and its editor offscreen: the list, adding and
+// deleting, the snapshot sheet, and editing that applies each change to the
+// model's current workspace.
+
+#include "workspaces/WorkspacesView.h"
+
+#include "core/base/Uuid.h"
+#include "core/grid/VelmoraPaths.h"
+#include "support/WorkspaceFixture.h"
+#include "ui/Toast.h"
+#include "workspaces/WorkspaceEditor.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using namespace velmora::test;
+using Trigger = Workspace::Trigger;
+
+TEST(WorkspacesViewTest, NamesNewWorkspacesWithTheFirstFreeDefault) {
+    const struct Row {
+        QStringList existing;
+        QString next;
+    } rows[] = {
+        {{}, "Coding"},
+        {{"Coding", "Design"}, "Writing"},
+        {{"coding"}, "Coding"},
+        {{"Coding", "Design", "Writing", "Meetings", "Study", "Focus", "Other"}, "Workspace 8"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WorkspacesView::nextName(row.existing), row.next) << row.next.toStdString();
+}
+
+TEST(WorkspacesViewTest, AddDeleteAndTheEmptyState) {
+    WorkspaceFixture f;
+    WorkspacesView view;
+    view.resize(820, 600);
+    view.show();
+    EXPECT_EQ(view.selection(), std::nullopt);
+    EXPECT_EQ(view.editor(), nullptr);
+    EXPECT_FALSE(view.findChild<QToolButton*>("delete")->isEnabled());
+
+    QTest::mouseClick(view.findChild<QToolButton*>("add"), Qt::LeftButton);
+    ASSERT_EQ(f.m.workspaces().size(), 1);
+    const Workspace coding = f.m.workspaces().at(0);
+    EXPECT_EQ(coding.name, QStringLiteral("Coding"));
+    EXPECT_TRUE(WorkspaceEditor::symbols.contains(coding.symbol));
+    EXPECT_EQ(view.selection(), coding.id);
+    ASSERT_NE(view.editor(), nullptr);
+    EXPECT_EQ(view.editor()->workspaceID(), coding.id);
+
+    view.add();
+    EXPECT_EQ(f.m.workspaces().at(1).name, QStringLiteral("Design"));
+    view.deleteSelected();
+    EXPECT_EQ(f.m.workspaces(), QList<Workspace>({coding}));
+    EXPECT_EQ(view.selection(), coding.id); // back to the first one
+    view.deleteSelected();
+    EXPECT_EQ(view.selection(), std::nullopt);
+    EXPECT_EQ(view.editor(), nullptr);
+}
+
+TEST(WorkspacesViewTest, SelectsTheRequestedWorkspaceOrTheFirst) {
+    WorkspaceFixture f;
+    const auto a = WorkspaceFixture::workspace("A", {});
+    const auto b = WorkspaceFixture::workspace("B", {});
+    const auto c = WorkspaceFixture::workspace("C", {});
+    f.m.setWorkspaces({a, b, c});
+    {
+        WorkspacesView::requestedSelection = c.id;
+        WorkspacesView view;
+        view.show();
+        EXPECT_EQ(view.selection(), c.id);
+        EXPECT_EQ(view.editor()->workspaceID(), c.id);
+        EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
+        // Picking another row builds a new editor for it.
+        QPointer<WorkspaceEditor> old = view.editor();
+        auto* list = view.findChild<QListWidget*>();
+        list->setCurrentRow(1);
+        EXPECT_EQ(view.selection(), b.id);
+        EXPECT_EQ(view.editor()->workspaceID(), b.id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(old);
+    }
+    WorkspacesView view;
+    view.show();
+    EXPECT_EQ(view.selection(), a.id);
+}
+
+TEST(WorkspacesViewTest, TheSheetMakesAWorkspaceFromWhatIsOpen) {
+    WorkspaceFixture f;
+    auto locations = std::make_shared<FakeOpenLocations>();
+    PlatformScope<OpenLocations> scope(locations);
+    locations->folders = {"/home/me/A", "/home/me/B"};
+    const qint64 pid = f.desk->add("editor").pid;
+    f.desk->add("viewer");
+    f.desk->add("player");
+    for (int i = 0; i < 3; ++i)
+        f.windows->add(pid, QRectF(10 * i, 10, 400, 300), {});
+    WorkspacesView view;
+    view.resize(820, 600);
+    view.show();
+    view.showSheet();
+    EXPECT_TRUE(view.sheetShown());
+    QTest::keyClick(view.findChild<QWidget*>("sheet"), Qt::Key_Escape);
+    EXPECT_FALSE(view.sheetShown());
+    EXPECT_TRUE(f.m.workspaces().isEmpty());
+
+    view.showSheet();
+    QTest::keyClick(view.findChild<QWidget*>("sheet"), Qt::Key_Return);
+    EXPECT_FALSE(view.sheetShown());
+    ASSERT_EQ(f.m.workspaces().size(), 1);
+    EXPECT_EQ(view.selection(), f.m.workspaces().at(0).id);
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("5 items · 3 windows saved"));
+}
+
+struct EditorFixture : WorkspaceFixture {
+    Workspace w = [] {
+        Workspace w = workspace("Deep Work", {"editor"});
+        w.symbol = QStringLiteral("not.offered");
+        return w;
+    }();
+    EditorFixture() { m.setWorkspaces({w}); }
+    Workspace saved() const {
+        for (const Workspace& x : m.workspaces())
+            if (x.id == w.id)
+                return x;
+        return {};
+    }
+};
+
+TEST(WorkspaceEditorTest, EachEditAppliesToTheCurrentWorkspaceAndIsSaved) {
+    EditorFixture f;
+    WorkspaceEditor editor(f.w.id);
+    editor.show();
+    auto* name = editor.findChild<QLineEdit*>("name");
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "!");
+    EXPECT_EQ(f.saved().name, QStringLiteral("Deep Work!"));
+    EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()).value(0).name,
+              QStringLiteral("Deep Work!"));
+    EXPECT_EQ(f.saved().symbol, QStringLiteral("not.offered")); // kept until one is picked
+
+    // A change made elsewhere meanwhile survives the editor's next edit.
+    Workspace elsewhere = f.saved();
+    elsewhere.others = Workspace::Others::quit;
+    ASSERT_TRUE(f.m.updateWorkspace(elsewhere));
+    editor.addApp("notes");
+    editor.addApp("notes"); // once
+    EXPECT_EQ(f.saved().others, Workspace::Others::quit);
+    EXPECT_EQ(f.saved().appIDs(), QStringList({"editor", "notes"}));
+
+    // Deleted elsewhere: an edit does not bring it back.
+    ASSERT_TRUE(f.m.deleteWorkspace(f.w.id));
+    editor.addApp("mail");
+    EXPECT_TRUE(f.m.workspaces().isEmpty());
+}
+
+TEST(WorkspaceEditorTest, OpensAddsItemsAndLinks) {
+    EditorFixture f;
+    WorkspaceEditor editor(f.w.id);
+    editor.show();
+    f.desk->add("editor");
+    f.desk->add("com.apple.finder");
+    f.desk->add("chat");
+    f.desk->add("chat");
+    editor.addRunningApps();
+    EXPECT_EQ(f.saved().appIDs(), QStringList({"editor", "chat"}));
+
+    f.dialogs->itemAnswers = {std::nullopt, QStringList({"/home/me/a.txt", "/home/me/a.txt"})};
+    editor.addFilesAndFolders(); // cancelled
+    editor.addFilesAndFolders();
+    EXPECT_EQ(f.saved().items.size(), 4);
+
+    auto* url = editor.findChild<QLineEdit*>("url");
+    auto* addLink = [&] {
+        for (auto* b : editor.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Add link"))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    }();
+    ASSERT_TRUE(addLink);
+    const struct Row {
+        QString typed;
+        bool enabled;
+    } rows[] = {{"example.com", false},
+                {"https://example.com", true},
+                {"mailto:me@example.com", true},
+                {"", false},
+                {" https://x.example ", false}};
+    for (const Row& row : rows) {
+        url->setText(row.typed);
+        EXPECT_EQ(addLink->isEnabled(), row.enabled) << row.typed.toStdString();
+    }
+    url->setText(QStringLiteral("\thttps://x.example/a"));
+    editor.addURL(); // not a link as typed, but trimmed it is
+    EXPECT_EQ(f.saved().items.last(), Workspace::Item::url("https://x.example/a"));
+    EXPECT_TRUE(url->text().isEmpty());
+    url->setText(QStringLiteral("plain words"));
+    QTest::keyClick(url, Qt::Key_Return);
+    EXPECT_EQ(url->text(), QStringLiteral("plain words"));
+
+    EXPECT_EQ(WorkspaceEditor::link("workspace", "Deep Work"),
+              QStringLiteral("velmora://workspace/Deep%20Work"));
+    editor.openNow(50);
+    ASSERT_TRUE(f.m.session());
+    EXPECT_EQ(f.m.session()->workspace, f.w.id);
+    EXPECT_EQ(f.m.session()->started.secsTo(*f.m.session()->ends), 50 * 60);
+}
+
+TEST(WorkspaceEditorTest, WindowLayoutCaptureAndClear) {
+    EditorFixture f;
+    WorkspaceEditor editor(f.w.id);
+    editor.show();
+    const qint64 pid = f.desk->add("editor").pid;
+    for (int i = 0; i < 3; ++i)
+        f.windows->add(pid, QRectF(10 * i, 10, 400, 300), {});
+    editor.captureLayout();
+    EXPECT_EQ(f.saved().windows.size(), 3);
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Saved 3 windows"));
+
+    f.windows->entries.clear();
+    f.windows->order.clear();
+    editor.captureLayout();
+    EXPECT_TRUE(f.saved().windows.isEmpty());
+    EXPECT_EQ(ModelFixture::lastToast(),
+              QStringLiteral("None of this workspace's apps have windows open"));
+
+    Workspace withSlots = f.saved();
+    withSlots.windows = {{"editor", 0, {0, 0, 100, 100}, std::nullopt}};
+    ASSERT_TRUE(f.m.updateWorkspace(withSlots));
+    f.windows->trusted = false;
+    editor.captureLayout();
+    ASSERT_EQ(f.dialogs->alerts.size(), 1);
+    EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("Allow velmora in Accessibility"));
+    EXPECT_EQ(f.saved().windows.size(), 1);
+}
+
+TEST(WorkspaceEditorTest, TriggersAreAddedAsTypedAndRemovedByRow) {
+    EditorFixture f;
+    WorkspaceEditor editor(f.w.id);
+    editor.show();
+    editor.addSchedule();
+    editor.addSchedule();
+    EXPECT_EQ(f.saved().triggers, QList<Trigger>({Trigger::schedule({2, 3, 4, 5, 6}, 9, 0),
+                                                  Trigger::schedule({2, 3, 4, 5, 6}, 9, 0)}));
+    editor.days.clear();
+    editor.addSchedule();
+    EXPECT_EQ(f.saved().triggers.size(), 2);
+
+    auto* display = editor.findChild<QLineEdit*>("displayName");
+    auto* focus = editor.findChild<QLineEdit*>("focusName");
+    display->setText(QStringLiteral("   "));
+    editor.addDisplay();
+    display->setText(QStringLiteral("DELL "));
+    editor.addDisplay();
+    EXPECT_TRUE(display->text().isEmpty());
+    focus->setText(QStringLiteral("Deep Work"));
+    editor.addFocus();
+    EXPECT_EQ(f.saved().triggers.mid(2),
+              QList<Trigger>({Trigger::display("DELL "), Trigger::focus("Deep Work")}));
+    EXPECT_EQ(WorkspaceEditor::link("focus", "Deep Work"),
+              QStringLiteral("velmora://focus/Deep%20Work"));
+
+    // The second of two equal rows goes, exactly that one.
+    QList<QToolButton*> removers;
+    for (auto* b : editor.findChildren<QToolButton*>())
+        if (b->accessibleName() == QStringLiteral("Remove trigger"))
+            removers.append(b);
+    ASSERT_EQ(removers.size(), 4);
+    QTest::mouseClick(removers.at(1), Qt::LeftButton);
+    EXPECT_EQ(f.saved().triggers,
+              QList<Trigger>({Trigger::schedule({2, 3, 4, 5, 6}, 9, 0), Trigger::display("DELL "),
+                              Trigger::focus("Deep Work")}));
+}
+
+TEST(WorkspaceEditorTest, LooksRightOffscreen) {
+    EditorFixture f;
+    Workspace w = f.saved();
+    w.items.append(Workspace::Item::url("https://example.com"));
+    w.triggers = {Trigger::focus("Work")};
+    ASSERT_TRUE(f.m.updateWorkspace(w));
+    WorkspacesView view;
+    view.resize(820, 700);
+    view.show();
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(820, 700));
+    if (const QByteArray dir = qgetenv("VELMORA_SHOTS"); !dir.isEmpty())
+        shot.save(QString::fromUtf8(dir) + "/workspaces.png");
+}
+
+} // namespace
+} // namespace velmora
