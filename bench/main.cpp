@@ -1,14 +1,15 @@
 #include "platform/local/LocalPlatform.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // Icons are drawn into pixmaps, which need a GUI application; no display.
+    // Icons are drawn into pixmaps and a started model opens windows, which need
+    // a widget application; no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     velmora::installLocalPlatform();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

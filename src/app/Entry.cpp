@@ -250,8 +250,9 @@ int runEntry(int argc, char** argv) {
         // then one of them runs.
         instance.stopServing();
         QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
-        // Everything else was written as it changed.
+        // Everything else was written as it changed, or is on the writer.
         AppModel::shared().saveUsage();
+        AppModel::shared().flushSaves();
     });
 
     AppModel::shared().start();
