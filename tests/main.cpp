@@ -1,5 +1,3 @@
-#include "platform/Platform.h"
-#include "support/FakeDesktopApps.h"
 #include "support/FakeDesktopServices.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
@@ -18,14 +16,10 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     // Local services that only read; stand-ins that refuse for the rest.
     velmora::test::installTestPlatform();
+    velmora::test::installQuietDesktopServices();
     // A child run of this binary on a test display prints what the screens
     // service sees there (Qt has one platform per process).
     if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))
         return velmora::test::printScreens();
-    // This machine's own desktop entries stay out of the tests; a test of
-    // them installs the real service over a fixture folder.
-    velmora::Platform::install<velmora::DesktopApps>(
-        std::make_shared<velmora::test::FakeDesktopApps>());
-    velmora::test::installQuietDesktopServices();
     return RUN_ALL_TESTS();
 }

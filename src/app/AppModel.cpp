@@ -399,6 +399,13 @@ void AppModel::applyScan(AppScan::Result result) {
     setApps(result.apps);
     std::swap(keywords_, result.keywords);
     replaced->keywords = std::move(result.keywords);
+    // Running processes are told apart by the apps installed; the service
+    // is told only when they changed.
+    if (result.knownApps != knownApps_) {
+        std::swap(knownApps_, result.knownApps);
+        replaced->knownApps = std::move(result.knownApps);
+        Platform::get<RunningApps>().setKnownApps(knownApps_);
+    }
     result = {};
     QThreadPool::globalInstance()->start(
         [replaced = std::move(replaced)]() mutable { replaced.reset(); });

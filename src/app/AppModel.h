@@ -368,6 +368,7 @@ private:
     std::unique_ptr<BoardStore> store_;
     std::optional<QString> layoutDisplay_;
     QHash<QString, QSet<QString>> keywords_;
+    QList<RunningApps::KnownApp> knownApps_;
     QHash<QString, QString> badges_;
     QSet<QString> running_;
     struct FolderWatch {

@@ -40,6 +40,7 @@ Result run(const QStringList& roots, const BundleReader& reader, const DesktopAp
     for (const AppDiscovery::ScannedApp& scanned : result.snapshot.apps)
         if (!result.apps.contains(scanned.app.bundleID))
             result.apps.insert(scanned.app.bundleID, scanned.app);
+    result.knownApps = result.snapshot.knownApps();
     return result;
 }
 

@@ -18,6 +18,8 @@ struct Result {
     QHash<QString, QSet<QString>> keywords;
     /// The installed apps by bundle ID: the first record of each.
     QHash<QString, InstalledApp> apps;
+    /// The apps as running processes are matched against them.
+    QList<RunningApps::KnownApp> knownApps;
 };
 
 /// The purpose keywords of every app in `snapshot`, from the records the

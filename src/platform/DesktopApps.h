@@ -27,6 +27,12 @@ public:
         /// The grid category identifier ("public.app-category.<kind>") its
         /// Categories map to; none when no category maps.
         std::optional<QString> category;
+        /// The window class its windows carry (StartupWMClass); empty when
+        /// it names none.
+        QString wmClass;
+        /// The program it runs as its Exec line names it: a full path, or a
+        /// name to look up in PATH.
+        QString executable;
 
         bool operator==(const Entry&) const = default;
     };

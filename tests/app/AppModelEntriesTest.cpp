@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,10 @@ TEST(AppModelEntriesTest, EntriesAppearingChangingAndDisappearingAreFollowed) {
     f.entry(f.system(), QStringLiteral("kde/konsole.desktop"), QStringLiteral("Konsole"));
     AppModel& model = f.start();
     EXPECT_EQ(topLevel(model.board()), QStringList({"kde-konsole", "notes"}));
+    // Running processes are matched against the entries and their programs.
+    ASSERT_EQ(f.running->known.size(), 2);
+    EXPECT_EQ(f.running->known[1].bundleID, QStringLiteral("notes"));
+    EXPECT_EQ(f.running->known[1].executable, QStandardPaths::findExecutable("true"));
     const QStringList watched = model.watchedFolders();
     for (const QString& folder : {f.user(), f.system(), f.system() + QStringLiteral("/kde")})
         EXPECT_TRUE(watched.contains(folder)) << folder.toStdString();

@@ -107,7 +107,8 @@ TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
         names.append(QStringLiteral("app%1").arg(i));
     t.addApps(names);
     cache.warm();
-    ASSERT_TRUE(cache.waitUntilIdle(20000));
+    // Generous: 300 large decodes take a while in a sanitizer build on a busy machine.
+    ASSERT_TRUE(cache.waitUntilIdle(120000));
 
     const int pixels = cache.pixelSize();
     EXPECT_EQ(pixels, IconCache::pixelSizeFor(88, 1.0)); // default tile size, ratio 1 offscreen

@@ -13,6 +13,7 @@
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUserDefaults.h"
+#include "support/FakeDesktopApps.h"
 
 namespace velmora::test {
 
@@ -38,6 +39,12 @@ void installTestPlatform() {
     Platform::install<Dialogs>(std::make_shared<RefusingDialogs>());
     Platform::install<RunningApps>(std::make_shared<RefusingRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<RefusingGlobalHotkeys>());
+    // This machine's own desktop entries stay out of the tests (a test of
+    // them installs the real service over a fixture folder), and starting
+    // one is refused.
+    auto desktopApps = std::make_shared<FakeDesktopApps>();
+    desktopApps->failure = DesktopApps::Failure::notStarted;
+    Platform::install<DesktopApps>(desktopApps);
 }
 
 } // namespace velmora::test

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
 
 namespace velmora::AppDiscovery {
 namespace {
@@ -40,7 +41,7 @@ std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bun
     QString name = reader.displayName(bundlePath);
     name.remove(kAppSuffix);
     InstalledApp app{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
-    return ScannedApp{std::move(app), std::move(*bundle), std::nullopt};
+    return ScannedApp{std::move(app), std::move(*bundle), std::nullopt, {}, {}};
 }
 
 struct Walk {
@@ -160,6 +161,34 @@ const ScannedApp* Snapshot::find(const QString& bundleID) const {
     return nullptr;
 }
 
+QList<RunningApps::KnownApp> Snapshot::knownApps() const {
+    QList<RunningApps::KnownApp> known;
+    known.reserve(static_cast<qsizetype>(apps.size()));
+    for (const ScannedApp& scanned : apps) {
+        RunningApps::KnownApp app{scanned.app.bundleID, scanned.app.url, {}, {}};
+        if (DesktopApps::isEntry(scanned.app.url)) {
+            app.wmClass = scanned.entryWmClass;
+            // A bare program name is looked up in PATH, as starting the
+            // entry does.
+            app.executable =
+                scanned.entryExecutable.isEmpty() || QDir::isAbsolutePath(scanned.entryExecutable)
+                    ? scanned.entryExecutable
+                    : QStandardPaths::findExecutable(scanned.entryExecutable);
+        } else {
+            const QVariant program =
+                scanned.bundle.info.value(QStringLiteral("CFBundleExecutable"));
+            // Only a plain file name: a value with a slash could name a
+            // program outside the bundle.
+            if (program.typeId() == QMetaType::QString && !program.toString().isEmpty() &&
+                !program.toString().contains(QLatin1Char('/')))
+                app.executable =
+                    scanned.app.url + QStringLiteral("/Contents/MacOS/") + program.toString();
+        }
+        known.append(std::move(app));
+    }
+    return known;
+}
+
 QStringList defaultRoots(const QString& home) {
     const auto& locations = Platform::get<SystemLocations>();
     QStringList roots = {
@@ -195,7 +224,9 @@ Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
             walk.add(ScannedApp{InstalledApp{std::move(entry.identifier), std::move(entry.name),
                                              std::move(entry.path)},
                                 {},
-                                std::move(entry.category)});
+                                std::move(entry.category),
+                                std::move(entry.wmClass),
+                                std::move(entry.executable)});
     Text::sortLocalizedStandard(walk.found, [](const ScannedApp& a) { return a.app.name; });
     return Snapshot{std::move(walk.found), std::move(walk.folders)};
 }

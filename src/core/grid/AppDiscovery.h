@@ -3,6 +3,7 @@
 #include "core/grid/InstalledApp.h"
 #include "platform/BundleReader.h"
 #include "platform/DesktopApps.h"
+#include "platform/RunningApps.h"
 
 #include <QSet>
 #include <QString>
@@ -22,6 +23,10 @@ struct ScannedApp {
     AppBundle bundle;
     /// For a desktop entry (no bundle): the category its Categories map to.
     std::optional<QString> entryCategory;
+    /// For a desktop entry: the window class its windows carry and the
+    /// program it runs (each empty when unknown).
+    QString entryWmClass;
+    QString entryExecutable;
 
     /// "LSApplicationCategoryType" (a localized value preferred) when it is
     /// a string.
@@ -47,6 +52,11 @@ struct Snapshot {
     QStringList bundleIDs() const;
     /// The record of `bundleID`; null when the scan did not find it.
     const ScannedApp* find(const QString& bundleID) const;
+    /// The apps as running processes are matched against them, in snapshot
+    /// order: a bundle by its identifier and the program its Info.plist
+    /// names, an entry by its window class and its program (looked up in
+    /// PATH here, so this belongs on the worker that scans).
+    QList<RunningApps::KnownApp> knownApps() const;
 
     bool operator==(const Snapshot&) const = default;
 };

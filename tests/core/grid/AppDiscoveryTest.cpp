@@ -2,13 +2,16 @@
 
 #include "core/base/FileIO.h"
 #include "core/formats/PropertyList.h"
+#include "platform/Platform.h"
 #include "support/CountingBundleReader.h"
+#include "support/FakeDesktopApps.h"
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,39 @@ TEST_F(AppDiscoveryTest, SnapshotOpensEachBundleOnceAndListsTheFoldersItWalked) 
     folders.sort();
     EXPECT_EQ(folders,
               (QStringList{applications, applications + "/Games", applications + "/Utilities"}));
+}
+
+TEST_F(AppDiscoveryTest, KnownAppsNameTheProgramAndWindowClassOfEachApp) {
+    FixtureApp editor = fixtureApp("Editor", "com.example.editor");
+    editor.executable = "Editor";
+    test::writeBundle(applications, editor);
+    // A program name with a slash could point outside the bundle.
+    FixtureApp escaping = fixtureApp("Escaping", "com.example.escaping");
+    escaping.executable = "../../../bin/sh";
+    test::writeBundle(applications, escaping);
+    test::writeBundle(applications, fixtureApp("Bare", "com.example.bare"));
+
+    test::FakeDesktopApps entries;
+    entries.listed.push_back({"org.example.Term", "Term", "/apps/term.desktop", std::nullopt,
+                              "TermClass", "/usr/bin/term"});
+    // A bare program name is looked up in PATH.
+    entries.listed.push_back(
+        {"org.example.True", "True", "/apps/true.desktop", std::nullopt, {}, "true"});
+    const auto snapshot =
+        AppDiscovery::snapshot({applications}, Platform::get<BundleReader>(), &entries);
+    using Known = RunningApps::KnownApp;
+    EXPECT_EQ(
+        snapshot.knownApps(),
+        (QList<Known>{
+            {"com.example.bare", applications + "/Bare.app", {}, {}},
+            {"com.example.editor",
+             applications + "/Editor.app",
+             {},
+             applications + "/Editor.app/Contents/MacOS/Editor"},
+            {"com.example.escaping", applications + "/Escaping.app", {}, {}},
+            {"org.example.Term", "/apps/term.desktop", "TermClass", "/usr/bin/term"},
+            {"org.example.True", "/apps/true.desktop", {}, QStandardPaths::findExecutable("true")},
+        }));
 }
 
 } // namespace

@@ -118,7 +118,8 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
     EntryHome h;
     const QString editor =
         h.write(h.user(), QStringLiteral("org.example.Editor.desktop"),
-                QStringLiteral("Name=Editor\nExec=true %F\nCategories=Development;IDE;"));
+                QStringLiteral("Name=Editor\nExec=true %F\nCategories=Development;IDE;\n"
+                               "StartupWMClass=EditorWindow"));
     const QString foo = h.write(h.one(), QStringLiteral("kde/foo.desktop"),
                                 QStringLiteral("Name=Foo\nExec=true\nCategories=Game;"));
     const QString shared =
@@ -143,12 +144,18 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
     h.write(h.two(), QStringLiteral("broken.desktop"), QStringLiteral("Name=Broken\nExec=\"true"));
 
     const GioDesktopApps apps;
+    const QString program = QStringLiteral("true");
     const std::vector<DesktopApps::Entry> expected = {
-        {QStringLiteral("kde-foo"), QStringLiteral("Foo"), foo,
-         QStringLiteral("public.app-category.games")},
+        {QStringLiteral("kde-foo"),
+         QStringLiteral("Foo"),
+         foo,
+         QStringLiteral("public.app-category.games"),
+         {},
+         program},
         {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), editor,
-         QStringLiteral("public.app-category.developer-tools")},
-        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt},
+         QStringLiteral("public.app-category.developer-tools"), QStringLiteral("EditorWindow"),
+         program},
+        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program},
     };
     EXPECT_EQ(sorted(apps.entries()), expected);
     EXPECT_EQ(apps.category(editor), QStringLiteral("public.app-category.developer-tools"));

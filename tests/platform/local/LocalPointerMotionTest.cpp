@@ -1,6 +1,6 @@
 #include "platform/local/LocalPointerMotion.h"
 
-#include "support/XvfbDisplay.h"
+#include "support/X11Fixture.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -14,8 +14,9 @@
 namespace velmora {
 namespace {
 
-using test::waitUntil;
-using test::XvfbDisplay;
+bool waitUntil(const std::function<bool()>& done) {
+    return test::X11Fixture::waitFor(done);
+}
 
 /// A second client of the display that moves the pointer as a device would.
 class Mover {
@@ -36,11 +37,10 @@ private:
 };
 
 TEST(LocalPointerMotionTest, ReportsMotionOnlyWhileSomeoneListens) {
-    XvfbDisplay x(1280, 800);
-    ASSERT_FALSE(x.name().isEmpty()) << x.error().toStdString();
-    Mover mover(x.name());
+    VELMORA_START_X11(x); // a 1280 x 800 screen
+    Mover mover(x->name());
     ASSERT_TRUE(mover.ok());
-    LocalPointerMotion pointer(x.name(), [] { return 800.0; });
+    LocalPointerMotion pointer(x->name(), [] { return 800.0; });
     ASSERT_TRUE(pointer.reportsMotion());
     EXPECT_FALSE(pointer.listening());
 
