@@ -54,9 +54,13 @@ QString inSupport(const QString& name) {
     return QDir(VelmoraPaths::support()).filePath(name);
 }
 
-QSet<QString> keySet(const QHash<QString, InstalledApp>& apps) {
-    const QList<QString> list = apps.keys();
-    return QSet<QString>(list.cbegin(), list.cend());
+bool sameKeys(const QHash<QString, InstalledApp>& a, const QHash<QString, InstalledApp>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.keyBegin(); it != a.keyEnd(); ++it)
+        if (!b.contains(*it))
+            return false;
+    return true;
 }
 
 /// The nearest folder above `path` that exists; empty when none does.
@@ -84,7 +88,9 @@ BoardStore makeStore(const std::optional<QString>& displayKey) {
 AppModel::AppModel(QObject* parent)
     : QObject(parent), prefs_(Prefs::load(userDefaults())),
       focusFilter_(GridFilter::load(userDefaults())),
-      store_(std::make_unique<BoardStore>(makeStore(std::nullopt))) {
+      store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
+      boardWriter_(std::make_unique<QThreadPool>()) {
+    boardWriter_->setMaxThreadCount(1);
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
@@ -96,6 +102,8 @@ AppModel::AppModel(QObject* parent)
 }
 
 AppModel::~AppModel() {
+    // Nothing handed to the writer is lost.
+    flushSaves();
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
     for (auto& future : scansInFlight_)
@@ -215,6 +223,7 @@ void AppModel::start() {
     // The stored board is in place while the apps are scanned on a worker,
     // so links and commands that arrive meanwhile act on the user's layout;
     // the rest of start-up follows when the scan arrives.
+    flushSaves();
     const auto stored = store_->load();
     storedBoard_ = stored.has_value();
     if (stored)
@@ -277,9 +286,46 @@ void AppModel::tick() {
     TriggerCenter::shared().minute();
 }
 
+const BoardStore& AppModel::store() const {
+    flushSaves();
+    return *store_;
+}
+
+void AppModel::flushSaves() const {
+    boardWriter_->waitForDone();
+}
+
+void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
+    if (!persist_)
+        return;
+    if (reason) {
+        CloudSync::boardChanged();
+        SpotlightIndex::shared().update();
+    }
+    // The model waits for the writer before it ends, so `this` outlives the
+    // job; a toast queued to it is dropped with it.
+    boardWriter_->start([this, store = *store_, board = board_, reason,
+                         at = Clock::current().now()] {
+        try {
+            store.save(board, reason, at);
+        } catch (const StoreError& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [message = error.message()] {
+                    Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                                  {message}),
+                                QStringLiteral("exclamationmark.triangle"), 3.0);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
 void AppModel::saveBoard(const std::optional<QString>& reason) {
     if (!persist_)
         return;
+    // After the saves still on the writer, so the files end with this board.
+    flushSaves();
     if (reason) {
         CloudSync::boardChanged();
         SpotlightIndex::shared().update();
@@ -342,14 +388,14 @@ void AppModel::scanInBackground() {
 }
 
 void AppModel::scanArrived(AppScan::Result result) {
-    const QSet<QString> before = keySet(apps_);
+    const bool appsChanged = !sameKeys(apps_, result.apps);
     applyScan(std::move(result));
     if (startPending_) {
         startPending_ = false;
         finishStart();
     } else {
-        if (keySet(apps_) != before)
-            reconcile(Localized::text(QStringLiteral("Apps changed")));
+        if (appsChanged)
+            reconcile(Localized::text(QStringLiteral("Apps changed")), SaveMode::inBackground);
         // Folders may have appeared or gone: watch what was scanned.
         watchAppFolders();
     }
@@ -357,26 +403,35 @@ void AppModel::scanArrived(AppScan::Result result) {
 }
 
 void AppModel::applyScan(AppScan::Result result) {
-    snapshot_ = std::move(result.snapshot);
+    // The records replaced here (a thousand bundles' worth) are freed on a
+    // worker: that takes the main thread milliseconds.
+    auto replaced = std::make_shared<AppScan::Result>();
+    replaced->apps = apps_;
+    std::swap(snapshot_, result.snapshot);
+    replaced->snapshot = std::move(result.snapshot);
     hasScanned_ = true;
-    QHash<QString, InstalledApp> apps;
-    apps.reserve(static_cast<qsizetype>(snapshot_.apps.size()));
-    for (const AppDiscovery::ScannedApp& scanned : snapshot_.apps)
-        if (!apps.contains(scanned.app.bundleID))
-            apps.insert(scanned.app.bundleID, scanned.app);
-    setApps(apps);
-    keywords_ = std::move(result.keywords);
+    setApps(result.apps);
+    std::swap(keywords_, result.keywords);
+    replaced->keywords = std::move(result.keywords);
     // Running processes are told apart by the apps installed; the service
     // is told only when they changed.
     if (result.knownApps != knownApps_) {
-        knownApps_ = std::move(result.knownApps);
+        std::swap(knownApps_, result.knownApps);
+        replaced->knownApps = std::move(result.knownApps);
         Platform::get<RunningApps>().setKnownApps(knownApps_);
     }
+    result = {};
+    QThreadPool::globalInstance()->start(
+        [replaced = std::move(replaced)]() mutable { replaced.reset(); });
     // The icons of the apps found are decoded on workers, ready before a view asks.
     IconCache::shared().warm();
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {
+    reconcile(reason, SaveMode::now);
+}
+
+void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
     // Before the first scan nothing is known to be installed; reconciling
     // then would empty the board.
     if (!hasScanned_)
@@ -386,7 +441,12 @@ void AppModel::reconcile(const std::optional<QString>& reason) {
     if (copy == board_)
         return;
     setBoard(copy);
-    saveBoard(reason);
+    // A rescan runs in the background of whatever the user does: its files
+    // are written on the writer thread.
+    if (mode == SaveMode::inBackground)
+        saveBoardInBackground(reason);
+    else
+        saveBoard(reason);
     if (added.isEmpty() || !prefs_.hasSeenWelcome)
         return;
     const QString text =

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
@@ -115,8 +116,9 @@ public:
 
     // ----- Plain state ----------------------------------------------------
 
-    /// The store `board` came from and is saved to.
-    const BoardStore& store() const { return *store_; }
+    /// The store `board` came from and is saved to, once every save handed
+    /// to the background has been written.
+    const BoardStore& store() const;
     /// The display whose own board is loaded; none for "layout.json".
     const std::optional<QString>& layoutDisplay() const { return layoutDisplay_; }
     /// Purpose keywords of each app, rebuilt after every scan.
@@ -148,6 +150,10 @@ public:
     /// grid edit. With a reason the replaced layout goes into the history
     /// and sync and the search index are told; a failure shows a toast.
     void saveBoard(const std::optional<QString>& reason);
+    /// Waits until every save of the board made in the background (after a
+    /// rescan) has been written. Every other save and every read of the
+    /// store waits for them first, and so does the model's end.
+    void flushSaves() const;
 
     // ----- Scanning and per-display boards -----------------------------------
 
@@ -352,6 +358,13 @@ private:
     void watchAppFolders();
     /// Starts a scan on a worker thread as the newest generation.
     void scanInBackground();
+    enum class SaveMode { now, inBackground };
+    /// `reconcile`, saving a changed board now or on the writer thread.
+    void reconcile(const std::optional<QString>& reason, SaveMode mode);
+    /// `saveBoard` on the writer thread: the board and the time are taken
+    /// now, the files written in order after every earlier save; a failure
+    /// shows its toast when it is known.
+    void saveBoardInBackground(const std::optional<QString>& reason);
     /// Takes in the newest scan's result on the main thread.
     void scanArrived(AppScan::Result result);
     /// Replaces the snapshot, `apps` and the keywords.
@@ -418,6 +431,8 @@ private:
     bool storedBoard_ = false;
     std::vector<QFuture<AppScan::Result>> scansInFlight_;
     QTimer* rescanWork_ = nullptr;
+    /// One thread that writes the board's files in the order of the saves.
+    std::unique_ptr<QThreadPool> boardWriter_;
     QTimer* usageSaveWork_ = nullptr;
     int launchObserver_ = 0;
 };

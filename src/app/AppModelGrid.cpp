@@ -211,6 +211,7 @@ void AppModel::sortByUse() {
 }
 
 void AppModel::restore(const BoardStore::Snapshot& snapshot) {
+    flushSaves();
     const auto stored = store_->board(snapshot);
     if (!stored)
         return;

@@ -36,6 +36,10 @@ Result run(const QStringList& roots, const BundleReader& reader, const DesktopAp
     Result result;
     result.snapshot = AppDiscovery::snapshot(roots, reader, entries);
     result.keywords = keywords(result.snapshot);
+    result.apps.reserve(static_cast<qsizetype>(result.snapshot.apps.size()));
+    for (const AppDiscovery::ScannedApp& scanned : result.snapshot.apps)
+        if (!result.apps.contains(scanned.app.bundleID))
+            result.apps.insert(scanned.app.bundleID, scanned.app);
     result.knownApps = result.snapshot.knownApps();
     return result;
 }

@@ -16,6 +16,8 @@ struct Result {
     AppDiscovery::Snapshot snapshot;
     /// Purpose keywords of each app, by bundle ID.
     QHash<QString, QSet<QString>> keywords;
+    /// The installed apps by bundle ID: the first record of each.
+    QHash<QString, InstalledApp> apps;
     /// The apps as running processes are matched against them.
     QList<RunningApps::KnownApp> knownApps;
 };
@@ -30,7 +32,8 @@ QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot);
 /// folders without opening any bundle again.
 AutoFolders::CategoryFunction categories(const AppDiscovery::Snapshot& snapshot);
 
-/// Scans `roots` with `reader` (and `entries`, when given) and derives the keywords. Runs on a
+/// Scans `roots` with `reader` (and `entries`, when given) and derives the keywords and the
+/// apps by bundle ID. Runs on a
 /// worker thread: it reads files and nothing of the model.
 Result run(const QStringList& roots, const BundleReader& reader, const DesktopApps* entries);
 

@@ -1,6 +1,7 @@
 #include "app/Entry.h"
 
 #include "app/AppModel.h"
+#include "app/HandOverWire.h"
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
@@ -147,10 +148,8 @@ InstanceRequest requestFor(const EntryMode& mode) {
 // Hands the request to the running instance, or makes this start the
 // running instance. The exit status when this start is done.
 std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& request) {
-    const auto claim = instance.claim(request, [] {
-        std::fputs("velmora: the running velmora has not answered yet; waiting for it...\n",
-                   stderr);
-    });
+    const auto claim =
+        instance.claim(request, [] { std::fputs(HandOverWire::kWaitingLine, stderr); });
     switch (claim) {
     case SingleInstance::Claim::handedOver:
         return 0;
@@ -252,8 +251,9 @@ int runEntry(int argc, char** argv) {
         // then one of them runs.
         instance.stopServing();
         QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
-        // Everything else was written as it changed.
+        // Everything else was written as it changed, or is on the writer.
         AppModel::shared().saveUsage();
+        AppModel::shared().flushSaves();
     });
 
     // The launcher panel shows the grid.

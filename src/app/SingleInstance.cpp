@@ -1,8 +1,7 @@
 #include "app/SingleInstance.h"
 
-#include "core/base/Json.h"
+#include "app/HandOverWire.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -15,13 +14,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <memory>
-#include <thread>
+#include <string>
+#include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -30,71 +26,8 @@
 namespace velmora {
 namespace {
 
-constexpr char kAck = '\x01';
-// Room in a frame for everything but the links: the keys, "more", commas.
-constexpr qint64 kFrameOverhead = 64;
-
-QByteArray framed(const QByteArray& payload) {
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), out.data());
-    return out + payload;
-}
-
-// The other end of a connection must be a process of this user. The socket's
-// folder is private already; the peer's credentials confirm it.
-bool peerIsThisUser(int fd) {
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
-}
-
-std::optional<sockaddr_un> addressOf(const QString& name) {
-    const QByteArray path = QFile::encodeName(name);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // One byte stays for the terminating zero.
-    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof address.sun_path)
-        return std::nullopt;
-    std::copy(path.cbegin(), path.cend(), address.sun_path);
-    return address;
-}
-
-bool fitsSocketAddress(const QString& path) {
-    return addressOf(path).has_value();
-}
-
-// A folder that only this user can enter: it belongs to the user, and group
-// and others have no rights on it.
-bool isPrivateFolder(const QString& folder) {
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        return false;
-    struct stat info {};
-    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-// Makes `folder` (mode 0700) or accepts an existing one that is a real folder
-// (no symbolic link), belongs to this user and is closed to everyone else. A
-// folder in a shared place that fails a check is refused, never repaired:
-// someone else may have put things into it.
-bool makePrivateFolder(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
-              (info.st_mode & 077) == 0;
-    // A umask may have taken the owner's own rights; nobody else has any.
-    if (ok && (info.st_mode & 0700) != 0700)
-        ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return ok;
-}
+using HandOverWire::kAck;
+using HandOverWire::peerIsThisUser;
 
 void closeFd(int& fd) {
     if (fd >= 0)
@@ -102,58 +35,12 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-enum class Sent { delivered, nobodyListening, dropped };
-
-using Clock = std::chrono::steady_clock;
-
-// Waits up to 100 ms for `events` on `fd`, then lets the caller look at the
-// time.
-void waitFor(int fd, short events, const std::function<void()>& tick) {
-    pollfd p{fd, events, 0};
-    ::poll(&p, 1, 100);
-    tick();
-}
-
-// One attempt: connect, send the frames, wait for the confirmation.
-Sent sendOnce(const sockaddr_un& address, const QByteArray& bytes,
-              const std::function<void()>& tick) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return Sent::dropped;
-    const auto done = [&fd](Sent result) {
-        closeFd(fd);
-        return result;
-    };
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        // A full backlog: the instance lives but is slow to accept.
-        if (errno == EAGAIN || errno == EINTR)
-            return done(Sent::dropped);
-        // No socket, or one that nobody listens on any more.
-        return done(Sent::nobodyListening);
-    }
-    if (!peerIsThisUser(fd))
-        return done(Sent::nobodyListening);
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.constData() + written,
-                                 static_cast<size_t>(bytes.size() - written), MSG_NOSIGNAL);
-        if (n > 0)
-            written += n;
-        else if (n < 0 && errno == EAGAIN)
-            waitFor(fd, POLLOUT, tick);
-        else if (!(n < 0 && errno == EINTR))
-            return done(Sent::dropped); // the instance closed the connection
-    }
-    for (;;) {
-        char answer = 0;
-        const ssize_t n = ::recv(fd, &answer, 1, 0);
-        if (n == 1)
-            return done(answer == kAck ? Sent::delivered : Sent::dropped);
-        if (n < 0 && errno == EAGAIN)
-            waitFor(fd, POLLIN, tick);
-        else if (!(n < 0 && errno == EINTR))
-            return done(Sent::dropped); // closed without confirming: nothing was taken
-    }
+std::vector<std::string> utf8(const QStringList& texts) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<size_t>(texts.size()));
+    for (const QString& text : texts)
+        out.push_back(text.toStdString());
+    return out;
 }
 
 // Answers later starts on the thread it is moved to. Each connection sends
@@ -297,11 +184,7 @@ private:
 } // namespace
 
 QByteArray InstanceRequest::encode(bool more) const {
-    QJsonObject o{{QStringLiteral("show"), show},
-                  {QStringLiteral("open"), QJsonArray::fromStringList(links)}};
-    if (more)
-        o.insert(QStringLiteral("more"), true);
-    return Json::encodeCompact(o).value_or(QByteArray());
+    return QByteArray::fromStdString(HandOverWire::encode(show, utf8(links), more));
 }
 
 std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& bytes, bool* more) {
@@ -328,57 +211,24 @@ std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& bytes, 
 }
 
 std::optional<QList<QByteArray>> InstanceRequest::frames() const {
-    // Links are packed in order by their encoded size, so that each frame is
-    // encoded once.
-    QList<QStringList> parts{{}};
-    qint64 partBytes = 0;
-    for (const QString& link : links) {
-        const qint64 size = QJsonDocument(QJsonArray{link}).toJson(QJsonDocument::Compact).size();
-        if (size + kFrameOverhead > kMaxFrame)
-            return std::nullopt;
-        if (partBytes + size + kFrameOverhead > kMaxFrame) {
-            parts.append(QStringList());
-            partBytes = 0;
-        }
-        parts.last() << link;
-        partBytes += size;
-    }
+    const auto wire = HandOverWire::frames(show, utf8(links));
+    if (!wire)
+        return std::nullopt;
     QList<QByteArray> out;
-    qint64 totalBytes = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray payload = InstanceRequest{show, parts.at(i)}.encode(i + 1 < parts.size());
-        totalBytes += payload.size();
-        if (payload.isEmpty() || payload.size() > kMaxFrame || totalBytes > kMaxRequest)
-            return std::nullopt;
-        out << framed(payload);
-    }
+    for (const std::string& frame : *wire)
+        out << QByteArray::fromStdString(frame);
     return out;
 }
 
 QString SingleInstance::nameFor(const QString& runtimeFolder, const QString& temporaryFolder) {
-    const QString own = QStringLiteral("velmora-%1").arg(::getuid());
-    if (isPrivateFolder(runtimeFolder)) {
-        const QString path = QDir(runtimeFolder).filePath(own);
-        if (fitsSocketAddress(path))
-            return path;
-    }
-    // A runtime folder that is missing, shared or too deep for a socket
-    // address: a private folder of our own in the temporary folder.
-    QStringList bases;
-    if (QDir::isAbsolutePath(temporaryFolder))
-        bases << QDir::cleanPath(temporaryFolder);
-    bases << QStringLiteral("/tmp");
-    for (const QString& base : std::as_const(bases)) {
-        const QString folder = QDir(base).filePath(own);
-        const QString path = folder + QStringLiteral("/socket");
-        if (fitsSocketAddress(path))
-            return makePrivateFolder(folder) ? path : QString();
-    }
-    return {};
+    return QFile::decodeName(QByteArray::fromStdString(
+        HandOverWire::socketPath(QFile::encodeName(runtimeFolder).toStdString(),
+                                 QFile::encodeName(temporaryFolder).toStdString())));
 }
 
 QString SingleInstance::defaultName() {
-    return nameFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), qEnvironmentVariable("TMPDIR"));
+    // From the environment's bytes as they are, like the front program.
+    return QFile::decodeName(QByteArray::fromStdString(HandOverWire::defaultSocketPath()));
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
@@ -411,32 +261,26 @@ void SingleInstance::release() {
 SingleInstance::Lock SingleInstance::takeLock() {
     if (lockFd_ >= 0)
         return Lock::taken;
-    const QByteArray path = QFile::encodeName(name_ + QStringLiteral(".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return Lock::unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? Lock::heldElsewhere : Lock::unavailable;
-    }
-    lockFd_ = fd;
-    return Lock::taken;
+    return HandOverWire::takeLock(HandOverWire::lockPath(QFile::encodeName(name_).toStdString()),
+                                  lockFd_);
 }
 
 bool SingleInstance::bindSocket() {
-    const auto address = addressOf(name_);
-    if (!address)
+    const QByteArray path = QFile::encodeName(name_);
+    if (!HandOverWire::fitsSocketAddress(path.toStdString()))
         return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(path.cbegin(), path.cend(), address.sun_path);
     // With the lock held nobody else serves: whatever the name holds was
     // left behind by an instance that ended without removing it.
-    ::unlink(address->sun_path);
+    ::unlink(address.sun_path);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::chmod(address->sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        ::unlink(address->sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::unlink(address.sun_path);
         closeFd(fd);
         return false;
     }
@@ -448,53 +292,47 @@ SingleInstance::Claim SingleInstance::claim(const InstanceRequest& request,
                                             const std::function<void()>& onWaiting, int slowMs) {
     if (listenFd_ >= 0)
         return Claim::primary;
-    const auto address = addressOf(name_);
-    if (!address)
+    const std::string path = QFile::encodeName(name_).toStdString();
+    if (!HandOverWire::fitsSocketAddress(path))
         return Claim::failed;
-    const auto frames = request.frames();
+    const auto frames = HandOverWire::frames(request.show, utf8(request.links));
     if (!frames)
         return Claim::tooLarge;
-    QByteArray bytes;
-    for (const QByteArray& frame : *frames)
+    std::string bytes;
+    for (const std::string& frame : *frames)
         bytes += frame;
 
-    const Clock::time_point start = Clock::now();
-    bool told = false;
-    const std::function<void()> tick = [&] {
-        if (!told && Clock::now() - start >= std::chrono::milliseconds(slowMs)) {
-            told = true;
-            if (onWaiting)
-                onWaiting();
-        }
-    };
-    int pauseMs = 1;
-    for (;;) {
-        switch (sendOnce(*address, bytes, tick)) {
-        case Sent::delivered:
-            return Claim::handedOver;
-        case Sent::nobodyListening:
-            // Nothing listens. Whoever gets the lock becomes the running
-            // instance; while another start holds it, that one is about to
-            // listen (or is ending), and this start tries again.
-            switch (takeLock()) {
-            case Lock::taken:
-                if (bindSocket())
-                    return Claim::primary;
+    // Nothing listens. Whoever gets the lock becomes the running instance;
+    // while another start holds it, that one is about to listen (or is
+    // ending), and this start tries again.
+    Claim outcome = Claim::failed;
+    const auto whenNobodyListens = [this, &outcome] {
+        switch (takeLock()) {
+        case Lock::taken:
+            if (bindSocket()) {
+                outcome = Claim::primary;
+            } else {
                 closeFd(lockFd_); // later starts must not wait for this one
-                return Claim::failed;
-            case Lock::unavailable:
-                return Claim::failed;
-            case Lock::heldElsewhere:
-                break;
+                outcome = Claim::failed;
             }
-            break;
-        case Sent::dropped: // busy: at its cap of connections, or ending
-            break;
+            return true;
+        case Lock::unavailable:
+            outcome = Claim::failed;
+            return true;
+        case Lock::heldElsewhere:
+            return false;
         }
-        tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        pauseMs = std::min(pauseMs * 2, 50);
+        return false;
+    };
+    switch (HandOverWire::deliver(path, bytes, whenNobodyListens, onWaiting, slowMs)) {
+    case HandOverWire::Delivery::delivered:
+        return Claim::handedOver;
+    case HandOverWire::Delivery::badPath:
+        return Claim::failed;
+    case HandOverWire::Delivery::nobodyListening:
+        return outcome;
     }
+    return Claim::failed;
 }
 
 void SingleInstance::serve() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HandOverWire.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -35,9 +37,9 @@ struct InstanceRequest {
     std::optional<QList<QByteArray>> frames() const;
 
     /// Largest payload of one frame, in bytes.
-    static constexpr qint64 kMaxFrame = 1 << 20;
+    static constexpr qint64 kMaxFrame = HandOverWire::kMaxFrame;
     /// Largest request, all its frames' payloads together, in bytes.
-    static constexpr qint64 kMaxRequest = 16 << 20;
+    static constexpr qint64 kMaxRequest = HandOverWire::kMaxRequest;
 };
 
 /// Keeps one running instance of the app per user.
@@ -113,7 +115,7 @@ signals:
     void received(const InstanceRequest& request);
 
 private:
-    enum class Lock { taken, heldElsewhere, unavailable };
+    using Lock = HandOverWire::Lock;
     Lock takeLock();
     bool bindSocket();
     void release();

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "core/base/FileIO.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalFolderWatcher.h"
@@ -14,6 +15,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -207,4 +210,45 @@ TEST_F(AppModelScanTest, ARealInstallIntoASubfolderStartsTheRescan) {
     fireTimer(model.rescanTimer());
     f.settle();
     EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));
+}
+
+TEST_F(AppModelScanTest, ARescanSavesInTheBackgroundInOrderAndNothingIsLost) {
+    seeWelcome(f);
+    f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
+    AppModel& model = f.start();
+    const auto onDisk = [] {
+        return BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60).load();
+    };
+
+    // The rescan's save and a user's edit right after it: the edit is
+    // written after the rescan's board, each with its history entry.
+    f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
+    f.rescan();
+    f.clock->advance(1);
+    Board edited = model.board();
+    std::reverse(edited.tiles.begin(), edited.tiles.end());
+    model.setBoard(edited);
+    model.saveBoard(QStringLiteral("Moved"));
+    EXPECT_EQ(onDisk(), edited);
+    EXPECT_EQ(historyReasons(model), QStringList({"Moved", "Apps changed"}));
+
+    // A rescan's save still on the writer when the model ends is written.
+    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"));
+    f.rescan();
+    const Board rescanned = model.board();
+    ASSERT_NE(rescanned, edited);
+    f.makeModel();
+    EXPECT_EQ(onDisk(), rescanned);
+
+    // A failure shows the toast of every failed save once it is known.
+    AppModel& next = f.start();
+    ASSERT_TRUE(QDir(VelmoraPaths::support()).removeRecursively());
+    ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::support(), QByteArray("x")));
+    f.clearToast();
+    f.install(QStringLiteral("Maps 2"), QStringLiteral("com.apple.Maps2"));
+    f.rescan();
+    next.flushSaves();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save the layout: ")))
+        << ModelFixture::lastToast().toStdString();
 }

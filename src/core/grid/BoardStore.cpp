@@ -124,6 +124,11 @@ QString BoardStore::historyFileName(qint64 milliseconds, const QString& reason) 
 }
 
 void BoardStore::save(const Board& board, const std::optional<QString>& reason) const {
+    save(board, reason, Clock::current().now());
+}
+
+void BoardStore::save(const Board& board, const std::optional<QString>& reason,
+                      const QDateTime& at) const {
     makeFolder(QFileInfo(file_).absolutePath());
 
     // The current content: kept for the history when it decodes, moved aside
@@ -145,7 +150,7 @@ void BoardStore::save(const Board& board, const std::optional<QString>& reason) 
     const auto encoded = encoder(board.toJson());
     if (reason && current && (!encoded || *encoded != *current)) {
         makeFolder(historyFolder_);
-        const qint64 now = Dates::millisecondsSince1970(Clock::current().now());
+        const qint64 now = Dates::millisecondsSince1970(at);
         writeFile(QDir(historyFolder_).filePath(historyFileName(now, *reason)), *current);
         prune();
     }

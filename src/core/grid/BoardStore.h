@@ -74,6 +74,10 @@ public:
     /// instead, so it is never overwritten. Throws `StoreError`; a failure
     /// while making the snapshot leaves the file as it was.
     void save(const Board& board, const std::optional<QString>& reason) const;
+    /// `save` with the history entry named for `at` instead of the clock's
+    /// time: for a save made on a worker thread on behalf of a change made
+    /// at `at`.
+    void save(const Board& board, const std::optional<QString>& reason, const QDateTime& at) const;
 
     /// The history files, newest first.
     std::vector<Snapshot> snapshots() const;
