@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <atomic>
@@ -288,45 +287,28 @@ std::optional<QString> GioDesktopApps::categoryIdentifier(const QStringList& cat
 }
 
 std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
-    // The files that decide, in folder order: the first copy of an
-    // identifier decides, also when it hides the app or cannot be used here.
-    std::vector<std::pair<QString, QString>> files; // identifier, path
+    std::vector<Entry> found;
     QSet<QString> seen;
-    for (const QString& folder : applicationFolders())
+    for (const QString& folder : applicationFolders()) {
         eachEntryFile(folder, [&](const QString& path, const QString& relative) {
-            QString identifier = identifierOf(relative);
+            const QString identifier = identifierOf(relative);
             if (seen.contains(identifier))
                 return;
+            // The first copy of an identifier decides, also when it hides
+            // the app or cannot be used here.
             seen.insert(identifier);
-            files.emplace_back(std::move(identifier), path);
+            const AppInfo info = readEntry(path);
+            if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
+                !g_app_info_should_show(G_APP_INFO(info.get())))
+                return;
+            QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get())));
+            if (name.isEmpty())
+                name = identifier;
+            found.push_back({identifier, name, path, categoryIdentifier(categoriesOf(info.get())),
+                             utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
+                             utf8(g_app_info_get_executable(G_APP_INFO(info.get())))});
         });
-
-    // Reading an entry (parsing it, looking its program up in PATH) is most
-    // of the time; the files are read side by side, in their order.
-    const auto read = [](const std::pair<QString, QString>& file) -> std::optional<Entry> {
-        const auto& [identifier, path] = file;
-        const AppInfo info = readEntry(path);
-        if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
-            !g_app_info_should_show(G_APP_INFO(info.get())))
-            return std::nullopt;
-        QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get())));
-        if (name.isEmpty())
-            name = identifier;
-        return Entry{identifier,
-                     name,
-                     path,
-                     categoryIdentifier(categoriesOf(info.get())),
-                     utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
-                     utf8(g_app_info_get_executable(G_APP_INFO(info.get())))};
-    };
-    const QList<std::optional<Entry>> results =
-        QtConcurrent::blockingMapped<QList<std::optional<Entry>>>(files.cbegin(), files.cend(),
-                                                                  read);
-    std::vector<Entry> found;
-    found.reserve(files.size());
-    for (const std::optional<Entry>& entry : results)
-        if (entry)
-            found.push_back(*entry);
+    }
     return found;
 }
 
