@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,19 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(started[0].bundleID, QStringLiteral("sleeper"));
     EXPECT_EQ(started[0].bundlePath, path);
-    const QByteArray environment = environmentOf(pid);
+    // The process may still be on its way to the program (GIO can start it
+    // through a small launcher that then executes it): read the environment
+    // once it runs "sleep".
+    QByteArray environment;
+    for (int i = 0; i < 500; ++i) {
+        const QByteArray command =
+            FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(pid)).value_or(QByteArray());
+        if (command.startsWith("sleep")) {
+            environment = environmentOf(pid);
+            break;
+        }
+        QThread::msleep(5);
+    }
     EXPECT_TRUE(environment.contains("VELMORA_TEST_MARKER=entry-launch"));
     EXPECT_TRUE(environment.contains("DESKTOP_STARTUP_ID=velmora-"));
 
