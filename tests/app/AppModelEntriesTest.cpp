@@ -39,26 +39,11 @@ struct EntriesFixture : ModelFixture {
     }
 };
 
-QStringList topLevel(const Board& board) {
-    QStringList ids;
-    for (const Tile& tile : board.tiles)
-        ids.append(tile.asApp() ? *tile.asApp()
-                                : QStringLiteral("folder:") + tile.asFolder()->title);
-    return ids;
-}
-
 QStringList folderApps(const Board& board, const QString& title) {
     for (const Tile& tile : board.tiles)
         if (tile.asFolder() && tile.asFolder()->title == title)
             return tile.asFolder()->apps;
     return {};
-}
-
-QStringList historyReasons(const AppModel& model) {
-    QStringList reasons;
-    for (const auto& snapshot : model.store().snapshots())
-        reasons.append(snapshot.reason);
-    return reasons;
 }
 
 } // namespace

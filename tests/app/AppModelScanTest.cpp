@@ -29,13 +29,6 @@ void seeWelcome(ModelFixture& f) {
     Prefs::save(prefs, *f.defaults);
 }
 
-QStringList historyReasons(const AppModel& model) {
-    QStringList reasons;
-    for (const auto& snapshot : model.store().snapshots())
-        reasons.append(snapshot.reason);
-    return reasons;
-}
-
 QStringList sortedKeys(const QHash<QString, InstalledApp>& apps) {
     QStringList keys = apps.keys();
     keys.sort();

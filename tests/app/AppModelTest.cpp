@@ -25,21 +25,6 @@ using namespace velmora::test;
 
 namespace {
 
-QStringList historyReasons(const AppModel& model) {
-    QStringList reasons;
-    for (const auto& snapshot : model.store().snapshots())
-        reasons.append(snapshot.reason);
-    return reasons;
-}
-
-QStringList topLevel(const Board& board) {
-    QStringList ids;
-    for (const Tile& tile : board.tiles)
-        ids.append(tile.asApp() ? *tile.asApp()
-                                : QStringLiteral("folder:") + tile.asFolder()->title);
-    return ids;
-}
-
 QByteArray readAll(const QString& path) {
     return FileIO::read(path).value_or(QByteArray());
 }

@@ -94,4 +94,19 @@ void ModelFixture::clearToast() {
     }
 }
 
+QStringList topLevel(const Board& board) {
+    QStringList ids;
+    for (const Tile& tile : board.tiles)
+        ids.append(tile.asApp() ? *tile.asApp()
+                                : QStringLiteral("folder:") + tile.asFolder()->title);
+    return ids;
+}
+
+QStringList historyReasons(const AppModel& model) {
+    QStringList reasons;
+    for (const auto& snapshot : model.store().snapshots())
+        reasons.append(snapshot.reason);
+    return reasons;
+}
+
 } // namespace velmora::test

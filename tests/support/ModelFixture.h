@@ -114,4 +114,9 @@ private:
     std::unique_ptr<AppModel> model_;
 };
 
+/// The board's top level: app identifiers, and "folder:<title>" for folders.
+QStringList topLevel(const Board& board);
+/// The reasons of the model's layout history, oldest first.
+QStringList historyReasons(const AppModel& model);
+
 } // namespace velmora::test
