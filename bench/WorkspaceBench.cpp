@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 using namespace velmora;
@@ -81,45 +83,79 @@ void BM_WorkspaceOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkspaceOpen)->Arg(20)->Unit(benchmark::kMillisecond);
 
-/// One character typed into the name field of the editor in the Workspaces
-/// window, with 20 workspaces and 300 apps; the save (workspaces.json, hot
-/// keys, sync and index requests) is part of it.
-void BM_EditorKeystroke(benchmark::State& state) {
+/// The Workspaces window on 20 workspaces and 300 apps, the fourth one in
+/// the editor, its name field focused.
+struct EditorScene {
     TempHome home;
     Desk desk;
     AppModel model;
-    AppModelScope scope(model);
-    model.setApps(apps(300));
-    QList<Workspace> list;
-    for (int i = 0; i < 20; ++i) {
-        Workspace w;
-        w.id = QUuid::createUuid();
-        w.name = QStringLiteral("Workspace %1").arg(i);
-        w.symbol = QStringLiteral("briefcase");
-        for (int j = 0; j < 6; ++j)
-            w.items.append(
-                Workspace::Item::app(QStringLiteral("org.example.app%1").arg(i * 6 + j)));
-        list.append(w);
-    }
-    model.setWorkspaces(list);
-    WorkspacesView::requestedSelection = list.at(3).id;
-    WorkspacesView view;
-    view.resize(820, 600);
-    view.show();
-    auto* name = view.editor()->findChild<QLineEdit*>(QStringLiteral("name"));
-    name->setFocus();
+    AppModelScope scope{model};
+    std::unique_ptr<WorkspacesView> view;
+    QLineEdit* name = nullptr;
     int typed = 0;
-    for (auto _ : state) {
+
+    EditorScene() {
+        model.setApps(apps(300));
+        QList<Workspace> list;
+        for (int i = 0; i < 20; ++i) {
+            Workspace w;
+            w.id = QUuid::createUuid();
+            w.name = QStringLiteral("Workspace %1").arg(i);
+            w.symbol = QStringLiteral("briefcase");
+            for (int j = 0; j < 6; ++j)
+                w.items.append(
+                    Workspace::Item::app(QStringLiteral("org.example.app%1").arg(i * 6 + j)));
+            list.append(w);
+        }
+        model.setWorkspaces(list);
+        WorkspacesView::requestedSelection = list.at(3).id;
+        view = std::make_unique<WorkspacesView>();
+        view->resize(820, 600);
+        view->show();
+        name = view->editor()->findChild<QLineEdit*>(QStringLiteral("name"));
+        name->setFocus();
+    }
+
+    /// Types one character; every 40 the name starts afresh, untimed when
+    /// `state` is given.
+    void type(benchmark::State* state) {
         QTest::keyClick(name, Qt::Key_A);
         if (++typed == 40) {
-            state.PauseTiming();
+            if (state)
+                state->PauseTiming();
             name->selectAll();
             QTest::keyClick(name, Qt::Key_B);
             typed = 0;
-            state.ResumeTiming();
+            if (state)
+                state->ResumeTiming();
         }
     }
+};
+
+/// One character typed into the name field of the editor in the Workspaces
+/// window, with 20 workspaces and 300 apps; the save chain is part of it:
+/// the model takes the name (the window and the editor follow) and the
+/// write of workspaces.json is scheduled for when the typing pauses.
+void BM_EditorKeystroke(benchmark::State& state) {
+    EditorScene scene;
+    for (auto _ : state)
+        scene.type(&state);
 }
 BENCHMARK(BM_EditorKeystroke)->Unit(benchmark::kMillisecond);
+
+/// The write that follows a run of typing once it pauses or the editor
+/// closes: workspaces.json with 20 workspaces replaced on disk, hot keys and
+/// the other services told.
+void BM_EditorNameWrite(benchmark::State& state) {
+    EditorScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.type(nullptr);
+        state.ResumeTiming();
+        if (!scene.model.saveWorkspacesNow())
+            state.SkipWithError("workspaces.json was not written");
+    }
+}
+BENCHMARK(BM_EditorNameWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -99,11 +99,17 @@ AppModel::AppModel(QObject* parent)
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);
     connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
+    workspaceSaveWork_ = new QTimer(this);
+    workspaceSaveWork_->setSingleShot(true);
+    workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
+    connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
 }
 
 AppModel::~AppModel() {
-    // Nothing handed to the writer is lost.
+    // Nothing handed to the writer, nor a name being typed, is lost.
     flushSaves();
+    if (persist_ && !unsavedWorkspaces_.isEmpty())
+        (void)Workspace::save(workspaces_, VelmoraPaths::workspaces());
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
     for (auto& future : scansInFlight_)

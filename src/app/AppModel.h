@@ -277,6 +277,20 @@ public:
     /// and saves the list. When the file cannot be written nothing changes
     /// in memory, a toast says why and the result is false.
     [[nodiscard]] bool updateWorkspace(const Workspace& workspace);
+    /// `updateWorkspace` for a run of small edits (typing a name): the
+    /// workspace is replaced in memory and announced at once, and the file is
+    /// written when the edits pause for `kWorkspaceSaveDelayMs`, when another
+    /// change of the list is saved, or by `saveWorkspacesNow()`. A workspace
+    /// not in the list is added and saved at once, as by `updateWorkspace`.
+    void updateWorkspaceSoon(const Workspace& workspace);
+    /// Writes the edits `updateWorkspaceSoon` holds back. When the file
+    /// cannot be written, those edits are undone in memory (a toast says why)
+    /// and the result is false; true when nothing was pending.
+    bool saveWorkspacesNow();
+    /// True while edits of `updateWorkspaceSoon` wait to be written.
+    bool workspacesUnsaved() const { return !unsavedWorkspaces_.isEmpty(); }
+    QTimer& workspaceSaveTimer() const { return *workspaceSaveWork_; }
+    static constexpr int kWorkspaceSaveDelayMs = 400;
     /// Removes the workspace and its hot key and saves the list; like
     /// `updateWorkspace` on a failed write.
     [[nodiscard]] bool deleteWorkspace(const QUuid& id);
@@ -434,6 +448,10 @@ private:
     /// One thread that writes the board's files in the order of the saves.
     std::unique_ptr<QThreadPool> boardWriter_;
     QTimer* usageSaveWork_ = nullptr;
+    /// Workspaces edited by `updateWorkspaceSoon` and not yet written, each
+    /// with its version before the first such edit.
+    QHash<QUuid, Workspace> unsavedWorkspaces_;
+    QTimer* workspaceSaveWork_ = nullptr;
     int launchObserver_ = 0;
 };
 

@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -208,6 +210,9 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
             return false;
         }
     }
+    // The whole list is on disk now, edits held back included.
+    unsavedWorkspaces_.clear();
+    workspaceSaveWork_->stop();
     setWorkspaces(list);
     if (persist_) {
         CloudSync::boardChanged();
@@ -230,6 +235,42 @@ bool AppModel::updateWorkspace(const Workspace& workspace) {
     if (!replaced)
         list.append(workspace);
     return commitWorkspaces(list);
+}
+
+void AppModel::updateWorkspaceSoon(const Workspace& workspace) {
+    const auto at = std::find_if(workspaces_.cbegin(), workspaces_.cend(),
+                                 [&](const Workspace& w) { return w.id == workspace.id; });
+    if (at == workspaces_.cend()) {
+        (void)updateWorkspace(workspace);
+        return;
+    }
+    if (*at == workspace)
+        return;
+    if (!unsavedWorkspaces_.contains(workspace.id))
+        unsavedWorkspaces_.insert(workspace.id, *at);
+    QList<Workspace> list = workspaces_;
+    list[at - workspaces_.cbegin()] = workspace;
+    setWorkspaces(list);
+    // Each edit pushes the write back: a run of keystrokes is written once.
+    workspaceSaveWork_->start();
+}
+
+bool AppModel::saveWorkspacesNow() {
+    workspaceSaveWork_->stop();
+    if (unsavedWorkspaces_.isEmpty())
+        return true;
+    if (commitWorkspaces(workspaces_))
+        return true;
+    // Not written: memory goes back to what the file holds for the edited
+    // workspaces (commitWorkspaces said why), so nothing unsaved looks saved.
+    QList<Workspace> list = workspaces_;
+    for (Workspace& w : list)
+        if (const auto before = unsavedWorkspaces_.constFind(w.id);
+            before != unsavedWorkspaces_.constEnd())
+            w = *before;
+    unsavedWorkspaces_.clear();
+    setWorkspaces(list);
+    return false;
 }
 
 bool AppModel::deleteWorkspace(const QUuid& id) {

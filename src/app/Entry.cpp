@@ -253,6 +253,7 @@ int runEntry(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
         // Everything else was written as it changed, or is on the writer.
         AppModel::shared().saveUsage();
+        (void)AppModel::shared().saveWorkspacesNow();
         AppModel::shared().flushSaves();
     });
 

@@ -12,10 +12,10 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
+#include "system/ShortcutRecorder.h"
 #include "ui/BrandButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
-#include "workspaces/ShortcutField.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QCheckBox>
@@ -152,7 +152,19 @@ std::optional<Workspace> WorkspaceEditor::workspace() const {
     return std::nullopt;
 }
 
-void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit) {
+WorkspaceEditor::~WorkspaceEditor() {
+    if (const auto model = Shared<AppModel>::find())
+        (void)model->saveWorkspacesNow();
+}
+
+void WorkspaceEditor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Closing the window or picking another workspace: what was typed is
+    // written now, not a moment later.
+    (void)AppModel::shared().saveWorkspacesNow();
+}
+
+void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit, bool typing) {
     const auto current = workspace();
     if (!current)
         return; // deleted elsewhere: an edit does not bring it back
@@ -160,7 +172,11 @@ void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit) {
     edit(changed);
     if (changed == *current)
         return;
-    if (!AppModel::shared().updateWorkspace(changed))
+    // A keystroke must not wait for the disk: the model shows the name at
+    // once and writes the file when the typing pauses.
+    if (typing)
+        AppModel::shared().updateWorkspaceSoon(changed);
+    else if (!AppModel::shared().updateWorkspace(changed))
         refresh(); // not saved: the form shows what is saved
 }
 
@@ -183,7 +199,7 @@ void WorkspaceEditor::build() {
     name_ = new QLineEdit;
     name_->setObjectName(QStringLiteral("name"));
     connect(name_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { apply([&](Workspace& w) { w.name = text; }); });
+            [this](const QString& text) { apply([&](Workspace& w) { w.name = text; }, true); });
     firstForm->addRow(Localized::text(QStringLiteral("Name")), name_);
     icon_ = new QComboBox;
     for (const QString& symbol : symbols)
@@ -193,17 +209,28 @@ void WorkspaceEditor::build() {
         apply([&](Workspace& w) { w.symbol = symbol; });
     });
     firstForm->addRow(Localized::text(QStringLiteral("Icon")), icon_);
-    shortcut_ = new ShortcutField(Localized::text(QStringLiteral("None")));
-    connect(shortcut_, &ShortcutField::edited, this, [this](const std::optional<Shortcut>& s) {
-        AppModel& model = AppModel::shared();
-        Prefs prefs = model.prefs();
-        const QString key = uuidText(id_);
-        if (s)
-            prefs.workspaceShortcuts.insert(key, *s);
-        else
-            prefs.workspaceShortcuts.remove(key);
-        model.setPrefs(prefs);
-    });
+    // The hot key lives in the preferences under the workspace's id; the
+    // recorder reads and writes it there.
+    shortcut_ = new ShortcutRecorder(
+        [this]() -> std::optional<Shortcut> {
+            const auto& shortcuts = AppModel::shared().prefs().workspaceShortcuts;
+            const auto found = shortcuts.constFind(uuidText(id_));
+            if (found == shortcuts.constEnd())
+                return std::nullopt;
+            return *found;
+        },
+        [this](const std::optional<Shortcut>& s) {
+            AppModel& model = AppModel::shared();
+            Prefs prefs = model.prefs();
+            const QString key = uuidText(id_);
+            if (s)
+                prefs.workspaceShortcuts.insert(key, *s);
+            else
+                prefs.workspaceShortcuts.remove(key);
+            model.setPrefs(prefs);
+        },
+        Localized::text(QStringLiteral("None")));
+    shortcut_->setObjectName(QStringLiteral("shortcut"));
     firstForm->addRow(Localized::text(QStringLiteral("Shortcut")), shortcut_);
     auto* openRow = row();
     auto* openNowButton = new BrandButton(Localized::text(QStringLiteral("Open now")));
@@ -415,10 +442,7 @@ void WorkspaceEditor::refresh() {
     }
     // A symbol not offered stays until the user picks one of the list.
     icon_->setCurrentIndex(int(symbols.indexOf(w.symbol)));
-    const auto& shortcuts = AppModel::shared().prefs().workspaceShortcuts;
-    const auto found = shortcuts.constFind(uuidText(id_));
-    shortcut_->setShortcut(found == shortcuts.constEnd() ? std::nullopt
-                                                         : std::optional<Shortcut>(*found));
+    shortcut_->refresh();
     caption_->setText(Localized::text(QStringLiteral(
                           "Also from the grid, the menu bar, Ctrl+1–9 in velmora, or ")) +
                       link(QStringLiteral("workspace"), w.name));

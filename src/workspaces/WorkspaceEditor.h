@@ -21,7 +21,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class ShortcutField;
+class ShortcutRecorder;
 
 /// The detail pane of the Workspaces window: a form that edits one workspace
 /// and opens it. Every change is applied at once to the model's current
@@ -36,6 +36,8 @@ public:
     static const QStringList symbols;
 
     explicit WorkspaceEditor(const QUuid& workspace, QWidget* parent = nullptr);
+    /// Writes a name still being typed.
+    ~WorkspaceEditor() override;
 
     const QUuid& workspaceID() const { return id_; }
     /// The model's current version of the workspace; empty when it is gone.
@@ -67,10 +69,14 @@ public:
 
     QSize sizeHint() const override { return {620, 600}; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     /// Applies `edit` to the model's current workspace and saves it when it
-    /// changed; nothing when the workspace is gone.
-    void apply(const std::function<void(Workspace&)>& edit);
+    /// changed; nothing when the workspace is gone. A `typing` edit is shown
+    /// at once and written when the typing pauses, or when the editor closes.
+    void apply(const std::function<void(Workspace&)>& edit, bool typing = false);
     void build();
     void refresh();
     void rebuildItems(const Workspace& w);
@@ -79,7 +85,7 @@ private:
     QUuid id_;
     QLineEdit* name_ = nullptr;
     QComboBox* icon_ = nullptr;
-    ShortcutField* shortcut_ = nullptr;
+    ShortcutRecorder* shortcut_ = nullptr;
     QLabel* caption_ = nullptr;
     QVBoxLayout* itemRows_ = nullptr;
     QWidget* itemBox_ = nullptr;

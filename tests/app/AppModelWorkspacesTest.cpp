@@ -230,6 +230,52 @@ TEST(AppModelWorkspacesTest, UpdateAndDeleteSaveTheListOrChangeNothingWhenTheWri
     EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces")));
 }
 
+TEST(AppModelWorkspacesTest, EditsHeldBackAreWrittenOnceOrUndoneWhenTheWriteFails) {
+    WorkspaceFixture f;
+    Workspace a = WorkspaceFixture::workspace("A", {});
+    const Workspace b = WorkspaceFixture::workspace("B", {});
+    ASSERT_TRUE(f.m.updateWorkspace(a));
+    ASSERT_TRUE(f.m.updateWorkspace(b));
+    const auto onDisk = [] { return Workspace::load(VelmoraPaths::workspaces()); };
+
+    // Shown at once, written when the timer runs out.
+    a.name = QStringLiteral("Ab");
+    f.m.updateWorkspaceSoon(a);
+    a.name = QStringLiteral("Abc");
+    f.m.updateWorkspaceSoon(a);
+    EXPECT_EQ(f.m.workspaces(), QList<Workspace>({a, b}));
+    EXPECT_EQ(onDisk().value(0).name, QStringLiteral("A"));
+    EXPECT_TRUE(f.m.workspaceSaveTimer().isActive());
+    fireTimer(f.m.workspaceSaveTimer());
+    EXPECT_FALSE(f.m.workspacesUnsaved());
+    EXPECT_EQ(onDisk(), QList<Workspace>({a, b}));
+
+    // A change saved at once takes the held-back edit along.
+    a.name = QStringLiteral("Abcd");
+    f.m.updateWorkspaceSoon(a);
+    ASSERT_TRUE(f.m.deleteWorkspace(b.id));
+    EXPECT_FALSE(f.m.workspacesUnsaved());
+    EXPECT_FALSE(f.m.workspaceSaveTimer().isActive());
+    EXPECT_EQ(onDisk(), QList<Workspace>({a}));
+
+    // A new workspace is saved at once.
+    f.m.updateWorkspaceSoon(b);
+    EXPECT_FALSE(f.m.workspacesUnsaved());
+    EXPECT_EQ(onDisk(), QList<Workspace>({a, b}));
+
+    // A write that fails undoes the held-back edits in memory, and says so.
+    Workspace broken = a;
+    broken.name = QStringLiteral("Broken");
+    broken.windows = {{QStringLiteral("x"), 0, {0, 0, std::nan(""), 10}, std::nullopt}};
+    f.m.updateWorkspaceSoon(broken);
+    EXPECT_EQ(f.m.workspaces().value(0).name, QStringLiteral("Broken"));
+    EXPECT_FALSE(f.m.saveWorkspacesNow());
+    EXPECT_EQ(f.m.workspaces(), QList<Workspace>({a, b}));
+    EXPECT_EQ(onDisk(), QList<Workspace>({a, b}));
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces")));
+    EXPECT_TRUE(f.m.saveWorkspacesNow()); // nothing left to write
+}
+
 TEST(AppModelWorkspacesTest, SnapshotTakesTheRunningAppsAndWhatIsAskedFor) {
     WorkspaceFixture f;
     auto locations = std::make_shared<FakeOpenLocations>();

@@ -6,11 +6,15 @@
 
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
+#include "platform/local/LocalGlobalHotkeys.h"
 #include "support/WorkspaceFixture.h"
+#include "system/HotkeyCenter.h"
+#include "system/ShortcutRecorder.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceEditor.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +22,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -145,6 +151,9 @@ TEST(WorkspaceEditorTest, EachEditAppliesToTheCurrentWorkspaceAndIsSaved) {
     name->end(false);
     QTest::keyClicks(name, "!");
     EXPECT_EQ(f.saved().name, QStringLiteral("Deep Work!"));
+    // The keystroke does not wait for the disk: written once typing pauses.
+    EXPECT_TRUE(f.m.workspacesUnsaved());
+    fireTimer(f.m.workspaceSaveTimer());
     EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()).value(0).name,
               QStringLiteral("Deep Work!"));
     EXPECT_EQ(f.saved().symbol, QStringLiteral("not.offered")); // kept until one is picked
@@ -162,6 +171,81 @@ TEST(WorkspaceEditorTest, EachEditAppliesToTheCurrentWorkspaceAndIsSaved) {
     ASSERT_TRUE(f.m.deleteWorkspace(f.w.id));
     editor.addApp("mail");
     EXPECT_TRUE(f.m.workspaces().isEmpty());
+}
+
+TEST(WorkspaceEditorTest, TheLastNameTypedIsOnDiskWhenTheEditorGoes) {
+    const auto onDisk = [] { return Workspace::load(VelmoraPaths::workspaces()).value(0).name; };
+    const struct Row {
+        const char* way;
+        std::function<void(WorkspacesView&)> leave;
+    } rows[] = {
+        {"window closed", [](WorkspacesView& view) { view.close(); }},
+        {"other workspace picked",
+         [](WorkspacesView& view) { view.findChild<QListWidget*>()->setCurrentRow(1); }},
+    };
+    for (const Row& row : rows) {
+        EditorFixture f;
+        ASSERT_TRUE(f.m.updateWorkspace(f.w));
+        ASSERT_TRUE(f.m.updateWorkspace(WorkspaceFixture::workspace("Other", {})));
+        WorkspacesView::requestedSelection = f.w.id;
+        WorkspacesView view;
+        view.show();
+        auto* name = view.editor()->findChild<QLineEdit*>("name");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Writing");
+        ASSERT_EQ(onDisk(), QStringLiteral("Deep Work")) << row.way;
+        row.leave(view);
+        EXPECT_EQ(onDisk(), QStringLiteral("Writing")) << row.way;
+        EXPECT_FALSE(f.m.workspacesUnsaved()) << row.way;
+    }
+    EditorFixture f;
+    {
+        WorkspaceEditor editor(f.w.id);
+        auto* name = editor.findChild<QLineEdit*>("name");
+        name->end(false);
+        QTest::keyClicks(name, "!");
+        EXPECT_TRUE(f.m.workspacesUnsaved());
+    }
+    EXPECT_EQ(onDisk(), QStringLiteral("Deep Work!"));
+}
+
+TEST(WorkspaceEditorTest, TheShortcutRowRecordsClearsAndShowsARefusedKey) {
+    EditorFixture f;
+    auto keys = std::make_shared<LocalGlobalHotkeys>();
+    PlatformScope<GlobalHotkeys> scope(keys);
+    f.m.registerShortcuts();
+    WorkspaceEditor editor(f.w.id);
+    editor.show();
+    auto* recorder = editor.findChild<ShortcutRecorder*>("shortcut");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->text(), QStringLiteral("None"));
+    const QString key = uuidText(f.w.id);
+    const auto press = [&](int qtKey, Qt::KeyboardModifiers mods) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, mods);
+        QCoreApplication::sendEvent(editor.windowHandle(), &event);
+    };
+
+    recorder->click();
+    EXPECT_TRUE(HotkeyCenter::shared().suspended());
+    press(Qt::Key_W, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(HotkeyCenter::shared().suspended());
+    ASSERT_TRUE(f.m.prefs().workspaceShortcuts.contains(key));
+    const Shortcut recorded = f.m.prefs().workspaceShortcuts.value(key);
+    EXPECT_EQ(recorded.keyCode, 13u);
+    EXPECT_EQ(recorded.modifiers, std::uint32_t(Shortcut::Control | Shortcut::Option));
+    EXPECT_EQ(recorder->text(), recorded.display());
+    EXPECT_TRUE(keys->press(recorded.keyCode, recorded.modifiers)); // registered
+
+    // Another program holds the combination: shown as in use.
+    HotkeyCenter::shared().registerTable(
+        {{"other", recorded}, {QStringLiteral("workspace.") + key, recorded}});
+    EXPECT_TRUE(recorder->text().endsWith(QStringLiteral("in use by another program")));
+
+    recorder->click();
+    press(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_FALSE(f.m.prefs().workspaceShortcuts.contains(key));
+    EXPECT_EQ(recorder->text(), QStringLiteral("None"));
 }
 
 TEST(WorkspaceEditorTest, OpensAddsItemsAndLinks) {
