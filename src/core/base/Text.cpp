@@ -28,6 +28,10 @@ int localizedStandardCompare(const QString& a, const QString& b) {
     return collator().compare(a, b);
 }
 
+QCollatorSortKey localizedStandardKey(const QString& text) {
+    return collator().sortKey(text);
+}
+
 void sortLocalizedStandard(QStringList& items) {
     std::stable_sort(items.begin(), items.end(), localizedStandardLess);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCollator>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace velmora::Text {
@@ -17,11 +20,25 @@ inline bool localizedStandardLess(const QString& a, const QString& b) {
     return localizedStandardCompare(a, b) < 0;
 }
 
+/// The collation key of `text` in that order: two keys compare as
+/// `localizedStandardCompare` compares their texts.
+QCollatorSortKey localizedStandardKey(const QString& text);
+
 /// Stable sort of `items` by the localized standard order of `key(item)`.
 template <typename T, typename Key> void sortLocalizedStandard(std::vector<T>& items, Key key) {
-    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) {
-        return localizedStandardCompare(key(a), key(b)) < 0;
-    });
+    // Each text is collated once into a key; comparing keys is far cheaper
+    // than collating both texts afresh in every comparison of the sort.
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> keyed;
+    keyed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keyed.emplace_back(localizedStandardKey(key(items[i])), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [sortKey, index] : keyed)
+        sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
 }
 void sortLocalizedStandard(QStringList& items);
 

@@ -164,16 +164,24 @@ const ScannedApp* Snapshot::find(const QString& bundleID) const {
 QList<RunningApps::KnownApp> Snapshot::knownApps() const {
     QList<RunningApps::KnownApp> known;
     known.reserve(static_cast<qsizetype>(apps.size()));
+    // Many entries run the same program (env, flatpak, a shell): each name
+    // is looked up in PATH once.
+    QHash<QString, QString> found;
     for (const ScannedApp& scanned : apps) {
         RunningApps::KnownApp app{scanned.app.bundleID, scanned.app.url, {}, {}};
         if (DesktopApps::isEntry(scanned.app.url)) {
             app.wmClass = scanned.entryWmClass;
             // A bare program name is looked up in PATH, as starting the
             // entry does.
-            app.executable =
-                scanned.entryExecutable.isEmpty() || QDir::isAbsolutePath(scanned.entryExecutable)
-                    ? scanned.entryExecutable
-                    : QStandardPaths::findExecutable(scanned.entryExecutable);
+            const QString& program = scanned.entryExecutable;
+            if (program.isEmpty() || QDir::isAbsolutePath(program)) {
+                app.executable = program;
+            } else {
+                auto it = found.constFind(program);
+                if (it == found.constEnd())
+                    it = found.insert(program, QStandardPaths::findExecutable(program));
+                app.executable = *it;
+            }
         } else {
             const QVariant program =
                 scanned.bundle.info.value(QStringLiteral("CFBundleExecutable"));

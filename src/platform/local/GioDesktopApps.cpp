@@ -15,7 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Last: Xlib defines macros (None, Bool, Status) that Qt's headers use as names.
 #include <X11/Xatom.h>
@@ -38,6 +42,49 @@ const QString kSuffix = QStringLiteral(".desktop");
 AppInfo readEntry(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     return AppInfo(g_desktop_app_info_new_from_filename(file.constData()));
+}
+
+/// Entry files larger than this are not application entries.
+constexpr qsizetype kMaxEntryBytes = 1024 * 1024;
+
+/// `readEntry` for scans: the file is read with one open and plain reads
+/// into a buffer reused from entry to entry (GIO's own loader also asks for
+/// the file's status each time), then GIO parses and checks it as above.
+/// The entry's own file name is not kept (scans do not need it).
+AppInfo readEntryForScan(const QString& path, QByteArray& buffer) {
+    const QByteArray file = QFile::encodeName(path);
+    // Non-blocking: a FIFO named like an entry cannot stall the scan.
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    if (buffer.size() < 16 * 1024)
+        buffer.resize(16 * 1024);
+    qsizetype length = 0;
+    for (;;) {
+        if (length == buffer.size()) {
+            if (buffer.size() >= kMaxEntryBytes) {
+                ::close(fd);
+                return nullptr;
+            }
+            buffer.resize(buffer.size() * 2);
+        }
+        const ssize_t got = ::read(fd, buffer.data() + length, size_t(buffer.size() - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        if (got == 0)
+            break;
+        length += got;
+    }
+    ::close(fd);
+    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> keys(g_key_file_new(), &g_key_file_unref);
+    if (!g_key_file_load_from_data(keys.get(), buffer.constData(), gsize(length), G_KEY_FILE_NONE,
+                                   nullptr))
+        return nullptr;
+    return AppInfo(g_desktop_app_info_new_from_keyfile(keys.get()));
 }
 
 QString utf8(const char* text) {
@@ -71,12 +118,15 @@ QString identifierOf(QString relative) {
 /// Hidden files (partly written copies) are left out; symbolic links to
 /// folders are not followed, so a link cycle cannot trap the walk.
 template <typename Visit> void eachEntryFile(const QString& folder, Visit visit) {
-    QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    // The suffix is checked here rather than by a name filter, which would
+    // match every file name against a pattern; as that filter did, it
+    // ignores case.
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     const qsizetype prefix = folder.size() + 1;
     while (it.hasNext()) {
         const QString path = it.next();
-        visit(path, path.mid(prefix));
+        if (path.endsWith(kSuffix, Qt::CaseInsensitive))
+            visit(path, path.mid(prefix));
     }
 }
 
@@ -289,6 +339,7 @@ std::optional<QString> GioDesktopApps::categoryIdentifier(const QStringList& cat
 std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
     std::vector<Entry> found;
     QSet<QString> seen;
+    QByteArray buffer;
     for (const QString& folder : applicationFolders()) {
         eachEntryFile(folder, [&](const QString& path, const QString& relative) {
             const QString identifier = identifierOf(relative);
@@ -297,7 +348,7 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
             // The first copy of an identifier decides, also when it hides
             // the app or cannot be used here.
             seen.insert(identifier);
-            const AppInfo info = readEntry(path);
+            const AppInfo info = readEntryForScan(path, buffer);
             if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
                 !g_app_info_should_show(G_APP_INFO(info.get())))
                 return;

@@ -13,6 +13,15 @@ TEST(TextTest, LocalizedStandardOrderIgnoresCaseAndComparesNumbers) {
     EXPECT_EQ(names, (QStringList{QStringLiteral("App 9"), QStringLiteral("app 10"),
                                   QStringLiteral("Apple"), QStringLiteral("banana")}));
     EXPECT_EQ(Text::localizedStandardCompare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+
+    // Records sorted by a text member keep their order where texts tie.
+    std::vector<std::pair<QString, int>> records{{"b", 0},     {"App 10", 1}, {"a", 2},
+                                                 {"app 9", 3}, {"A", 4},      {"B", 5}};
+    Text::sortLocalizedStandard(records, [](const auto& r) { return r.first; });
+    std::vector<int> order;
+    for (const auto& r : records)
+        order.push_back(r.second);
+    EXPECT_EQ(order, (std::vector<int>{2, 4, 3, 1, 0, 5}));
 }
 
 TEST(TextTest, CodePointOrderDiffersFromUtf16Order) {
