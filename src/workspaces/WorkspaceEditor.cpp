@@ -231,6 +231,8 @@ void WorkspaceEditor::build() {
         },
         Localized::text(QStringLiteral("None")));
     shortcut_->setObjectName(QStringLiteral("shortcut"));
+    // As wide as its text (at least its minimum), not the whole row.
+    shortcut_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     firstForm->addRow(Localized::text(QStringLiteral("Shortcut")), shortcut_);
     auto* openRow = row();
     auto* openNowButton = new BrandButton(Localized::text(QStringLiteral("Open now")));
