@@ -161,7 +161,8 @@ void WorkspaceEditor::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Closing the window or picking another workspace: what was typed is
     // written now, not a moment later.
-    (void)AppModel::shared().saveWorkspacesNow();
+    if (const auto model = Shared<AppModel>::find())
+        (void)model->saveWorkspacesNow();
 }
 
 void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit, bool typing) {
