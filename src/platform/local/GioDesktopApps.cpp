@@ -18,7 +18,11 @@
 #include <cerrno>
 #include <memory>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Last: Xlib defines macros (None, Bool, Status) that Qt's headers use as names.
@@ -47,14 +51,14 @@ AppInfo readEntry(const QString& path) {
 /// Entry files larger than this are not application entries.
 constexpr qsizetype kMaxEntryBytes = 1024 * 1024;
 
-/// `readEntry` for scans: the file is read with one open and plain reads
-/// into a buffer reused from entry to entry (GIO's own loader also asks for
-/// the file's status each time), then GIO parses and checks it as above.
-/// The entry's own file name is not kept (scans do not need it).
-AppInfo readEntryForScan(const QString& path, QByteArray& buffer) {
-    const QByteArray file = QFile::encodeName(path);
+/// `readEntry` for scans, of the file `name` in the folder open as `folder`:
+/// the file is opened relative to its folder and read with plain reads into
+/// a buffer reused from entry to entry (GIO's own loader walks the whole path
+/// and asks for the file's status each time), then GIO parses and checks it
+/// as above. The entry's own file name is not kept (scans do not need it).
+AppInfo readEntryForScan(int folder, const char* name, QByteArray& buffer) {
     // Non-blocking: a FIFO named like an entry cannot stall the scan.
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
     if (buffer.size() < 16 * 1024)
@@ -114,20 +118,70 @@ QString identifierOf(QString relative) {
     return relative;
 }
 
-/// Every entry file below `folder` with its path relative to the folder.
-/// Hidden files (partly written copies) are left out; symbolic links to
-/// folders are not followed, so a link cycle cannot trap the walk.
-template <typename Visit> void eachEntryFile(const QString& folder, Visit visit) {
-    // The suffix is checked here rather than by a name filter, which would
-    // match every file name against a pattern; as that filter did, it
-    // ignores case.
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    const qsizetype prefix = folder.size() + 1;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(kSuffix, Qt::CaseInsensitive))
-            visit(path, path.mid(prefix));
+/// True when the file name ends in ".desktop", in any case.
+bool isEntryName(const char* name) {
+    const std::size_t length = std::strlen(name);
+    return length > 8 && g_ascii_strcasecmp(name + length - 8, ".desktop") == 0;
+}
+
+/// Calls `visit(folderFd, name, relative)` for every entry file in the
+/// folder open as `folderFd` (taken over and closed) and in the folders below
+/// it; `relative` is the file's path below the top folder, `below` that of
+/// this folder ("" or ending in "/"). Hidden files (partly written copies)
+/// and folders are left out; a symbolic link counts as the file it names,
+/// but links to folders are not followed, so a link cycle cannot trap the
+/// walk. Works on descriptors so that each file is opened without walking
+/// its whole path again.
+template <typename Visit> void walkEntryFiles(int folderFd, const QByteArray& below, Visit& visit) {
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return;
     }
+    std::vector<QByteArray> subfolders;
+    while (const dirent* item = ::readdir(dir)) {
+        const char* name = item->d_name;
+        if (name[0] == '.')
+            continue;
+        bool file = item->d_type == DT_REG;
+        bool folder = item->d_type == DT_DIR;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            if (::fstatat(::dirfd(dir), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            const bool link = S_ISLNK(status.st_mode);
+            if (link && ::fstatat(::dirfd(dir), name, &status, 0) != 0)
+                continue; // a broken link
+            file = S_ISREG(status.st_mode);
+            folder = !link && S_ISDIR(status.st_mode);
+        }
+        if (folder)
+            subfolders.emplace_back(name);
+        else if (file && isEntryName(name))
+            visit(::dirfd(dir), name, below + name);
+    }
+    for (const QByteArray& sub : subfolders) {
+        const int fd = ::openat(::dirfd(dir), sub.constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0)
+            walkEntryFiles(fd, below + sub + '/', visit);
+    }
+    ::closedir(dir);
+}
+
+/// Every entry file below `folder`: `visit(folderFd, name, path, relative)`
+/// with the descriptor of the file's own folder, its name there, its path,
+/// and its path relative to `folder`.
+template <typename Visit> void eachEntryFile(const QString& folder, Visit visit) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    auto named = [&](int folderFd, const char* name, const QByteArray& relative) {
+        const QString below = QFile::decodeName(relative);
+        visit(folderFd, name, folder + QLatin1Char('/') + below, below);
+    };
+    walkEntryFiles(fd, QByteArray(), named);
 }
 
 struct CategoryRow {
@@ -341,14 +395,15 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
     QSet<QString> seen;
     QByteArray buffer;
     for (const QString& folder : applicationFolders()) {
-        eachEntryFile(folder, [&](const QString& path, const QString& relative) {
+        eachEntryFile(folder, [&](int folderFd, const char* file, const QString& path,
+                                  const QString& relative) {
             const QString identifier = identifierOf(relative);
             if (seen.contains(identifier))
                 return;
             // The first copy of an identifier decides, also when it hides
             // the app or cannot be used here.
             seen.insert(identifier);
-            const AppInfo info = readEntryForScan(path, buffer);
+            const AppInfo info = readEntryForScan(folderFd, file, buffer);
             if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
                 !g_app_info_should_show(G_APP_INFO(info.get())))
                 return;

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 using namespace velmora::test;
 
@@ -171,6 +173,33 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(again[0].name, QStringLiteral("My Foo"));
     EXPECT_EQ(again[0].path, mine);
+}
+
+TEST(GioDesktopAppsTest, TheWalkTakesLinkedFilesButNoLinkedFoldersHiddenFoldersOrFifos) {
+    EntryHome h;
+    const QString deep = h.write(h.user(), QStringLiteral("a/b/deep.desktop"),
+                                 QStringLiteral("Name=Deep\nExec=true"));
+    const QString target =
+        h.write(h.home.file(QStringLiteral("elsewhere")), QStringLiteral("target.desktop"),
+                QStringLiteral("Name=Linked\nExec=true"));
+    const QString linked = h.user() + QStringLiteral("/linked.desktop");
+    ASSERT_TRUE(QFile::link(target, linked));
+    // A linked folder is not walked (the same entries would come twice).
+    ASSERT_TRUE(QFile::link(h.user() + QStringLiteral("/a"), h.user() + QStringLiteral("/loop")));
+    h.write(h.user(), QStringLiteral(".cache/hidden.desktop"),
+            QStringLiteral("Name=Hidden\nExec=true"));
+    const QString upper =
+        h.write(h.user(), QStringLiteral("UPPER.DESKTOP"), QStringLiteral("Name=Upper\nExec=true"));
+    // A FIFO named like an entry neither lists nor stalls the walk.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(h.user() + QStringLiteral("/fifo.desktop")), 0600), 0);
+
+    std::vector<std::pair<QString, QString>> found;
+    for (const DesktopApps::Entry& e : sorted(GioDesktopApps().entries()))
+        found.emplace_back(e.identifier, e.path);
+    EXPECT_EQ(found,
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("UPPER"), upper},
+                                                        {QStringLiteral("a-b-deep"), deep},
+                                                        {QStringLiteral("linked"), linked}}));
 }
 
 TEST(GioDesktopAppsTest, NamesAreInTheUsersLanguage) {
