@@ -53,22 +53,22 @@ TEST(BackgroundMenuTest, EntriesAndWhereTheyLead) {
                            "  Save This Layout…", "Show Open Windows", "Ask velmora…",
                            "Time Machine…", "Layout History…", "Workspaces…", "---", "Settings…"}));
 
-    MenuFixture::choose(menu, {"Ask velmora…"});
+    t.choose(menu, {"Ask velmora…"});
     EXPECT_EQ(t.state.query(), QStringLiteral("? "));
-    MenuFixture::choose(menu, {"Show Open Windows"});
-    MenuFixture::choose(menu, {"Show Open Windows"});
+    t.choose(menu, {"Show Open Windows"});
+    t.choose(menu, {"Show Open Windows"});
     EXPECT_TRUE(t.state.showWindows());
-    MenuFixture::choose(menu, {"Sort", "Alphabetically"});
+    t.choose(menu, {"Sort", "Alphabetically"});
     EXPECT_EQ(topLevel(t.m.board()).mid(0, 3),
               (QStringList{"org.example.Clock", "folder:Games", "org.example.Notes"}));
     EXPECT_EQ(MenuFixture::hides(), 0);
 
     SettingsView::requestedTab.reset();
-    MenuFixture::choose(menu, {"Settings…"});
+    t.choose(menu, {"Settings…"});
     EXPECT_FALSE(SettingsView::requestedTab);
-    MenuFixture::choose(menu, {"Layout History…"});
-    MenuFixture::choose(menu, {"Time Machine…"});
-    MenuFixture::choose(menu, {"Workspaces…"});
+    t.choose(menu, {"Layout History…"});
+    t.choose(menu, {"Time Machine…"});
+    t.choose(menu, {"Workspaces…"});
     for (const char* window : {"settings", "timeMachine", "workspaces"})
         EXPECT_GE(ServiceCalls::count(QStringLiteral("WindowManager.show.") +
                                       QString::fromLatin1(window)),
@@ -82,8 +82,7 @@ TEST(BackgroundMenuTest, SaveThisLayoutSavesTheTrimmedNameOrNothing) {
     QSignalSpy keepOpen(&t.state, &LauncherState::keepOpenChanged);
     t.f.dialogs->textAnswers = {QStringLiteral("  Trip  "), QStringLiteral("   "), std::nullopt};
     for (int i = 0; i < 3; ++i)
-        MenuFixture::choose(BackgroundMenu::entries(t.m, t.state),
-                            {"Layouts", "Save This Layout…"});
+        t.choose(BackgroundMenu::entries(t.m, t.state), {"Layouts", "Save This Layout…"});
     const Dialogs::TextAlert& alert = t.f.dialogs->textAlerts.value(0);
     EXPECT_EQ(alert.message, QStringLiteral("Save this layout"));
     EXPECT_EQ(alert.placeholder, QStringLiteral("Name, e.g. Work"));
@@ -119,7 +118,7 @@ TEST(FolderStyleMenuTest, EachChoiceEditsItsOwnFieldOnceAndOnlyOnAChange) {
                        [&](Folder& f) { f.cover = t.f.home.file(QStringLiteral("cover.png")); });
     t.m.setBoard(board);
     const auto choose = [&](const QString& entry) {
-        MenuFixture::choose(FolderStyleMenu::entries(t.m, t.state, t.games()), {entry});
+        t.choose(FolderStyleMenu::entries(t.m, t.state, t.games()), {entry});
     };
     const struct {
         const char* entry;
@@ -147,7 +146,7 @@ TEST(FolderStyleMenuTest, EachChoiceEditsItsOwnFieldOnceAndOnlyOnAChange) {
             ++saves;
         EXPECT_EQ(t.reasons().size(), saves) << s.entry;
         if (*s.reason) {
-            EXPECT_EQ(t.reasons().last(), QString::fromUtf8(s.reason)) << s.entry;
+            EXPECT_EQ(t.reasons().first(), QString::fromUtf8(s.reason)) << s.entry;
         }
     }
 
@@ -159,12 +158,12 @@ TEST(FolderStyleMenuTest, EachChoiceEditsItsOwnFieldOnceAndOnlyOnAChange) {
     // Breaking up closes the panel and puts the apps in the folder's place.
     t.state.setOpenFolder(MenuFixture::kGames);
     const QList<MenuEntry> stale = FolderStyleMenu::entries(t.m, t.state, t.games());
-    MenuFixture::choose(stale, {"Break up folder"});
+    t.choose(stale, {"Break up folder"});
     EXPECT_FALSE(t.state.openFolder());
     EXPECT_EQ(topLevel(t.m.board()).mid(5), (QStringList{"org.example.Chess", "org.example.Go"}));
-    EXPECT_EQ(t.reasons().last(), QStringLiteral("Broke up Games"));
+    EXPECT_EQ(t.reasons().first(), QStringLiteral("Broke up Games"));
     // The folder is gone now: its entries save nothing.
-    MenuFixture::choose(stale, {"Teal"});
-    MenuFixture::choose(stale, {"Break up folder"});
+    t.choose(stale, {"Teal"});
+    t.choose(stale, {"Break up folder"});
     EXPECT_EQ(t.reasons().size(), saves + 1);
 }

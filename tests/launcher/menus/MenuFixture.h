@@ -82,6 +82,7 @@ struct MenuFixture {
                 return *folder;
         throw std::logic_error("no Games folder");
     }
+    /// The layout history's reasons, newest first.
     QStringList reasons() const { return historyReasons(m); }
     static Workspace workspace(const QString& name, const QStringList& apps = {}) {
         Workspace w;
@@ -92,8 +93,10 @@ struct MenuFixture {
             w.items.append(Workspace::Item::app(id));
         return w;
     }
-    /// Runs the action at `path`, failing the test when there is none.
-    static void choose(const QList<MenuEntry>& menu, const QStringList& path) {
+    /// Runs the action at `path` a second after the last one (each history
+    /// snapshot gets its own time), failing the test when there is none.
+    void choose(const QList<MenuEntry>& menu, const QStringList& path) {
+        f.clock->advance(1);
         EXPECT_TRUE(MenuEntries::trigger(menu, path))
             << path.join(QStringLiteral(" > ")).toStdString();
     }

@@ -102,15 +102,15 @@ TEST(QuickActionsTest, ActionsAddressWhatWasCapturedWhenTheMenuOpened) {
               (QStringList{"---", "Windows >", "  Draft", "  Draft"}));
 
     // The second of two windows with one title raises its own window.
-    MenuFixture::choose(menu, {"Windows", "1"});
+    t.choose(menu, {"Windows", "1"});
     EXPECT_EQ(t.windows->raised, QList<WindowSystem::Window>{second});
     EXPECT_EQ(MenuFixture::hides(), 1);
 
     // Hidden since the menu opened: "Hide App" shows it again.
     t.f.running->apps[0].hidden = true;
-    MenuFixture::choose(menu, {"Hide App"});
-    MenuFixture::choose(menu, {"Quit"});
-    MenuFixture::choose(menu, {"Force Quit"});
+    t.choose(menu, {"Hide App"});
+    t.choose(menu, {"Quit"});
+    t.choose(menu, {"Force Quit"});
     const QList<QPair<QString, RunningApps::App>> expected = {
         {"activate", first}, {"unhide", first}, {"terminate", first}, {"forceTerminate", first}};
     EXPECT_EQ(t.f.running->actions, expected);
@@ -141,14 +141,14 @@ TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
     EXPECT_EQ(MenuEntries::outline(menu), expected);
 
     // A document opens with the app and the launcher hides.
-    MenuFixture::choose(menu, {"Open Recent", docs[0]});
+    t.choose(menu, {"Open Recent", docs[0]});
     EXPECT_EQ(t.opener->opened,
               (QList<QPair<QUrl, QString>>{{QUrl::fromLocalFile(docs[0]), entryPath}}));
     EXPECT_EQ(MenuFixture::hides(), 1);
     // Once the scan no longer finds the app, nothing opens; the launcher
     // still hides.
     t.m.setApps({});
-    MenuFixture::choose(menu, {"Open Recent", docs[1]});
+    t.choose(menu, {"Open Recent", docs[1]});
     EXPECT_EQ(t.opener->opened.size(), 1);
     EXPECT_EQ(MenuFixture::hides(), 2);
 

@@ -100,7 +100,7 @@ TEST(TileMenuTest, UninstallIsOfferedOnlyForInstalledAppsOfTheUser) {
         }
     }
 
-    MenuFixture::choose(appMenu(t, kNotes), {"Uninstall…"});
+    t.choose(appMenu(t, kNotes), {"Uninstall…"});
     EXPECT_EQ(ServiceCalls::count(QStringLiteral("WindowManager.show.uninstall")), 1);
     EXPECT_EQ(MenuFixture::hides(), 1);
 }
@@ -109,30 +109,30 @@ TEST(TileMenuTest, FolderAndGroupEditsSaveOnceUnderTheirReasons) {
     MenuFixture t;
     const QList<MenuEntry> folderMenu =
         TileMenu::entries(t.m, t.state, Tile::folder(t.games()), std::nullopt);
-    MenuFixture::choose(folderMenu, {"Open Folder"});
+    t.choose(folderMenu, {"Open Folder"});
     EXPECT_EQ(t.state.openFolder(), MenuFixture::kGames);
-    MenuFixture::choose(folderMenu, {"Break Up Folder"});
+    t.choose(folderMenu, {"Break Up Folder"});
     EXPECT_EQ(topLevel(t.m.board()).mid(5), (QStringList{kChess, "org.example.Go"}));
     // The same menu chosen again finds no folder: nothing is saved.
-    MenuFixture::choose(folderMenu, {"Break Up Folder"});
+    t.choose(folderMenu, {"Break Up Folder"});
     EXPECT_EQ(t.reasons(), QStringList{"Broke up Games"});
 
     // A group of apps goes into a new folder; the selection empties.
     t.state.setSelected({kNotes, kPaint});
-    MenuFixture::choose(appMenu(t, kNotes), {"Put 2 apps in a new folder"});
+    t.choose(appMenu(t, kNotes), {"Put 2 apps in a new folder"});
     EXPECT_TRUE(t.state.selected().isEmpty());
     EXPECT_TRUE(topLevel(t.m.board()).contains(QStringLiteral("folder:Folder")));
-    EXPECT_EQ(t.reasons().last(), QStringLiteral("New folder"));
+    EXPECT_EQ(t.reasons().first(), QStringLiteral("New folder"));
 
     // A selection none of whose apps is on the board saves nothing, and
     // still empties.
     t.state.setSelected({QStringLiteral("x.one"), QStringLiteral("x.two")});
-    MenuFixture::choose(appMenu(t, QStringLiteral("x.one")), {"Put 2 apps in a new folder"});
+    t.choose(appMenu(t, QStringLiteral("x.one")), {"Put 2 apps in a new folder"});
     EXPECT_TRUE(t.state.selected().isEmpty());
     EXPECT_EQ(t.reasons().size(), 2);
 
     t.state.setSelected({kChess, "org.example.Go"});
-    MenuFixture::choose(appMenu(t, kChess), {"Hide 2 apps"});
+    t.choose(appMenu(t, kChess), {"Hide 2 apps"});
     EXPECT_TRUE(t.m.board().hidden.contains(kChess));
     EXPECT_TRUE(t.state.selected().isEmpty());
     EXPECT_EQ(MenuFixture::hides(), 0) << "the launcher stays for every edit";
@@ -145,26 +145,26 @@ TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
 
     // "Show in Finder" reveals the app's file and hides the launcher; for an
     // app that is not installed it reveals nothing and hides all the same.
-    MenuFixture::choose(appMenu(t, kNotes), {"Show in Finder"});
-    MenuFixture::choose(appMenu(t, QStringLiteral("x.gone")), {"Show in Finder"});
+    t.choose(appMenu(t, kNotes), {"Show in Finder"});
+    t.choose(appMenu(t, QStringLiteral("x.gone")), {"Show in Finder"});
     EXPECT_EQ(t.reveal->requests, QList<QStringList>{{notesPath}});
     EXPECT_EQ(MenuFixture::hides(), 2);
 
     // "Copy Path" puts the path as plain text and leaves the launcher open;
     // an app that is not installed leaves the clipboard alone.
-    MenuFixture::choose(appMenu(t, kNotes), {"Copy Path"});
-    MenuFixture::choose(appMenu(t, QStringLiteral("x.gone")), {"Copy Path"});
+    t.choose(appMenu(t, kNotes), {"Copy Path"});
+    t.choose(appMenu(t, QStringLiteral("x.gone")), {"Copy Path"});
     EXPECT_EQ(t.clipboard->plainText, notesPath);
     EXPECT_EQ(t.clipboard->writes, 1);
     EXPECT_EQ(MenuFixture::hides(), 2);
 
     // "Take Out of Folder" makes the app the last top-level tile.
-    MenuFixture::choose(appMenu(t, kChess, MenuFixture::kGames), {"Take Out of Folder"});
+    t.choose(appMenu(t, kChess, MenuFixture::kGames), {"Take Out of Folder"});
     EXPECT_EQ(topLevel(t.m.board()).last(), kChess);
     EXPECT_EQ(t.reasons(), QStringList{"Moved out of folder"});
 
     // "Hide" hides the one app and leaves the selection as it was.
-    MenuFixture::choose(appMenu(t, kNotes), {"Hide"});
+    t.choose(appMenu(t, kNotes), {"Hide"});
     EXPECT_TRUE(t.m.board().hidden.contains(kNotes));
     EXPECT_EQ(t.state.selected(), QSet<QString>{kPaint});
     EXPECT_EQ(MenuFixture::hides(), 2);
@@ -176,7 +176,7 @@ TEST(TileMenuTest, RenameAlertStartsFromTheShownNameAndKeepsTheLauncherOpen) {
     QSignalSpy keepOpen(&t.state, &LauncherState::keepOpenChanged);
 
     t.f.dialogs->textAnswers = {std::nullopt}; // Cancel
-    MenuFixture::choose(appMenu(t, kPaint), {"Rename…"});
+    t.choose(appMenu(t, kPaint), {"Rename…"});
     ASSERT_EQ(t.f.dialogs->textAlerts.size(), 1);
     const Dialogs::TextAlert& alert = t.f.dialogs->textAlerts[0];
     EXPECT_EQ(alert.message, QStringLiteral("Rename Paint & Draw")); // the installed name
@@ -189,12 +189,12 @@ TEST(TileMenuTest, RenameAlertStartsFromTheShownNameAndKeepsTheLauncherOpen) {
 
     // Confirming an empty field brings the app's own name back.
     t.f.dialogs->textAnswers = {QString()};
-    MenuFixture::choose(appMenu(t, kPaint), {"Rename…"});
+    t.choose(appMenu(t, kPaint), {"Rename…"});
     EXPECT_EQ(t.m.name(kPaint), QStringLiteral("Paint & Draw"));
     EXPECT_FALSE(t.state.keepOpen());
 
     // An app that is not installed is named by its identifier.
-    MenuFixture::choose(appMenu(t, QStringLiteral("x.gone")), {"Rename…"});
+    t.choose(appMenu(t, QStringLiteral("x.gone")), {"Rename…"});
     EXPECT_EQ(t.f.dialogs->textAlerts.last().message, QStringLiteral("Rename x.gone"));
 }
 
@@ -210,7 +210,7 @@ TEST(TileMenuTest, AddToWorkspaceActsOnTheWorkspaceAsItIsWhenChosen) {
     work.name = QStringLiteral("Office");
     work.items.append(Workspace::Item::url(QStringLiteral("https://example.org")));
     ASSERT_TRUE(t.m.updateWorkspace(work));
-    MenuFixture::choose(menu, {"Add to Workspace", uuidText(work.id)});
+    t.choose(menu, {"Add to Workspace", uuidText(work.id)});
     EXPECT_EQ(t.m.workspaces().value(0).items,
               (QList<Workspace::Item>{Workspace::Item::app(kPaint),
                                       Workspace::Item::url(QStringLiteral("https://example.org")),
@@ -221,14 +221,14 @@ TEST(TileMenuTest, AddToWorkspaceActsOnTheWorkspaceAsItIsWhenChosen) {
 
     // Already there: the items stay as they were, the toast still shows.
     ModelFixture::clearToast();
-    MenuFixture::choose(menu, {"Add to Workspace", uuidText(work.id)});
+    t.choose(menu, {"Add to Workspace", uuidText(work.id)});
     EXPECT_EQ(t.m.workspaces().value(0).items.size(), 3);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Added to Office"));
 
     // Deleted after the menu opened: it does not come back.
     ASSERT_TRUE(t.m.deleteWorkspace(home.id));
     ModelFixture::clearToast();
-    MenuFixture::choose(menu, {"Add to Workspace", uuidText(home.id)});
+    t.choose(menu, {"Add to Workspace", uuidText(home.id)});
     EXPECT_EQ(t.m.workspaces().size(), 1);
     EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
 
@@ -236,7 +236,7 @@ TEST(TileMenuTest, AddToWorkspaceActsOnTheWorkspaceAsItIsWhenChosen) {
     Workspace broken = MenuFixture::workspace(QStringLiteral("Broken"));
     broken.windows = {{kNotes, 0, {0, 0, std::nan(""), 10}, std::nullopt}};
     t.m.setWorkspaces({broken});
-    MenuFixture::choose(appMenu(t, kNotes), {"Add to Workspace", uuidText(broken.id)});
+    t.choose(appMenu(t, kNotes), {"Add to Workspace", uuidText(broken.id)});
     EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces")))
         << ModelFixture::lastToast().toStdString();
     EXPECT_TRUE(t.m.workspaces().value(0).items.isEmpty());
