@@ -3,6 +3,7 @@
 // running apps and the window system and a real recently-used list.
 
 #include "app/AppModel.h"
+#include "core/search/RecentlyUsed.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/LauncherState.h"
 #include "launcher/menus/TileMenu.h"
@@ -63,7 +64,8 @@ void writeRecentList(const test::TempHome& home, int others) {
 
 /// The single-app menu of a running application entry with 10 recent
 /// documents (in a list of 10 + range(0) bookmarks), 8 titled windows and
-/// 5 saved workspaces.
+/// 5 saved workspaces. The list is parsed on the first build and reused
+/// while the file stays as it is.
 static void BM_TileMenuBuild(benchmark::State& state) {
     test::TempHome home;
     writeRecentList(home, int(state.range(0)));
@@ -106,4 +108,18 @@ static void BM_TileMenuBuild(benchmark::State& state) {
     if (!recent || recent->children.size() != 10 || !shown || shown->children.size() != 8)
         state.SkipWithError("the menu does not hold 10 documents and 8 windows");
 }
+/// Reading the desktop's recently-used list of 10 + range(0) bookmarks:
+/// what the first menu after a change of the list pays on top.
+static void BM_RecentListRead(benchmark::State& state) {
+    test::TempHome home;
+    writeRecentList(home, int(state.range(0)));
+    const QString path = home.file(QStringLiteral(".local/share/recently-used.xbel"));
+    for (auto _ : state) {
+        const QList<RecentlyUsed::Bookmark> list =
+            RecentlyUsed::bookmarks(RecentlyUsed::read(path));
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK(BM_RecentListRead)->Arg(0)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_TileMenuBuild)->Arg(0)->Arg(500)->Unit(benchmark::kMicrosecond);

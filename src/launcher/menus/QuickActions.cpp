@@ -12,6 +12,8 @@
 #include "platform/SystemLocations.h"
 #include "platform/WindowSystem.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <memory>
@@ -42,6 +44,31 @@ bool hiddenNow(const RunningApps& running, const RunningApps::App& app) {
     return app.hidden;
 }
 
+/// The bookmarks of the desktop's recently-used list. The list is parsed
+/// again only when the file changed (path, size, modification or status
+/// change time), so opening menus one after another reads it once.
+const QList<RecentlyUsed::Bookmark>& desktopBookmarks() {
+    struct Cache {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        QList<RecentlyUsed::Bookmark> bookmarks;
+    };
+    static Cache cache;
+    const QString path = RecentlyUsed::defaultPath();
+    const QFileInfo info(path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.fileTime(QFileDevice::FileModificationTime);
+    const QDateTime changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
+    if (path != cache.path || size != cache.size || modified != cache.modified ||
+        changed != cache.changed)
+        cache = Cache{path, size, modified, changed,
+                      size < 0 ? QList<RecentlyUsed::Bookmark>()
+                               : RecentlyUsed::bookmarks(RecentlyUsed::read(path))};
+    return cache.bookmarks;
+}
+
 } // namespace
 
 QList<QUrl> recentDocuments(const AppModel& model, const QString& bundleID) {
@@ -53,8 +80,7 @@ QList<QUrl> recentDocuments(const AppModel& model, const QString& bundleID) {
                 executable = known.executable;
                 break;
             }
-        const QList<RecentlyUsed::Bookmark> bookmarks =
-            RecentlyUsed::bookmarks(RecentlyUsed::read(RecentlyUsed::defaultPath()));
+        const QList<RecentlyUsed::Bookmark>& bookmarks = desktopBookmarks();
         QList<QUrl> urls;
         for (const QString& path :
              RecentlyUsed::filesUsedBy(bookmarks, executable, installed->name, kRecentLimit))
