@@ -121,6 +121,9 @@ public:
     const BoardStore& store() const;
     /// The display whose own board is loaded; none for "layout.json".
     const std::optional<QString>& layoutDisplay() const { return layoutDisplay_; }
+    /// The installed apps as running processes are matched against them
+    /// (with their programs), from the last scan.
+    const QList<RunningApps::KnownApp>& knownApps() const { return knownApps_; }
     /// Purpose keywords of each app, rebuilt after every scan.
     const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
 

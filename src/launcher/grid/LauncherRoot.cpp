@@ -258,7 +258,7 @@ void LauncherRoot::mousePressEvent(QMouseEvent* event) {
 }
 
 void LauncherRoot::contextMenuEvent(QContextMenuEvent* event) {
-    TileMenus::showBackgroundMenu(model_, event->globalPos());
+    TileMenus::showBackgroundMenu(model_, state_, event->globalPos());
 }
 
 void LauncherRoot::dragEnterEvent(QDragEnterEvent* event) {

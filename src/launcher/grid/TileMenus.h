@@ -17,12 +17,11 @@ class LauncherState;
 /// The context menus of the grid and the opening of dropped files.
 namespace TileMenus {
 
-/// The context menu of a tile: open it; for an app inside an open folder,
-/// take it out of the folder.
+/// Shows the tile's context menu (`TileMenu`) at `at`, global coordinates.
 void showTileMenu(AppModel& model, LauncherState& state, const Tile& tile,
                   const std::optional<QUuid>& inFolder, const QPoint& at);
-/// The context menu of the grid background: the sort commands.
-void showBackgroundMenu(AppModel& model, const QPoint& at);
+/// Shows the background's context menu (`BackgroundMenu`) at `at`.
+void showBackgroundMenu(AppModel& model, LauncherState& state, const QPoint& at);
 
 /// Opens each file with the installed app, one request per file, then hides
 /// the launcher. An app that is not installed opens nothing and the

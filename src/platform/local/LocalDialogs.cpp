@@ -20,6 +20,17 @@
 
 namespace velmora {
 
+namespace {
+
+/// The window a dialog belongs to: the active one (the launcher panel while
+/// it is up). The window manager keeps a dialog above the window it belongs
+/// to, so an alert asked for from the launcher does not open behind it.
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
 bool LocalDialogs::unattended() {
     const QString platform = QGuiApplication::platformName();
     return !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
@@ -31,7 +42,7 @@ void LocalDialogs::alert(const QString& message, const QString& informative) {
         std::fprintf(stderr, "[alert] %s: %s\n", qPrintable(message), qPrintable(informative));
         return;
     }
-    QMessageBox box;
+    QMessageBox box(owner());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
@@ -58,7 +69,7 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
     patterns.removeDuplicates();
     const QString filter = Localized::text(QStringLiteral("Pictures")) + QStringLiteral(" (") +
                            patterns.join(u' ') + QLatin1Char(')');
-    QFileDialog dialog(nullptr, message);
+    QFileDialog dialog(owner(), message);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (!anyFile)
         dialog.setNameFilter(filter);
@@ -72,7 +83,7 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
 std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
     if (unattended())
         return std::nullopt;
-    QDialog dialog;
+    QDialog dialog(owner());
     dialog.setWindowTitle(QCoreApplication::applicationName());
     auto* layout = new QVBoxLayout(&dialog);
     auto* message = new QLabel(alert.message);
@@ -109,7 +120,7 @@ std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
 std::optional<QString> LocalDialogs::chooseSaveFile(const QString& proposedName) {
     if (unattended())
         return std::nullopt;
-    QFileDialog dialog;
+    QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(QDir::homePath());
@@ -148,7 +159,7 @@ protected:
 std::optional<QStringList> LocalDialogs::chooseFilesAndFolders(const QString& message) {
     if (unattended())
         return std::nullopt;
-    ItemsDialog dialog(nullptr, message);
+    ItemsDialog dialog(owner(), message);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setDirectory(QDir::homePath());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "launcher/menus/MenuEntry.h"
+
+#include <QList>
+
+namespace velmora {
+
+class AppModel;
+class LauncherState;
+
+/// The context menu of the launcher's background: sorting, the saved
+/// layouts, the open windows, Ask, and the app's other windows. Built afresh
+/// each time it opens (so a layout saved through it is listed next time).
+namespace BackgroundMenu {
+
+QList<MenuEntry> entries(AppModel& model, LauncherState& state);
+
+/// The "Save this layout" alert: saves the board under the typed name
+/// ("Save"), or nothing. The launcher stays open while it is up.
+void saveLayout(AppModel& model, LauncherState& state);
+
+} // namespace BackgroundMenu
+} // namespace velmora

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/grid/Board.h"
+#include "launcher/menus/MenuEntry.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace velmora {
+
+class AppModel;
+class LauncherState;
+
+/// The context menu of one tile, on the grid or inside an open folder: the
+/// folder menu for a folder; the group menu for an app of a selection of two
+/// or more; otherwise the single-app menu, which holds the app's quick
+/// actions. Built from the state of the moment it opens; keeps nothing and
+/// writes nothing itself. No entry is ever disabled: it is there or not.
+namespace TileMenu {
+
+/// The menu's entries for `tile`; `inFolder` is the folder whose panel shows
+/// it, none on the main grid.
+QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Tile& tile,
+                         const std::optional<QUuid>& inFolder);
+
+/// Whether "Uninstall…" is offered for the app: it is installed, lives
+/// outside the system folder, is not a system app and is not this program.
+bool offersUninstall(const AppModel& model, const QString& bundleID);
+
+/// The rename alert: asks for the app's name on the grid (starting from the
+/// name shown now) and renames on "Rename"; an empty name goes back to the
+/// app's own. The launcher stays open while the alert is up.
+void renameApp(AppModel& model, LauncherState& state, const QString& bundleID);
+
+/// Adds the app to the saved workspace `workspace` as it stands when called
+/// (nothing when it is gone) and confirms with a toast once saved.
+void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bundleID);
+
+} // namespace TileMenu
+} // namespace velmora
