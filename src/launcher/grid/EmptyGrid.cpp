@@ -82,6 +82,7 @@ void EmptyGrid::refresh() {
         note_->setText(localized("Your Focus filter or workspace hides every app."));
         auto* show = new BrandButton(localized("Show all apps"), this);
         show->setObjectName(QStringLiteral("showAllApps"));
+        show->setSymbol(QStringLiteral("square.grid.3x3"));
         show->setToolTip(QStringLiteral("Ctrl+0"));
         connect(show, &QAbstractButton::clicked, this, [this] { model_.setShowAllApps(true); });
         buttons_->addWidget(show);
