@@ -42,7 +42,7 @@ EmptyGrid::EmptyGrid(AppModel& model, QWidget* parent) : QWidget(parent), model_
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
-    note_->setMaximumWidth(420);
+    note_->setFixedWidth(420);
     note_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 16px;"));
     column->addWidget(symbol_, 0, Qt::AlignHCenter);
     column->addWidget(title_, 0, Qt::AlignHCenter);
@@ -107,6 +107,9 @@ void EmptyGrid::refresh() {
         buttons_->addWidget(history);
     }
     buttons_->addStretch(1);
+    // A wrapped note is as tall as its lines at its width, not cut to the
+    // height of one guessed width.
+    note_->setFixedHeight(note_->heightForWidth(note_->width()));
 }
 
 } // namespace velmora

@@ -143,6 +143,9 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
     title_ = new QLineEdit(content_);
     title_->setPlaceholderText(localized("Folder name"));
     title_->setAccessibleName(localized("Folder name"));
+    // Return, the arrows and typing edit the name rather than acting on
+    // the launcher (see LauncherController::keyGoesToField).
+    title_->setProperty("editsName", true);
     title_->setAlignment(Qt::AlignCenter);
     title_->setFrame(false);
     QFont titleFont = title_->font();

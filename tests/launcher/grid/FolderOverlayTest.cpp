@@ -4,11 +4,13 @@
 #include "launcher/grid/FolderOverlay.h"
 #include "launcher/grid/LauncherRoot.h"
 
+#include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -293,4 +295,32 @@ TEST(FolderOverlayTest, StyleButtonAsksForTheMenuOfTheShownFolder) {
     EXPECT_EQ(panel.styleButton().text(), QStringLiteral("Folder style"));
     EXPECT_EQ(panel.hint().text(),
               QStringLiteral("Drag an app out of this panel to take it out of the folder"));
+}
+
+TEST(FolderOverlayTest, TheTitleFieldKeepsItsEditingKeys) {
+    PanelFixture t;
+    FolderOverlay panel(t.model(), t.state);
+    const QWidget& field = panel.titleField();
+    QLineEdit search;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool toField;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, {}, true},
+        {Qt::Key_Enter, {}, true},
+        {Qt::Key_Left, {}, true},
+        {Qt::Key_Tab, {}, true},
+        {Qt::Key_A, {}, true},
+        {Qt::Key_Escape, {}, false},
+        {Qt::Key_1, Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(LauncherController::keyGoesToField(key, &field), c.toField) << c.key;
+        EXPECT_FALSE(LauncherController::keyGoesToField(key, &search)) << "the search field";
+    }
+    EXPECT_FALSE(LauncherController::keyGoesToField(
+        QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier), nullptr));
 }
