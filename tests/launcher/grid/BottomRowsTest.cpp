@@ -177,7 +177,8 @@ TEST(BottomRowsTest, WorkspaceChipsActAndNameTheirKeys) {
     t.desk->log.clear();
     bar.chips().at(1)->click();
     EXPECT_EQ(t.m.activeWorkspace(), t.list.at(1).id);
-    EXPECT_TRUE(t.desk->log.contains(QStringLiteral("activate a"))) << t.desk->log.join(u',').toStdString();
+    EXPECT_TRUE(t.desk->log.contains(QStringLiteral("activate a")))
+        << t.desk->log.join(u',').toStdString();
 
     // The context menu edits the workspace; "+" opens the window with no
     // workspace asked for.
