@@ -159,7 +159,7 @@ void NewWorkspaceButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, isDown() ? 46 : 26)); // white at 0.10
     p.drawEllipse(QRectF(rect()));
-    Symbols::paint(p, QRectF(rect()), QStringLiteral("plus"), QColor(255, 255, 255, 179), 14);
+    Symbols::paint(p, QRectF(rect()), QStringLiteral("plus"), QColor(255, 255, 255, 179), 12);
 }
 
 // ----- WorkspaceBar ----------------------------------------------------------------------
