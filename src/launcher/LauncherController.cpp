@@ -286,13 +286,25 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     if (!monitoring_ || watched != panel_->windowHandle() || !shown_ || hiding_)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return state_->handleKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (keyGoesToField(key, QApplication::focusWidget()))
+            return false;
+        return state_->handleKey(key);
+    }
     case QEvent::Wheel:
         return state_->handleScroll(wheel_->convert(*static_cast<QWheelEvent*>(event)));
     default:
         return false;
     }
+}
+
+bool LauncherController::keyGoesToField(const QKeyEvent& key, const QWidget* focus) {
+    // Return submits the typed name, arrows move the caret, letters and Tab
+    // type: none of them opens an app or turns a page while a name is edited.
+    if (!focus || !focus->property("editsName").toBool())
+        return false;
+    return key.key() != Qt::Key_Escape && !(key.modifiers() & Qt::ControlModifier);
 }
 
 void LauncherController::panelLostFocus() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QTimer;
 
 namespace velmora {
@@ -82,6 +83,10 @@ public:
     /// Where the open ripple starts for a pointer at `pointer` over a panel
     /// at `frame` (both bottom-left coordinates), in unit coordinates.
     static GridMotion::Point rippleOrigin(const QRectF& frame, const QPointF& pointer);
+    /// True when `key` belongs to `focus`, a text field that edits a name
+    /// (marked with the property "editsName"), rather than to the launcher's
+    /// keys: all but Escape and Ctrl shortcuts.
+    static bool keyGoesToField(const QKeyEvent& key, const QWidget* focus);
 
     /// The panel lost the focus: unless kept open, a check 0.05 s later
     /// hides the launcher when the focus went to another program.

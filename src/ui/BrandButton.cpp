@@ -1,6 +1,7 @@
 #include "ui/BrandButton.h"
 
 #include "ui/Blur.h"
+#include "ui/Symbols.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -67,7 +68,8 @@ BrandButton::BrandButton(const QString& text, QWidget* parent)
 
 QSize BrandButton::sizeHint() const {
     const QFontMetrics metrics(headline(font()));
-    return QSize(metrics.horizontalAdvance(text()) + 2 * kPadX + 2 * kShadowRoom,
+    const int symbol = symbol_.isEmpty() ? 0 : metrics.height() + kSymbolGap;
+    return QSize(symbol + metrics.horizontalAdvance(text()) + 2 * kPadX + 2 * kShadowRoom,
                  metrics.height() + 2 * kPadY + 2 * kShadowRoom);
 }
 
@@ -154,8 +156,28 @@ void BrandButton::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
 
     painter.setPen(Qt::white);
-    painter.setFont(headline(font()));
-    painter.drawText(shape, Qt::AlignCenter, text());
+    const QFont font = headline(this->font());
+    painter.setFont(font);
+    if (symbol_.isEmpty()) {
+        painter.drawText(shape, Qt::AlignCenter, text());
+        return;
+    }
+    // The symbol and the text, centred together.
+    const QFontMetricsF metrics(font);
+    const double side = metrics.height();
+    const double width = side + kSymbolGap + metrics.horizontalAdvance(text());
+    const double left = shape.center().x() - width / 2;
+    Symbols::paint(painter, QRectF(left, shape.center().y() - side / 2, side, side), symbol_,
+                   Qt::white, int(std::round(side * 0.9)));
+    painter.setFont(font);
+    painter.drawText(QRectF(left + side + kSymbolGap, shape.top(), width, shape.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void BrandButton::setSymbol(const QString& symbol) {
+    symbol_ = symbol;
+    updateGeometry();
+    update();
 }
 
 } // namespace velmora

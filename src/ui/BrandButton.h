@@ -48,6 +48,9 @@ public:
     explicit BrandButton(const QString& text, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    /// A symbol drawn before the text; none by default.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return symbol_; }
     bool hovered() const { return hovered_; }
     /// The look the button is heading for in its current state.
     BrandButtonStyle::Look targetLook() const;
@@ -62,6 +65,9 @@ private:
     QRectF capsule() const;
     QImage shadowImage(double alpha, double radius) const;
 
+    static constexpr int kSymbolGap = 6;
+
+    QString symbol_;
     bool hovered_ = false;
     Animator press_;
     Animator hover_;

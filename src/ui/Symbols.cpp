@@ -42,6 +42,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("mic"), QStringLiteral("mic")},
         {QStringLiteral("moon"), QStringLiteral("nightlight_round")},
         {QStringLiteral("moon.zzz"), QStringLiteral("bedtime")},
+        {QStringLiteral("moon.fill"), QStringLiteral("nightlight_round")},
         {QStringLiteral("macwindow.on.rectangle"), QStringLiteral("filter_none")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
         {QStringLiteral("display"), QStringLiteral("desktop_windows")},

@@ -42,7 +42,7 @@ EmptyGrid::EmptyGrid(AppModel& model, QWidget* parent) : QWidget(parent), model_
     note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
-    note_->setMaximumWidth(420);
+    note_->setFixedWidth(420);
     note_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 16px;"));
     column->addWidget(symbol_, 0, Qt::AlignHCenter);
     column->addWidget(title_, 0, Qt::AlignHCenter);
@@ -82,6 +82,7 @@ void EmptyGrid::refresh() {
         note_->setText(localized("Your Focus filter or workspace hides every app."));
         auto* show = new BrandButton(localized("Show all apps"), this);
         show->setObjectName(QStringLiteral("showAllApps"));
+        show->setSymbol(QStringLiteral("square.grid.3x3"));
         show->setToolTip(QStringLiteral("Ctrl+0"));
         connect(show, &QAbstractButton::clicked, this, [this] { model_.setShowAllApps(true); });
         buttons_->addWidget(show);
@@ -106,6 +107,9 @@ void EmptyGrid::refresh() {
         buttons_->addWidget(history);
     }
     buttons_->addStretch(1);
+    // A wrapped note is as tall as its lines at its width, not cut to the
+    // height of one guessed width.
+    note_->setFixedHeight(note_->heightForWidth(note_->width()));
 }
 
 } // namespace velmora

@@ -203,8 +203,10 @@ void LauncherRoot::refreshRows() {
     habit_->setVisible(habit);
     workspaces_->setVisible(prefs.showWorkspaceBar &&
                             (!model_.workspaces().isEmpty() || model_.focusFilter()) && !searching);
-    dots_->setVisible(prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 &&
-                      !searching);
+    const bool dots = prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 && !searching;
+    if (dots)
+        dots_->refresh();
+    dots_->setVisible(dots);
 }
 
 void LauncherRoot::refreshOverlay() {
