@@ -341,8 +341,7 @@ TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {
                            .arg(timer.interval);
             const auto* animation = qobject_cast<QAbstractAnimation*>(o);
             if (animation && animation->state() == QAbstractAnimation::Running)
-                out << QStringLiteral("animation of %1")
-                           .arg(QLatin1String(o->parent()->metaObject()->className()));
+                out << QStringLiteral("animation \"%1\"").arg(animation->objectName());
         }
         return out;
     };
