@@ -289,6 +289,8 @@ void LauncherController::removeMonitors() {
 
 void LauncherController::activatePanel() {
     activatePending_ = false;
+    // Asked even when Qt still counts the panel active: a panel hidden a
+    // moment ago has not yet been told that it lost the focus.
     if (!panel_ || !shown_ || hiding_)
         return;
     // Qt asks for the focus as an application, with the time of the last

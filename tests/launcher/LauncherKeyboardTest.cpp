@@ -239,6 +239,7 @@ TEST(LauncherPagingTest, AClassicWheelTurnsOnePageAfterEnoughLinesThenPauses) {
     EXPECT_EQ(t.state.page(), 0);
     notches(5, 0.04, 20);
     EXPECT_EQ(t.state.page(), 1);
+    t.state.setPage(0);
 
     // With the motion setting off a precise swipe adds up, momentum too.
     t.f.model().setPrefs([&] {

@@ -178,6 +178,12 @@ struct X11Panel {
         QWidget* panel = launcher.panel();
         return !launcher.isShown() && panel && user.placeOf(panel->winId()).isEmpty();
     }
+    /// The panel holds the keyboard, for the server and for Qt (which has
+    /// then also sent its own requests for the focus).
+    bool focused() {
+        QWidget* panel = launcher.panel();
+        return panel && user.focus() == panel->winId() && panel->isActiveWindow();
+    }
     LauncherRoot& root() {
         return *qobject_cast<LauncherRoot*>(
             static_cast<LauncherPanel*>(launcher.panel())->content());
@@ -219,7 +225,7 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     EXPECT_LT(qGreen(corner), 60);
 
     // The panel takes the keyboard without a click: typing lands in the search.
-    ASSERT_TRUE(waitFor([&] { return t.user.focus() == panel->winId(); }))
+    ASSERT_TRUE(waitFor([&] { return t.focused(); }))
         << "the focus is on window " << t.user.focus();
     t.user.type("ab");
     EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("ab"); }))
@@ -233,8 +239,11 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     t.pressHotKey();
     ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
     EXPECT_EQ(t.launcher.panel(), panel);
-    EXPECT_TRUE(waitFor([&] { return t.user.focus() == panel->winId(); }));
+    ASSERT_TRUE(waitFor([&] { return t.focused(); }));
     EXPECT_EQ(t.launcher.state().query(), QString());
+    t.user.type("c");
+    EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("c"); }))
+        << t.launcher.state().query().toStdString();
 }
 
 TEST(LauncherPanelX11Test, FocusMovingToAnotherWindowHidesThePanel) {
@@ -254,7 +263,7 @@ TEST(LauncherPanelX11Test, FocusMovingToAnotherWindowHidesThePanel) {
         t.user.touch(other);
         t.pressHotKey();
         ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
-        ASSERT_TRUE(waitFor([&] { return t.user.focus() == t.launcher.panel()->winId(); }))
+        ASSERT_TRUE(waitFor([&] { return t.focused(); }))
             << "the focus is on window " << t.user.focus();
 
         t.user.activate(other);
