@@ -295,9 +295,9 @@ void LauncherController::activatePanel() {
         return;
     // Qt asks for the focus as an application, with the time of the last
     // event its own connection saw; a hot key or a link arrives elsewhere, so
-    // window managers that prevent focus stealing (openbox) refuse it. The
-    // launcher opens at the user's request: ask as the user's own tool does,
-    // once the window is on screen.
+    // a window manager that prevents focus stealing may refuse it. The
+    // launcher opens at the user's request: ask as the user's own tool (a
+    // task bar) does, once the window is on screen.
     if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
         desktop->activate(panel_->winId());
 }
