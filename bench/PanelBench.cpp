@@ -2,6 +2,8 @@
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherPanel.h"
 #include "platform/Platform.h"
 #include "support/FakeScreens.h"
 #include "support/TestSupport.h"
@@ -17,7 +19,8 @@ namespace {
 
 using namespace velmora;
 
-/// A model with `count` loose apps whose icons are in the cache.
+/// A model with `count` loose apps whose icons are in the cache, and the
+/// launcher hosting the real grid.
 struct PanelWorld {
     test::TempHome home;
     AppModel model;
@@ -41,6 +44,18 @@ struct PanelWorld {
         }
         model.setApps(apps);
         model.setBoard(Board(tiles, {}, {}, {}));
+        LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) {
+            return new LauncherRoot(AppModel::shared(), state, parent);
+        });
+    }
+    ~PanelWorld() { LauncherController::setContentFactory({}); }
+    /// Fails the benchmark unless the panel hosts the grid.
+    static bool hostsGrid(benchmark::State& state) {
+        auto* panel = qobject_cast<LauncherPanel*>(LauncherController::shared().panel());
+        if (panel && qobject_cast<LauncherRoot*>(panel->content()))
+            return true;
+        state.SkipWithError("the panel does not host the grid");
+        return false;
     }
 };
 
@@ -52,6 +67,8 @@ void BM_PanelShow(benchmark::State& state) {
     LauncherController& launcher = LauncherController::shared();
     launcher.show(); // builds the panel once
     launcher.hide();
+    if (!PanelWorld::hostsGrid(state))
+        return;
     for (auto _ : state) {
         launcher.show();
         QWidget* panel = launcher.panel();
@@ -70,6 +87,8 @@ void BM_PageDragFrame(benchmark::State& state) {
     PanelWorld world(300);
     LauncherController& launcher = LauncherController::shared();
     launcher.show();
+    if (!PanelWorld::hostsGrid(state))
+        return;
     LauncherState& s = launcher.state();
     s.setPageWidth(1440);
     QWidget* panel = launcher.panel();

@@ -4,6 +4,7 @@
 #include "app/SelfTest.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -193,6 +194,14 @@ void LauncherController::show() {
     state_->setCompact(compact);
     state_->setRippleOrigin(rippleOrigin(frame, Platform::get<Screens>().pointer()));
 
+    // The blur look shows the desktop under the panel: it is grabbed while
+    // the panel is still off screen (a failed grab gives the dim look).
+    if (prefs.backdrop != Prefs::Backdrop::dim) {
+        auto* panel = qobject_cast<LauncherPanel*>(panel_.data());
+        if (auto* root = panel ? qobject_cast<LauncherRoot*>(panel->content()) : nullptr)
+            root->captureBackdrop(panel_->geometry());
+    }
+
     shown_ = true;
     hiding_ = false;
     ++generation_;
@@ -204,7 +213,10 @@ void LauncherController::show() {
             desktop->showOnAllDesktops(panel_->winId());
     }
     panel_->raise();
+    activatePending_ = true;
     panel_->activateWindow();
+    if (panel_->windowHandle()->isExposed())
+        activatePanel();
     installMonitors();
     animations_->fade(panel_, 1.0, kFadeIn, [] {});
     state_->setPresented(true);
@@ -275,6 +287,21 @@ void LauncherController::removeMonitors() {
         panel_->windowHandle()->removeEventFilter(this);
 }
 
+void LauncherController::activatePanel() {
+    activatePending_ = false;
+    // Asked even when Qt still counts the panel active: a panel hidden a
+    // moment ago has not yet been told that it lost the focus.
+    if (!panel_ || !shown_ || hiding_)
+        return;
+    // Qt asks for the focus as an application, with the time of the last
+    // event its own connection saw; a hot key or a link arrives elsewhere, so
+    // a window manager that prevents focus stealing may refuse it. The
+    // launcher opens at the user's request: ask as the user's own tool (a
+    // task bar) does, once the window is on screen.
+    if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
+        desktop->activate(panel_->winId());
+}
+
 bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     if (!panel_)
         return false;
@@ -283,6 +310,9 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
             panelLostFocus();
         return false;
     }
+    if (activatePending_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&
+        panel_->windowHandle()->isExposed())
+        activatePanel();
     if (!monitoring_ || watched != panel_->windowHandle() || !shown_ || hiding_)
         return false;
     switch (event->type()) {

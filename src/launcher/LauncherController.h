@@ -122,6 +122,7 @@ private:
     void installMonitors();
     void removeMonitors();
     void autoHideCheck();
+    void activatePanel();
     void checkCorner(const QPointF& location);
     void handleInput(const InputTap::Event& event);
     void removeTriggers();
@@ -131,6 +132,9 @@ private:
     bool shown_ = false;
     bool hiding_ = false;
     bool monitoring_ = false;
+    /// The panel was shown and still has to be given the focus once it is
+    /// on screen.
+    bool activatePending_ = false;
     /// Counts panels and openings: a fade's completion acts only when the
     /// panel and opening it began with are still the current ones.
     quint64 generation_ = 0;

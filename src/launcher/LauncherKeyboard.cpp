@@ -210,7 +210,14 @@ bool LauncherState::handleScroll(const LauncherScroll& scroll) {
     const double d = std::fabs(scroll.dy) >= std::fabs(scroll.dx) ? scroll.dy : scroll.dx;
     const bool classic = scroll.phase == LauncherScroll::noPhase &&
                          scroll.momentumPhase == LauncherScroll::noPhase && !scroll.precise;
-    if ((scroll.phase & LauncherScroll::began) || classic)
+    // A mouse wheel here reports one line a notch, without the acceleration
+    // that makes one quick turn a single long event elsewhere: notches that
+    // follow each other within 0.1 s count as one event.
+    const bool freshTurn = classic && (!lastNotch_ || scroll.time < *lastNotch_ ||
+                                       scroll.time - *lastNotch_ > kNotchGap);
+    if (classic)
+        lastNotch_ = scroll.time;
+    if ((scroll.phase & LauncherScroll::began) || freshTurn)
         scrollAccum_ = 0;
     const QDateTime now = Clock::current().now();
     if (now <= scrollCooldown_)

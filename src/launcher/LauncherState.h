@@ -216,6 +216,10 @@ private:
     double lastDragTime_ = 0;
     bool dragging_ = false;
     double scrollAccum_ = 0;
+    /// The time of the last wheel notch, in the events' seconds.
+    std::optional<double> lastNotch_;
+    /// Notches closer than this are one turn of the wheel.
+    static constexpr double kNotchGap = 0.1;
     QDateTime scrollCooldown_;
 
     struct Strip {

@@ -6,6 +6,8 @@
 #include "launcher/LauncherState.h"
 #include "system/ServiceCalls.h"
 
+#include <QDir>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include <SDL.h>
@@ -32,9 +34,15 @@ ControllerInput& ControllerInput::shared() {
 }
 
 ControllerInput::ControllerInput()
-    : lastMove_(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc())), pump_(new QTimer(this)) {
+    : lastMove_(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc())), pump_(new QTimer(this)),
+      settle_(new QTimer(this)) {
     pump_->setInterval(16);
     connect(pump_, &QTimer::timeout, this, &ControllerInput::pump);
+    // A device node appears before the device manager has set it up and
+    // told SDL: the pump keeps looking for a few seconds after a change.
+    settle_->setSingleShot(true);
+    settle_->setInterval(3000);
+    connect(settle_, &QTimer::timeout, this, &ControllerInput::updatePump);
 }
 
 ControllerInput::~ControllerInput() {
@@ -49,11 +57,16 @@ void ControllerInput::update() {
     ServiceCalls::note(QStringLiteral("ControllerInput.update"));
     if (!AppModel::shared().prefs().gameController) {
         pump_->stop();
+        settle_->stop();
+        delete devices_;
+        devices_ = nullptr;
         return;
     }
     if (!started_) {
         // Input keeps arriving while another program is in front.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The app handles its own termination signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             qWarning("velmora: game controllers are not available: %s", SDL_GetError());
             return;
@@ -62,7 +75,33 @@ void ControllerInput::update() {
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         open(i);
-    pump_->start();
+    if (!devices_) {
+        // Controllers that arrive later show up as new nodes here; the
+        // watcher is told by the kernel, nothing polls.
+        devices_ = new QFileSystemWatcher(this);
+        const QString folder = QStringLiteral("/dev/input");
+        if (QDir(folder).exists())
+            devices_->addPath(folder);
+        connect(devices_, &QFileSystemWatcher::directoryChanged, this,
+                &ControllerInput::devicesChanged);
+    }
+    updatePump();
+}
+
+void ControllerInput::devicesChanged() {
+    if (!started_ || !AppModel::shared().prefs().gameController)
+        return;
+    settle_->start();
+    updatePump();
+}
+
+void ControllerInput::updatePump() {
+    const bool needed = started_ && AppModel::shared().prefs().gameController &&
+                        (!open_.empty() || settle_->isActive());
+    if (!needed)
+        pump_->stop();
+    else if (!pump_->isActive())
+        pump_->start();
 }
 
 void ControllerInput::open(int deviceIndex) {
@@ -126,6 +165,7 @@ void ControllerInput::pump() {
             break;
         }
     }
+    updatePump();
 }
 
 void ControllerInput::handle(int instance, Element element, bool pressed) {

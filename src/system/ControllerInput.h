@@ -7,6 +7,7 @@
 
 #include <map>
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace velmora {
@@ -15,8 +16,10 @@ namespace velmora {
 /// layer: Start (Menu) or Guide (Home) toggles the launcher, A activates the
 /// highlighted item, B steps back, the d-pad or the left stick moves the
 /// highlight (at most one step per 0.18 s). SDL's events are pumped by a
-/// main-thread timer that runs only while the setting is on. Main thread
-/// only.
+/// main-thread timer that runs only while the setting is on and a controller
+/// is attached, or for a few seconds after the input devices changed (the
+/// device folder is watched, so arrivals are noticed without polling). At
+/// rest, with no controller, nothing runs. Main thread only.
 class ControllerInput : public QObject {
     Q_OBJECT
 public:
@@ -26,10 +29,17 @@ public:
     /// Starts listening when the controller setting is on; with it off the
     /// pump stops (controllers opened earlier stay open but act on nothing).
     void update();
-    /// Reads and handles SDL's pending controller events (the timer's work).
+    /// Reads and handles SDL's pending controller events (the timer's work),
+    /// then keeps the timer running only while it has something to watch.
     void pump();
-    /// The pump timer: active only while the setting is on.
+    /// The input devices changed: pumps for a while so that SDL sees a
+    /// controller that arrives (the device folder's watcher calls this).
+    void devicesChanged();
+    /// The pump timer: active only while the setting is on and a controller
+    /// is attached or the devices changed a moment ago.
     QTimer& pumpTimer() const { return *pump_; }
+    /// The time after a device change during which the pump runs.
+    QTimer& settleTimer() const { return *settle_; }
     /// How many controllers are open.
     int attached() const { return int(open_.size()); }
 
@@ -44,10 +54,13 @@ private:
     ControllerInput();
     void open(int deviceIndex);
     void close(int instance);
+    void updatePump();
 
     bool started_ = false;
     QDateTime lastMove_;
     QTimer* pump_;
+    QTimer* settle_;
+    QFileSystemWatcher* devices_ = nullptr;
     std::map<int, void*> open_; ///< instance id -> SDL_GameController*
 };
 

@@ -1,11 +1,15 @@
 #include "launcher/LauncherController.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/search/FileSearch.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeInputTap.h"
 #include "support/ModelFixture.h"
 
+#include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -13,6 +17,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -295,4 +301,53 @@ TEST(LauncherTriggersTest, PinchesAddUpWithinABurstAndARefusedTapSaysSo) {
     EXPECT_FALSE(t.launcher.pinchWatching());
     EXPECT_EQ(ModelFixture::lastToast(),
               "Allow velmora in Input Monitoring to open it with a pinch");
+}
+
+TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {
+    ModelFixture f;
+    f.makeModel();
+    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) {
+        return new LauncherRoot(AppModel::shared(), state, parent);
+    });
+    f.start(); // hot keys, triggers, the controller setting (on), the minute tick
+    LauncherController& launcher = LauncherController::shared();
+    launcher.show();
+    launcher.state().setQuery("app");
+    launcher.hide();
+    LauncherController::setContentFactory({});
+
+    // The timers and running animations of the app's services and windows.
+    const auto running = [&] {
+        std::set<QObject*> objects;
+        const auto add = [&](QObject* root) {
+            objects.insert(root);
+            for (QObject* child : root->findChildren<QObject*>())
+                objects.insert(child);
+        };
+        for (QObject* root : std::initializer_list<QObject*>{
+                 qApp, &f.model(), &launcher, &ControllerInput::shared(), &HotkeyCenter::shared(),
+                 &StatusMenu::shared(), &IconCache::shared(), &FileSearch::shared()})
+            add(root);
+        for (QWidget* widget : QApplication::allWidgets())
+            add(widget);
+        QStringList out;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        for (QObject* o : objects) {
+            if (o == f.model().minuteTimer())
+                continue;
+            for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(o))
+                out << QStringLiteral("%1 \"%2\" every %3 ms")
+                           .arg(QLatin1String(o->metaObject()->className()), o->objectName())
+                           .arg(timer.interval);
+            const auto* animation = qobject_cast<QAbstractAnimation*>(o);
+            if (animation && animation->state() == QAbstractAnimation::Running)
+                out << QStringLiteral("animation \"%1\"").arg(animation->objectName());
+        }
+        return out;
+    };
+    ASSERT_TRUE(f.model().minuteTimer() && f.model().minuteTimer()->isActive());
+    // Whatever was started by the opening ends on its own (search debounce,
+    // fades, springs); then nothing is left.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running().isEmpty(); }, 10000))
+        << running().join(QLatin1String("; ")).toStdString();
 }

@@ -225,6 +225,22 @@ TEST(LauncherPagingTest, AClassicWheelTurnsOnePageAfterEnoughLinesThenPauses) {
     EXPECT_TRUE(t.state.handleScroll(wheel(5)));
     EXPECT_EQ(t.state.page(), 0);
 
+    // A wheel here sends a line a notch: the notches of one quick turn add
+    // up, slow ones each stand alone.
+    const auto notches = [&](int count, double gap, double start) {
+        for (int i = 0; i < count; ++i) {
+            LauncherScroll notch = wheel(-1);
+            notch.time = start + i * gap;
+            t.state.handleScroll(notch);
+        }
+    };
+    t.f.clock->advance(1);
+    notches(6, 0.3, 10);
+    EXPECT_EQ(t.state.page(), 0);
+    notches(5, 0.04, 20);
+    EXPECT_EQ(t.state.page(), 1);
+    t.state.setPage(0);
+
     // With the motion setting off a precise swipe adds up, momentum too.
     t.f.model().setPrefs([&] {
         Prefs p = t.f.model().prefs();

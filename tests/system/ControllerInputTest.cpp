@@ -109,3 +109,43 @@ TEST(ControllerInputTest, MenuTogglesAndButtonsAndStickDriveTheLauncher) {
     t.click(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(t.launcher.isShown());
 }
+
+TEST(ControllerInputTest, ThePumpRunsOnlyWithAControllerOrRightAfterTheDevicesChanged) {
+    ModelFixture f;
+    f.makeModel();
+    ControllerInput& input = ControllerInput::shared();
+    input.update();
+    // The setting is on but nothing is attached: nothing polls.
+    EXPECT_FALSE(input.pumpTimer().isActive());
+
+    // A device node came: SDL is pumped for a while to see what it is.
+    input.devicesChanged();
+    EXPECT_TRUE(input.pumpTimer().isActive());
+    ASSERT_TRUE(input.settleTimer().isActive());
+    input.settleTimer().stop(); // as when it fires
+    QMetaObject::invokeMethod(&input.settleTimer(), "timeout", Qt::DirectConnection);
+    EXPECT_FALSE(input.pumpTimer().isActive());
+
+    // A controller keeps it running until it goes.
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    input.pump();
+    EXPECT_EQ(input.attached(), 1);
+    EXPECT_TRUE(input.pumpTimer().isActive());
+    SDL_JoystickDetachVirtual(device);
+    input.pump();
+    EXPECT_EQ(input.attached(), 0);
+    EXPECT_FALSE(input.pumpTimer().isActive());
+
+    // With the setting off a device change starts nothing.
+    Prefs prefs = f.model().prefs();
+    prefs.gameController = false;
+    f.model().setPrefs(prefs);
+    input.devicesChanged();
+    EXPECT_FALSE(input.pumpTimer().isActive());
+}

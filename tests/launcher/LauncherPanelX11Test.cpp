@@ -1,0 +1,272 @@
+// The launcher panel on a real X11 display with a window manager: the global
+// hot key, the window's place, its focus and the backdrop.
+
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/LauncherRoot.h"
+#include "launcher/grid/SearchBar.h"
+#include "launcher/panel/LauncherPanel.h"
+#include "platform/local/LocalGlobalHotkeys.h"
+#include "platform/local/LocalScreens.h"
+#include "support/ModelFixture.h"
+#include "support/X11Child.h"
+#include "support/X11Fixture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <iterator>
+
+// Xlib after every Qt header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) {
+    // Generous: a loaded machine or the sanitizer build is slow to map.
+    return X11Fixture::waitFor(condition, 20000);
+}
+
+/// Another client of the display: the user's keyboard and another program.
+class OtherClient {
+public:
+    OtherClient() : display_(XOpenDisplay(nullptr)) {}
+    ~OtherClient() {
+        if (display_)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+
+    /// Presses the keys in order and lets them go in reverse, as a chord.
+    void chord(std::initializer_list<KeySym> keys) {
+        for (const KeySym key : keys)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
+        XSync(display_, False);
+    }
+    /// Types lower-case letters.
+    void type(const char* letters) {
+        for (const char* c = letters; *c; ++c)
+            chord({KeySym(XK_a + (*c - 'a'))});
+    }
+
+    /// Paints the desktop in one colour.
+    void paintDesktop(QRgb colour) {
+        const Window root = DefaultRootWindow(display_);
+        XSetWindowBackground(display_, root, colour & 0xFFFFFF);
+        XClearWindow(display_, root);
+        XSync(display_, False);
+    }
+
+    /// Maps a plain window of this client and waits until the manager shows it.
+    Window openWindow() {
+        const Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 50, 50, 300,
+                                             200, 0, 0, WhitePixel(display_, 0));
+        XMapWindow(display_, w);
+        XSync(display_, False);
+        waitFor([&] {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+        });
+        return w;
+    }
+    /// Asks the manager to activate `window`, as a task bar does.
+    void activate(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the user's own request
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, DefaultRootWindow(display_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(display_, False);
+    }
+
+    /// The user typed in `window` just now: its _NET_WM_USER_TIME is the
+    /// server's time, as toolkits set it on every key press.
+    void touch(Window window) {
+        const Atom userTime = XInternAtom(display_, "_NET_WM_USER_TIME", False);
+        XSelectInput(display_, window, PropertyChangeMask);
+        XChangeProperty(display_, window, XA_STRING, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent event{};
+        XWindowEvent(display_, window, PropertyChangeMask, &event);
+        const unsigned long now = event.xproperty.time;
+        XChangeProperty(display_, window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&now), 1);
+        XSync(display_, False);
+    }
+
+    /// The window's place in root coordinates and whether it is on screen.
+    QRect placeOf(Window window) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, window, &a) || a.map_state != IsViewable)
+            return {};
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return QRect(x, y, a.width, a.height);
+    }
+    Window focus() {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &w, &revert);
+        return w;
+    }
+
+private:
+    Display* display_;
+};
+
+/// A model with a few apps, the grid hosted in the panel, and this display's
+/// screens and global hot keys.
+struct X11Panel {
+    ModelFixture f;
+    PlatformScope<Screens> screens{std::make_shared<LocalScreens>()};
+    PlatformScope<GlobalHotkeys> keys{std::make_shared<LocalGlobalHotkeys>(true)};
+    LauncherController& launcher = LauncherController::shared();
+    OtherClient user;
+
+    X11Panel() {
+        LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) {
+            return new LauncherRoot(AppModel::shared(), state, parent);
+        });
+        f.makeModel();
+        QHash<QString, InstalledApp> apps;
+        std::vector<Tile> tiles;
+        for (int i = 0; i < 12; ++i) {
+            const QString id = QStringLiteral("com.example.app%1").arg(i);
+            apps.insert(id, InstalledApp{id, QStringLiteral("App %1").arg(i), "/apps/" + id});
+            tiles.push_back(Tile::app(id));
+        }
+        f.model().setApps(apps);
+        f.model().setBoard(Board(tiles, {}, {}, {}));
+    }
+    ~X11Panel() { LauncherController::setContentFactory({}); }
+
+    /// Ctrl+Alt+Space, which the window manager leaves alone.
+    void useFreeHotKey() {
+        Prefs prefs = f.model().prefs();
+        prefs.toggleShortcut =
+            Shortcut{velmora::KeyCode::Space, Shortcut::Control | Shortcut::Option,
+                     QStringLiteral("Space"), false};
+        f.model().setPrefs(prefs);
+        f.model().registerShortcuts();
+    }
+    void pressHotKey() { user.chord({XK_Control_L, XK_Alt_L, XK_space}); }
+
+    bool onScreen() {
+        QWidget* panel = launcher.panel();
+        return launcher.isShown() && !launcher.hiding() && panel &&
+               !user.placeOf(panel->winId()).isEmpty();
+    }
+    bool offScreen() {
+        QWidget* panel = launcher.panel();
+        return !launcher.isShown() && panel && user.placeOf(panel->winId()).isEmpty();
+    }
+    /// The panel holds the keyboard, for the server and for Qt (which has
+    /// then also sent its own requests for the focus).
+    bool focused() {
+        QWidget* panel = launcher.panel();
+        return panel && user.focus() == panel->winId() && panel->isActiveWindow();
+    }
+    LauncherRoot& root() {
+        return *qobject_cast<LauncherRoot*>(
+            static_cast<LauncherPanel*>(launcher.panel())->content());
+    }
+};
+
+} // namespace
+
+TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
+    VELMORA_RUN_ON_X11_DISPLAY();
+    X11Panel t;
+    ASSERT_TRUE(t.user.ok());
+
+    // The default Alt+Space is the window menu key of this window manager:
+    // the grab is refused, said so, and the setting kept.
+    t.f.model().registerShortcuts();
+    EXPECT_TRUE(HotkeyCenter::shared().refused().contains(QStringLiteral("toggle")));
+
+    t.useFreeHotKey();
+    ASSERT_TRUE(HotkeyCenter::shared().refused().isEmpty());
+    const QRgb desktop = qRgb(200, 40, 30);
+    t.user.paintDesktop(desktop);
+
+    t.pressHotKey();
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+    QWidget* panel = t.launcher.panel();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(screen, QRect(0, 0, 1280, 800));
+    EXPECT_TRUE(waitFor([&] { return t.user.placeOf(panel->winId()) == screen; }))
+        << "the panel is at " << t.user.placeOf(panel->winId()).x() << ","
+        << t.user.placeOf(panel->winId()).y() << " " << t.user.placeOf(panel->winId()).width()
+        << "x" << t.user.placeOf(panel->winId()).height();
+    EXPECT_EQ(panel->geometry(), screen);
+
+    // The blurred desktop lies behind the grid, darkened, not the dim veil.
+    const QImage look = t.root().grab().toImage();
+    const QRgb corner = look.pixel(4, look.height() - 4);
+    EXPECT_GT(qRed(corner), 100) << "corner " << std::hex << corner;
+    EXPECT_LT(qGreen(corner), 60);
+
+    // The panel takes the keyboard without a click: typing lands in the search.
+    ASSERT_TRUE(waitFor([&] { return t.focused(); }))
+        << "the focus is on window " << t.user.focus();
+    t.user.type("ab");
+    EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("ab"); }))
+        << t.launcher.state().query().toStdString();
+    EXPECT_EQ(t.root().searchBar().field().text(), QStringLiteral("ab"));
+
+    t.pressHotKey();
+    EXPECT_TRUE(waitFor([&] { return t.offScreen(); }));
+
+    // And again: the same window comes back, focused.
+    t.pressHotKey();
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+    EXPECT_EQ(t.launcher.panel(), panel);
+    ASSERT_TRUE(waitFor([&] { return t.focused(); }));
+    EXPECT_EQ(t.launcher.state().query(), QString());
+    t.user.type("c");
+    EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("c"); }))
+        << t.launcher.state().query().toStdString();
+}
+
+TEST(LauncherPanelX11Test, FocusMovingToAnotherWindowHidesThePanel) {
+    VELMORA_RUN_ON_X11_DISPLAY();
+    X11Panel t;
+    ASSERT_TRUE(t.user.ok());
+    const Window other = t.user.openWindow();
+    t.useFreeHotKey();
+
+    // Twice: the window made by the first opening and the one kept after.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The user was typing in the other program when pressing the hot
+        // key: the launcher still takes the focus from it.
+        t.user.activate(other);
+        ASSERT_TRUE(waitFor([&] { return t.user.focus() == other; }));
+        t.user.touch(other);
+        t.pressHotKey();
+        ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+        ASSERT_TRUE(waitFor([&] { return t.focused(); }))
+            << "the focus is on window " << t.user.focus();
+
+        t.user.activate(other);
+        EXPECT_TRUE(waitFor([&] { return t.offScreen(); }));
+    }
+}
