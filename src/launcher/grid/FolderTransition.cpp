@@ -112,7 +112,13 @@ void FolderTransition::leave(Spring spring) {
     // The picture is taken at the panel's full look; the stand-in then
     // carries on from the look the panel had.
     effect_->setLook(1, 1);
-    stand_->picture = panel_->grab();
+    // Only what the panel paints: its rounded corners stay clear.
+    const double dpr = panel_->devicePixelRatioF();
+    QPixmap picture(panel_->size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    panel_->render(&picture, {}, {}, QWidget::DrawChildren);
+    stand_->picture = picture;
     stand_->setGeometry(panel_->geometry());
     stand_->raise();
     stand_->show();

@@ -12,6 +12,7 @@
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 
+#include <QDir>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -168,6 +169,12 @@ TEST(GridAnimationTest, FolderPanelScalesInAndOutWithItsSprings) {
     EXPECT_TRUE(motion.leaving());
     EXPECT_TRUE(motion.stand()->isVisible());
     EXPECT_TRUE(motion.stand()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The picture keeps the panel's rounded corners clear.
+    clock.advance(0);
+    const QImage leaving = root.grab().toImage();
+    leaving.save(QDir::temp().filePath(QStringLiteral("velmora-folder-leaving.png")));
+    const QPoint corner = motion.stand()->geometry().topLeft() + QPoint(2, 2);
+    EXPECT_LT(leaving.pixelColor(corner).lightness(), 80);
     clock.advance(112);
     const double q = FolderTransition::kBackgroundSpring.value(0.112);
     EXPECT_NEAR(motion.scale(), 1 - 0.15 * q, 0.01);
