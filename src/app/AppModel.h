@@ -424,6 +424,10 @@ private:
     std::unique_ptr<BoardStore> store_;
     std::optional<QString> layoutDisplay_;
     QHash<QString, QSet<QString>> keywords_;
+    /// The searched apps' names prepared for matching, kept while the apps
+    /// and their names stay the same (AppModelGrid.cpp).
+    struct SearchNames;
+    mutable std::shared_ptr<SearchNames> searchNames_;
     QList<RunningApps::KnownApp> knownApps_;
     QHash<QString, QString> badges_;
     QSet<QString> running_;

@@ -76,11 +76,31 @@ std::vector<Tile> AppModel::visibleTiles() const {
     return shown;
 }
 
+struct AppModel::SearchNames {
+    QStringList ids;
+    QStringList names;
+    FuzzySearch::NameList prepared;
+};
+
 QStringList AppModel::search(const QString& query) const {
     QStringList candidates = board_.allApps();
     candidates.removeIf(
         [&](const QString& id) { return !apps_.contains(id) || board_.hidden.contains(id); });
-    return FuzzySearch::rank(candidates, query, [this](const QString& id) { return name(id); });
+    if (Text::trimmedSpaces(query).isEmpty())
+        return candidates;
+    // Folding and splitting names is most of a search's work: it is done
+    // once for as long as the same apps carry the same names.
+    QStringList names;
+    names.reserve(candidates.size());
+    for (const QString& id : std::as_const(candidates))
+        names.append(name(id));
+    if (!searchNames_ || searchNames_->ids != candidates || searchNames_->names != names)
+        searchNames_ = std::make_shared<SearchNames>(
+            SearchNames{candidates, names, FuzzySearch::NameList(names)});
+    QStringList ranked;
+    for (const qsizetype position : searchNames_->prepared.rank(query))
+        ranked.append(candidates.at(position));
+    return ranked;
 }
 
 QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& except) const {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -19,6 +20,15 @@ public:
     /// that is at least `pixels` wide, else from its largest one; not scaled.
     /// A null image when the app has no icon that can be read.
     virtual QImage appIcon(const QString& location, int pixels) const = 0;
+
+    /// The desktop theme's icon of the first of `names` (icon names, best
+    /// first) the theme has, decoded at about `pixels`; not scaled. A null
+    /// image when it has none of them.
+    virtual QImage themeIcon(const QStringList& names, int pixels) const {
+        Q_UNUSED(names);
+        Q_UNUSED(pixels);
+        return {};
+    }
 };
 
 } // namespace velmora

@@ -37,6 +37,24 @@ public:
         return image;
     }
 
+    /// Colour of each theme icon name; a name not listed is not in the theme.
+    QHash<QString, QColor> themeColours;
+
+    QImage themeIcon(const QStringList& names, int) const override {
+        ++lookups;
+        if (hold)
+            gate_.acquire();
+        for (const QString& name : names) {
+            const auto it = themeColours.constFind(name);
+            if (it == themeColours.constEnd())
+                continue;
+            QImage image(side, side, QImage::Format_ARGB32);
+            image.fill(*it);
+            return image;
+        }
+        return {};
+    }
+
     /// Lets `count` held lookups go on.
     void release(int count = 1 << 20) { gate_.release(count); }
 

@@ -48,6 +48,12 @@ QLabel* plainLabel(const QString& style, QWidget* parent) {
     return label;
 }
 
+/// Spaces and tabs alone do not search.
+bool isBlank(const QString& query) {
+    static const QRegularExpression blank(QStringLiteral("^[\\p{Zs}\\t]*$"));
+    return blank.match(query).hasMatch();
+}
+
 } // namespace
 
 // ----- SearchResults ------------------------------------------------------------
@@ -141,8 +147,7 @@ GridArea::View GridArea::viewFor(const QString& query, bool showWindows, bool ve
                                  bool noTiles) {
     if (AskQuery::parse(query))
         return View::ask;
-    static const QRegularExpression blank(QStringLiteral("^[\\p{Zs}\\t]*$"));
-    if (!blank.match(query).hasMatch())
+    if (!isBlank(query))
         return View::results;
     if (showWindows)
         return View::windows;
@@ -206,8 +211,10 @@ QString GridArea::askQuestion() const {
 void GridArea::refresh() {
     const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
-    // Only the paged form needs to know whether any tile is visible.
-    const bool noTiles = !vertical && !state_.showWindows() && model_.visibleTiles().empty();
+    // Only the paged form needs to know whether any tile is visible; a
+    // keystroke of a search does not ask.
+    const bool noTiles =
+        !vertical && !state_.showWindows() && isBlank(query) && model_.visibleTiles().empty();
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:

@@ -4,6 +4,7 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/BackdropPicture.h"
+#include "launcher/grid/FolderTransition.h"
 #include "launcher/grid/GridArea.h"
 #include "launcher/grid/GridChrome.h"
 #include "launcher/grid/GridMetrics.h"
@@ -106,6 +107,8 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
 
     overlay_ = new FolderOverlay(model, state, this);
     overlay_->hide();
+    folderMotion_ = new FolderTransition(overlay_);
+    folderSpring_ = FolderTransition::kSpring;
 
     connect(&presentedMotion_, &Animator::valueChanged, this, [this] { refreshLook(); });
     connect(&folderBlur_, &Animator::valueChanged, this, [this] { refreshLook(); });
@@ -167,6 +170,7 @@ void LauncherRoot::setReduceMotion(bool on) {
 void LauncherRoot::finishAnimations() {
     presentedMotion_.finish();
     folderBlur_.finish();
+    folderMotion_->finish();
     refreshLook();
 }
 
@@ -216,7 +220,13 @@ void LauncherRoot::refreshOverlay() {
         overlay_->setFolder(*id, size());
         overlay_->raise();
     }
+    // The panel comes and goes with its motion while the launcher is shown.
+    const bool moving = isVisible() && state_.presented() && show == overlay_->isHidden();
+    if (moving && !show)
+        folderMotion_->leave(folderSpring_);
     overlay_->setVisible(show);
+    if (moving && show)
+        folderMotion_->enter(folderSpring_);
 }
 
 void LauncherRoot::updateGrid(const QSize& size) {
@@ -239,7 +249,10 @@ void LauncherRoot::backgroundTap() {
         LauncherController::shared().hide();
         return;
     }
+    // The panel leaves with the click's own spring.
+    folderSpring_ = FolderTransition::kBackgroundSpring;
     state_.setOpenFolder(std::nullopt);
+    folderSpring_ = FolderTransition::kSpring;
 }
 
 void LauncherRoot::resizeEvent(QResizeEvent* event) {

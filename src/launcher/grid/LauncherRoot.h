@@ -14,6 +14,7 @@ namespace velmora {
 class AppModel;
 class BackdropPicture;
 class FolderOverlay;
+class FolderTransition;
 class GridArea;
 class HabitSuggestionBar;
 class LauncherState;
@@ -62,6 +63,7 @@ public:
     PageDots& pageDots() const { return *dots_; }
     FolderOverlay& folderOverlay() const { return *overlay_; }
     ColumnEffect& columnEffect() const { return *effect_; }
+    FolderTransition& folderTransition() const { return *folderMotion_; }
     QWidget& column() const { return *column_; }
     BackdropPicture& backdropPicture() const { return *picture_; }
 
@@ -117,6 +119,8 @@ private:
     ColumnEffect* effect_;
     Animator presentedMotion_;
     Animator folderBlur_;
+    FolderTransition* folderMotion_;
+    Spring folderSpring_;
     bool contrast_ = false;
     bool reduceMotion_ = false;
     int preferredRows_ = 0;

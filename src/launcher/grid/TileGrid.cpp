@@ -5,9 +5,11 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileAccessible.h"
 #include "launcher/grid/TileMenus.h"
 #include "launcher/grid/TilePainter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -24,6 +26,8 @@ namespace velmora {
 
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
+    TileGridAccessible::installFactory();
+    connect(&motion_, &TileMotion::moved, this, &TileGrid::updateTile);
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -39,7 +43,23 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     });
     connect(&state_, &LauncherState::presentedChanged, this, &TileGrid::presentedChanged);
     const auto repaint = [this] { update(); };
-    connect(&state_, &LauncherState::highlightChanged, this, repaint);
+    connect(&state_, &LauncherState::highlightChanged, this, [this] {
+        update();
+        // Screen readers follow the keyboard's highlight.
+        if (!QAccessible::isActive() || !isVisible())
+            return;
+        const QList<Cell> all = cells();
+        for (int i = 0; i < all.size(); ++i) {
+            if (!spoken(all.at(i)).highlighted)
+                continue;
+            QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+            if (QAccessibleInterface* child = grid ? grid->child(i) : nullptr) {
+                QAccessibleEvent event(child, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+            break;
+        }
+    });
     connect(&state_, &LauncherState::selectedChanged, this, repaint);
     connect(&state_, &LauncherState::hintsModeChanged, this, repaint);
     connect(&state_, &LauncherState::hintBufferChanged, this, repaint);
@@ -68,6 +88,32 @@ std::optional<TileGrid::Cell> TileGrid::cellAt(const QPointF& point) const {
         if (cell.rect.contains(point))
             return cell;
     return std::nullopt;
+}
+
+std::optional<TileGrid::Cell> TileGrid::cellFor(const QString& tileId) const {
+    for (const Cell& cell : cells())
+        if (cell.tile.id() == tileId)
+            return cell;
+    return std::nullopt;
+}
+
+TileGrid::Spoken TileGrid::spoken(const Cell& cell) const {
+    Spoken out;
+    const QString* app = cell.tile.asApp();
+    out.title = TilePainter::accessibilityTitle(cell.tile, app ? model_.name(*app) : QString());
+    if (app) {
+        const auto badge = model_.badges().constFind(*app);
+        if (model_.prefs().showBadges && badge != model_.badges().constEnd())
+            out.description = TilePainter::badgeDescription(*badge);
+        out.selected = state_.selected().contains(*app);
+    }
+    const std::optional<int>& highlight = state_.highlight();
+    out.highlighted = cell.current && highlight && *highlight == cell.index;
+    return out;
+}
+
+void TileGrid::press(const Tile& tile) {
+    state_.activate(tile);
 }
 
 std::optional<DropZone> TileGrid::dropZone(const QString& tileId) const {
@@ -130,8 +176,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
             look.name = cell.tile.asFolder()->title;
         }
         look.highlighted = cell.current && highlight && *highlight == cell.index;
-        look.hover = hover_ == id;
-        look.dropZone = dropZone(id);
+        look.pose = motion_.pose(id, hover_ == id, dropZone(id));
         look.hint.reset();
         look.hintGrey = false;
         if (state_.hintsMode() && cell.current) {
@@ -182,12 +227,8 @@ void TileGrid::mousePressEvent(QMouseEvent* event) {
 void TileGrid::mouseMoveEvent(QMouseEvent* event) {
     const auto cell = cellAt(event->position());
     const QString id = cell ? cell->tile.id() : QString();
-    if (id != hover_) {
-        const QString old = hover_;
-        hover_ = id;
-        updateTile(old);
-        updateTile(hover_);
-    }
+    if (id != hover_)
+        setHover(id);
     if (!pressed_.isEmpty() && event->buttons().testFlag(Qt::LeftButton) &&
         (event->position() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
         const QString id = pressed_;
@@ -213,9 +254,20 @@ void TileGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TileGrid::leaveEvent(QEvent*) {
+    setHover({});
+}
+
+void TileGrid::setHover(const QString& tileId) {
     const QString old = hover_;
-    hover_.clear();
+    hover_ = tileId;
+    motion_.change(old, true, dropZone(old), false, dropZone(old));
+    motion_.change(hover_, false, dropZone(hover_), true, dropZone(hover_));
     updateTile(old);
+    updateTile(hover_);
+}
+
+void TileGrid::finishMotion() {
+    motion_.finish();
 }
 
 void TileGrid::tap(const Tile& tile, bool control) {
@@ -256,8 +308,13 @@ void TileGrid::setZone(const QString& tileId, std::optional<DropZone> zone) {
     if (tileId == zoneTile_ && zone == zone_)
         return;
     const QString old = zoneTile_;
+    const std::optional<DropZone> oldZone = zone_;
     zoneTile_ = zone ? tileId : QString();
     zone_ = zone;
+    if (old != zoneTile_)
+        motion_.change(old, hover_ == old, oldZone, hover_ == old, std::nullopt);
+    motion_.change(zoneTile_, hover_ == zoneTile_, old == zoneTile_ ? oldZone : std::nullopt,
+                   hover_ == zoneTile_, zone_);
     updateTile(old);
     updateTile(zoneTile_);
 }

@@ -3,6 +3,7 @@
 #include "core/grid/Board.h"
 #include "launcher/grid/OpenMotion.h"
 #include "launcher/grid/TileDrag.h"
+#include "launcher/grid/TileMotion.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -39,6 +40,20 @@ public:
     virtual QList<Cell> cells() const = 0;
     /// The cell under `point`, or none.
     std::optional<Cell> cellAt(const QPointF& point) const;
+    /// The cell of the tile with that id, or none.
+    std::optional<Cell> cellFor(const QString& tileId) const;
+
+    /// What assistive technologies say of a cell.
+    struct Spoken {
+        QString title;       ///< "Open <name>" or "Folder <title>, <n> apps"
+        QString description; ///< "<badge> notifications" while a badge is shown
+        bool selected = false;
+        bool highlighted = false;
+    };
+    Spoken spoken(const Cell& cell) const;
+    /// The accessibility press: activates the tile at once, whatever is
+    /// selected.
+    void press(const Tile& tile);
 
     /// The folder whose panel shows these cells; none at the top level.
     const std::optional<QUuid>& inFolder() const { return inFolder_; }
@@ -48,6 +63,10 @@ public:
     std::optional<DropZone> dropZone(const QString& tileId) const;
     /// The tile the pointer is over.
     const QString& hovered() const { return hover_; }
+    /// The hover and drop looks as they move.
+    const TileMotion& motion() const { return motion_; }
+    /// Jumps the hover and drop looks to their ends (tests, screenshots).
+    void finishMotion();
 
     /// A click on the cell: Ctrl-click picks an app for the selection, a
     /// click while a selection exists clears it, any other click activates.
@@ -91,8 +110,10 @@ private:
     void presentedChanged();
     void startDrag(const Cell& cell);
     void setZone(const QString& tileId, std::optional<DropZone> zone);
+    void setHover(const QString& tileId);
 
     std::optional<QUuid> inFolder_;
+    TileMotion motion_;
     QString hover_;
     QString zoneTile_;
     std::optional<DropZone> zone_;

@@ -52,6 +52,23 @@ QImage shadowed(const QImage& icon, double size, double dpr, bool hover) {
     return canvas;
 }
 
+/// Draws a cached picture. Without scaling or rotation it lands on whole
+/// device pixels and is copied as it is, the fast path of the raster
+/// engine; under a scale it is filtered.
+void blit(QPainter& painter, QPointF at, const QPixmap& pixmap) {
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        painter.drawPixmap(at, pixmap);
+        return;
+    }
+    const QTransform& device = painter.deviceTransform();
+    const QPointF d = device.map(at);
+    at = device.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(at, pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
 } // namespace
 
 TilePainter& TilePainter::shared() {
@@ -77,6 +94,10 @@ QString TilePainter::accessibilityTitle(const Tile& tile, const QString& name) {
     if (const Folder* folder = tile.asFolder())
         return localized("Folder %1, %2 apps").arg(folder->title).arg(folder->apps.size());
     return localized("Open %1").arg(name);
+}
+
+QString TilePainter::badgeDescription(const QString& entry) {
+    return entry + localized(" notifications");
 }
 
 QImage TilePainter::styled(const QImage& source, Prefs::IconStyle style) {
@@ -147,6 +168,7 @@ void TilePainter::forget(const QString& bundleID) {
 }
 
 void TilePainter::clear() {
+    badges_.clear();
     icons_.clear();
     labels_.clear();
     folders_.clear();
@@ -284,20 +306,34 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
                                 0.26 * s, 0.26 * s);
     }
 
-    const double scale = look.dropZone == DropZone::center ? 1.12 : (look.hover ? 1.05 : 1.0);
+    const TilePose& pose = look.pose;
     painter.save();
-    if (scale != 1.0) {
+    if (pose.scale != 1.0) {
         painter.translate(centre);
-        painter.scale(scale, scale);
+        painter.scale(pose.scale, pose.scale);
         painter.translate(-centre);
     }
     if (const Folder* folder = look.tile.asFolder()) {
         // Folder plates are not styled and cast the lighter shadow only.
-        painter.drawPixmap(icon.topLeft(), folderPixmap(*folder));
+        blit(painter, icon.topLeft(), folderPixmap(*folder));
     } else {
         const QString& bundleID = *look.tile.asApp();
-        const QPixmap& pixmap = iconPixmap(bundleID, look.style, look.hover);
-        painter.drawPixmap(icon.topLeft() - QPointF(kShadowMargin, kShadowMargin), pixmap);
+        const QPointF at = icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);
+        // Between the resting and the hover shadow both pictures are mixed.
+        if (pose.shadow < 1) {
+            const double opacity = painter.opacity();
+            if (pose.shadow > 0)
+                painter.setOpacity(opacity * (1 - pose.shadow));
+            blit(painter, at, iconPixmap(bundleID, look.style, false));
+            painter.setOpacity(opacity);
+        }
+        if (pose.shadow > 0) {
+            const double opacity = painter.opacity();
+            if (pose.shadow < 1)
+                painter.setOpacity(opacity * pose.shadow);
+            blit(painter, at, iconPixmap(bundleID, look.style, true));
+            painter.setOpacity(opacity);
+        }
         if (look.badge)
             paintBadge(painter, icon, badgeText(*look.badge));
         if (look.running) {
@@ -308,20 +344,23 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     }
     painter.restore();
 
-    if (look.dropZone == DropZone::center) {
+    if (pose.ring > 0) {
         const double side = s + 10;
-        QPen ring(QColor(255, 255, 255, 204), 2);
+        QPen ring(QColor(255, 255, 255, int(std::lround(204 * pose.ring))), 2);
         painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(
             QRectF(centre.x() - side / 2 + 1, centre.y() - side / 2 + 1, side - 2, side - 2),
             0.24 * s - 1, 0.24 * s - 1);
-    } else if (look.dropZone) {
+    }
+    if (pose.bar > 0) {
         const double height = 0.8 * s;
         const double x =
-            look.dropZone == DropZone::before ? icon.left() - 12 : icon.right() + 12 - 3;
+            pose.barSide == DropZone::before ? icon.left() - 12 : icon.right() + 12 - 3;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
+        QColor white(Qt::white);
+        white.setAlphaF(float(pose.bar));
+        painter.setBrush(white);
         painter.drawRoundedRect(QRectF(x, centre.y() - height / 2, 3, height), 1.5, 1.5);
     }
 
@@ -332,25 +371,38 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
 
     if (look.labels) {
         const QPixmap& label = labelPixmap(look.name);
-        painter.drawPixmap(QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10), label);
+        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10), label);
     }
     painter.restore();
 }
 
-void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QString& text) const {
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(std::max(0.15 * size_, 11.0)))));
-    font.setBold(true);
-    const QFontMetricsF metrics(font);
-    const double width = std::max(metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
-    const double height = metrics.height() + 4;
-    const QRectF badge(icon.right() + 6 - width, icon.top() - 4, width, height);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(badgeRed());
-    painter.drawRoundedRect(badge, height / 2, height / 2);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(badge, Qt::AlignCenter, text);
+void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QString& text) {
+    auto it = badges_.find(text);
+    if (it == badges_.end()) {
+        QFont font;
+        font.setPixelSize(std::max(1, int(std::lround(std::max(0.15 * size_, 11.0)))));
+        font.setBold(true);
+        const QFontMetricsF metrics(font);
+        const double width = std::max(metrics.horizontalAdvance(text) + 12, metrics.height() + 4);
+        const double height = metrics.height() + 4;
+        QPixmap pixmap(int(std::ceil(width * dpr_)), int(std::ceil(height * dpr_)));
+        pixmap.setDevicePixelRatio(dpr_);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QRectF badge(0, 0, width, height);
+        p.setPen(Qt::NoPen);
+        p.setBrush(badgeRed());
+        p.drawRoundedRect(badge, height / 2, height / 2);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, text);
+        p.end();
+        it = badges_.insert(text, {pixmap, width});
+    }
+    // Its top-right corner 6 right of and 4 above the icon's.
+    blit(painter, QPointF(icon.right() + 6 - it->second, icon.top() - 4), it->first);
 }
 
 void TilePainter::paintHint(QPainter& painter, const QRectF& icon, const QString& hint,

@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 #include "core/grid/Board.h"
 #include "launcher/grid/TileDrag.h"
+#include "launcher/grid/TileMotion.h"
 
 #include <QColor>
 #include <QHash>
@@ -26,8 +27,7 @@ struct TileLook {
     bool running = false;
     bool selected = false;
     bool highlighted = false;
-    bool hover = false;
-    std::optional<DropZone> dropZone;
+    TilePose pose; ///< hover and drop looks, as they move
     std::optional<QString> hint;
     bool hintGrey = false;
     Prefs::IconStyle style = Prefs::IconStyle::standard;
@@ -55,6 +55,8 @@ public:
     static QString badgeText(const QString& entry);
     /// The spoken name of a tile: "Open <name>" or "Folder <title>, <n> apps".
     static QString accessibilityTitle(const Tile& tile, const QString& name);
+    /// The spoken form of a Dock badge: the full entry and " notifications".
+    static QString badgeDescription(const QString& entry);
     /// The yellow of a live hint and the grey of one that no longer matches.
     static QColor hintYellow();
     static QColor hintGrey();
@@ -75,15 +77,16 @@ private:
     const QPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
     const QPixmap& labelPixmap(const QString& text);
     const QPixmap& folderPixmap(const Folder& folder);
-    void paintBadge(QPainter& painter, const QRectF& icon, const QString& text) const;
+    void paintBadge(QPainter& painter, const QRectF& icon, const QString& text);
     void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
     void paintSelection(QPainter& painter, const QRectF& icon) const;
 
     double size_ = 0;
     double dpr_ = 0;
-    QHash<QString, QPixmap> icons_;   ///< bundle ID + style + hover
-    QHash<QString, QPixmap> labels_;  ///< label text
-    QHash<QString, QPixmap> folders_; ///< folder id + content
+    QHash<QString, QPixmap> icons_;                     ///< bundle ID + style + hover
+    QHash<QString, QPixmap> labels_;                    ///< label text
+    QHash<QString, QPixmap> folders_;                   ///< folder id + content
+    QHash<QString, std::pair<QPixmap, double>> badges_; ///< badge text: picture, width
 };
 
 } // namespace velmora

@@ -58,7 +58,16 @@ FileRow::FileRow(const QUrl& url, QWidget* parent)
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Open %1").arg(name()));
-    icon_ = FileIcon::forPath(url.toLocalFile(), kIcon, devicePixelRatioF());
+    // The theme's icon is looked up off the main thread; the row repaints
+    // when it arrives.
+    icon_ = FileIcon::shared().icon(url.toLocalFile(), kIcon, devicePixelRatioF());
+    connect(&FileIcon::shared(), &FileIcon::ready, this,
+            [this, kind = FileIcon::kindOf(url.toLocalFile())](const QString& ready) {
+                if (ready != kind)
+                    return;
+                icon_ = FileIcon::shared().icon(url_.toLocalFile(), kIcon, devicePixelRatioF());
+                update();
+            });
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);

@@ -26,6 +26,10 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                        "QLabel { color: white; }"
                        "QPlainTextEdit { background: #1e1e22; color: white; border: none; }"));
     stack_ = new QStackedLayout(this);
+    connect(&FileIcon::shared(), &FileIcon::ready, this, [this](const QString& kind) {
+        if (icon_ && kind == iconKind_)
+            icon_->setPixmap(FileIcon::shared().icon(iconPath_, 128, devicePixelRatioF()));
+    });
 
     pictureLabel_ = new QLabel;
     pictureLabel_->setAlignment(Qt::AlignCenter);
@@ -103,7 +107,9 @@ void PreviewWindow::showPreview(const Preview& preview) {
         break;
     case Preview::Kind::other:
         picture_ = QImage();
-        icon_->setPixmap(FileIcon::forPath(preview.path, 128, devicePixelRatioF()));
+        icon_->setPixmap(FileIcon::shared().icon(preview.path, 128, devicePixelRatioF()));
+        iconKind_ = FileIcon::kindOf(preview.path);
+        iconPath_ = preview.path;
         name_->setText(name);
         stack_->setCurrentWidget(other_);
         break;

@@ -51,6 +51,8 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QWidget* other_ = nullptr;
     QLabel* icon_ = nullptr;
+    QString iconKind_; ///< the kind of file whose icon is shown
+    QString iconPath_;
     QLabel* name_ = nullptr;
     QPushButton* open_ = nullptr;
 };

@@ -78,4 +78,20 @@ QImage LocalIconSource::appIcon(const QString& location, int pixels) const {
     return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
 }
 
+QImage LocalIconSource::themeIcon(const QStringList& names, int pixels) const {
+    for (const QString& name : names) {
+        // Icon names only: nothing that could lead out of the theme folders.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')))
+            continue;
+        const QString file = theme_.find(name, pixels);
+        if (file.isEmpty())
+            continue;
+        const auto bytes = PictureDecoder::readRegularFile(file);
+        if (const QImage image = bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+            !image.isNull())
+            return image;
+    }
+    return {};
+}
+
 } // namespace velmora

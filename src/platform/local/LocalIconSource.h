@@ -14,6 +14,7 @@ public:
     explicit LocalIconSource(IconTheme theme);
 
     QImage appIcon(const QString& location, int pixels) const override;
+    QImage themeIcon(const QStringList& names, int pixels) const override;
 
     /// The picture file of the app at `location`; empty when it names none.
     QString iconFile(const QString& location, int pixels) const;

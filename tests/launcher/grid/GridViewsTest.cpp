@@ -445,6 +445,7 @@ TEST(GridViewsTest, DropRingAndFolderPlate) {
     const auto cells = grid.cells();
     std::unique_ptr<QMimeData> data(TileDrag::mimeData(Tile::app("a05"), {}, t.model().apps()));
     dragTo(grid, cells[1].rect.center(), data.get(), false);
+    grid.finishMotion(); // the ring fades in with the drop look's spring
     QImage shot(1440, 500, QImage::Format_ARGB32_Premultiplied);
     shot.fill(Qt::black);
     grid.render(&shot, {}, {}, QWidget::DrawChildren);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QAnimationDriver>
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace velmora::test {
+
+/// Drives every Qt animation of the process by hand while it lives: time
+/// moves only when the test calls `advance`, so a motion can be checked at
+/// any moment without waiting for it.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    ManualAnimationDriver() { install(); }
+    ~ManualAnimationDriver() override { uninstall(); }
+
+    /// Qt reads this as the time since the driver started, not a clock.
+    qint64 elapsed() const override { return isRunning() ? now_ - origin_ : 0; }
+
+    /// Moves time on by `ms` milliseconds, in frames of at most 16 ms.
+    /// Animations started since the last call join first: Qt starts their
+    /// timing through two queued calls, the second posted by the first.
+    void advance(int ms) {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (isRunning())
+                QAnimationDriver::advance(); // a frame at the same moment
+        }
+        while (ms > 0) {
+            const int step = std::min(ms, 16);
+            now_ += step;
+            ms -= step;
+            QAnimationDriver::advance();
+        }
+    }
+
+protected:
+    void start() override {
+        origin_ = now_;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 now_ = 0;
+    qint64 origin_ = 0;
+};
+
+} // namespace velmora::test
