@@ -12,6 +12,7 @@
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileMenus.h"
+#include "launcher/menus/FolderStyleMenu.h"
 #include "smart/HabitCenter.h"
 #include "ui/Blur.h"
 #include "ui/Brand.h"
@@ -108,6 +109,10 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     overlay_ = new FolderOverlay(model, state, this);
     overlay_->hide();
     folderMotion_ = new FolderTransition(overlay_);
+    connect(overlay_, &FolderOverlay::styleMenuRequested, this,
+            [this](const QUuid& id, const QPoint& at) {
+                FolderStyleMenu::show(model_, state_, id, at);
+            });
     folderSpring_ = FolderTransition::kSpring;
 
     connect(&presentedMotion_, &Animator::valueChanged, this, [this] { refreshLook(); });
