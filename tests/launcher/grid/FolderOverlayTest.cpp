@@ -287,6 +287,9 @@ TEST(FolderOverlayTest, StyleButtonAsksForTheMenuOfTheShownFolder) {
     t.state.setOpenFolder(kFolder);
     showOffscreen(root);
     FolderOverlay& panel = root.folderOverlay();
+    // The launcher answers the request with a real menu, whose loop would
+    // block the test: only the request itself is checked here.
+    ASSERT_TRUE(QObject::disconnect(&panel, &FolderOverlay::styleMenuRequested, &root, nullptr));
     std::optional<QUuid> asked;
     QObject::connect(&panel, &FolderOverlay::styleMenuRequested,
                      [&](const QUuid& id, const QPoint&) { asked = id; });
