@@ -116,7 +116,7 @@ private:
 
 /// The board's top level: app identifiers, and "folder:<title>" for folders.
 QStringList topLevel(const Board& board);
-/// The reasons of the model's layout history, oldest first.
+/// The reasons of the model's layout history, newest first.
 QStringList historyReasons(const AppModel& model);
 
 } // namespace velmora::test
