@@ -1,4 +1,5 @@
 #include "support/FakeDesktopServices.h"
+#include "support/FakeMotionPreference.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     // Local services that only read; stand-ins that refuse for the rest.
     velmora::test::installTestPlatform();
     velmora::test::installQuietDesktopServices();
+    // Motion is not reduced unless a test says so.
+    velmora::Platform::install<velmora::MotionPreference>(
+        std::make_shared<velmora::test::FakeMotionPreference>());
     // A child run of this binary on a test display prints what the screens
     // service sees there (Qt has one platform per process).
     if (qEnvironmentVariableIsSet("VELMORA_TEST_PRINT_SCREENS"))

@@ -6,6 +6,7 @@
 #include "launcher/LauncherState.h"
 #include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/local/X11Desktop.h"
@@ -53,10 +54,18 @@ LauncherController::ContentFactory& contentFactory() {
     return factory;
 }
 
-/// Window fades: the system offers no reduce-motion setting here, so the
-/// full durations apply.
-constexpr double kFadeIn = 0.22;
-constexpr double kFadeOut = 0.18;
+/// Window fades: quicker when the desktop asks to reduce motion.
+double fadeIn(bool reduceMotion) {
+    return reduceMotion ? 0.12 : 0.22;
+}
+double fadeOut(bool reduceMotion) {
+    return reduceMotion ? 0.1 : 0.18;
+}
+
+bool reduceMotion() {
+    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
+    return motion && motion->reduceMotion();
+}
 
 } // namespace
 
@@ -218,7 +227,7 @@ void LauncherController::show() {
     if (panel_->windowHandle()->isExposed())
         activatePanel();
     installMonitors();
-    animations_->fade(panel_, 1.0, kFadeIn, [] {});
+    animations_->fade(panel_, 1.0, fadeIn(reduceMotion()), [] {});
     state_->setPresented(true);
 }
 
@@ -242,7 +251,7 @@ void LauncherController::hide() {
     // new opening in between makes it only take its own panel off screen.
     const quint64 generation = generation_;
     QPointer<QWidget> panel = panel_;
-    animations_->fade(panel_, 0.0, kFadeOut, [this, panel, generation] {
+    animations_->fade(panel_, 0.0, fadeOut(reduceMotion()), [this, panel, generation] {
         if (panel)
             panel->hide();
         if (panel != panel_ || generation != generation_)

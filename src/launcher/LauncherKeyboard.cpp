@@ -9,6 +9,7 @@
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
 #include "platform/Clipboard.h"
+#include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
@@ -187,9 +188,11 @@ bool LauncherState::handleScroll(const LauncherScroll& scroll) {
     if (prefs.scroll == Prefs::Scroll::vertical || searching() || openFolder_)
         return false;
 
-    // This desktop offers no reduce-motion setting that the app can read;
-    // the motion setting alone chooses the live drag.
-    if (prefs.moraMotion && scroll.precise) {
+    // A live drag follows precise deltas, unless the desktop asks to reduce
+    // motion: pages then change a step at a time.
+    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
+    const bool reduceMotion = motion && motion->reduceMotion();
+    if (prefs.moraMotion && !reduceMotion && scroll.precise) {
         if (scroll.momentumPhase != LauncherScroll::noPhase)
             return true;
         const double d = std::fabs(scroll.dy) > std::fabs(scroll.dx) ? scroll.dy : scroll.dx;

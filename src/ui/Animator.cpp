@@ -54,6 +54,19 @@ void Animator::setTarget(double target) {
     animation_.start();
 }
 
+void Animator::setCurve(Spring spring) {
+    spring_ = true;
+    curve_ = spring;
+    seconds_ = spring.settleTime();
+    animation_.setEasingCurve(QEasingCurve::Linear);
+}
+
+void Animator::setCurve(double seconds, QEasingCurve::Type easing) {
+    spring_ = false;
+    seconds_ = seconds;
+    animation_.setEasingCurve(easing);
+}
+
 void Animator::finish() {
     animation_.stop();
     step(1.0);

@@ -30,6 +30,9 @@ public:
     double value() const { return value_; }
     double target() const { return to_; }
     void setTarget(double target);
+    /// The curve of the next change: a spring, or `easing` over `seconds`.
+    void setCurve(Spring spring);
+    void setCurve(double seconds, QEasingCurve::Type easing);
     /// Jumps to the target at once.
     void finish();
 

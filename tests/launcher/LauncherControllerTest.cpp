@@ -6,6 +6,7 @@
 #include "launcher/search/FileSearch.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeInputTap.h"
+#include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
 
 #include <QAbstractAnimation>
@@ -117,6 +118,27 @@ TEST(LauncherControllerTest, FramesAndRippleOrigins) {
         EXPECT_NEAR(p.x, c.origin.x, 1e-9);
         EXPECT_NEAR(p.y, c.origin.y, 1e-9);
     }
+}
+
+TEST(LauncherControllerTest, ReducedMotionShortensTheWindowFades) {
+    auto motion = std::make_shared<FakeMotionPreference>();
+    motion->reduce = true;
+    PlatformScope<MotionPreference> motionScope{motion};
+    PanelFixture t;
+    const auto openAndClose = [&](double in, double out) {
+        t.launcher.show();
+        ASSERT_EQ(t.animations->pending.size(), 1u);
+        EXPECT_DOUBLE_EQ(t.animations->pending[0].seconds, in);
+        t.animations->finishAll();
+        t.launcher.hide();
+        ASSERT_EQ(t.animations->pending.size(), 1u);
+        EXPECT_DOUBLE_EQ(t.animations->pending[0].seconds, out);
+        t.animations->finishAll();
+    };
+    openAndClose(0.12, 0.1);
+    // The setting is read at each opening and closing.
+    motion->set(false);
+    openAndClose(0.22, 0.18);
 }
 
 TEST(LauncherControllerTest, ShowHideStateMachineKeepsOnePanel) {

@@ -3,6 +3,7 @@
 
 #include "launcher/LauncherController.h"
 #include "support/FakeDesktopServices.h"
+#include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
 
 #include <QKeyEvent>
@@ -265,6 +266,34 @@ TEST(LauncherPagingTest, AClassicWheelTurnsOnePageAfterEnoughLinesThenPauses) {
     t.state.setQuery({});
     t.state.setOpenFolder(t.folderID);
     EXPECT_FALSE(t.state.handleScroll(wheel(-5)));
+}
+
+TEST(LauncherPagingTest, ReducedMotionTurnsPagesWithoutALiveDrag) {
+    auto motion = std::make_shared<FakeMotionPreference>();
+    PlatformScope<MotionPreference> motionScope{motion};
+    KeyFixture t(79);
+    t.state.setPageWidth(1000);
+    ASSERT_TRUE(t.f.model().prefs().moraMotion);
+    LauncherScroll swipe;
+    swipe.precise = true;
+    swipe.dx = -30;
+    swipe.phase = LauncherScroll::began;
+    t.state.handleScroll(swipe);
+    EXPECT_TRUE(t.state.dragging()) << "a live drag while motion is not reduced";
+    swipe.phase = LauncherScroll::ended;
+    t.state.handleScroll(swipe);
+    t.state.reset();
+
+    // Turned on while running: the same swipe adds up and turns a page.
+    motion->set(true);
+    t.f.clock->advance(1);
+    swipe.phase = LauncherScroll::began;
+    t.state.handleScroll(swipe);
+    EXPECT_FALSE(t.state.dragging());
+    swipe.phase = LauncherScroll::changed;
+    t.state.handleScroll(swipe);
+    EXPECT_FALSE(t.state.dragging());
+    EXPECT_EQ(t.state.page(), 1);
 }
 
 TEST(LauncherPagingTest, TrackpadDragFollowsRubberBandsAndSettles) {

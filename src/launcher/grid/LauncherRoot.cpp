@@ -13,6 +13,8 @@
 #include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileMenus.h"
 #include "launcher/menus/FolderStyleMenu.h"
+#include "platform/MotionPreference.h"
+#include "platform/Platform.h"
 #include "smart/HabitCenter.h"
 #include "ui/Blur.h"
 #include "ui/Brand.h"
@@ -71,7 +73,7 @@ void ColumnEffect::draw(QPainter* painter) {
 // ----- LauncherRoot -------------------------------------------------------------------
 
 LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state), presentedMotion_(Spring{0.35, 0.9}, 0),
+    : QWidget(parent), model_(model), state_(state), presentedMotion_(Spring{0.42, 0.82}, 0),
       folderBlur_(Spring{0.38, 0.85}, 0) {
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground, false);
@@ -118,6 +120,14 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     connect(&presentedMotion_, &Animator::valueChanged, this, [this] { refreshLook(); });
     connect(&folderBlur_, &Animator::valueChanged, this, [this] { refreshLook(); });
     connect(&state_, &LauncherState::presentedChanged, this, [this] {
+        // Opening springs in (eases out when motion is reduced); closing
+        // eases in, quicker when motion is reduced.
+        if (!state_.presented())
+            presentedMotion_.setCurve(reduceMotion_ ? 0.1 : 0.18, QEasingCurve::InQuad);
+        else if (reduceMotion_)
+            presentedMotion_.setCurve(0.15, QEasingCurve::OutQuad);
+        else
+            presentedMotion_.setCurve(Spring{0.42, 0.82});
         presentedMotion_.setTarget(state_.presented() ? 1 : 0);
         if (state_.presented())
             picture_->recheck();
@@ -148,6 +158,14 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         update();
     });
 
+    // The desktop's reduce-motion setting, followed while it changes.
+    motion_ = Platform::find<MotionPreference>();
+    if (motion_) {
+        reduceMotion_ = motion_->reduceMotion();
+        motionObserver_ =
+            motion_->observeMotion([this] { setReduceMotion(motion_->reduceMotion()); });
+    }
+
     presentedMotion_.setTarget(state_.presented() ? 1 : 0);
     presentedMotion_.finish();
     refreshLook();
@@ -155,7 +173,10 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     refreshRows();
 }
 
-LauncherRoot::~LauncherRoot() = default;
+LauncherRoot::~LauncherRoot() {
+    if (motion_)
+        motion_->removeMotionObserver(motionObserver_);
+}
 
 bool LauncherRoot::captureBackdrop(const QRect& area) {
     return blur_->capture(area);

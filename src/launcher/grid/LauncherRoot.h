@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <memory>
+
 class QVBoxLayout;
 
 namespace velmora {
@@ -18,6 +20,7 @@ class FolderTransition;
 class GridArea;
 class HabitSuggestionBar;
 class LauncherState;
+class MotionPreference;
 class PageDots;
 class SearchBar;
 class SmartRow;
@@ -123,6 +126,8 @@ private:
     Spring folderSpring_;
     bool contrast_ = false;
     bool reduceMotion_ = false;
+    std::shared_ptr<MotionPreference> motion_; ///< followed for reduce motion
+    int motionObserver_ = 0;
     int preferredRows_ = 0;
     int preferredColumns_ = 0;
 };

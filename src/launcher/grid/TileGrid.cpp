@@ -8,6 +8,8 @@
 #include "launcher/grid/TileAccessible.h"
 #include "launcher/grid/TileMenus.h"
 #include "launcher/grid/TilePainter.h"
+#include "platform/MotionPreference.h"
+#include "platform/Platform.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +26,11 @@
 
 namespace velmora {
 
+OpenMotion::Mode TileGrid::openMode() const {
+    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
+    return OpenMotion::mode(model_.prefs().moraMotion, motion && motion->reduceMotion());
+}
+
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
     TileGridAccessible::installFactory();
@@ -34,8 +41,7 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     motionTimer_.setInterval(16);
     connect(&motionTimer_, &QTimer::timeout, this, [this] {
         const bool wasMoving = moving_;
-        moving_ = !OpenMotion::finished(OpenMotion::mode(model_.prefs().moraMotion, false),
-                                        motionClock_.elapsed() / 1000.0);
+        moving_ = !OpenMotion::finished(openMode(), motionClock_.elapsed() / 1000.0);
         if (!moving_)
             motionTimer_.stop();
         if (wasMoving)
@@ -144,7 +150,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const Prefs& prefs = model_.prefs();
     const double s = iconSize();
-    const OpenMotion::Mode mode = OpenMotion::mode(prefs.moraMotion, false);
+    const OpenMotion::Mode mode = openMode();
     const double seconds = motionClock_.isValid() ? motionClock_.elapsed() / 1000.0 : 1e9;
     const QRect dirty = event->rect();
     TilePainter& tiles = TilePainter::shared();

@@ -83,6 +83,9 @@ public:
     /// The icon size and labels the cells are drawn with.
     double iconSize() const;
     bool labels() const;
+    /// How the tiles move as the launcher opens and closes: the motion
+    /// setting, unless the desktop asks to reduce motion (then they fade).
+    OpenMotion::Mode openMode() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/local/DesktopRunningApps.h"
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/GioFileOpener.h"
+#include "platform/local/GioMotionPreference.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -46,6 +47,7 @@ void installLocalPlatform() {
     Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>());
     Platform::install<LastUsedDates>(std::make_shared<LocalLastUsedDates>());
     Platform::install<Screens>(std::make_shared<LocalScreens>());
+    Platform::install<MotionPreference>(std::make_shared<GioMotionPreference>());
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());

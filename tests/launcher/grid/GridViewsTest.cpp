@@ -10,6 +10,8 @@
 
 #include "launcher/LauncherState.h"
 #include "support/FakeFileOpener.h"
+#include "support/FakeMotionPreference.h"
+#include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
 #include "ui/Brand.h"
@@ -222,6 +224,48 @@ TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
     prefs.scroll = Prefs::Scroll::vertical;
     t.model().setPrefs(prefs);
     EXPECT_FALSE(root.pageDots().isVisibleTo(&root)) << "never dots in vertical mode";
+}
+
+TEST(GridViewsTest, ColumnAndTilesFollowTheDesktopMotionSetting) {
+    auto motion = std::make_shared<FakeMotionPreference>();
+    PlatformScope<MotionPreference> motionScope{motion};
+    GridFixture t;
+    t.state.setPresented(false);
+    LauncherRoot root(t.model(), t.state);
+    const TileGrid& grid = root.gridArea().vertical();
+    root.finishAnimations();
+    EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.08);
+    EXPECT_EQ(grid.openMode(), OpenMotion::Mode::ripple);
+
+    // Turned on while the launcher runs: the hidden column stays at its
+    // size and the tiles only fade, whatever the motion setting.
+    motion->set(true);
+    EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.0);
+    EXPECT_EQ(grid.openMode(), OpenMotion::Mode::fade);
+    Prefs prefs = t.model().prefs();
+    prefs.moraMotion = false;
+    t.model().setPrefs(prefs);
+    EXPECT_EQ(grid.openMode(), OpenMotion::Mode::fade);
+
+    // The column eases in over 0.15 s and out over 0.1 s.
+    {
+        ManualAnimationDriver driver;
+        t.state.setPresented(true);
+        driver.advance(80);
+        const double midway = root.columnEffect().opacity();
+        EXPECT_GT(midway, 0.5) << "an ease-out is past half at half time";
+        EXPECT_LT(midway, 1.0);
+        EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.0);
+        driver.advance(80);
+        EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 1.0);
+        t.state.setPresented(false);
+        driver.advance(112);
+        EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 0.0);
+    }
+
+    motion->set(false);
+    EXPECT_DOUBLE_EQ(root.columnEffect().scale(), 1.08);
+    EXPECT_EQ(grid.openMode(), OpenMotion::Mode::staggered);
 }
 
 TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
