@@ -62,11 +62,6 @@ double fadeOut(bool reduceMotion) {
     return reduceMotion ? 0.1 : 0.18;
 }
 
-bool reduceMotion() {
-    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
-    return motion && motion->reduceMotion();
-}
-
 } // namespace
 
 LauncherController& LauncherController::shared() {
@@ -227,7 +222,7 @@ void LauncherController::show() {
     if (panel_->windowHandle()->isExposed())
         activatePanel();
     installMonitors();
-    animations_->fade(panel_, 1.0, fadeIn(reduceMotion()), [] {});
+    animations_->fade(panel_, 1.0, fadeIn(desktopReducesMotion()), [] {});
     state_->setPresented(true);
 }
 
@@ -251,7 +246,7 @@ void LauncherController::hide() {
     // new opening in between makes it only take its own panel off screen.
     const quint64 generation = generation_;
     QPointer<QWidget> panel = panel_;
-    animations_->fade(panel_, 0.0, fadeOut(reduceMotion()), [this, panel, generation] {
+    animations_->fade(panel_, 0.0, fadeOut(desktopReducesMotion()), [this, panel, generation] {
         if (panel)
             panel->hide();
         if (panel != panel_ || generation != generation_)

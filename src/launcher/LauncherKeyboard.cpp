@@ -190,9 +190,7 @@ bool LauncherState::handleScroll(const LauncherScroll& scroll) {
 
     // A live drag follows precise deltas, unless the desktop asks to reduce
     // motion: pages then change a step at a time.
-    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
-    const bool reduceMotion = motion && motion->reduceMotion();
-    if (prefs.moraMotion && !reduceMotion && scroll.precise) {
+    if (prefs.moraMotion && !desktopReducesMotion() && scroll.precise) {
         if (scroll.momentumPhase != LauncherScroll::noPhase)
             return true;
         const double d = std::fabs(scroll.dy) > std::fabs(scroll.dx) ? scroll.dy : scroll.dx;

@@ -20,4 +20,7 @@ public:
     virtual void removeMotionObserver(int token) = 0;
 };
 
+/// The installed service's answer; false when none is installed.
+bool desktopReducesMotion();
+
 } // namespace velmora

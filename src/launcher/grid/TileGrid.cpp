@@ -27,8 +27,7 @@
 namespace velmora {
 
 OpenMotion::Mode TileGrid::openMode() const {
-    const std::shared_ptr<MotionPreference> motion = Platform::find<MotionPreference>();
-    return OpenMotion::mode(model_.prefs().moraMotion, motion && motion->reduceMotion());
+    return OpenMotion::mode(model_.prefs().moraMotion, desktopReducesMotion());
 }
 
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
