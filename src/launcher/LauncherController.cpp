@@ -219,6 +219,7 @@ void LauncherController::show() {
     panel_->raise();
     activatePending_ = true;
     panel_->activateWindow();
+    keepActivation();
     if (panel_->windowHandle()->isExposed())
         activatePanel();
     installMonitors();
@@ -289,6 +290,24 @@ void LauncherController::removeMonitors() {
     monitoring_ = false;
     if (panel_ && panel_->windowHandle())
         panel_->windowHandle()->removeEventFilter(this);
+}
+
+void LauncherController::keepActivation() {
+    // Hiding a widget window makes it inactive at once, but Qt's X11 platform
+    // keeps the window as the focus window for a moment after the focus left
+    // it (waiting for a focus event that may follow), and it drops an
+    // activation of the window it already counts focused. A panel shown again
+    // within that moment would stay inactive although it has the keyboard,
+    // and typing would go nowhere: tell Qt the panel is active again. Should
+    // the window manager not give the panel the focus, Qt's own deactivation
+    // still follows when that moment ends.
+    if (!panel_ || QGuiApplication::focusWindow() != panel_->windowHandle() ||
+        QApplication::activeWindow() == panel_)
+        return;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(panel_);
+    QT_WARNING_POP
 }
 
 void LauncherController::activatePanel() {

@@ -123,6 +123,7 @@ private:
     void removeMonitors();
     void autoHideCheck();
     void activatePanel();
+    void keepActivation();
     void checkCorner(const QPointF& location);
     void handleInput(const InputTap::Event& event);
     void removeTriggers();

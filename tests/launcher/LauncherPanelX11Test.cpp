@@ -198,9 +198,13 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     ASSERT_TRUE(t.user.ok());
 
     // The default Alt+Space is the window menu key of this window manager:
-    // the grab is refused, said so, and the setting kept.
-    t.f.model().registerShortcuts();
-    EXPECT_TRUE(HotkeyCenter::shared().refused().contains(QStringLiteral("toggle")));
+    // the grab is refused, said so, and the setting kept. (Asked until the
+    // manager holds its keys: it may take them a moment after it manages
+    // windows.)
+    EXPECT_TRUE(waitFor([&] {
+        t.f.model().registerShortcuts();
+        return HotkeyCenter::shared().refused().contains(QStringLiteral("toggle"));
+    }));
 
     t.useFreeHotKey();
     ASSERT_TRUE(HotkeyCenter::shared().refused().isEmpty());
