@@ -1,10 +1,11 @@
 #include "core/grid/AppDiscovery.h"
+#include "platform/local/GioDesktopApps.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -34,26 +35,50 @@ QByteArray entryText(int index) {
     return text;
 }
 
+/// A temporary home with N entries in its user folder (the system data
+/// folder is empty) and a usual desktop PATH, since each entry's program is
+/// looked up there, one check per PATH folder.
+class EntryFixture {
+public:
+    explicit EntryFixture(int count) : oldPath_(qgetenv("PATH")) {
+        qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+        const QString folder = home_.file(QStringLiteral(".local/share/applications"));
+        QDir().mkpath(folder);
+        for (int i = 0; i < count; ++i) {
+            QFile file(folder +
+                       QStringLiteral("/org.example.App%1.desktop").arg(i, 4, 10, QChar('0')));
+            if (!file.open(QIODevice::WriteOnly) || file.write(entryText(i)) < 0)
+                return;
+        }
+        written_ = true;
+    }
+    ~EntryFixture() { qputenv("PATH", oldPath_); }
+    EntryFixture(const EntryFixture&) = delete;
+    EntryFixture& operator=(const EntryFixture&) = delete;
+
+    bool written() const { return written_; }
+
+private:
+    velmora::test::TempHome home_;
+    QByteArray oldPath_;
+    bool written_ = false;
+};
+
 // Finding N desktop entries with their names and categories: the entry half
-// of the app scan, over a user folder of N entries (the system data folder
-// is empty). The files are written once and read once before timing, so the
-// file system cache is warm. Each entry's program is looked up on the PATH,
-// one check per PATH folder, so the PATH is set to a usual desktop one.
+// of the app scan, as every scan after the first runs it (a rescan after an
+// entry folder changed, or the periodic one). The entries are unchanged since
+// the scan before timing and older than two seconds, so each is only looked
+// at, not read again. The file system cache is warm.
 void BM_DesktopEntries(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    velmora::test::TempHome home;
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
-    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
-    const QString folder = home.file(QStringLiteral(".local/share/applications"));
-    QDir().mkpath(folder);
-    for (int i = 0; i < count; ++i) {
-        QFile file(folder + QStringLiteral("/org.example.App%1.desktop").arg(i, 4, 10, QChar('0')));
-        if (!file.open(QIODevice::WriteOnly) || file.write(entryText(i)) < 0) {
-            state.SkipWithError("could not write the fixture entries");
-            return;
-        }
+    const EntryFixture fixture(count);
+    if (!fixture.written()) {
+        state.SkipWithError("could not write the fixture entries");
+        return;
     }
+    // Installed entries have not changed for a while: the scan trusts what
+    // it read of a file only once the file is two seconds old.
+    QThread::sleep(3);
     if (velmora::AppDiscovery::scanInstalled({}).size() != static_cast<size_t>(count)) {
         state.SkipWithError("fixture entries were not all found");
         return;
@@ -63,6 +88,25 @@ void BM_DesktopEntries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_DesktopEntries)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The first reading of N entries after the app starts, every file read and
+// judged by GIO (on the scan worker; the file system cache is warm).
+void BM_DesktopEntriesFirstRead(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const EntryFixture fixture(count);
+    if (!fixture.written()) {
+        state.SkipWithError("could not write the fixture entries");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(velmora::GioDesktopApps().entries());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DesktopEntriesFirstRead)
     ->Arg(500)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

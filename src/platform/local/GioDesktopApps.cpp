@@ -11,6 +11,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,16 +54,19 @@ AppInfo readEntry(const QString& path) {
 /// Entry files larger than this are not application entries.
 constexpr qsizetype kMaxEntryBytes = 1024 * 1024;
 
-/// `readEntry` for scans, of the file `name` in the folder open as `folder`:
-/// the file is opened relative to its folder and read with plain reads into
-/// a buffer reused from entry to entry (GIO's own loader walks the whole path
-/// and asks for the file's status each time), then GIO parses and checks it
-/// as above. The entry's own file name is not kept (scans do not need it).
-AppInfo readEntryForScan(int folder, const char* name, QByteArray& buffer) {
+using KeyFile = std::unique_ptr<GKeyFile, void (*)(GKeyFile*)>;
+
+/// The key file `name` in the folder open as `folder`, for scans: the file
+/// is opened relative to its folder and read with plain reads into a buffer
+/// reused from entry to entry (GIO's own loader walks the whole path and
+/// asks for the file's status each time), then GLib parses it. Null when it
+/// cannot be read or parsed.
+KeyFile loadKeys(int folder, const char* name, QByteArray& buffer) {
+    KeyFile none(nullptr, &g_key_file_unref);
     // Non-blocking: a FIFO named like an entry cannot stall the scan.
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return nullptr;
+        return none;
     if (buffer.size() < 16 * 1024)
         buffer.resize(16 * 1024);
     qsizetype length = 0;
@@ -68,7 +74,7 @@ AppInfo readEntryForScan(int folder, const char* name, QByteArray& buffer) {
         if (length == buffer.size()) {
             if (buffer.size() >= kMaxEntryBytes) {
                 ::close(fd);
-                return nullptr;
+                return none;
             }
             buffer.resize(buffer.size() * 2);
         }
@@ -77,19 +83,96 @@ AppInfo readEntryForScan(int folder, const char* name, QByteArray& buffer) {
             continue;
         if (got < 0) {
             ::close(fd);
-            return nullptr;
+            return none;
         }
         if (got == 0)
             break;
         length += got;
     }
     ::close(fd);
-    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> keys(g_key_file_new(), &g_key_file_unref);
+    KeyFile keys(g_key_file_new(), &g_key_file_unref);
     if (!g_key_file_load_from_data(keys.get(), buffer.constData(), gsize(length), G_KEY_FILE_NONE,
                                    nullptr))
-        return nullptr;
-    return AppInfo(g_desktop_app_info_new_from_keyfile(keys.get()));
+        return none;
+    return keys;
 }
+
+/// What makes an entry file the same file with the same content as before:
+/// a change of any of these means it must be read again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;  // nanoseconds; also moves when the file is replaced in place
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+qint64 nanoseconds(const timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+/// The stamp of the file `name` (a link counts as the file it names) in the
+/// folder open as `folder`; none when it is gone.
+std::optional<FileStamp> stampOf(int folder, const char* name) {
+    struct stat status {};
+    if (::fstatat(folder, name, &status, 0) != 0)
+        return std::nullopt;
+    return FileStamp{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+                     nanoseconds(status.st_ctim)};
+}
+
+/// The programs GIO requires of an entry before it accepts it: its TryExec
+/// and the program of its Exec line, taken as GIO takes them.
+QList<QByteArray> programsOf(GKeyFile* keys) {
+    const auto value = [&](const char* key) {
+        // Asked first: GLib words an error for a missing key even when no
+        // one wants it, which is most of the cost of a lookup.
+        if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr))
+            return QByteArray();
+        char* text = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+        QByteArray bytes(text);
+        g_free(text);
+        return bytes;
+    };
+    QList<QByteArray> programs;
+    if (const QByteArray tryExec = value(G_KEY_FILE_DESKTOP_KEY_TRY_EXEC); !tryExec.isEmpty())
+        programs.append(tryExec);
+    if (const QByteArray exec = value(G_KEY_FILE_DESKTOP_KEY_EXEC); !exec.isEmpty()) {
+        int count = 0;
+        char** words = nullptr;
+        if (g_shell_parse_argv(exec.constData(), &count, &words, nullptr)) {
+            programs.append(QByteArray(words[0]));
+            g_strfreev(words);
+        }
+    }
+    return programs;
+}
+
+/// Whether programs are installed, as GIO looks for them (in PATH unless
+/// named by a path), each looked up once per scan.
+class ProgramLookup {
+public:
+    bool allFound(const QList<QByteArray>& programs) {
+        return std::all_of(programs.cbegin(), programs.cend(),
+                           [&](const QByteArray& program) { return found(program); });
+    }
+
+private:
+    bool found(const QByteArray& program) {
+        const auto known = found_.constFind(program);
+        if (known != found_.cend())
+            return *known;
+        char* path = g_find_program_in_path(program.constData());
+        const bool found = path != nullptr;
+        g_free(path);
+        found_.insert(program, found);
+        return found;
+    }
+
+    QHash<QByteArray, bool> found_;
+};
 
 QString utf8(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
@@ -98,6 +181,59 @@ QString utf8(const char* text) {
 QStringList categoriesOf(GDesktopAppInfo* info) {
     return utf8(g_desktop_app_info_get_categories(info))
         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+/// What GIO made of one entry file when it was last read.
+struct GioReading {
+    FileStamp stamp;
+    /// Whether the file had not changed for a while when it was read, so
+    /// that any later change moves its stamp.
+    bool settled = false;
+    /// The programs GIO looked for, and whether they were all installed.
+    QList<QByteArray> programs;
+    bool programsFound = true;
+    /// The entry as the grid shows it; none when GIO refused the file or
+    /// the entry is hidden or not shown on this desktop. `name` may be empty.
+    struct Shown {
+        QString name;
+        std::optional<QString> category;
+        QString wmClass;
+        QString executable;
+    };
+    std::optional<Shown> shown;
+};
+
+/// Reads the entry file `name` in the folder open as `folder` through GIO.
+GioReading readThroughGio(int folder, const char* name, const FileStamp& stamp, QByteArray& buffer,
+                          ProgramLookup& lookup, qint64 settle) {
+    GioReading reading;
+    reading.stamp = stamp;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    reading.settled = std::max(stamp.modified, stamp.changed) + settle < nanoseconds(now);
+    const KeyFile keys = loadKeys(folder, name, buffer);
+    if (!keys)
+        return reading;
+    reading.programs = programsOf(keys.get());
+    reading.programsFound = lookup.allFound(reading.programs);
+    const AppInfo info(g_desktop_app_info_new_from_keyfile(keys.get()));
+    if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
+        !g_app_info_should_show(G_APP_INFO(info.get())))
+        return reading;
+    reading.shown = GioReading::Shown{utf8(g_app_info_get_name(G_APP_INFO(info.get()))),
+                                      GioDesktopApps::categoryIdentifier(categoriesOf(info.get())),
+                                      utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
+                                      utf8(g_app_info_get_executable(G_APP_INFO(info.get())))};
+    return reading;
+}
+
+/// The user's languages as GLib picks translations by them: a remembered
+/// reading holds names in these languages.
+QByteArray languageKey() {
+    QByteArray key;
+    for (const char* const* name = g_get_language_names(); *name; ++name)
+        key += QByteArray(*name) + ':';
+    return key;
 }
 
 /// Absolute folders of a colon-separated list; relative ones are ignored, as
@@ -390,7 +526,35 @@ std::optional<QString> GioDesktopApps::categoryIdentifier(const QStringList& cat
     return QStringLiteral("public.app-category.") + QLatin1String(best->kind);
 }
 
+struct GioDesktopApps::Memory {
+    qint64 settle = 0; // nanoseconds
+    QMutex lock;
+    QByteArray languages;
+    /// By the entry file's path.
+    QHash<QString, GioReading> readings;
+};
+
+GioDesktopApps::GioDesktopApps(std::chrono::milliseconds settle)
+    : memory_(std::make_unique<Memory>()) {
+    memory_->settle = std::chrono::nanoseconds(settle).count();
+}
+
+GioDesktopApps::~GioDesktopApps() = default;
+
 std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
+    // The remembered readings are taken for this scan and replaced by its
+    // own after it; a scan running meanwhile reads everything through GIO.
+    const QByteArray languages = languageKey();
+    QHash<QString, GioReading> before;
+    {
+        const QMutexLocker locker(&memory_->lock);
+        if (memory_->languages == languages)
+            before.swap(memory_->readings);
+        memory_->readings.clear();
+    }
+    QHash<QString, GioReading> after;
+    after.reserve(before.size());
+    ProgramLookup programs;
     std::vector<Entry> found;
     QSet<QString> seen;
     QByteArray buffer;
@@ -403,18 +567,24 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
             // The first copy of an identifier decides, also when it hides
             // the app or cannot be used here.
             seen.insert(identifier);
-            const AppInfo info = readEntryForScan(folderFd, file, buffer);
-            if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
-                !g_app_info_should_show(G_APP_INFO(info.get())))
+            const std::optional<FileStamp> stamp = stampOf(folderFd, file);
+            if (!stamp)
                 return;
-            QString name = utf8(g_app_info_get_name(G_APP_INFO(info.get())));
-            if (name.isEmpty())
-                name = identifier;
-            found.push_back({identifier, name, path, categoryIdentifier(categoriesOf(info.get())),
-                             utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
-                             utf8(g_app_info_get_executable(G_APP_INFO(info.get())))});
+            const auto known = before.find(path);
+            const bool same = known != before.end() && known->settled && known->stamp == *stamp &&
+                              known->programsFound == programs.allFound(known->programs);
+            const GioReading& reading =
+                *after.insert(path, same ? std::move(*known)
+                                         : readThroughGio(folderFd, file, *stamp, buffer, programs,
+                                                          memory_->settle));
+            if (const auto& shown = reading.shown)
+                found.push_back({identifier, shown->name.isEmpty() ? identifier : shown->name, path,
+                                 shown->category, shown->wmClass, shown->executable});
         });
     }
+    const QMutexLocker locker(&memory_->lock);
+    memory_->languages = languages;
+    memory_->readings.swap(after);
     return found;
 }
 

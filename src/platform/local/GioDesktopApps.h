@@ -2,6 +2,9 @@
 
 #include "platform/DesktopApps.h"
 
+#include <chrono>
+#include <memory>
+
 namespace velmora {
 
 /// The freedesktop application entries of this machine, read and started
@@ -12,8 +15,25 @@ namespace velmora {
 /// read on every call, so a changed environment takes effect at the next
 /// scan. Each entry is read from its file, never through GIO's process-wide
 /// list of apps, which keeps reading safe on worker threads.
+///
+/// What GIO made of each entry file is remembered between scans, keyed by
+/// the file's identity, size and times, so a rescan reads through GIO only
+/// the entries that are new or changed. The programs an entry needs (its
+/// TryExec and the program of its Exec line) are looked up again on every
+/// scan, and an entry whose programs came or went is read again, so
+/// installing or removing a program has the same effect as without the
+/// memory; so has a change of the user's languages. A file changed just
+/// before it was read is read again at the next scan.
 class GioDesktopApps : public DesktopApps {
 public:
+    /// Readings of files changed less than `settle` before they were read
+    /// are not trusted: a later change in the same tick of the file
+    /// system's clock would leave the file's times as they were.
+    explicit GioDesktopApps(std::chrono::milliseconds settle = std::chrono::seconds(2));
+    ~GioDesktopApps() override;
+    GioDesktopApps(const GioDesktopApps&) = delete;
+    GioDesktopApps& operator=(const GioDesktopApps&) = delete;
+
     std::vector<Entry> entries() const override;
     std::optional<QString> category(const QString& path) const override;
     QStringList watchFolders() const override;
@@ -28,6 +48,10 @@ public:
     /// and the broad AudioVideo, Network, Utility, System and Settings
     /// last); among equally specific ones the first listed.
     static std::optional<QString> categoryIdentifier(const QStringList& categories);
+
+private:
+    struct Memory;
+    std::unique_ptr<Memory> memory_;
 };
 
 } // namespace velmora

@@ -225,6 +225,67 @@ TEST(GioDesktopAppsTest, NamesAreInTheUsersLanguage) {
     }
 }
 
+// A rescan reads again what changed and keeps the rest; an unchanged entry
+// still comes and goes with the programs it needs, and with the language.
+TEST(GioDesktopAppsTest, RescansFollowChangedEntriesProgramsAndLanguages) {
+    EntryHome h;
+    const QString bin = h.home.file(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const auto install = [&](const QString& name) {
+        const QString path = bin + QLatin1Char('/') + name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    };
+    EnvScope path("PATH", bin.toUtf8());
+    EnvScope all("LC_ALL", "C.UTF-8");
+    EnvScope language("LANGUAGE", "C");
+    install(QStringLiteral("tool"));
+    const QString alpha = h.write(h.user(), QStringLiteral("alpha.desktop"),
+                                  QStringLiteral("Name=Alpha\nName[de]=Alpha (de)\nExec=tool %U"));
+    h.write(h.user(), QStringLiteral("later.desktop"),
+            QStringLiteral("Name=Later\nTryExec=later\nExec=tool"));
+    const QString gone =
+        h.write(h.user(), QStringLiteral("gone.desktop"), QStringLiteral("Name=Gone\nExec=tool"));
+    h.write(h.user(), QStringLiteral("quoted.desktop"),
+            QStringLiteral("Name=Quoted\nExec=\"other tool\" --x"));
+
+    // Files are trusted at once here, so what is reused must be right.
+    const GioDesktopApps apps(std::chrono::milliseconds(0));
+    const auto names = [&] {
+        QStringList list;
+        for (const auto& entry : apps.entries())
+            list.append(entry.name);
+        list.sort();
+        return list;
+    };
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Alpha"), QStringLiteral("Gone")}));
+
+    // Replaced by a file of the same size; another removed; programs added.
+    h.write(h.home.path(), QStringLiteral("alpha.new"),
+            QStringLiteral("Name=Gamma\nName[de]=Gamma (de)\nExec=tool %U"));
+    ASSERT_EQ(::rename(QFile::encodeName(h.home.file(QStringLiteral("alpha.new"))).constData(),
+                       QFile::encodeName(alpha).constData()),
+              0);
+    ASSERT_TRUE(QFile::remove(gone));
+    install(QStringLiteral("later"));
+    install(QStringLiteral("other tool"));
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Gamma"), QStringLiteral("Later"),
+                                    QStringLiteral("Quoted")}));
+
+    {
+        EnvScope german("LANGUAGE", "de");
+        EXPECT_EQ(names(), QStringList({QStringLiteral("Gamma (de)"), QStringLiteral("Later"),
+                                        QStringLiteral("Quoted")}));
+    }
+    ASSERT_TRUE(QFile::remove(bin + QStringLiteral("/tool")));
+    EXPECT_EQ(names(), QStringList({QStringLiteral("Quoted")}));
+    ASSERT_TRUE(QFile::remove(bin + QStringLiteral("/other tool")));
+    EXPECT_EQ(names(), QStringList());
+}
+
 TEST(GioDesktopAppsTest, CategoriesMapMostSpecificFirst) {
     const struct {
         const char* categories;
