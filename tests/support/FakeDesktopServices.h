@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/Clipboard.h"
 #include "platform/FileReveal.h"
 #include "platform/LoginItem.h"
@@ -8,7 +9,6 @@
 #include "platform/Sounds.h"
 #include "platform/Trash.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -77,27 +77,20 @@ class FakePointerMotion : public PointerMotion {
 public:
     QPointF at;
     bool motion = true;
-    std::map<int, Moved> observers;
+    Observers<void(const QPointF&)> observers;
 
     QPointF location() const override { return at; }
     bool reportsMotion() const override { return motion; }
     int observe(Moved moved) override {
         if (!motion)
             return 0;
-        observers[next_] = std::move(moved);
-        return next_++;
+        return observers.add(std::move(moved));
     }
-    void removeObserver(int token) override { observers.erase(token); }
+    void removeObserver(int token) override { observers.remove(token); }
     void moveTo(const QPointF& location) {
         at = location;
-        const auto copy = observers;
-        for (const auto& [token, handler] : copy)
-            if (observers.count(token))
-                handler(location);
+        observers.notify(location);
     }
-
-private:
-    int next_ = 1;
 };
 
 /// The login item's state in memory; a change fails with `error` when set.

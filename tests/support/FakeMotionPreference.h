@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/MotionPreference.h"
-
-#include <map>
 
 namespace velmora::test {
 
@@ -10,26 +9,20 @@ namespace velmora::test {
 class FakeMotionPreference : public MotionPreference {
 public:
     bool reduce = false;
-    std::map<int, std::function<void()>> observers;
+    Observers<void()> observers;
 
     bool reduceMotion() const override { return reduce; }
     int observeMotion(std::function<void()> changed) override {
-        observers[next] = std::move(changed);
-        return next++;
+        return observers.add(std::move(changed));
     }
-    void removeMotionObserver(int token) override { observers.erase(token); }
+    void removeMotionObserver(int token) override { observers.remove(token); }
 
     /// Turns the setting on or off and tells the observers, as the desktop
     /// does when the user changes it.
     void set(bool on) {
         reduce = on;
-        const auto copy = observers;
-        for (const auto& [token, changed] : copy)
-            changed();
+        observers.notify();
     }
-
-private:
-    int next = 1;
 };
 
 } // namespace velmora::test

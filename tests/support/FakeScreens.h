@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/Screens.h"
-
-#include <map>
 
 namespace velmora::test {
 
@@ -12,28 +11,22 @@ public:
     QList<Screen> list;
     int main = 0;
     QPointF mouse;
-    std::map<int, std::function<void()>> observers;
+    Observers<void()> observers;
 
     QList<Screen> screens() const override { return list; }
     int mainScreen() const override { return list.isEmpty() ? -1 : main; }
     QPointF pointer() const override { return mouse; }
     int observeScreens(std::function<void()> changed) override {
-        observers[next] = std::move(changed);
-        return next++;
+        return observers.add(std::move(changed));
     }
-    void removeScreensObserver(int token) override { observers.erase(token); }
+    void removeScreensObserver(int token) override { observers.remove(token); }
 
     /// Replaces the screens and tells the observers, as connecting or
     /// disconnecting a display does.
     void change(QList<Screen> screens) {
         list = std::move(screens);
-        const auto copy = observers;
-        for (const auto& [token, changed] : copy)
-            changed();
+        observers.notify();
     }
-
-private:
-    int next = 1;
 };
 
 } // namespace velmora::test

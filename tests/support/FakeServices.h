@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/DockBadges.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-#include <map>
 #include <memory>
 
 namespace velmora::test {
@@ -49,10 +49,9 @@ public:
         done(openError);
     }
     int observeLaunches(LaunchHandler handler) override {
-        observers[next] = std::move(handler);
-        return next++;
+        return observers.add(std::move(handler));
     }
-    void removeLaunchObserver(int token) override { observers.erase(token); }
+    void removeLaunchObserver(int token) override { observers.remove(token); }
     void setKnownApps(const QList<KnownApp>& apps) override { known = apps; }
     void hide(const App& app) override { actions.append({QStringLiteral("hide"), app}); }
     void unhide(const App& app) override { actions.append({QStringLiteral("unhide"), app}); }
@@ -66,18 +65,13 @@ public:
     void launch(const QString& bundleID) {
         App app;
         app.bundleID = bundleID;
-        const auto copy = observers;
-        for (const auto& [token, handler] : copy)
-            handler(app);
+        observers.notify(app);
     }
 
-    std::map<int, LaunchHandler> observers;
+    Observers<void(const App&)> observers;
     QList<KnownApp> known;
     /// Hide, unhide, activate, terminate and force-terminate requests, in order.
     QList<QPair<QString, App>> actions;
-
-private:
-    int next = 1;
 };
 
 /// Watches that the test fires by folder.

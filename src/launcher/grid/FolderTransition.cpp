@@ -1,44 +1,13 @@
 #include "launcher/grid/FolderTransition.h"
 
+#include "launcher/grid/ColumnEffect.h"
+
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velmora {
-
-/// Draws the entering panel scaled and faded; stands aside at rest.
-class FolderTransition::Effect : public QGraphicsEffect {
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    void setLook(double scale, double opacity) {
-        scale_ = scale;
-        opacity_ = opacity;
-        setEnabled(!(scale_ == 1 && opacity_ == 1));
-        update();
-    }
-
-protected:
-    void draw(QPainter* painter) override {
-        if (opacity_ <= 0)
-            return;
-        QPoint offset;
-        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
-        painter->save();
-        painter->setOpacity(opacity_);
-        const QPointF centre = boundingRect().center();
-        painter->translate(centre);
-        painter->scale(scale_, scale_);
-        painter->translate(-centre);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(offset, pixmap);
-        painter->restore();
-    }
-
-private:
-    double scale_ = 1;
-    double opacity_ = 1;
-};
 
 /// Draws the picture of the leaving panel where the panel stood.
 class FolderTransition::Stand : public QWidget {
@@ -68,7 +37,7 @@ protected:
 };
 
 FolderTransition::FolderTransition(QWidget* panel)
-    : QObject(panel), panel_(panel), effect_(new Effect(panel)),
+    : QObject(panel), panel_(panel), effect_(new ColumnEffect(panel)),
       stand_(new Stand(panel->parentWidget())) {
     effect_->setEnabled(false);
     panel->setGraphicsEffect(effect_);

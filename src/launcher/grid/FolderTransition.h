@@ -2,13 +2,14 @@
 
 #include "ui/Animator.h"
 
-#include <QGraphicsEffect>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace velmora {
+
+class ColumnEffect;
 
 /// How the open-folder panel comes and goes: it enters scaling up from 0.6
 /// about its centre while fading in, and leaves scaling down to 0.85 while
@@ -46,14 +47,13 @@ public:
     QWidget* stand() const;
 
 private:
-    class Effect;
     class Stand;
     bool running() const { return animation_.state() == QAbstractAnimation::Running; }
     void start(Spring spring, bool leaving);
     void step(double progress);
 
     QPointer<QWidget> panel_;
-    Effect* effect_;
+    ColumnEffect* effect_;
     Stand* stand_;
     QVariantAnimation animation_;
     Spring spring_ = kSpring;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "launcher/grid/ColumnEffect.h"
 #include "ui/Animator.h"
 
-#include <QGraphicsEffect>
 #include <QImage>
 #include <QSize>
 #include <QWidget>
@@ -26,26 +26,6 @@ class SearchBar;
 class SmartRow;
 class VisualEffect;
 class WorkspaceBar;
-
-/// Scales, fades and blurs the launcher column as one picture; does nothing
-/// (draws the column directly) while it is at rest and sharp.
-class ColumnEffect : public QGraphicsEffect {
-    Q_OBJECT
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    void setLook(double scale, double opacity, double blur);
-    double scale() const { return scale_; }
-    double opacity() const { return opacity_; }
-    double blur() const { return blur_; }
-
-protected:
-    void draw(QPainter* painter) override;
-
-private:
-    double scale_ = 1;
-    double opacity_ = 1;
-    double blur_ = 0;
-};
 
 /// The content of the launcher panel: the backdrop, the column of search
 /// bar, smart row, grid area, habit suggestion, workspace bar and page dots,

@@ -89,8 +89,6 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state) {
 }
 
 void saveLayout(AppModel& model, LauncherState& state) {
-    QPointer<LauncherState> s(&state);
-    state.setKeepOpen(true);
     Dialogs::TextAlert alert;
     alert.message = localized("Save this layout");
     alert.informative = localized("Saved layouts are in the Layouts menu (right-click the "
@@ -99,14 +97,9 @@ void saveLayout(AppModel& model, LauncherState& state) {
     alert.confirmButton = localized("Save");
     alert.cancelButton = localized("Cancel");
     alert.fieldWidth = 240;
-    std::optional<QString> answer;
-    if (const auto dialogs = Platform::find<Dialogs>())
-        answer = dialogs->askText(alert);
     // The model trims the name and ignores a blank one.
-    if (answer)
+    if (const std::optional<QString> answer = MenuEntries::askText(state, alert))
         model.saveLayout(*answer);
-    if (s)
-        s->setKeepOpen(false);
 }
 
 } // namespace velmora::BackgroundMenu

@@ -1,9 +1,13 @@
 #include "launcher/menus/MenuEntry.h"
 
+#include "launcher/LauncherState.h"
+#include "platform/Platform.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QHash>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace velmora {
@@ -175,6 +179,18 @@ bool trigger(const QList<MenuEntry>& entries, const QStringList& path) {
         return false;
     entry->action();
     return true;
+}
+
+std::optional<QString> askText(LauncherState& state, const Dialogs::TextAlert& alert) {
+    // The state may go while the alert runs its own event loop.
+    QPointer<LauncherState> kept(&state);
+    state.setKeepOpen(true);
+    std::optional<QString> answer;
+    if (const auto dialogs = Platform::find<Dialogs>())
+        answer = dialogs->askText(alert);
+    if (kept)
+        kept->setKeepOpen(false);
+    return answer;
 }
 
 } // namespace MenuEntries

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QPoint;
 
 namespace velmora {
+
+class LauncherState;
 
 /// One row of a context menu as data: what it shows and what it does. The
 /// grid's menus build lists of these each time they open; `MenuEntries`
@@ -81,6 +86,11 @@ const MenuEntry* find(const QList<MenuEntry>& entries, const QStringList& path);
 /// Runs the action of the entry at `path`; false when there is none or it
 /// has no action.
 bool trigger(const QList<MenuEntry>& entries, const QStringList& path);
+
+/// Asks `alert` (a text field) for a menu's action, with the launcher kept
+/// open while the alert has the focus; none when cancelled or when there is
+/// no one to ask.
+std::optional<QString> askText(LauncherState& state, const Dialogs::TextAlert& alert);
 
 } // namespace MenuEntries
 } // namespace velmora

@@ -184,8 +184,6 @@ bool offersUninstall(const AppModel& model, const QString& bundleID) {
 }
 
 void renameApp(AppModel& model, LauncherState& state, const QString& bundleID) {
-    QPointer<LauncherState> s(&state);
-    state.setKeepOpen(true);
     const auto app = model.apps().constFind(bundleID);
     Dialogs::TextAlert alert;
     alert.message = formatted("Rename %@", app != model.apps().constEnd() ? app->name : bundleID);
@@ -195,13 +193,8 @@ void renameApp(AppModel& model, LauncherState& state, const QString& bundleID) {
     alert.confirmButton = localized("Rename");
     alert.cancelButton = localized("Cancel");
     alert.fieldWidth = 260;
-    std::optional<QString> answer;
-    if (const auto dialogs = Platform::find<Dialogs>())
-        answer = dialogs->askText(alert);
-    if (answer)
+    if (const std::optional<QString> answer = MenuEntries::askText(state, alert))
         model.rename(bundleID, *answer);
-    if (s)
-        s->setKeepOpen(false);
 }
 
 void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bundleID) {

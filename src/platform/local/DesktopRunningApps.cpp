@@ -147,13 +147,11 @@ void DesktopRunningApps::openApplication(const QString& bundlePath, bool activat
 }
 
 int DesktopRunningApps::observeLaunches(LaunchHandler handler) {
-    const int token = nextToken_++;
-    observers_.emplace(token, std::move(handler));
-    return token;
+    return observers_.add(std::move(handler));
 }
 
 void DesktopRunningApps::removeLaunchObserver(int token) {
-    observers_.erase(token);
+    observers_.remove(token);
 }
 
 void DesktopRunningApps::setKnownApps(const QList<KnownApp>& apps) {
@@ -165,10 +163,7 @@ void DesktopRunningApps::setKnownApps(const QList<KnownApp>& apps) {
 }
 
 void DesktopRunningApps::report(const App& app) {
-    const auto copy = observers_;
-    for (const auto& [token, handler] : copy)
-        if (observers_.count(token))
-            handler(app);
+    observers_.notify(app);
 }
 
 void DesktopRunningApps::clientsChanged() {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/RunningApps.h"
 
 #include <QSet>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace velmora {
@@ -62,8 +62,7 @@ private:
     std::shared_ptr<X11Desktop> desktop_;
     QList<KnownApp> known_;
     QStringList knownExecutables_; // canonical paths, by index of known_
-    std::map<int, LaunchHandler> observers_;
-    int nextToken_ = 1;
+    Observers<void(const App&)> observers_;
     int startedToken_ = 0;
     int desktopToken_ = 0;
     // Processes seen so far, by pid and start time; filled silently on the

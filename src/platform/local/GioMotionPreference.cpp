@@ -42,12 +42,11 @@ GioMotionPreference::~GioMotionPreference() {
 }
 
 int GioMotionPreference::observeMotion(std::function<void()> changed) {
-    observers_[next_] = std::move(changed);
-    return next_++;
+    return observers_.add(std::move(changed));
 }
 
 void GioMotionPreference::removeMotionObserver(int token) {
-    observers_.erase(token);
+    observers_.remove(token);
 }
 
 void GioMotionPreference::onChanged(GSettings*, const char*, void* self) {
@@ -59,12 +58,7 @@ void GioMotionPreference::reread() {
     if (reduce == reduce_)
         return;
     reduce_ = reduce;
-    // An observer may remove itself (or another) while it is told.
-    const auto copy = observers_;
-    for (const auto& [token, changed] : copy) {
-        if (observers_.count(token))
-            changed();
-    }
+    observers_.notify();
 }
 
 } // namespace velmora

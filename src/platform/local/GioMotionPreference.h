@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/MotionPreference.h"
-
-#include <map>
 
 using GSettings = struct _GSettings;
 
@@ -30,8 +29,7 @@ private:
     GSettings* settings_ = nullptr;
     unsigned long handler_ = 0;
     bool reduce_ = false;
-    std::map<int, std::function<void()>> observers_;
-    int next_ = 1;
+    Observers<void()> observers_;
 };
 
 } // namespace velmora

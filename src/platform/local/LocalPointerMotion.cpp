@@ -43,14 +43,13 @@ bool LocalPointerMotion::reportsMotion() const {
 int LocalPointerMotion::observe(Moved moved) {
     if (!x11_ || !moved)
         return 0;
-    const int token = next_++;
-    observers_[token] = std::move(moved);
+    const int token = observers_.add(std::move(moved));
     x11_->setListening(true);
     return token;
 }
 
 void LocalPointerMotion::removeObserver(int token) {
-    observers_.erase(token);
+    observers_.remove(token);
     if (x11_ && observers_.empty())
         x11_->setListening(false);
 }
@@ -61,11 +60,7 @@ bool LocalPointerMotion::listening() const {
 
 void LocalPointerMotion::moved(const QPoint& position) {
     const QPointF location = flip(position);
-    // An observer may remove itself or others while being told.
-    const auto copy = observers_;
-    for (const auto& [token, handler] : copy)
-        if (observers_.count(token))
-            handler(location);
+    observers_.notify(location);
 }
 
 } // namespace velmora

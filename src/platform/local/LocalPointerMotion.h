@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/PointerMotion.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace velmora {
@@ -36,8 +36,7 @@ private:
 
     std::unique_ptr<X11PointerMotion> x11_;
     std::function<double()> firstScreenHeight_;
-    std::map<int, Moved> observers_;
-    int next_ = 1;
+    Observers<void(const QPointF&)> observers_;
 };
 
 } // namespace velmora

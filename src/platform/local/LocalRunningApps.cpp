@@ -93,9 +93,7 @@ void LocalRunningApps::openApplication(const QString& bundlePath, bool activate,
     app.processStart = Processes::startTime(app.pid);
     started_.append(app);
     later([this, app, done] {
-        const auto observers = observers_;
-        for (const auto& [token, handler] : observers)
-            handler(app);
+        observers_.notify(app);
         done(std::nullopt);
     });
 }
@@ -144,13 +142,11 @@ std::optional<QString> LocalRunningApps::startEntry(App& app) {
 }
 
 int LocalRunningApps::observeLaunches(LaunchHandler handler) {
-    const int token = nextToken_++;
-    observers_.emplace(token, std::move(handler));
-    return token;
+    return observers_.add(std::move(handler));
 }
 
 void LocalRunningApps::removeLaunchObserver(int token) {
-    observers_.erase(token);
+    observers_.remove(token);
 }
 
 void LocalRunningApps::terminate(const App& app) {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/RunningApps.h"
-
-#include <map>
 
 namespace velmora {
 
@@ -40,8 +39,7 @@ private:
     std::optional<QString> startEntry(App& app);
 
     mutable QList<App> started_;
-    std::map<int, LaunchHandler> observers_;
-    int nextToken_ = 1;
+    Observers<void(const App&)> observers_;
 };
 
 } // namespace velmora

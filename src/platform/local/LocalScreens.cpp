@@ -63,20 +63,15 @@ QList<Screens::Screen> LocalScreens::screens() const {
 }
 
 int LocalScreens::observeScreens(std::function<void()> changed) {
-    const int token = nextToken_++;
-    observers_.emplace(token, std::move(changed));
-    return token;
+    return observers_.add(std::move(changed));
 }
 
 void LocalScreens::removeScreensObserver(int token) {
-    observers_.erase(token);
+    observers_.remove(token);
 }
 
 void LocalScreens::changed() {
-    const auto copy = observers_;
-    for (const auto& [token, handler] : copy)
-        if (observers_.count(token))
-            handler();
+    observers_.notify();
 }
 
 int LocalScreens::mainScreen() const {

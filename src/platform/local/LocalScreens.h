@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/Observers.h"
 #include "platform/Screens.h"
 
 #include <QObject>
 
-#include <map>
 #include <memory>
 
 namespace velmora {
@@ -32,8 +32,7 @@ private:
     void changed();
 
     std::unique_ptr<QObject> context_;
-    std::map<int, std::function<void()>> observers_;
-    int nextToken_ = 1;
+    Observers<void()> observers_;
 };
 
 } // namespace velmora

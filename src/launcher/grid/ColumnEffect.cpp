@@ -1,0 +1,46 @@
+#include "launcher/grid/ColumnEffect.h"
+
+#include "ui/Blur.h"
+
+#include <QPainter>
+
+namespace velmora {
+
+void ColumnEffect::setLook(double scale, double opacity, double blur) {
+    if (scale == scale_ && opacity == opacity_ && blur == blur_)
+        return;
+    scale_ = scale;
+    opacity_ = opacity;
+    blur_ = blur;
+    // At rest and sharp the column paints straight onto the panel.
+    setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
+    update();
+}
+
+void ColumnEffect::draw(QPainter* painter) {
+    if (opacity_ <= 0)
+        return;
+    QPoint offset;
+    QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
+        return;
+    if (blur_ >= 0.01) {
+        QImage image = pixmap.toImage();
+        const double dpr = pixmap.devicePixelRatio();
+        image = Blur::blurredLarge(image, blur_ * dpr, 2);
+        image.setDevicePixelRatio(dpr);
+        pixmap = QPixmap::fromImage(image);
+    }
+    painter->save();
+    painter->setOpacity(opacity_);
+    const QRectF bounds = boundingRect();
+    const QPointF centre = bounds.center();
+    painter->translate(centre);
+    painter->scale(scale_, scale_);
+    painter->translate(-centre);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
+}
+
+} // namespace velmora
