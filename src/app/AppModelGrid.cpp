@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/grid/AutoFolders.h"
@@ -37,7 +38,7 @@ QString restoredDate(const QDateTime& date) {
     const QDateTime local = date.toTimeZone(Clock::current().timeZone());
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
            Localized::text(QStringLiteral(" at ")) +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           Dates::shortTime(local.time(), locale);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ QList<Workspace::Item> appItems(const QStringList& list, const QList<InstalledAp
 
 /// The workspace's apps paired in order with the arrangement's frames.
 QList<Workspace::WindowSlot> windowSlots(const QStringList& ids, AskPlan::Arrangement arrangement,
-                                   int count, const Workspace::Rect& screen) {
+                                         int count, const Workspace::Rect& screen) {
     const QList<Workspace::Rect> frames = WindowTiling::frames(arrangement, count, screen, 10);
     QList<Workspace::WindowSlot> out;
     for (qsizetype i = 0; i < std::min(ids.size(), frames.size()); ++i)

@@ -48,6 +48,18 @@ void grid(const QString& name, const Configure& configure = {}) {
     launcher(name, kFull, false, configure);
 }
 
+/// The windowed launcher as the compact mode shows it: the settings' mode
+/// is compact for the length of the shot.
+void windowed(const QString& name) {
+    AppModel& model = AppModel::shared();
+    const Prefs saved = model.prefs();
+    Prefs compact = saved;
+    compact.mode = Prefs::Mode::compact;
+    model.setPrefs(compact);
+    launcher(name, kWindowed, true, {});
+    model.setPrefs(saved);
+}
+
 /// A shot in the light and then the dark appearance ("-dark" file).
 void both(const QString& name, const std::optional<QSizeF>& size, double settle,
           const ViewFactory& view) {
@@ -159,7 +171,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     // ----- The launcher -----------------------------------------------------
     grid(QStringLiteral("01-grid-fullscreen"));
     grid(QStringLiteral("02-grid-page2"), [](LauncherState& s) { s.setPage(1); });
-    launcher(QStringLiteral("03-grid-windowed"), kWindowed, true, {});
+    windowed(QStringLiteral("03-grid-windowed"));
     grid(QStringLiteral("04-grid-folder-open"),
          [](LauncherState& s) { s.setOpenFolder(utilitiesID()); });
     grid(QStringLiteral("05-grid-folder-open-small"),
@@ -192,9 +204,10 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
          [](LauncherState& s) { s.setQuery(QStringLiteral(":rocket")); });
     grid(QStringLiteral("13-search-empty"),
          [](LauncherState& s) { s.setQuery(QStringLiteral("zzqx")); });
+    // The list reads its entries when it is switched on: the sample first.
     grid(QStringLiteral("14-windows-view"), [&apps](LauncherState& s) {
-        s.setShowWindows(true);
         WindowsView::demo() = windowsSample(apps);
+        s.setShowWindows(true);
     });
     skip(QStringLiteral("15-ask-empty"), kAskView);
     skip(QStringLiteral("16-ask-proposal"), kAskView);
@@ -256,7 +269,7 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
                   const std::optional<HabitDetector::Habit>& habit) {
     Q_UNUSED(habit);
     grid(QStringLiteral("01-grid-fullscreen"));
-    launcher(QStringLiteral("03-grid-windowed"), kWindowed, true, {});
+    windowed(QStringLiteral("03-grid-windowed"));
     grid(QStringLiteral("04-grid-folder-open"),
          [](LauncherState& s) { s.setOpenFolder(utilitiesID()); });
     grid(QStringLiteral("13-search-empty"),

@@ -141,10 +141,10 @@ void launcher(const QString& name, const QSize& size, bool compact, const Config
     auto state = std::make_shared<LauncherState>();
     state->setCompact(compact);
     state->setPresented(true);
-    if (configure)
-        configure(*state);
-    shot(name, QSizeF(size), true, false, kLauncherSettle,
-         [state, size] { return new SnapshotScene(AppModel::shared(), *state, size); });
+    // The scene stages itself once the launcher has laid itself out.
+    shot(name, QSizeF(size), true, false, kLauncherSettle, [state, size, configure] {
+        return new SnapshotScene(AppModel::shared(), *state, size, configure);
+    });
 }
 
 } // namespace velmora::Snapshots

@@ -56,7 +56,8 @@ QWidget* onWindowBackground(QWidget* view);
 using Configure = std::function<void(LauncherState&)>;
 
 /// One launcher scene: a fresh launcher state, compact as asked and
-/// presented, staged by `configure`, drawn over the scene's two gradients at
+/// presented, staged by `configure` (once the launcher has laid itself out
+/// for the scene), drawn over the scene's two gradients at
 /// `size` (the launcher 980 x 700 in the middle when compact), dark, without
 /// a "-dark" suffix, after 0.6 seconds.
 void launcher(const QString& name, const QSize& size, bool compact, const Configure& configure);

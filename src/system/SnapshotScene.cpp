@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -52,8 +54,8 @@ QImage SnapshotScene::backdrop(const QSize& size) {
 }
 
 SnapshotScene::SnapshotScene(AppModel& model, LauncherState& state, const QSize& size,
-                             QWidget* parent)
-    : QWidget(parent) {
+                             Configure configure, QWidget* parent)
+    : QWidget(parent), state_(state), configure_(std::move(configure)) {
     setFixedSize(size);
     root_ = new LauncherRoot(model, state, this);
     QRect frame(QPoint(0, 0), size);
@@ -69,6 +71,15 @@ SnapshotScene::SnapshotScene(AppModel& model, LauncherState& state, const QSize&
         blur->setGrabber([behind, frame](const QRect&) { return behind.copy(frame); });
     root_->captureBackdrop(frame);
     root_->finishAnimations();
+}
+
+void SnapshotScene::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The launcher's children have measured themselves by now.
+    if (const Configure configure = std::exchange(configure_, {})) {
+        configure(state_);
+        root_->finishAnimations();
+    }
 }
 
 void SnapshotScene::paintEvent(QPaintEvent*) {

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 namespace velmora {
 
 class AppModel;
@@ -17,11 +19,18 @@ class LauncherState;
 /// its middle. The launcher's blurred-desktop look blurs the painted
 /// backdrop, as it would the desktop behind the panel. The launcher starts
 /// no file search of its own: a scene shows the results staged for it.
+///
+/// The staging of the scene (`configure`) runs when the scene is first
+/// shown, once the launcher has measured its columns and rows, so that a
+/// page or a highlight asked for is one the laid-out grid has; its
+/// animations are then jumped to their end.
 class SnapshotScene : public QWidget {
     Q_OBJECT
 public:
+    using Configure = std::function<void(LauncherState&)>;
+
     SnapshotScene(AppModel& model, LauncherState& state, const QSize& size,
-                  QWidget* parent = nullptr);
+                  Configure configure = {}, QWidget* parent = nullptr);
 
     LauncherRoot& root() const { return *root_; }
 
@@ -33,9 +42,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    LauncherState& state_;
     LauncherRoot* root_;
+    Configure configure_;
 };
 
 } // namespace velmora

@@ -47,6 +47,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
         {QStringLiteral("display"), QStringLiteral("desktop_windows")},
         {QStringLiteral("calendar"), QStringLiteral("event")},
+        {QStringLiteral("books.vertical"), QStringLiteral("menu_book")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
