@@ -62,6 +62,12 @@ bool isDark(const QWidget& widget) {
     return p.color(QPalette::Window).lightnessF() < p.color(QPalette::WindowText).lightnessF();
 }
 
+QColor textColour(double opacity) {
+    QColor colour = QApplication::palette().color(QPalette::WindowText);
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
 Scope::Scope(bool dark) : previous_(QApplication::palette()) {
     QApplication::setPalette(palette(dark));
 }

@@ -20,6 +20,10 @@ QPalette palette(bool dark);
 /// darker than its text.
 bool isDark(const QWidget& widget);
 
+/// The application's text colour at `opacity` (0 to 1): symbols beside text
+/// take it, so that they are as readable as the text in either appearance.
+QColor textColour(double opacity);
+
 /// Makes the appearance the application's for as long as it lives (views
 /// made meanwhile take it from their first paint), then puts the earlier
 /// palette back.
