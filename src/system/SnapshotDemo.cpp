@@ -31,18 +31,9 @@ QString systemPath(const QString& macPath) {
     return Platform::get<SystemLocations>().resolve(macPath);
 }
 
-/// The ids of the names found among the apps, in list order.
-QStringList found(const QStringList& list, const QList<InstalledApp>& apps) {
-    QStringList ids;
-    for (const QString& name : list)
-        if (const auto app = id(name, apps))
-            ids.append(*app);
-    return ids;
-}
-
 QList<Workspace::Item> appItems(const QStringList& list, const QList<InstalledApp>& apps) {
     QList<Workspace::Item> items;
-    for (const QString& app : found(list, apps))
+    for (const QString& app : foundIDs(list, apps))
         items.append(Workspace::Item::app(app));
     return items;
 }
@@ -61,7 +52,7 @@ Folder folder(const QUuid& uuid, const char* title, const QStringList& list,
               const QList<InstalledApp>& apps, std::optional<QString> color,
               std::optional<QString> emoji) {
     return Folder{
-        uuid,        Localized::text(QString::fromUtf8(title)), found(list, apps), color, emoji,
+        uuid,        Localized::text(QString::fromUtf8(title)), foundIDs(list, apps), color, emoji,
         std::nullopt};
 }
 
@@ -187,6 +178,14 @@ QList<InstalledApp> demoApps() {
     return apps;
 }
 
+QStringList foundIDs(const QStringList& names, const QList<InstalledApp>& apps) {
+    QStringList ids;
+    for (const QString& name : names)
+        if (const auto app = id(name, apps))
+            ids.append(*app);
+    return ids;
+}
+
 std::optional<QString> id(const QString& name, const QList<InstalledApp>& apps) {
     for (const InstalledApp& app : apps) {
         QString file = QFileInfo(app.url).fileName();
@@ -200,7 +199,7 @@ std::optional<QString> id(const QString& name, const QList<InstalledApp>& apps) 
 }
 
 Board demoBoard(const QList<InstalledApp>& apps) {
-    const QStringList loose = found(looseNames(), apps);
+    const QStringList loose = foundIDs(looseNames(), apps);
     const qsizetype n = loose.size();
     std::vector<Tile> tiles;
     const auto addLoose = [&](qsizetype from, qsizetype to) {
@@ -281,7 +280,7 @@ QList<Workspace> demoWorkspaces(const QList<InstalledApp>& apps) {
 }
 
 std::optional<HabitDetector::Habit> demoHabit(const QList<InstalledApp>& apps) {
-    const QStringList ids = found(names({"Mail", "Calendar", "Reminders"}), apps);
+    const QStringList ids = foundIDs(names({"Mail", "Calendar", "Reminders"}), apps);
     if (ids.size() < 3)
         return std::nullopt;
     return HabitDetector::Habit{ids, 4, 545, {2, 3, 4, 5}};
@@ -321,7 +320,7 @@ void demoDesk(const QList<InstalledApp>& apps) {
             const QDateTime at(date, QTime(slot.hour, int(15 * position)), zone);
             if (!at.isValid() || (offset == 0 && at >= now))
                 continue;
-            const QStringList ids = found(slot.names, apps);
+            const QStringList ids = foundIDs(slot.names, apps);
             DeskSnapshot snapshot;
             snapshot.date = at.toUTC();
             snapshot.apps = ids;

@@ -52,6 +52,10 @@ QList<InstalledApp> demoApps();
 /// is exactly `name`.
 std::optional<QString> id(const QString& name, const QList<InstalledApp>& apps);
 
+/// The ids of the names found among the apps, in list order; names without
+/// an app are left out.
+QStringList foundIDs(const QStringList& names, const QList<InstalledApp>& apps);
+
 /// The demo grid: loose apps, the four folders, the rest of the apps; the
 /// app named "Apps" hidden, TextEdit renamed "Plain text".
 Board demoBoard(const QList<InstalledApp>& apps);

@@ -67,14 +67,6 @@ void both(const QString& name, const std::optional<QSizeF>& size, double settle,
     shot(name, size, true, true, settle, view);
 }
 
-QStringList found(std::initializer_list<const char*> names, const QList<InstalledApp>& apps) {
-    QStringList ids;
-    for (const char* name : names)
-        if (const auto app = id(QString::fromUtf8(name), apps))
-            ids.append(*app);
-    return ids;
-}
-
 /// The demo state: the apps and the current board (or `board`), the
 /// workspaces, the Focus filter, the active workspace and its session.
 void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
@@ -180,7 +172,8 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
         s.setHintsMode(true);
         s.setHighlight(3);
     });
-    const QStringList chosen = found({"Notes", "Reminders", "Calendar"}, apps);
+    const QStringList chosen = foundIDs(
+        {QStringLiteral("Notes"), QStringLiteral("Reminders"), QStringLiteral("Calendar")}, apps);
     grid(QStringLiteral("07-grid-multiselect"), [&chosen](LauncherState& s) {
         s.setSelected(QSet<QString>(chosen.begin(), chosen.end()));
     });

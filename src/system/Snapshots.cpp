@@ -26,15 +26,6 @@ QString& preparedFolder() {
     return folder;
 }
 
-/// The id of the demo app of each name, in order, names without one left out.
-QStringList foundIDs(const QStringList& names, const QList<InstalledApp>& apps) {
-    QStringList ids;
-    for (const QString& name : names)
-        if (const auto found = id(name, apps))
-            ids.append(*found);
-    return ids;
-}
-
 /// Four saves of the board, each with one more rename than the one before,
 /// so that the layout history holds entries as a user's would.
 void stageLayoutHistory(AppModel& model, Board board) {

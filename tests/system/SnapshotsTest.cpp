@@ -49,12 +49,13 @@ QImage uniform(int width, int height, QColor colour) {
     return image;
 }
 
-/// `uniform` black 100 x 100 with the first `count` sample positions after
-/// the corner set to white (the corner is sample 0).
+/// Black, with the first `count` sample positions after the corner (sample
+/// 0) set to white. At 401 pixels (a prime) each of the 400 samples falls on
+/// a pixel of its own.
 QImage withDifferingSamples(int count) {
-    QImage image = uniform(100, 100, Qt::black);
+    QImage image = uniform(401, 401, Qt::black);
     for (int i = 1; i <= count; ++i)
-        image.setPixelColor(int((i * 7919) % 100), int((i * 104729) % 100), Qt::white);
+        image.setPixelColor(int((i * 7919) % 401), int((i * 104729) % 401), Qt::white);
     return image;
 }
 
@@ -269,8 +270,11 @@ TEST(SnapshotsTest, StagingFillsTheModelFromTheFixtureRoot) {
     EXPECT_TRUE(IconCache::shared().holds(idOf("Mail")));
     EXPECT_TRUE(IconCache::shared().holds(Snapshots::kDemoBundleID));
 
-    // Three history entries: the first save had no layout to keep.
-    EXPECT_EQ(historyReasons(model), QStringList({"Renamed folder", "Hid Apps", "Made a folder"}));
+    // Three history entries: the first save had no layout to keep. (The
+    // test's clock stands still, so they share one time and their order.)
+    QStringList reasons = historyReasons(model);
+    reasons.sort();
+    EXPECT_EQ(reasons, QStringList({"Hid Apps", "Made a folder", "Renamed folder"}));
     EXPECT_FALSE(QFileInfo::exists(realSupport));
 }
 
