@@ -37,8 +37,7 @@ QString restoredDate(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toTimeZone(Clock::current().timeZone());
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
-           Localized::text(QStringLiteral(" at ")) +
-           Dates::shortTime(local.time(), locale);
+           Localized::text(QStringLiteral(" at ")) + Dates::shortTime(local.time(), locale);
 }
 
 } // namespace

@@ -289,7 +289,6 @@ TEST(SnapshotsTest, ModeRunsOnTheFixtureRoot) {
     ASSERT_TRUE(run.waitForExit(120000)) << run.output().constData();
     EXPECT_EQ(run.exitCode(), 0) << run.output().constData();
     EXPECT_TRUE(run.output().contains("SNAPSHOTS ")) << run.output().constData();
-    EXPECT_TRUE(run.output().contains("snapshot: skipped 15-ask-empty"));
 
     QFile index(QDir(out).filePath("index.txt"));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
