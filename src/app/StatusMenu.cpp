@@ -4,7 +4,7 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/KeyText.h"

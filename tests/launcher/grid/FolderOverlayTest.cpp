@@ -2,7 +2,7 @@
 // of an edited title.
 
 #include "launcher/grid/FolderOverlay.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"

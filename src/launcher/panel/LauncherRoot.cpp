@@ -1,4 +1,4 @@
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "app/AppModel.h"
 #include "launcher/LauncherController.h"
@@ -6,8 +6,8 @@
 #include "launcher/grid/BackdropPicture.h"
 #include "launcher/grid/FolderTransition.h"
 #include "launcher/grid/GridArea.h"
-#include "launcher/grid/GridChrome.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/HabitSuggestionBar.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"

@@ -1,4 +1,4 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "app/AppModel.h"
 #include "core/ask/AskQuery.h"

@@ -1,4 +1,4 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
