@@ -5,6 +5,7 @@
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "launcher/MiniLauncherView.h"
+#include "launcher/MiniLauncherWindow.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/KeyText.h"

@@ -2,6 +2,7 @@
 
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
+#include "launcher/MiniLauncherWindow.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
 

@@ -8,6 +8,9 @@
 #include "launcher/grid/WorkspaceBar.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/AllAppsToggle.h"
+#include "launcher/grid/NewWorkspaceButton.h"
+#include "launcher/grid/WorkspaceChip.h"
 #include "settings/SettingsView.h"
 #include "support/WorkspaceFixture.h"
 #include "system/ServiceCalls.h"

@@ -6,6 +6,8 @@
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderGrid.h"
+#include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
 

@@ -9,6 +9,8 @@
 #include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderOverlay.h"
+#include "launcher/grid/PagedGrid.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 

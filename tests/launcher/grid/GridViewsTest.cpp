@@ -9,6 +9,12 @@
 #include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderOverlay.h"
+#include "launcher/grid/PageDots.h"
+#include "launcher/grid/PageGrid.h"
+#include "launcher/grid/PagedGrid.h"
+#include "launcher/grid/WorkspaceBar.h"
+#include "launcher/search/SearchResults.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ManualAnimationDriver.h"
