@@ -6,7 +6,7 @@
 #include "core/grid/VelmoraPaths.h"
 #include "core/history/DeskHistory.h"
 #include "launcher/LauncherState.h"
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
 #include "smart/HabitCenter.h"

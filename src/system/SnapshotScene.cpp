@@ -1,8 +1,8 @@
 #include "system/SnapshotScene.h"
 
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/grid/SearchBar.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "ui/VisualEffect.h"
 
 #include <QHash>

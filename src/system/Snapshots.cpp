@@ -1,7 +1,6 @@
 #include "system/Snapshots.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTest.h"
 #include "core/base/FileIO.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
@@ -9,6 +8,7 @@
 #include "smart/HabitCenter.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotPasses.h"
+#include "ui/SelfTest.h"
 
 #include <QDir>
 #include <QFileInfo>

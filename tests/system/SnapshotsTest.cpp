@@ -1,6 +1,5 @@
 #include "system/Snapshots.h"
 
-#include "app/SelfTest.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "smart/HabitCenter.h"
@@ -9,6 +8,7 @@
 #include "support/VelmoraProcess.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
+#include "ui/SelfTest.h"
 
 #include <QDir>
 #include <QFile>
