@@ -21,6 +21,7 @@ namespace {
 
 using velmora::test::TempHome;
 
+#if !defined(__SANITIZE_ADDRESS__)
 /// The process's data segment and private mappings now, in bytes ("VmData").
 qint64 dataBytesInUse() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -31,6 +32,7 @@ qint64 dataBytesInUse() {
             return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
     return 0;
 }
+#endif
 
 TEST(LocalOpenLocationsTest, FoldersAreTheLocalLocationsOfTheWindowsEachOnce) {
     const LocalOpenLocations::Answer answer{
