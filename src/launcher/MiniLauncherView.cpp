@@ -5,7 +5,6 @@
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
 #include "ui/Brand.h"
 #include "ui/KeyText.h"
@@ -248,7 +247,7 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
                                       Qt::transparent, false, this);
     openGrid->setObjectName(QStringLiteral("openGrid"));
     connect(openGrid, &QAbstractButton::clicked, this,
-            [this] { leave([] { LauncherController::shared().show(); }); });
+            [this] { leave([] { AppModel::shared().showLauncher(); }); });
     shortcut_ = new QLabel(this);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);

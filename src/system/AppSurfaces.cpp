@@ -94,20 +94,20 @@ void showTaking(WindowManager::ID id, const QString& title, bool resizable, Buil
 void AppSurfaces::showWindow(const WindowRequest& request) {
     using ID = WindowManager::ID;
     if (const auto* settings = request.as<WindowRequest::Settings>()) {
-        if (settings->tab)
-            SettingsView::requestedTab = settings->tab;
-        // A window already open shows the tab asked for now, rather than
-        // keeping the request for a later window.
+        // A window already open shows the tab asked for.
+        const std::optional<SettingsTab> tab = settings->tab;
         showTaking<SettingsView>(
-            ID::settings, localized("velmora Settings"), false, [] { return new SettingsView; },
-            [](SettingsView& view) { view.takeRequest(); });
+            ID::settings, localized("velmora Settings"), false,
+            [tab] { return new SettingsView(tab); },
+            [tab](SettingsView& view) { view.request(tab); });
     } else if (const auto* workspaces = request.as<WindowRequest::Workspaces>()) {
-        WorkspacesView::requestedSelection = workspaces->select;
-        // A window already open selects the workspace asked for now; with
-        // none asked for it keeps its selection.
+        // A window already open selects the workspace asked for; with none
+        // asked for it keeps its selection.
+        const std::optional<QUuid> select = workspaces->select;
         showTaking<WorkspacesView>(
-            ID::workspaces, localized("Workspaces"), true, [] { return new WorkspacesView; },
-            [](WorkspacesView& view) { view.takeRequest(); });
+            ID::workspaces, localized("Workspaces"), true,
+            [select] { return new WorkspacesView(select); },
+            [select](WorkspacesView& view) { view.request(select); });
     } else if (request.as<WindowRequest::TimeMachine>()) {
         WindowManager::show(ID::timeMachine, localized("Time machine"), true, false, [] {
             return new PlaceholderView(
