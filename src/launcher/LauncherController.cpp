@@ -5,13 +5,16 @@
 #include "launcher/LauncherState.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
+#include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/local/X11Desktop.h"
+#include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -87,6 +90,7 @@ LauncherController::LauncherController()
     autoHide_->setSingleShot(true);
     autoHide_->setInterval(50);
     connect(autoHide_, &QTimer::timeout, this, &LauncherController::autoHideCheck);
+    attach(*state_);
     wheel_ = new WheelPhases(
         [this](const LauncherScroll& end) {
             if (shown_ && !hiding_)
@@ -102,6 +106,36 @@ LauncherController::~LauncherController() {
     // its window then goes with the process.
     if (QCoreApplication::instance())
         delete panel_.data();
+}
+
+void LauncherController::attach(LauncherState& state) {
+    connect(&state, &LauncherState::appActivated, this, [this](const QString& bundleID) {
+        AppModel::shared().launch(bundleID);
+        hide();
+    });
+    connect(&state, &LauncherState::hideRequested, this, &LauncherController::hide);
+    connect(&state, &LauncherState::settingsRequested, this, [this] {
+        hide();
+        AppModel::shared().openSettings(std::nullopt);
+    });
+    connect(&state, &LauncherState::timeMachineRequested, this,
+            [] { AppModel::shared().openTimeMachine(); });
+    connect(&state, &LauncherState::workspaceRequested, this,
+            [](const Workspace& workspace) { AppModel::shared().open(workspace, std::nullopt); });
+    connect(&state, &LauncherState::showAllAppsToggled, this, [] {
+        AppModel& model = AppModel::shared();
+        model.setShowAllApps(!model.showAllApps());
+    });
+    connect(&state, &LauncherState::suggestionSaveRequested, this, [] {
+        HabitCenter& habits = HabitCenter::shared();
+        if (!habits.suggestions().isEmpty())
+            habits.save(habits.suggestions().first(), false);
+    });
+    connect(&state, &LauncherState::copyRequested, this,
+            [](const QString& text, const QString& symbol) {
+                Platform::get<Clipboard>().setText(text);
+                Toast::show(QStringLiteral("Copied ") + text, symbol, 1.8);
+            });
 }
 
 void LauncherController::setContentFactory(ContentFactory factory) {
