@@ -7,9 +7,9 @@
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
+#include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
-#include "platform/local/X11Desktop.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
@@ -246,10 +246,9 @@ void LauncherController::show() {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         panel_->setWindowOpacity(0); // the fade brings it in
     panel_->show();
-    if (newPanel) {
-        if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
-            desktop->showOnAllDesktops(panel_->winId());
-    }
+    if (newPanel)
+        if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
+            own->showOnAllDesktops(panel_->winId());
     panel_->raise();
     activatePending_ = true;
     panel_->activateWindow();
@@ -355,8 +354,8 @@ void LauncherController::activatePanel() {
     // a window manager that prevents focus stealing may refuse it. The
     // launcher opens at the user's request: ask as the user's own tool (a
     // task bar) does, once the window is on screen.
-    if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
-        desktop->activate(panel_->winId());
+    if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
+        own->activate(panel_->winId());
 }
 
 bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
