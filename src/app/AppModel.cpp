@@ -13,6 +13,7 @@
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/BundleReader.h"
@@ -194,6 +195,9 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     }
     if (persist_)
         GridFilter::save(value, userDefaults());
+    // A new filter shows its grid from the start, not behind the override.
+    setShowAllApps(false);
+    LauncherController::shared().state().setPage(0);
 }
 
 void AppModel::setBadges(const QHash<QString, QString>& badges) {

@@ -7,7 +7,10 @@
 #include "core/base/FileIO.h"
 #include "launcher/LauncherController.h"
 #include "launcher/grid/LauncherRoot.h"
+#include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
+#include "system/DesktopFiles.h"
+#include "system/SessionBus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -44,6 +48,10 @@ EntryMode chooseMode(const QStringList& arguments) {
     if (selfTest || selfTestUi) {
         mode.kind = EntryMode::Kind::selfTest;
         mode.ui = selfTestUi;
+        return mode;
+    }
+    if (args.contains(QStringLiteral("--install-desktop-files"))) {
+        mode.kind = EntryMode::Kind::installDesktopFiles;
         return mode;
     }
     mode.show = args.contains(QStringLiteral("--show"));
@@ -100,7 +108,7 @@ void reopen(bool show, const QStringList& links) {
 QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
-        "       velmora --help | --version\n"
+        "       velmora --help | --version | --install-desktop-files\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
         "app and ends: without arguments it shows or hides the launcher.\n"
@@ -108,6 +116,9 @@ QString usageText() {
         "  --show      show the launcher\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
+        "  --install-desktop-files\n"
+        "              install the desktop entry, KRunner's plugin and (with the\n"
+        "              rights to) GNOME Shell's search provider, then exit\n"
         "\n"
         "Links use the velmora: scheme, for example velmora://toggle,\n"
         "velmora://search?q=mail or velmora://workspace/Deep%20Work. A file whose\n"
@@ -190,6 +201,14 @@ int runEntry(int argc, char** argv) {
     case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");
+    case EntryMode::Kind::installDesktopFiles: {
+        const QCoreApplication app(argc, argv);
+        QStringList report;
+        const bool ok = DesktopFiles::install(LocalLoginItem::frontProgram(), &report);
+        for (const QString& line : report)
+            std::fprintf(stdout, "velmora: %s\n", qPrintable(line));
+        return ok ? 0 : 1;
+    }
     case EntryMode::Kind::normal:
         break;
     }
@@ -262,6 +281,16 @@ int runEntry(int argc, char** argv) {
         return new LauncherRoot(AppModel::shared(), state, parent);
     });
     AppModel::shared().start();
+    // Other programs, the desktop's search and the user's automation reach
+    // the running app over the session bus.
+    std::unique_ptr<SessionBus> bus;
+    if (const auto connection = SessionBus::sessionConnection()) {
+        bus = std::make_unique<SessionBus>(*connection);
+        if (QString error; !bus->serve(&error)) {
+            std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
+            bus.reset();
+        }
+    }
     if (mode.show)
         LauncherController::shared().show();
     openLinks(request.links);

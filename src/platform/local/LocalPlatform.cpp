@@ -26,6 +26,7 @@
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSearchIndex.h"
 #include "platform/local/LocalSounds.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
@@ -76,6 +77,7 @@ void installLocalPlatform() {
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
+    Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }
