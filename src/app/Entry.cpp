@@ -290,6 +290,10 @@ int runEntry(int argc, char** argv) {
             std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
             bus.reset();
         }
+    } else {
+        std::fputs("velmora: no session bus; the intents and the desktop's search are not "
+                   "served\n",
+                   stderr);
     }
     if (mode.show)
         LauncherController::shared().show();
