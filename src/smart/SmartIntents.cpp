@@ -13,10 +13,8 @@ QString RunWorkspaceIntent::title() {
 }
 
 void RunWorkspaceIntent::perform() const {
-    if (!target)
-        return;
-    if (const auto found = savedWorkspace(*target))
-        AppModel::shared().open(*found, std::nullopt);
+    // What the desktop's search runs does what opening a workspace does.
+    OpenWorkspaceIntent{target}.perform();
 }
 
 QString OpenFolderIntent::title() {

@@ -1,11 +1,11 @@
 #include "system/SpotlightIndex.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTest.h"
 #include "core/grid/FolderEntity.h"
 #include "core/workspaces/WorkspaceEntity.h"
 #include "platform/Platform.h"
 #include "platform/SearchIndex.h"
+#include "ui/SelfTest.h"
 
 #include <QTimer>
 

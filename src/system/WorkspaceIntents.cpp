@@ -5,13 +5,18 @@
 #include "launcher/LauncherController.h"
 
 namespace velmora {
+namespace {
 
+/// The saved workspace of the live model with the entity's id: an entity
+/// picked earlier still finds a renamed workspace, and none once deleted.
 std::optional<Workspace> savedWorkspace(const WorkspaceEntity& entity) {
     for (const Workspace& workspace : AppModel::shared().workspaces())
         if (workspace.id == entity.id)
             return workspace;
     return std::nullopt;
 }
+
+} // namespace
 
 QString OpenWorkspaceIntent::title() {
     return Localized::text(QStringLiteral("Open Workspace"));

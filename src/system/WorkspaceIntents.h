@@ -43,7 +43,4 @@ struct ShowGridIntent {
     void perform() const;
 };
 
-/// The saved workspace (in the live model) with the entity's id, if any.
-std::optional<Workspace> savedWorkspace(const WorkspaceEntity& entity);
-
 } // namespace velmora

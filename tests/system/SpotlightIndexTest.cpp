@@ -2,11 +2,11 @@
 
 #include "system/SpotlightIndex.h"
 
-#include "app/SelfTest.h"
 #include "platform/SearchIndex.h"
 #include "support/BoardText.h"
 #include "support/FakeSearchIndex.h"
 #include "support/ModelFixture.h"
+#include "ui/SelfTest.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
