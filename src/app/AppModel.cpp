@@ -193,6 +193,9 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     }
     if (persist_)
         GridFilter::save(value, userDefaults());
+    // A new filter shows its grid from the start, not behind the override.
+    setShowAllApps(false);
+    Surfaces::installed().showFirstPage();
 }
 
 void AppModel::setBadges(const QHash<QString, QString>& badges) {

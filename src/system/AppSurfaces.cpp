@@ -54,6 +54,10 @@ void AppSurfaces::rebuildLauncher() {
     LauncherController::shared().rebuild();
 }
 
+void AppSurfaces::showFirstPage() {
+    LauncherController::shared().state().setPage(0);
+}
+
 void AppSurfaces::updateLauncherTriggers() {
     LauncherController::shared().updateTriggers();
 }

@@ -84,8 +84,8 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
               QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
                            "LauncherController.updateTriggers", "LumenperchBridge.start",
                            "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
-                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update",
-                           "SpotlightIndex.update"}));
+                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update"}));
+    EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -179,18 +179,23 @@ TEST(AppModelTest, SaveBoardFailureShowsAToastAndKeepsTheBoard) {
 TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisting) {
     ModelFixture f;
     AppModel& model = f.start();
+    QTimer& reindex = SpotlightIndex::shared().work();
     ServiceCalls::clear();
+    reindex.stop();
     model.saveBoard(std::nullopt);
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(reindex.isActive());
     model.saveBoard(QString());
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
+    EXPECT_EQ(ServiceCalls::log(), QStringList({"CloudSync.boardChanged"}));
+    EXPECT_TRUE(reindex.isActive());
 
     ServiceCalls::clear();
+    reindex.stop();
     QFile::remove(VelmoraPaths::layout());
     model.setPersist(false);
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(reindex.isActive());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
 }
 
@@ -521,6 +526,8 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         const char* name;
         std::function<void(Prefs&)> change;
         QStringList calls;
+        /// The search index schedules a run.
+        bool reindexes = false;
     };
     const Case cases[] = {
         {"equal record", [](Prefs&) {}, {}},
@@ -539,7 +546,7 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         {"habits",
          [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
          {"HabitCenter.refresh"}},
-        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {"SpotlightIndex.update"}},
+        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {}, true},
         {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
         {"corner",
          [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
@@ -570,7 +577,8 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
              p.toggleShortcut.keyCode = 1;
              p.spotlight = false;
          },
-         {"AppModel.registerShortcuts", "SpotlightIndex.update", "ControllerInput.update"}},
+         {"AppModel.registerShortcuts", "ControllerInput.update"},
+         true},
     };
     for (const Case& c : cases) {
         ModelFixture f;
@@ -581,6 +589,7 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         const int writes = f.defaults->writes;
         model.setPrefs(prefs);
         EXPECT_EQ(ServiceCalls::log(), c.calls) << c.name;
+        EXPECT_EQ(SpotlightIndex::shared().work().isActive(), c.reindexes) << c.name;
         EXPECT_EQ(f.defaults->writes, writes + 1) << c.name;
         EXPECT_EQ(Prefs::load(*f.defaults), prefs) << c.name;
         EXPECT_EQ(spy.count(), prefs == Prefs() ? 0 : 1) << c.name;

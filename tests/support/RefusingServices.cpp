@@ -10,6 +10,7 @@
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSearchIndex.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUserDefaults.h"
@@ -31,6 +32,8 @@ void installTestPlatform() {
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QStringLiteral("hicolor"))));
+    // Records stay in memory; a test that reads them installs one of its own.
+    Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
 
     Platform::install<UrlOpener>(std::make_shared<RefusingUrlOpener>());
     Platform::install<Http>(std::make_shared<RefusingHttp>());

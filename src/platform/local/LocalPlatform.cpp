@@ -26,6 +26,7 @@
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSearchIndex.h"
 #include "platform/local/LocalSounds.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
@@ -80,6 +81,7 @@ void installLocalPlatform() {
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
+    Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }
