@@ -59,9 +59,8 @@ protected:
     ::testing::AssertionResult reaches(const State& state) {
         if (QTest::qWaitFor([&] { return voice.state() == state; }, 10000))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "state stayed " << int(voice.state().kind) << " "
-               << voice.state().text.toStdString();
+        return ::testing::AssertionFailure() << "state stayed " << int(voice.state().kind) << " "
+                                             << voice.state().text.toStdString();
     }
 
     /// One whole utterance: press, listen, release with `text` as the result.

@@ -127,7 +127,8 @@ TEST_F(VoiceHUDTest, TheCardShowsEachStage) {
         {State::working(), QStringLiteral("velmora, open Safari"), QStringLiteral("Working\u2026")},
         {State::done(QStringLiteral("Opening Safari")), QStringLiteral("velmora, open Safari"),
          QStringLiteral("Opening Safari")},
-        {State::failed(QStringLiteral("Didn't catch that")), {},
+        {State::failed(QStringLiteral("Didn't catch that")),
+         {},
          QStringLiteral("Didn't catch that")},
     };
     for (const auto& c : cases) {
@@ -156,8 +157,8 @@ TEST_F(VoiceHUDTest, TheCardShowsEachStage) {
 
 TEST_F(VoiceHUDTest, ALongResultWrapsToTwoLinesAndShrinksBeforeItIsCut) {
     VoiceHUDView view;
-    commander.setState(State::failed(
-        QStringLiteral("No microphone found: check your desktop's sound settings")));
+    commander.setState(
+        State::failed(QStringLiteral("No microphone found: check your desktop's sound settings")));
     EXPECT_EQ(view.titleLines().size(), 2);
     EXPECT_DOUBLE_EQ(view.titlePixelSize(), 13);
 
