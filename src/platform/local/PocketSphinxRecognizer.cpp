@@ -19,6 +19,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -42,9 +43,7 @@ struct PocketSphinxRecognizer::SessionState {
     /// Guards everything below (the session's lock).
     std::mutex lock;
     std::condition_variable wake;
-    std::deque<std::vector<qint16>> queue;
-    qint64 queuedSamples = 0;
-    qint64 droppedSamples = 0;
+    AudioQueue queue;
     bool stop = false;
     bool captureEnded = false;
     QString text;
@@ -78,22 +77,30 @@ struct PocketSphinxRecognizer::SessionState {
         wake.notify_all();
     }
 
-    /// Capture thread: queues a chunk, dropping the oldest audio beyond the
-    /// bound so that a stalled decoder cannot make the queue grow.
+    /// Capture thread: queues a chunk for the decoder.
     void push(std::vector<qint16> chunk) {
         {
             std::lock_guard guard(lock);
-            queuedSamples += qint64(chunk.size());
-            queue.push_back(std::move(chunk));
-            while (queuedSamples > kMaxQueuedSamples && queue.size() > 1) {
-                queuedSamples -= qint64(queue.front().size());
-                droppedSamples += qint64(queue.front().size());
-                queue.pop_front();
-            }
+            queue.push(std::move(chunk));
         }
         wake.notify_all();
     }
 };
+
+void PocketSphinxRecognizer::AudioQueue::push(std::vector<qint16> chunk) {
+    queued_ += qint64(chunk.size());
+    chunks_.push_back(std::move(chunk));
+    while (queued_ > kMaxQueuedSamples && chunks_.size() > 1) {
+        queued_ -= qint64(chunks_.front().size());
+        dropped_ += qint64(chunks_.front().size());
+        chunks_.pop_front();
+    }
+}
+
+std::deque<std::vector<qint16>> PocketSphinxRecognizer::AudioQueue::takeAll() {
+    queued_ = 0;
+    return std::exchange(chunks_, {});
+}
 
 namespace {
 
@@ -332,8 +339,7 @@ void PocketSphinxRecognizer::Worker::runSession(const std::shared_ptr<SessionSta
                 std::unique_lock guard(state->lock);
                 state->wake.wait_for(guard, std::chrono::milliseconds(kPartialIntervalMs),
                                      [&] { return !state->queue.empty() || state->captureEnded; });
-                chunks.swap(state->queue);
-                state->queuedSamples = 0;
+                chunks = state->queue.takeAll();
                 ended = state->captureEnded;
             }
             for (const std::vector<qint16>& chunk : chunks)

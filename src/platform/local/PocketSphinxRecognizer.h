@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,26 @@ public:
     static constexpr int kPartialIntervalMs = 100;
     /// Samples read from the microphone at a time (100 ms).
     static constexpr int kChunkSamples = AudioInput::kSampleRate / 10;
+
+    /// Microphone audio waiting for the decoder, in chunks: at most
+    /// `kMaxQueuedSamples`, the oldest chunks dropped beyond that so that a
+    /// decoder that falls behind cannot make it grow. Not locked itself: the
+    /// session's lock guards it.
+    class AudioQueue {
+    public:
+        void push(std::vector<qint16> chunk);
+        /// Every chunk waiting, oldest first; the queue is then empty.
+        std::deque<std::vector<qint16>> takeAll();
+        bool empty() const { return chunks_.empty(); }
+        qint64 queued() const { return queued_; }
+        /// Samples dropped since the session began.
+        qint64 dropped() const { return dropped_; }
+
+    private:
+        std::deque<std::vector<qint16>> chunks_;
+        qint64 queued_ = 0;
+        qint64 dropped_ = 0;
+    };
 
     PocketSphinxRecognizer(Model model, AudioSource audio);
     /// Stops every session still recording and waits for the worker.

@@ -108,5 +108,89 @@ TEST_F(PocketSphinxRecognizerTest, ASessionRecordsTheMicrophoneUntilFinished) {
         << text->toStdString();
 }
 
+TEST_F(PocketSphinxRecognizerTest, TheModelLoadsAtTheFirstUseAndTheGrammarOnlyWhenNamesChange) {
+    PocketSphinxRecognizer fresh(PocketSphinxRecognizer::Model::standard(), {});
+    fresh.setVocabulary(desktopVocabulary());
+    EXPECT_FALSE(fresh.loaded());
+    EXPECT_EQ(fresh.grammarBuilds(), 0);
+    QString error;
+    const auto samples =
+        WavAudioInput::load(fixture(QStringLiteral("velmora-close-workspace")), &error);
+    ASSERT_TRUE(samples) << error.toStdString();
+    EXPECT_EQ(VoiceCommand::parse(fresh.decode(*samples)), VoiceCommand::closeWorkspace());
+    EXPECT_TRUE(fresh.loaded());
+    EXPECT_EQ(fresh.grammarBuilds(), 1);
+
+    fresh.setVocabulary(desktopVocabulary()); // the same names: nothing to do
+    (void)fresh.decode(*samples);
+    EXPECT_EQ(fresh.grammarBuilds(), 1);
+
+    // A new app whose name no dictionary knows gets a pronunciation.
+    VoiceGrammar::Vocabulary more = desktopVocabulary();
+    more.apps.append(QStringLiteral("Zorblax Studio"));
+    fresh.setVocabulary(more);
+    EXPECT_EQ(VoiceCommand::parse(fresh.decode(*samples)), VoiceCommand::closeWorkspace());
+    EXPECT_EQ(fresh.grammarBuilds(), 2);
+}
+
+/// A microphone that cannot be opened.
+class BrokenMicrophone : public AudioInput {
+public:
+    bool reachable() override { return true; }
+    std::unique_ptr<Stream> open(QString* error) override {
+        *error = QStringLiteral("The microphone could not be opened: Connection refused");
+        return nullptr;
+    }
+};
+
+TEST_F(PocketSphinxRecognizerTest, SessionsThatCannotStartSaySo) {
+    const auto make = [](PocketSphinxRecognizer& recognizer, SpeechRecognizer::Engine engine) {
+        std::optional<std::pair<bool, std::optional<QString>>> answer;
+        recognizer.makeSession(engine, QLocale(QStringLiteral("de_DE")), {},
+                               [&](std::unique_ptr<SpeechRecognizer::Session> session,
+                                   const std::optional<QString>& error) {
+                                   answer = std::make_pair(session != nullptr, error);
+                               });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(std::make_pair(false, std::optional<QString>()));
+    };
+    // The newer analyzer does not exist here: no session, no error.
+    const auto analyzer = make(*recognizer_, SpeechRecognizer::Engine::analyzer);
+    EXPECT_FALSE(analyzer.first);
+    EXPECT_FALSE(analyzer.second);
+
+    PocketSphinxRecognizer missing({QStringLiteral("/nonexistent/hmm"), {}, {}},
+                                   [] { return std::make_shared<BrokenMicrophone>(); });
+    EXPECT_FALSE(missing.installed());
+    EXPECT_TRUE(missing.describe(QLocale::system()).endsWith(QStringLiteral("false")));
+    const auto notInstalled = make(missing, SpeechRecognizer::Engine::legacy);
+    EXPECT_FALSE(notInstalled.first);
+    EXPECT_FALSE(notInstalled.second);
+
+    // Another language is heard with the English model; a microphone that
+    // cannot open is the error of the start.
+    audio_ = std::make_shared<BrokenMicrophone>();
+    const auto broken = make(*recognizer_, SpeechRecognizer::Engine::legacy);
+    EXPECT_FALSE(broken.first);
+    EXPECT_EQ(broken.second,
+              QStringLiteral("The microphone could not be opened: Connection refused"));
+}
+
+TEST(PocketSphinxAudioQueueTest, AStalledDecoderCannotMakeTheQueueGrow) {
+    PocketSphinxRecognizer::AudioQueue queue;
+    const int chunk = PocketSphinxRecognizer::kChunkSamples;
+    // Forty seconds of audio while nothing is taken.
+    for (int i = 0; i < 400; ++i)
+        queue.push(std::vector<qint16>(size_t(chunk), qint16(i)));
+    EXPECT_LE(queue.queued(), PocketSphinxRecognizer::kMaxQueuedSamples);
+    EXPECT_EQ(queue.queued() + queue.dropped(), qint64(400) * chunk);
+    const auto chunks = queue.takeAll();
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.back().front(), 399); // the newest audio is kept
+    EXPECT_EQ(chunks.front().front(), 400 - qint64(chunks.size()));
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(queue.queued(), 0);
+}
+
 } // namespace
 } // namespace velmora
