@@ -177,7 +177,12 @@ struct PocketSphinxRecognizer::Worker {
     bool ensureLoaded();
     void ensureGrammar();
     std::optional<QString> lookup(const QString& word) const;
-    QString dictate(const qint16* samples, size_t count);
+    /// Decodes `count` samples as one whole utterance with `search`; with
+    /// `markerFrame`, also where the dictation marker begins (-1: nowhere).
+    QString pass(const char* search, const qint16* samples, size_t count, int* markerFrame);
+    /// The final text of an utterance: the grammar, then free dictation
+    /// where the grammar holds nothing or only the dictation marker.
+    QString finalText(const std::vector<qint16>& audio);
     void runSession(const std::shared_ptr<SessionState>& state);
 };
 
@@ -248,29 +253,64 @@ void PocketSphinxRecognizer::Worker::ensureGrammar() {
     ++builds;
 }
 
-QString PocketSphinxRecognizer::Worker::dictate(const qint16* samples, size_t count) {
-    if (count == 0 || ps_set_search(decoder, lmSearch.constData()) != 0)
+QString PocketSphinxRecognizer::Worker::pass(const char* search, const qint16* samples,
+                                             size_t count, int* markerFrame) {
+    if (count == 0 || ps_set_search(decoder, search) != 0)
         return {};
     ps_start_stream(decoder);
     ps_start_utt(decoder);
     ps_process_raw(decoder, samples, count, FALSE, TRUE);
     ps_end_utt(decoder);
     const char* hyp = ps_get_hyp(decoder, nullptr);
+    if (markerFrame) {
+        *markerFrame = -1;
+        for (ps_seg_t* seg = ps_seg_iter(decoder); seg; seg = ps_seg_next(seg)) {
+            if (qstrcmp(ps_seg_word(seg), VoiceGrammar::kDictationMarker) == 0) {
+                int end = 0;
+                ps_seg_frames(seg, markerFrame, &end);
+                ps_seg_free(seg);
+                break;
+            }
+        }
+    }
     return hyp ? QString::fromUtf8(hyp).simplified() : QString();
+}
+
+QString PocketSphinxRecognizer::Worker::finalText(const std::vector<qint16>& audio) {
+    if (audio.empty())
+        return {};
+    if (!grammarReady)
+        return pass(lmSearch.constData(), audio.data(), audio.size(), nullptr);
+    int markerFrame = -1;
+    QString text = pass(kCommandSearch, audio.data(), audio.size(), &markerFrame);
+    // Nothing the grammar holds: the whole utterance as free dictation.
+    if (text.isEmpty())
+        return pass(lmSearch.constData(), audio.data(), audio.size(), nullptr);
+    const QString marker = QString::fromLatin1(VoiceGrammar::kDictationMarker);
+    if (!text.split(u' ').contains(marker))
+        return text;
+    // A search for words the grammar does not know: dictation from where
+    // the marker begins.
+    const size_t offset =
+        std::min(audio.size(), size_t(std::max(markerFrame, 0)) * size_t(samplesPerFrame));
+    const QString free =
+        pass(lmSearch.constData(), audio.data() + offset, audio.size() - offset, nullptr);
+    text.replace(marker, free);
+    return text.simplified();
 }
 
 namespace {
 
-/// One utterance on the decoder thread: the grammar first, then, where it
-/// needs one, the dictation pass over the kept audio.
+/// One utterance on the decoder thread. While it is spoken, a live pass with
+/// the grammar follows the audio for the partial text. The final text comes
+/// from one pass over the whole utterance, whose cepstral mean is taken from
+/// the utterance itself: live normalisation starts from fixed values and
+/// misheard the first utterance after the model loaded, and would make the
+/// text depend on what was said before.
 class Utterance {
 public:
-    Utterance(ps_decoder_t* decoder, bool grammar, int samplesPerFrame)
-        : decoder_(decoder), grammar_(grammar), samplesPerFrame_(samplesPerFrame) {}
-
-    /// Starts decoding; `lmSearch` when there is no grammar.
-    void start(const QByteArray& lmSearch) {
-        ps_set_search(decoder_, grammar_ ? kCommandSearch : lmSearch.constData());
+    Utterance(ps_decoder_t* decoder, const char* search) : decoder_(decoder) {
+        ps_set_search(decoder_, search);
         ps_start_stream(decoder_);
         ps_start_utt(decoder_);
     }
@@ -286,39 +326,14 @@ public:
         return hyp ? QString::fromUtf8(hyp) : QString();
     }
 
-    /// Ends the utterance and gives its text.
-    template <typename Dictate> QString finish(Dictate dictate) {
+    /// Ends the live pass; the audio heard, for the final pass.
+    const std::vector<qint16>& end() {
         ps_end_utt(decoder_);
-        const char* hyp = ps_get_hyp(decoder_, nullptr);
-        QString text = hyp ? QString::fromUtf8(hyp).simplified() : QString();
-        if (!grammar_)
-            return text;
-        const QString marker = QString::fromLatin1(VoiceGrammar::kDictationMarker);
-        if (text.isEmpty())
-            return dictate(kept_.data(), kept_.size());
-        if (!text.split(u' ').contains(marker))
-            return text;
-        // Free dictation from where the marker begins.
-        int startFrame = -1;
-        for (ps_seg_t* seg = ps_seg_iter(decoder_); seg; seg = ps_seg_next(seg)) {
-            if (startFrame < 0 && marker == QString::fromUtf8(ps_seg_word(seg))) {
-                int end = 0;
-                ps_seg_frames(seg, &startFrame, &end);
-                ps_seg_free(seg);
-                break;
-            }
-        }
-        const size_t offset =
-            std::min(kept_.size(), size_t(std::max(startFrame, 0)) * size_t(samplesPerFrame_));
-        const QString free = dictate(kept_.data() + offset, kept_.size() - offset);
-        text.replace(marker, free);
-        return text.simplified();
+        return kept_;
     }
 
 private:
     ps_decoder_t* decoder_;
-    bool grammar_;
-    int samplesPerFrame_;
     std::vector<qint16> kept_;
 };
 
@@ -328,8 +343,7 @@ void PocketSphinxRecognizer::Worker::runSession(const std::shared_ptr<SessionSta
     QString text;
     if (ensureLoaded()) {
         ensureGrammar();
-        Utterance utterance(decoder, grammarReady, samplesPerFrame);
-        utterance.start(lmSearch);
+        Utterance utterance(decoder, grammarReady ? kCommandSearch : lmSearch.constData());
         auto lastReport = std::chrono::steady_clock::now();
         QString reported;
         for (;;) {
@@ -359,8 +373,7 @@ void PocketSphinxRecognizer::Worker::runSession(const std::shared_ptr<SessionSta
                 }
             }
         }
-        text = utterance.finish(
-            [this](const qint16* samples, size_t count) { return dictate(samples, count); });
+        text = finalText(utterance.end());
     } else {
         // Without a model nothing is decoded; the recording still ends.
         std::unique_lock guard(state->lock);
@@ -479,13 +492,10 @@ QString PocketSphinxRecognizer::decode(const std::vector<qint16>& samples) {
             return;
         }
         worker->ensureGrammar();
-        Utterance utterance(worker->decoder, worker->grammarReady, worker->samplesPerFrame);
-        utterance.start(worker->lmSearch);
-        for (size_t at = 0; at < samples.size(); at += size_t(kChunkSamples))
-            utterance.feed(samples.data() + at,
-                           std::min(size_t(kChunkSamples), samples.size() - at));
-        result.set_value(utterance.finish(
-            [worker](const qint16* s, size_t n) { return worker->dictate(s, n); }));
+        // As at a key-up after the live pass kept up: the final pass alone.
+        const size_t kept = std::min(samples.size(), size_t(kMaxKeptSamples));
+        result.set_value(
+            worker->finalText(std::vector<qint16>(samples.begin(), samples.begin() + kept)));
     });
     return text.get();
 }

@@ -15,10 +15,11 @@ namespace velmora {
 /// Speech recognition with pocketsphinx and its US English model, offline.
 /// A session records the microphone on a thread of its own into a bounded
 /// queue; the decoder, on one worker thread, follows it with a grammar of
-/// the commands and the current names (`VoiceGrammar`), reports partial
-/// hypotheses at most ten times a second and gives the final text when the
-/// recording ends. A search the grammar cannot hold is decoded again with
-/// the general language model (free dictation). The model is loaded on the
+/// the commands and the current names (`VoiceGrammar`) and reports partial
+/// hypotheses at most ten times a second. When the recording ends, one pass
+/// over the whole utterance gives the final text; a search the grammar
+/// cannot hold is decoded again with the general language model (free
+/// dictation). The model is loaded on the
 /// worker at the first session and kept; the grammar is rebuilt there when
 /// the names change. The newer analyzer engine does not exist here: asked
 /// for it, `makeSession` answers that it cannot serve.
@@ -80,9 +81,9 @@ public:
     void setVocabulary(const VoiceGrammar::Vocabulary& vocabulary) override;
     void makeSession(Engine engine, const QLocale& locale, OnText onText, Made made) override;
 
-    /// Decodes one whole utterance with the current grammar (and the
-    /// dictation pass when it needs one) on the worker, and waits for the
-    /// text. For tests and benchmarks; the app uses sessions.
+    /// The final pass of a session over one whole utterance, with the
+    /// current grammar (and the dictation pass when it needs one), on the
+    /// worker; waits for the text. For tests and benchmarks.
     QString decode(const std::vector<qint16>& samples);
     /// Loads the model now when it is not loaded yet, and waits; false when
     /// it cannot be loaded.

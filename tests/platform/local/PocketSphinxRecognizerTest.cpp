@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -87,9 +89,43 @@ TEST_F(PocketSphinxRecognizerTest, SpokenFixturesDecodeToTheirCommands) {
     }
 }
 
+/// A WAV file as the microphone, all at once; says when it has been read
+/// to its end (the user has finished speaking).
+class SpokenInput : public AudioInput {
+public:
+    explicit SpokenInput(const QString& path) : file_(path, false) {}
+    std::atomic<bool> ended{false};
+
+    bool reachable() override { return true; }
+    std::unique_ptr<Stream> open(QString* error) override {
+        class Counted : public Stream {
+        public:
+            Counted(std::unique_ptr<Stream> inner, std::atomic<bool>& ended)
+                : inner_(std::move(inner)), ended_(ended) {}
+            int read(qint16* samples, int count) override {
+                const int got = inner_->read(samples, count);
+                if (got < count)
+                    ended_ = true;
+                return got;
+            }
+
+        private:
+            std::unique_ptr<Stream> inner_;
+            std::atomic<bool>& ended_;
+        };
+        std::unique_ptr<Stream> inner = file_.open(error);
+        if (!inner)
+            return nullptr;
+        return std::make_unique<Counted>(std::move(inner), ended);
+    }
+
+private:
+    WavAudioInput file_;
+};
+
 TEST_F(PocketSphinxRecognizerTest, ASessionRecordsTheMicrophoneUntilFinished) {
-    audio_ =
-        std::make_shared<WavAudioInput>(fixture(QStringLiteral("velmora-open-firefox")), false);
+    auto spoken = std::make_shared<SpokenInput>(fixture(QStringLiteral("velmora-open-firefox")));
+    audio_ = spoken;
     std::unique_ptr<SpeechRecognizer::Session> session;
     bool made = false;
     recognizer_->makeSession(
@@ -101,6 +137,8 @@ TEST_F(PocketSphinxRecognizerTest, ASessionRecordsTheMicrophoneUntilFinished) {
         });
     ASSERT_TRUE(waitUntil([&] { return made; }));
     ASSERT_TRUE(session);
+    // The key goes up once everything has been said.
+    ASSERT_TRUE(waitUntil([&] { return spoken->ended.load(); }));
     std::optional<QString> text;
     session->finish([&](const QString& t) { text = t; });
     ASSERT_TRUE(waitUntil([&] { return text.has_value(); }));
