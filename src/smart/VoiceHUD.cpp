@@ -1,6 +1,6 @@
 #include "smart/VoiceHUD.h"
 
-#include "app/SelfTest.h"
+#include "ui/SelfTest.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"

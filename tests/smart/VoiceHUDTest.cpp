@@ -1,6 +1,6 @@
 #include "smart/VoiceHUD.h"
 
-#include "app/SelfTest.h"
+#include "ui/SelfTest.h"
 #include "smart/VoiceCommander.h"
 #include "smart/VoiceHUDView.h"
 #include "support/FakeDesktopServices.h"
