@@ -46,9 +46,15 @@ struct PocketSphinxRecognizer::SessionState {
     AudioQueue queue;
     bool stop = false;
     bool captureEnded = false;
+    /// The latest partial text, then the final one.
     QString text;
     bool final = false;
     bool delivered = false;
+    /// The model is loaded and the decoder follows the audio.
+    bool decoding = false;
+    /// `finish` came while the model was still loading: the bounded wait
+    /// starts once it is loaded.
+    bool waitPending = false;
     std::function<void(const QString&)> done;
 
     /// Set once before the threads start; called without the lock.
@@ -67,6 +73,12 @@ struct PocketSphinxRecognizer::SessionState {
             text = state->text;
         }
         done(text);
+    }
+
+    /// Main thread: after `kFinishWaitMs` the text so far is the answer.
+    static void startWait(const std::shared_ptr<SessionState>& state) {
+        QTimer::singleShot(kFinishWaitMs, QCoreApplication::instance(),
+                           [state] { deliver(state); });
     }
 
     void requestStop() {
@@ -113,11 +125,14 @@ public:
     void finish(std::function<void(const QString&)> done) override {
         using State = PocketSphinxRecognizer::SessionState;
         bool ready = false;
+        bool decoding = false;
         {
             std::lock_guard guard(state_->lock);
             state_->done = std::move(done);
             state_->stop = true;
             ready = state_->final;
+            decoding = state_->decoding;
+            state_->waitPending = !ready && !decoding;
         }
         state_->wake.notify_all();
         std::shared_ptr<State> state = state_;
@@ -126,9 +141,10 @@ public:
             return;
         }
         // The decoder answers when the audio has run out; should it not
-        // within the bound, the text recognised so far is the answer.
-        QTimer::singleShot(PocketSphinxRecognizer::kFinishWaitMs, QCoreApplication::instance(),
-                           [state] { State::deliver(state); });
+        // within the bound, the text recognised so far is the answer. A
+        // model still loading (the first press) is waited for first.
+        if (decoding)
+            State::startWait(state);
     }
 
 private:
@@ -343,6 +359,14 @@ void PocketSphinxRecognizer::Worker::runSession(const std::shared_ptr<SessionSta
     QString text;
     if (ensureLoaded()) {
         ensureGrammar();
+        bool waitPending = false;
+        {
+            std::lock_guard guard(state->lock);
+            state->decoding = true;
+            waitPending = state->waitPending;
+        }
+        if (waitPending)
+            onMain([state] { SessionState::startWait(state); });
         Utterance utterance(decoder, grammarReady ? kCommandSearch : lmSearch.constData());
         auto lastReport = std::chrono::steady_clock::now();
         QString reported;
@@ -368,6 +392,10 @@ void PocketSphinxRecognizer::Worker::runSession(const std::shared_ptr<SessionSta
                 if (partial != reported &&
                     !partial.contains(QLatin1String(VoiceGrammar::kDictationMarker))) {
                     reported = partial;
+                    {
+                        std::lock_guard guard(state->lock);
+                        state->text = partial;
+                    }
                     if (state->onText)
                         state->onText(partial);
                 }

@@ -45,7 +45,8 @@ public:
     static constexpr int kMaxQueuedSamples = 10 * AudioInput::kSampleRate;
     /// An utterance's audio kept for the dictation pass (30 s).
     static constexpr int kMaxKeptSamples = 30 * AudioInput::kSampleRate;
-    /// The bounded wait of `finish` for the final text.
+    /// The bounded wait of `finish` for the final text, counted from when the
+    /// model is loaded (at once when it already is).
     static constexpr int kFinishWaitMs = 3000;
     /// Partial hypotheses are reported at most this often.
     static constexpr int kPartialIntervalMs = 100;
