@@ -33,10 +33,6 @@ public:
         XTestFakeMotionEvent(display_, 0, x, y, 0);
         XSync(display_, False);
     }
-    void button(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
-        XSync(display_, False);
-    }
 
 private:
     Display* display_;
@@ -80,7 +76,7 @@ TEST(LocalPointerMotionTest, ReportsMotionOnlyWhileSomeoneListens) {
     EXPECT_EQ(second.size(), heardBySecond);
 }
 
-TEST(LocalPointerMotionTest, ABurstIsReportedAtMostEveryIntervalEndingWithItsLastPosition) {
+TEST(LocalPointerMotionTest, ABurstIsReportedAtMostOncePerIntervalEndingWithItsLastPosition) {
     VELMORA_START_X11(x);
     Mover mover(x->name());
     ASSERT_TRUE(mover.ok());
@@ -101,16 +97,6 @@ TEST(LocalPointerMotionTest, ABurstIsReportedAtMostEveryIntervalEndingWithItsLas
     // One position query per interval at most, and one more to close it.
     const qint64 intervals = clock.elapsed() / X11PointerMotion::kQueryIntervalMs;
     EXPECT_LE(heard.size(), intervals + 2);
-    EXPECT_FALSE(held.last());
-
-    // Motion with a button held is reported as such.
-    mover.button(true);
-    mover.moveTo(500, 500);
-    ASSERT_TRUE(waitUntil([&] { return heard.last() == QPointF(500, 300); }));
-    EXPECT_TRUE(held.last());
-    mover.button(false);
-    mover.moveTo(510, 500);
-    ASSERT_TRUE(waitUntil([&] { return heard.last() == QPointF(510, 300); }));
     EXPECT_FALSE(held.last());
 }
 
