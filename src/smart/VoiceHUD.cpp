@@ -1,11 +1,11 @@
 #include "smart/VoiceHUD.h"
 
-#include "ui/SelfTest.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "smart/VoiceHUDView.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
 
 #include <QPainterPath>
 #include <QRegion>

@@ -1,11 +1,11 @@
 #include "smart/VoiceHUD.h"
 
-#include "ui/SelfTest.h"
 #include "smart/VoiceCommander.h"
 #include "smart/VoiceHUDView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
+#include "ui/SelfTest.h"
 
 #include <QImage>
 #include <QTimer>

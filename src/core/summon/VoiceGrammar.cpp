@@ -1,5 +1,6 @@
 #include "core/summon/VoiceGrammar.h"
 
+#include "core/base/Text.h"
 #include "core/summon/VoiceCommand.h"
 
 #include <QSet>
@@ -68,7 +69,8 @@ void addRule(QString& text, const QString& name, const QStringList& options) {
 QStringList words(const QString& name) {
     QStringList result;
     QString current;
-    const QString lower = name.toLower();
+    // "Café" is said as "cafe": diacritics and width are folded away first.
+    const QString lower = Text::fold(name).toLower();
     for (qsizetype i = 0; i < lower.size(); ++i) {
         const QChar c = lower.at(i);
         const bool letter = c >= u'a' && c <= u'z';

@@ -30,9 +30,10 @@ inline constexpr char kDictationMarker[] = "_speech_";
 inline constexpr int kMaxNames = 400;
 inline constexpr int kMaxWordsPerName = 6;
 
-/// The lower-case words of a name that can be spoken: runs of letters (and
-/// inner apostrophes); digits and symbols separate words and are dropped.
-/// "LibreOffice Writer" gives libreoffice, writer; "GIMP 2.10" gives gimp.
+/// The lower-case words of a name that can be spoken: runs of letters a to z
+/// (and inner apostrophes) once diacritics and width are folded; digits and
+/// other symbols separate words and are dropped. "LibreOffice Writer" gives
+/// libreoffice, writer; "GIMP 2.10" gives gimp; "Café" gives cafe.
 QStringList words(const QString& name);
 
 /// The grammar text (JSGF 1.0) whose public rule is `command`.

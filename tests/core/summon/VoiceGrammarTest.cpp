@@ -21,6 +21,7 @@ TEST(VoiceGrammarTest, NamesBecomeTheWordsThatCanBeSpoken) {
         {"Don\u2019t Starve", {"don't", "starve"}},
         {"R&D notes", {"r", "d", "notes"}},
         {"'quoted'", {"quoted"}},
+        {"Caf\u00E9 \uFF2D\uFF41\uFF50", {"cafe", "map"}},
         {"\u65E5\u672C", {}},
         {"", {}},
     };
