@@ -165,6 +165,11 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
                    "their own\n",
                    stderr);
         return std::nullopt;
+    case SingleInstance::Claim::timedOut:
+        std::fputs(
+            HandOverWire::stuckLine(instance.stuckProcess(), HandOverWire::kDeadlineMs).c_str(),
+            stderr);
+        return 1;
     case SingleInstance::Claim::primary:
         return std::nullopt;
     }
