@@ -41,6 +41,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("doc"), QStringLiteral("description")},
         {QStringLiteral("app"), QStringLiteral("crop_square")},
         {QStringLiteral("mic"), QStringLiteral("mic")},
+        {QStringLiteral("waveform"), QStringLiteral("graphic_eq")},
         {QStringLiteral("moon"), QStringLiteral("nightlight_round")},
         {QStringLiteral("moon.zzz"), QStringLiteral("bedtime")},
         {QStringLiteral("moon.fill"), QStringLiteral("nightlight_round")},

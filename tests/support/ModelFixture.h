@@ -13,6 +13,7 @@
 #include "smart/HabitCenter.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/VoiceCommander.h"
+#include "smart/VoiceHUD.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
 #include "support/FixtureBundles.h"
@@ -45,6 +46,7 @@ struct FreshServices {
     Shared<DeskRecorder>::Scope desk;
     Shared<ShakeTrigger>::Scope shake;
     Shared<VoiceCommander>::Scope voice;
+    Shared<VoiceHUD>::Scope voiceHUD;
     Shared<TriggerCenter>::Scope triggers;
     Shared<StatusMenu>::Scope statusMenu;
     Shared<LumenperchBridge>::Scope bridge;

@@ -83,6 +83,10 @@ class RefusingDialogs : public Dialogs {
 public:
     QStringList alerts;
     void alert(const QString& message, const QString&) override { alerts.append(message); }
+    std::optional<int> choose(const QString& message, const QString&, const QStringList&) override {
+        alerts.append(message);
+        return std::nullopt;
+    }
     std::optional<QString> chooseFile(const QString&, const QList<FileKind>&) override {
         return std::nullopt;
     }

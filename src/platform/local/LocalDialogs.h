@@ -10,6 +10,8 @@ namespace velmora {
 class LocalDialogs : public Dialogs {
 public:
     void alert(const QString& message, const QString& informative) override;
+    std::optional<int> choose(const QString& message, const QString& informative,
+                              const QStringList& buttons) override;
     std::optional<QString> chooseFile(const QString& message,
                                       const QList<FileKind>& kinds) override;
     std::optional<QString> askText(const TextAlert& alert) override;

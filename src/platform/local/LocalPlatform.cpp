@@ -23,6 +23,7 @@
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalOpenLocations.h"
+#include "platform/local/LocalOverlayWindows.h"
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
@@ -36,6 +37,9 @@
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
 #include "platform/local/SdlGameControllers.h"
+#include "platform/local/PocketSphinxRecognizer.h"
+#include "platform/local/PulseAudioInput.h"
+#include "platform/local/WavAudioInput.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
 
@@ -68,6 +72,7 @@ void installLocalPlatform() {
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<OwnWindows>(std::make_shared<X11OwnWindows>(desktop));
+    Platform::install<OverlayWindows>(std::make_shared<LocalOverlayWindows>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());
@@ -82,6 +87,15 @@ void installLocalPlatform() {
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
     Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
+    // A WAV file named in the environment stands in for the microphone, so
+    // that voice commands can be tried without one.
+    const QString wav = qEnvironmentVariable(WavAudioInput::kEnvironmentVariable);
+    if (!wav.isEmpty())
+        Platform::install<AudioInput>(std::make_shared<WavAudioInput>(wav, true));
+    else
+        Platform::install<AudioInput>(std::make_shared<PulseAudioInput>());
+    Platform::install<SpeechRecognizer>(std::make_shared<PocketSphinxRecognizer>(
+        PocketSphinxRecognizer::Model::standard(), [] { return Platform::find<AudioInput>(); }));
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }

@@ -292,6 +292,14 @@ bool X11Desktop::hasWindowManager() const {
     return self && !self->empty() && (*self)[0] == w;
 }
 
+bool X11Desktop::hasCompositor() const {
+    if (!d_->usable())
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d_->display));
+    const Atom selection = XInternAtom(d_->display, name.constData(), False);
+    return XGetSelectionOwner(d_->display, selection) != 0;
+}
+
 QList<X11Desktop::Window> X11Desktop::clients() const {
     QList<Window> out;
     if (const auto list = d_->cardinals(d_->root, d_->clientList, XA_WINDOW))

@@ -42,6 +42,11 @@ public:
     /// (_NET_SUPPORTING_WM_CHECK, naming a window that names itself).
     bool hasWindowManager() const;
 
+    /// True while a compositing manager owns the screen's _NET_WM_CM_S<n>
+    /// selection: only then are translucent windows blended with what lies
+    /// behind them.
+    bool hasCompositor() const;
+
     /// The managed top-level windows, oldest first (_NET_CLIENT_LIST).
     QList<Window> clients() const;
     /// The same windows from bottom to top (_NET_CLIENT_LIST_STACKING; the
