@@ -7,6 +7,7 @@
 #include "core/base/FileIO.h"
 #include "platform/local/LocalPlatform.h"
 #include "system/AppSurfaces.h"
+#include "system/Snapshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,10 +33,9 @@ EntryMode chooseMode(const QStringList& arguments) {
         mode.kind = EntryMode::Kind::version;
         return mode;
     }
-    const qsizetype snapshot = args.indexOf(QStringLiteral("--snapshot"));
-    if (snapshot >= 0 && snapshot + 1 < args.size()) {
+    if (const auto folder = Snapshots::requestedDir(arguments)) {
         mode.kind = EntryMode::Kind::snapshot;
-        mode.snapshotFolder = args.at(snapshot + 1);
+        mode.snapshotFolder = *folder;
         return mode;
     }
     const bool selfTest = args.contains(QStringLiteral("--selftest"));
@@ -95,12 +95,14 @@ void reopen(bool show, const QStringList& links) {
 QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
+        "       velmora --snapshot FOLDER\n"
         "       velmora --help | --version\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
         "app and ends: without arguments it shows or hides the launcher.\n"
         "\n"
         "  --show      show the launcher\n"
+        "  --snapshot  draw every view, with demo data, into PNG files in FOLDER\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
         "\n"
@@ -132,6 +134,26 @@ bool onlyOwnArguments(const QStringList& arguments) {
     return true;
 }
 
+// The screenshot mode: no single instance (it neither listens nor hands
+// over), nothing on a screen, the support folder a throw-away one.
+int runSnapshots(int argc, char** argv, const QString& folder) {
+    // Qt's offscreen platform at one pixel per point, whatever the session.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
+        qunsetenv(scaling);
+    // Before any store exists: everything the run writes goes there.
+    Snapshots::prepare();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installLocalPlatform();
+    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
+    const AppModelScope model(std::make_shared<AppModel>());
+    return Snapshots::run(folder);
+}
+
 InstanceRequest requestFor(const EntryMode& mode) {
     InstanceRequest request{mode.show, {}};
     const QString here = QDir::currentPath();
@@ -160,6 +182,11 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
                    "their own\n",
                    stderr);
         return std::nullopt;
+    case SingleInstance::Claim::timedOut:
+        std::fputs(
+            HandOverWire::stuckLine(instance.stuckProcess(), HandOverWire::kDeadlineMs).c_str(),
+            stderr);
+        return 1;
     case SingleInstance::Claim::primary:
         return std::nullopt;
     }
@@ -181,7 +208,7 @@ int runEntry(int argc, char** argv) {
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
     case EntryMode::Kind::snapshot:
-        return notInThisBuild("the screenshot mode (--snapshot)");
+        return runSnapshots(argc, argv, early.snapshotFolder);
     case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");
