@@ -162,7 +162,6 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     installLocalPlatform();
     // The model's surfaces as in a normal start; the shots draw the views
     // themselves and nothing is put on a screen.
-    AppSurfaces::showGridInLauncher();
     const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     const AppModelScope model(std::make_shared<AppModel>());
     return Snapshots::run(folder);

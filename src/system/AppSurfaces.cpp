@@ -76,10 +76,6 @@ void AppSurfaces::reloadIcons() {
 
 namespace {
 
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
-
 /// Shows the window of `id` built by `build` (only when it is not open yet)
 /// and, when it was open already, lets its view of type `View` take the
 /// request now.

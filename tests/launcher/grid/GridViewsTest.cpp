@@ -19,7 +19,7 @@
 #include "support/FakeMotionPreference.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
+#include "support/RecordingSurfaces.h"
 #include "ui/Brand.h"
 
 #include <QDir>
@@ -45,6 +45,9 @@ const QUuid kFolder = QUuid::fromString(QStringLiteral("{0E9E9900-0000-4000-8000
 /// of the last three, each app with a flat coloured icon in the icon cache.
 struct GridFixture {
     ModelFixture f;
+    /// What the model is asked to show is recorded.
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    SurfacesScope surfacesScope{surfaces};
     LauncherState state;
     std::shared_ptr<FakeFileOpener> opener = std::make_shared<FakeFileOpener>();
     PlatformScope<FileOpener> openerScope{opener};
@@ -194,7 +197,6 @@ TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
     root.resize(1440, 1000);
-    ServiceCalls::clear();
     t.state.setSelected({QStringLiteral("a01")});
     t.state.setOpenFolder(kFolder);
     root.backgroundTap();
@@ -203,9 +205,9 @@ TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     EXPECT_TRUE(root.folderOverlay().isVisibleTo(&root));
     root.backgroundTap();
     EXPECT_FALSE(t.state.openFolder());
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 0);
+    EXPECT_TRUE(t.surfaces->calls.isEmpty());
     root.backgroundTap();
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
 TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
@@ -348,7 +350,7 @@ TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
     ASSERT_EQ(cells.size(), 10);
     const QPoint first = cells[0].rect.center().toPoint();
     const QPoint second = cells[1].rect.center().toPoint();
-    ServiceCalls::clear();
+    QSignalSpy activated(&t.state, &LauncherState::appActivated);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, first);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, second);
     EXPECT_EQ(t.state.selected(), (QSet<QString>{QStringLiteral("a01"), QStringLiteral("a02")}));
@@ -363,7 +365,8 @@ TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
     t.state.setOpenFolder(std::nullopt);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, first);
     EXPECT_EQ(t.f.running->opened.size(), 1);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    ASSERT_EQ(activated.count(), 1) << "the launch that hides the launcher";
+    EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("a01"));
 }
 
 TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
@@ -412,11 +415,11 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     const auto cellsNow = grid.cells();
     const auto target = *std::find_if(cellsNow.begin(), cellsNow.end(),
                                       [](const TileGrid::Cell& c) { return c.tile.asApp(); });
-    ServiceCalls::clear();
+    t.surfaces->calls.clear();
     EXPECT_EQ(dragTo(grid, target.rect.center(), &files, true), Qt::CopyAction);
     ASSERT_EQ(t.opener->opened.size(), 2);
     EXPECT_EQ(t.opener->opened[0].second, t.model().apps().value(*target.tile.asApp()).url);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
 TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
