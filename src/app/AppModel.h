@@ -320,6 +320,11 @@ public:
     /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
+    /// Makes a setup (from a file or another computer) the grid and the
+    /// workspaces: a different grid is saved with `reason` (the replaced one
+    /// stays in the layout history) and fitted to the installed apps; the
+    /// workspaces are saved, and hot keys, sync, index and habits follow.
+    void adoptSetup(const BoardStore::Backup& backup, const QString& reason);
 
     // ----- The app's windows, login item, demo data -------------------------
     // (src/app/AppModelWindows.cpp)

@@ -46,23 +46,25 @@ void AppModel::importSetup(const QString& fromPath) {
             Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
         return;
     }
-    commit(backup->board, Localized::text(QStringLiteral("Imported setup")));
-    reconcile(std::nullopt);
-    setWorkspaces(backup->workspaces);
-    if (persist_) {
-        // The import itself succeeded (the workspaces are in use); a failed
-        // write is noted for the developer, as before nothing is shown.
-        if (QString saveError;
-            !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
-            qWarning("velmora: the imported workspaces could not be saved: %s",
-                     qPrintable(saveError));
-        CloudSync::boardChanged();
-        registerShortcuts();
-        SpotlightIndex::shared().update();
-        HabitCenter::shared().refresh();
-    }
+    adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")));
     Toast::show(Localized::text(QStringLiteral("Setup imported")),
                 QStringLiteral("square.and.arrow.down"), 1.8);
+}
+
+void AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason) {
+    commit(backup.board, reason);
+    reconcile(std::nullopt);
+    setWorkspaces(backup.workspaces);
+    if (!persist_)
+        return;
+    // The new setup is in use either way; a failed write is noted for the
+    // developer, and nothing is shown.
+    if (QString saveError; !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
+        qWarning("velmora: the new workspaces could not be saved: %s", qPrintable(saveError));
+    CloudSync::shared().boardChanged();
+    registerShortcuts();
+    SpotlightIndex::shared().update();
+    HabitCenter::shared().refresh();
 }
 
 } // namespace velmora

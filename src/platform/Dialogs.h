@@ -47,6 +47,13 @@ public:
     /// below it. Returns when it has been dismissed.
     virtual void alert(const QString& message, const QString& informative) = 0;
 
+    /// A modal alert with `message` in bold, `informative` below it and one
+    /// button per title, in the order given; the first is the default
+    /// button. The index of the button pressed, or none when the alert was
+    /// closed without one.
+    virtual std::optional<int> choose(const QString& message, const QString& informative,
+                                      const QStringList& buttons) = 0;
+
     /// A modal open panel for one file of the given kinds, with `message`
     /// above the file list (empty for none). The chosen file's path, or none
     /// when the user cancelled.

@@ -49,6 +49,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("calendar"), QStringLiteral("event")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
+        {QStringLiteral("icloud.and.arrow.down"), QStringLiteral("cloud_download")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
         {QStringLiteral("bolt"), QStringLiteral("bolt")},
         {QStringLiteral("star"), QStringLiteral("star")},

@@ -81,10 +81,14 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
 
     EXPECT_EQ(ServiceCalls::log(),
               QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                           "LauncherController.updateTriggers", "LumenperchBridge.start",
-                           "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
+                           "LauncherController.updateTriggers", "ControllerInput.update",
                            "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update",
                            "SpotlightIndex.update"}));
+    // The bridge and sync are on; the build names no product site, so no
+    // update check is scheduled.
+    EXPECT_TRUE(LumenperchBridge::shared().running());
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
+    EXPECT_FALSE(Updater::shared().timer().isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -178,18 +182,25 @@ TEST(AppModelTest, SaveBoardFailureShowsAToastAndKeepsTheBoard) {
 TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisting) {
     ModelFixture f;
     AppModel& model = f.start();
+    Prefs prefs = model.prefs();
+    prefs.iCloudSync = true;
+    model.setPrefs(prefs);
+    const QTimer& push = CloudSync::shared().pushTimer();
     ServiceCalls::clear();
     model.saveBoard(std::nullopt);
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(push.isActive());
     model.saveBoard(QString());
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
+    EXPECT_EQ(ServiceCalls::log(), QStringList({"SpotlightIndex.update"}));
+    EXPECT_TRUE(push.isActive());
 
+    CloudSync::shared().pushTimer().stop();
     ServiceCalls::clear();
     QFile::remove(VelmoraPaths::layout());
     model.setPersist(false);
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(push.isActive());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
 }
 
@@ -511,10 +522,7 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
          [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
          {"LauncherController.updateTriggers"}},
         {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
-        {"sync on", [](Prefs& p) { p.iCloudSync = true; }, {"CloudSync.start"}},
         {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
-        {"notch bridge on", [](Prefs& p) { p.lumenperch = true; }, {"LumenperchBridge.start"}},
-        {"update checks off", [](Prefs& p) { p.checkUpdates = false; }, {"Updater.scheduleChecks"}},
         {"a theme's keys",
          [](Prefs& p) {
              p.style = Prefs::Style::classic;
@@ -576,19 +584,30 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
 
-    // Turning sync off calls nothing; the bridge off stops it.
+    // Sync, the notch-app bridge and the update checks start when turned on
+    // and stop when turned off.
+    ServiceCalls::clear();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);
-    ServiceCalls::clear();
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
     prefs.iCloudSync = false;
     model.setPrefs(prefs);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(CloudSync::shared().pullTimer().isActive());
     prefs.lumenperch = true;
     model.setPrefs(prefs);
+    EXPECT_TRUE(LumenperchBridge::shared().running());
     prefs.lumenperch = false;
     model.setPrefs(prefs);
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
+    EXPECT_FALSE(LumenperchBridge::shared().running());
+    EXPECT_EQ(LumenperchBridge::shared().status(), QStringLiteral("Off"));
+    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
+    prefs.checkUpdates = false;
+    model.setPrefs(prefs);
+    EXPECT_FALSE(Updater::shared().timer().isActive());
+    prefs.checkUpdates = true;
+    model.setPrefs(prefs);
+    EXPECT_TRUE(Updater::shared().timer().isActive());
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
