@@ -90,10 +90,11 @@ public:
     explicit LocalStream(std::shared_ptr<StreamState> state) : state_(std::move(state)) {}
     ~LocalStream() override {
         state_->cancelled = true;
-        if (QNetworkReply* reply = state_->reply) {
-            reply->abort();
+        // Deleting the reply closes its connection; until then no handler
+        // runs. (Aborting here, within a handler of an answer with an error
+        // status, would report that error a second time.)
+        if (QNetworkReply* reply = state_->reply)
             reply->deleteLater();
-        }
     }
 
 private:
