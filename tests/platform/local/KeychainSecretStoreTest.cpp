@@ -1,0 +1,92 @@
+#include "platform/local/KeychainSecretStore.h"
+
+#include "support/PrivateBus.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace velmora {
+namespace {
+
+using Result = SecretStore::Result;
+
+struct Read {
+    Result result;
+    QByteArray secret;
+};
+
+Read read(SecretStore& store, const QString& service) {
+    std::optional<Read> answer;
+    store.read(service, [&](Result r, const QByteArray& s) { answer = Read{r, s}; });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+        return {Result::failed, "no answer"};
+    return *answer;
+}
+
+template <typename Call> Result done(Call call) {
+    std::optional<Result> answer;
+    call([&](Result r) { answer = r; });
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+        return Result::failed;
+    return *answer;
+}
+
+TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretService) {
+    test::TempHome home;
+    test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    struct RuntimeFolder {
+        QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+        ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", old); }
+    } runtime;
+    qputenv("XDG_RUNTIME_DIR", bus.folder().toUtf8());
+    KeychainSecretStore store;
+    const QString service = QStringLiteral("com.zorvane.velmora.test");
+
+    // Nothing on this bus keeps secrets.
+    EXPECT_EQ(read(store, service).result, Result::noStore);
+    EXPECT_EQ(done([&](auto d) { store.write(service, "token", d); }), Result::noStore);
+
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (daemon.isEmpty()) {
+        GTEST_SKIP() << "gnome-keyring-daemon is not installed: no Secret Service to keep "
+                        "secrets in";
+    }
+    QProcess keyring;
+    keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                           QStringLiteral("--unlock")});
+    ASSERT_TRUE(keyring.waitForStarted(10000));
+    keyring.write("test-password");
+    keyring.closeWriteChannel();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                QStringLiteral("org.freedesktop.secrets"));
+        },
+        20000));
+
+    EXPECT_EQ(read(store, service).result, Result::missing);
+    EXPECT_EQ(done([&](auto d) { store.write(service, "first", d); }), Result::ok);
+    EXPECT_EQ(done([&](auto d) { store.write(service, "second", d); }), Result::ok);
+    const Read kept = read(store, service);
+    EXPECT_EQ(kept.result, Result::ok);
+    EXPECT_EQ(kept.secret, "second");
+    EXPECT_EQ(read(store, QStringLiteral("com.zorvane.other")).result, Result::missing);
+    EXPECT_EQ(done([&](auto d) { store.remove(service, d); }), Result::ok);
+    EXPECT_EQ(read(store, service).result, Result::missing);
+    EXPECT_EQ(done([&](auto d) { store.remove(service, d); }), Result::ok);
+
+    keyring.terminate();
+    keyring.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace velmora
