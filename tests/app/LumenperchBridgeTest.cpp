@@ -4,6 +4,7 @@
 #include "app/LumenperchBridge.h"
 
 #include "platform/local/LocalHttp.h"
+#include "support/CompanionServer.h"
 #include "support/FakeSecretStore.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedServer.h"
@@ -356,6 +357,56 @@ TEST_F(BridgeTest, WithoutASecretStoreItSaysSoInsteadOfWaiting) {
         << bridge.status().toStdString();
     EXPECT_EQ(server.count("/v1/register"), 1);
     EXPECT_EQ(server.count("/v1/events"), 0);
+}
+
+// The whole road against a companion server that behaves like the real one.
+TEST_F(BridgeTest, EndToEndWithACompanionApp) {
+    CompanionServer companion;
+    bridge.setBase(companion.base());
+    const auto wait = [&](auto done) { return QTest::qWaitFor(done, 10000); };
+    bridge.start();
+    ASSERT_TRUE(wait([&] { return companion.waitingRegistrations() == 1; }));
+    EXPECT_EQ(bridge.status(), kWaiting);
+    companion.approve();
+    ASSERT_TRUE(wait([&] { return companion.listeners() == 1; }));
+    EXPECT_EQ(bridge.status(), kConnected);
+    ASSERT_TRUE(wait([&] { return companion.cards().contains(QStringLiteral("launcher")); }));
+    EXPECT_EQ(companion.cards().value(QStringLiteral("launcher")).value("title"), "velmora");
+
+    // Opening a workspace shows it on the card; the card's buttons act.
+    AppModel& model = f.model();
+    const Workspace work = WorkspaceFixture::workspace("Write", {}, Workspace::Others::keep);
+    model.setWorkspaces({work});
+    model.setActiveWorkspace(work.id);
+    bridge.update();
+    const auto title = [&] {
+        return companion.cards().value(QStringLiteral("launcher")).value("title").toString();
+    };
+    ASSERT_TRUE(wait([&] { return title() == QStringLiteral("Write"); }));
+    companion.tap(QStringLiteral("open"));
+    ASSERT_TRUE(wait([&] { return LauncherController::shared().isShown(); }));
+    LauncherController::shared().hide();
+    companion.tap(QStringLiteral("close"));
+    ASSERT_TRUE(wait([&] { return !model.activeWorkspace(); }));
+    bridge.update();
+    ASSERT_TRUE(wait([&] { return title() == QStringLiteral("velmora"); }));
+
+    // Revoked: the stream ends, the old token is refused, and after its
+    // back-off the bridge asks again and carries on.
+    companion.revokeAll();
+    ASSERT_TRUE(wait([&] { return bridge.waitTimer().isActive(); }));
+    fireTimer(bridge.waitTimer());
+    ASSERT_TRUE(wait([&] { return bridge.status() == kReconnecting; }));
+    ASSERT_TRUE(bridge.waitTimer().isActive());
+    fireTimer(bridge.waitTimer());
+    ASSERT_TRUE(wait([&] { return companion.waitingRegistrations() == 1; }));
+    companion.approve();
+    ASSERT_TRUE(wait([&] { return companion.listeners() == 1; }));
+    EXPECT_EQ(bridge.status(), kConnected);
+
+    bridge.stop();
+    ASSERT_TRUE(wait([&] { return companion.cards().isEmpty(); }));
+    EXPECT_EQ(bridge.status(), kOff);
 }
 
 } // namespace
