@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "core/summon/IslandCard.h"
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
@@ -42,18 +43,6 @@ std::optional<QByteArray> field(const QByteArray& line, const char* name) {
     if (!line.startsWith(prefix))
         return std::nullopt;
     return line.mid(prefix.size());
-}
-
-/// Spaces and tabs trimmed from both ends (not other white space).
-QByteArray trimmedBlanks(const QByteArray& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -279,7 +268,7 @@ void LumenperchBridge::streamEnded(bool failed) {
 
 void LumenperchBridge::handleLine(const QByteArray& line) {
     if (const auto name = field(line, "event:")) {
-        eventName_ = QString::fromUtf8(trimmedBlanks(*name));
+        eventName_ = Text::trimmedSpaces(QString::fromUtf8(*name));
         return;
     }
     const auto data = field(line, "data:");
