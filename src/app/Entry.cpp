@@ -6,7 +6,7 @@
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
 #include "launcher/LauncherController.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
 
 #include <QApplication>

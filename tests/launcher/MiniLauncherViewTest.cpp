@@ -1,7 +1,8 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
+#include "launcher/MiniLauncherWindow.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
 
