@@ -214,7 +214,7 @@ void CloudSync::start() {
     if (!AppModel::shared().prefs().iCloudSync)
         return;
     // The folder is looked for on the worker; without one the pull finds
-    // nothing and the timer's pulls stay as cheap.
+    // nothing and stops the timer again.
     runPull(true);
     pullTimer_->start();
 }
@@ -269,6 +269,10 @@ void CloudSync::runPull(bool pushIfMissing) {
 
 void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
     computerName_ = result.computerName;
+    // Without a sync folder there is nothing to pull until sync is started
+    // again (turned on, or at the next start of the app).
+    if (!result.folder)
+        pullTimer_->stop();
     const Look& look = result.look;
     // Sync may have been turned off while the file was read: then nothing
     // is applied, and the next start reads the file again.

@@ -104,7 +104,8 @@ public:
 
     /// Starts syncing, or restarts it: pulls at once (pushing when there is
     /// no setup file yet) and (re)schedules the pull timer. Does nothing
-    /// while the setting `iCloudSync` is off or there is no sync folder.
+    /// while the setting `iCloudSync` is off; without a sync folder the
+    /// timer stops again once the first pull has found none.
     void start();
     /// Stops the pull timer and the pending push (sync turned off).
     void stop();

@@ -76,6 +76,7 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
     prefs.lumenperch = true;
     prefs.iCloudSync = true;
     Prefs::save(prefs, *f.defaults);
+    QDir().mkpath(f.home.file(QStringLiteral("Sync"))); // a folder to sync through
 
     AppModel& model = f.start();
 
@@ -586,6 +587,7 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
 
     // Sync, the notch-app bridge and the update checks start when turned on
     // and stop when turned off.
+    QDir().mkpath(f.home.file(QStringLiteral("Sync")));
     ServiceCalls::clear();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);

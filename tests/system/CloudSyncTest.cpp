@@ -349,6 +349,13 @@ TEST_F(CloudSyncTest, TheSyncFolderIsTheFirstThatExists) {
     EXPECT_EQ(CloudSync::folder(), home + QStringLiteral("/Sync/velmora"));
     QDir(home + QStringLiteral("/Sync")).removeRecursively();
     EXPECT_FALSE(CloudSync::available());
+
+    // Started without a folder, sync stops its timer again.
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    c.sync->start();
+    settle(c);
+    EXPECT_FALSE(c.sync->pullTimer().isActive());
 }
 
 } // namespace

@@ -66,9 +66,12 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
     ASSERT_TRUE(keyring.waitForStarted(10000));
     keyring.write("test-password");
     keyring.closeWriteChannel();
+    // A connection of the test's own: the process's session-bus connection
+    // may have been made before the private bus existed.
+    QDBusConnection watch = QDBusConnection::connectToBus(bus.address(), QStringLiteral("watch"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            return watch.interface()->isServiceRegistered(
                 QStringLiteral("org.freedesktop.secrets"));
         },
         20000));
@@ -84,6 +87,7 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
     EXPECT_EQ(read(store, service).result, Result::missing);
     EXPECT_EQ(done([&](auto d) { store.remove(service, d); }), Result::ok);
 
+    QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
     keyring.terminate();
     keyring.waitForFinished(5000);
 }
