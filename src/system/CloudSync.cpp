@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
@@ -51,6 +52,19 @@ QStringList numberedGroups(const QSettings& settings) {
     std::sort(groups.begin(), groups.end(),
               [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     return groups;
+}
+
+/// Runs `done` with the result on the main thread, unless `owner` is gone by
+/// then.
+template <typename Result, typename Done>
+void whenDone(QObject* owner, const QFuture<Result>& future, Done done) {
+    auto* watcher = new QFutureWatcher<Result>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    watcher->setFuture(future);
 }
 
 } // namespace
@@ -252,19 +266,19 @@ void CloudSync::runPull(bool pushIfMissing) {
         return;
     }
     job_ = true;
-    QtConcurrent::run([last = lastStamp_, name = computerName_,
-                       names = Platform::find<ComputerName>()] {
-        PullResult result;
-        result.folder = folder();
-        if (result.folder)
-            result.look = look(file(*result.folder), last);
-        result.computerName = !name.isEmpty() ? name
-                              : names         ? names->name()
-                                              : QStringLiteral("Computer");
-        return result;
-    }).then(this, [this, pushIfMissing](const PullResult& result) {
-        pulled(result, pushIfMissing);
-    });
+    const QFuture<PullResult> future = QtConcurrent::run(
+        [last = lastStamp_, name = computerName_, names = Platform::find<ComputerName>()] {
+            PullResult result;
+            result.folder = folder();
+            if (result.folder)
+                result.look = look(file(*result.folder), last);
+            result.computerName = !name.isEmpty() ? name
+                                  : names         ? names->name()
+                                                  : QStringLiteral("Computer");
+            return result;
+        });
+    whenDone(this, future,
+             [this, pushIfMissing](const PullResult& result) { pulled(result, pushIfMissing); });
 }
 
 void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
@@ -333,27 +347,29 @@ void CloudSync::runPush() {
     envelope.device = computerName_;
     envelope.saved = Clock::current().now();
     envelope.installID = InstallPing::installID();
-    QtConcurrent::run([envelope, names = Platform::find<ComputerName>()]() mutable {
-        PushResult result;
-        result.saved = envelope.saved;
-        if (envelope.device.isEmpty())
-            envelope.device = names ? names->name() : QStringLiteral("Computer");
-        result.computerName = envelope.device;
-        const auto folder = CloudSync::folder();
-        if (!folder)
+    const QFuture<PushResult> future =
+        QtConcurrent::run([envelope, names = Platform::find<ComputerName>()]() mutable {
+            PushResult result;
+            result.saved = envelope.saved;
+            if (envelope.device.isEmpty())
+                envelope.device = names ? names->name() : QStringLiteral("Computer");
+            result.computerName = envelope.device;
+            const auto folder = CloudSync::folder();
+            if (!folder)
+                return result;
+            const auto data = BoardStore::encoder(envelope.toJson());
+            if (!data)
+                return result;
+            const QString path = file(*folder);
+            // FileIO creates the folder; the write replaces the file at once.
+            result.written = FileIO::writeAtomically(path, *data);
+            if (result.written) {
+                const QFileInfo info(path);
+                result.stamp = Stamp{path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+            }
             return result;
-        const auto data = BoardStore::encoder(envelope.toJson());
-        if (!data)
-            return result;
-        const QString path = file(*folder);
-        // FileIO creates the folder; the write replaces the file at once.
-        result.written = FileIO::writeAtomically(path, *data);
-        if (result.written) {
-            const QFileInfo info(path);
-            result.stamp = Stamp{path, info.size(), info.lastModified().toMSecsSinceEpoch()};
-        }
-        return result;
-    }).then(this, [this](const PushResult& result) { pushed(result); });
+        });
+    whenDone(this, future, [this](const PushResult& result) { pushed(result); });
 }
 
 void CloudSync::pushed(const PushResult& result) {

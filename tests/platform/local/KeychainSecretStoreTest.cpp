@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+// GIO's headers name struct members "signals", which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 #include <optional>
 
 namespace velmora {
@@ -48,6 +54,20 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
         ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", old); }
     } runtime;
     qputenv("XDG_RUNTIME_DIR", bus.folder().toUtf8());
+    // libsecret talks through GLib's shared session-bus connection, which by
+    // default ends the process when its bus goes away: this bus goes with the
+    // test.
+    // The connection is shared while anybody holds it: this hold keeps it
+    // (and its setting) until libsecret holds it too.
+    struct Hold {
+        GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        ~Hold() {
+            if (connection)
+                g_object_unref(connection);
+        }
+    } shared;
+    ASSERT_TRUE(shared.connection);
+    g_dbus_connection_set_exit_on_close(shared.connection, FALSE);
     KeychainSecretStore store;
     const QString service = QStringLiteral("com.zorvane.velmora.test");
 
