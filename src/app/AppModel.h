@@ -324,7 +324,10 @@ public:
     /// workspaces: a different grid is saved with `reason` (the replaced one
     /// stays in the layout history) and fitted to the installed apps; the
     /// workspaces are saved, and hot keys, sync, index and habits follow.
-    void adoptSetup(const BoardStore::Backup& backup, const QString& reason);
+    /// False, with the reason in `error`, when the workspaces could not be
+    /// written (they are in use all the same).
+    [[nodiscard]] bool adoptSetup(const BoardStore::Backup& backup, const QString& reason,
+                                  QString* error = nullptr);
 
     // ----- The app's windows, login item, demo data -------------------------
     // (src/app/AppModelWindows.cpp)

@@ -315,10 +315,18 @@ void CloudSync::apply(const Envelope& envelope) {
     const QString reason = Localized::format(QStringLiteral("Synced from %@"), {envelope.device});
     if (model.persist())
         backUpWorkspaces(reason);
-    model.adoptSetup(envelope.backup, reason);
-    setApplied(envelope.saved);
-    Toast::show(Localized::format(QStringLiteral("Layout synced from %@"), {envelope.device}),
-                QStringLiteral("icloud.and.arrow.down"), 1.8);
+    QString error;
+    if (model.adoptSetup(envelope.backup, reason, &error)) {
+        setApplied(envelope.saved);
+        Toast::show(Localized::format(QStringLiteral("Layout synced from %@"), {envelope.device}),
+                    QStringLiteral("icloud.and.arrow.down"), 1.8);
+    } else {
+        // The synced workspaces would be gone after a restart: said instead
+        // of the success, and the file is applied again by a later pull.
+        lastStamp_ = {};
+        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {error}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+    }
     applying_ = false;
 }
 

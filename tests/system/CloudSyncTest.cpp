@@ -246,6 +246,30 @@ TEST_F(CloudSyncTest, AFailedPushRecordsNothing) {
     EXPECT_EQ(c.model->board(), boardOf({"chat"}));
 }
 
+TEST_F(CloudSyncTest, APullWhoseWorkspacesCannotBeSavedSaysSoAndIsTriedAgain) {
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    // The support folder's place is taken by a file: nothing can be saved.
+    const QString support = VelmoraPaths::support();
+    ASSERT_TRUE(QDir().rename(support, support + QStringLiteral(".away")));
+    QFile blocker(support);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    writeFile({"chat"}, QStringLiteral("laptop"), f.clock->now(), QStringLiteral("other"));
+    c.sync->pull();
+    settle(c);
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces: ")));
+    EXPECT_FALSE(c.sync->lastSync());
+
+    // The same file, once it can be kept, is applied by the next pull.
+    ASSERT_TRUE(QFile::remove(support));
+    ASSERT_TRUE(QDir().rename(support + QStringLiteral(".away"), support));
+    c.sync->pull();
+    settle(c);
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Layout synced from laptop"));
+    EXPECT_EQ(c.sync->lastSync(), f.clock->now());
+}
+
 TEST_F(CloudSyncTest, TurnedOffItStopsPullingAndPushing) {
     Computer& c = computer("c", {"mail"});
     Acting as(c);
