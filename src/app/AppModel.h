@@ -320,6 +320,14 @@ public:
     /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
+    /// Makes a setup (from a file or another computer) the grid and the
+    /// workspaces: a different grid is saved with `reason` (the replaced one
+    /// stays in the layout history) and fitted to the installed apps; the
+    /// workspaces are saved, and hot keys, sync, index and habits follow.
+    /// False, with the reason in `error`, when the workspaces could not be
+    /// written (they are in use all the same).
+    [[nodiscard]] bool adoptSetup(const BoardStore::Backup& backup, const QString& reason,
+                                  QString* error = nullptr);
 
     // ----- The launcher and the app's windows, login item, demo data --------
     // (src/app/AppModelWindows.cpp). What is shown goes through the installed

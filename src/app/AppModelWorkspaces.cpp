@@ -215,7 +215,7 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
     workspaceSaveWork_->stop();
     setWorkspaces(list);
     if (persist_) {
-        CloudSync::boardChanged();
+        CloudSync::shared().boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();
         HabitCenter::shared().refresh();

@@ -52,6 +52,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("books.vertical"), QStringLiteral("menu_book")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
+        {QStringLiteral("icloud.and.arrow.down"), QStringLiteral("cloud_download")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
         {QStringLiteral("bolt"), QStringLiteral("bolt")},
         {QStringLiteral("star"), QStringLiteral("star")},

@@ -77,15 +77,20 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
     prefs.lumenperch = true;
     prefs.iCloudSync = true;
     Prefs::save(prefs, *f.defaults);
+    QDir().mkpath(f.home.file(QStringLiteral("Sync"))); // a folder to sync through
 
     AppModel& model = f.start();
 
     EXPECT_EQ(ServiceCalls::log(),
               QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                           "LauncherController.updateTriggers", "LumenperchBridge.start",
-                           "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
+                           "LauncherController.updateTriggers", "ControllerInput.update",
                            "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update"}));
     EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
+    // The bridge and sync are on; the build names no product site, so no
+    // update check is scheduled.
+    EXPECT_TRUE(LumenperchBridge::shared().running());
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
+    EXPECT_FALSE(Updater::shared().timer().isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -180,15 +185,22 @@ TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisti
     ModelFixture f;
     AppModel& model = f.start();
     QTimer& reindex = SpotlightIndex::shared().work();
+    Prefs prefs = model.prefs();
+    prefs.iCloudSync = true;
+    model.setPrefs(prefs);
+    const QTimer& push = CloudSync::shared().pushTimer();
     ServiceCalls::clear();
     reindex.stop();
     model.saveBoard(std::nullopt);
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
     EXPECT_FALSE(reindex.isActive());
+    EXPECT_FALSE(push.isActive());
     model.saveBoard(QString());
-    EXPECT_EQ(ServiceCalls::log(), QStringList({"CloudSync.boardChanged"}));
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
     EXPECT_TRUE(reindex.isActive());
+    EXPECT_TRUE(push.isActive());
 
+    CloudSync::shared().pushTimer().stop();
     ServiceCalls::clear();
     reindex.stop();
     QFile::remove(VelmoraPaths::layout());
@@ -196,6 +208,7 @@ TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisti
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
     EXPECT_FALSE(reindex.isActive());
+    EXPECT_FALSE(push.isActive());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
 }
 
@@ -552,10 +565,7 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
          [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
          {"LauncherController.updateTriggers"}},
         {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
-        {"sync on", [](Prefs& p) { p.iCloudSync = true; }, {"CloudSync.start"}},
         {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
-        {"notch bridge on", [](Prefs& p) { p.lumenperch = true; }, {"LumenperchBridge.start"}},
-        {"update checks off", [](Prefs& p) { p.checkUpdates = false; }, {"Updater.scheduleChecks"}},
         {"a theme's keys",
          [](Prefs& p) {
              p.style = Prefs::Style::classic;
@@ -619,19 +629,31 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
 
-    // Turning sync off calls nothing; the bridge off stops it.
+    // Sync, the notch-app bridge and the update checks start when turned on
+    // and stop when turned off.
+    QDir().mkpath(f.home.file(QStringLiteral("Sync")));
+    ServiceCalls::clear();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);
-    ServiceCalls::clear();
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
     prefs.iCloudSync = false;
     model.setPrefs(prefs);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(CloudSync::shared().pullTimer().isActive());
     prefs.lumenperch = true;
     model.setPrefs(prefs);
+    EXPECT_TRUE(LumenperchBridge::shared().running());
     prefs.lumenperch = false;
     model.setPrefs(prefs);
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
+    EXPECT_FALSE(LumenperchBridge::shared().running());
+    EXPECT_EQ(LumenperchBridge::shared().status(), QStringLiteral("Off"));
+    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
+    prefs.checkUpdates = false;
+    model.setPrefs(prefs);
+    EXPECT_FALSE(Updater::shared().timer().isActive());
+    prefs.checkUpdates = true;
+    model.setPrefs(prefs);
+    EXPECT_TRUE(Updater::shared().timer().isActive());
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {

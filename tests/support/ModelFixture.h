@@ -18,9 +18,11 @@
 #include "support/FakeServices.h"
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
+#include "system/CloudSync.h"
 #include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
+#include "system/Updater.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QString>
@@ -50,6 +52,8 @@ struct FreshServices {
     Shared<TriggerCenter>::Scope triggers;
     Shared<StatusMenu>::Scope statusMenu;
     Shared<LumenperchBridge>::Scope bridge;
+    Shared<CloudSync>::Scope sync;
+    Shared<Updater>::Scope updater;
     Shared<ControllerInput>::Scope controller;
     Shared<SpotlightIndex>::Scope spotlight;
     Shared<IconCache>::Scope icons;

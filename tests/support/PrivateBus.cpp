@@ -65,7 +65,19 @@ std::unique_ptr<PrivateBus> PrivateBus::start(QString* whyNot) {
     return bus;
 }
 
+void PrivateBus::becomeSessionBus() {
+    if (!oldAddress_)
+        oldAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+}
+
 PrivateBus::~PrivateBus() {
+    if (oldAddress_) {
+        if (oldAddress_->isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", *oldAddress_);
+    }
     for (const QString& name : connections_)
         QDBusConnection::disconnectFromBus(name);
     if (daemon_) {

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -27,6 +28,14 @@ public:
 
     /// The address, as DBUS_SESSION_BUS_ADDRESS holds it.
     const QString& address() const { return address_; }
+    /// The bus's own folder (mode 0700), fit as `XDG_RUNTIME_DIR`.
+    QString folder() const { return folder_.path(); }
+
+    /// Makes this bus the session bus of the process
+    /// (`DBUS_SESSION_BUS_ADDRESS`) until the bus ends. Connections a library
+    /// cached earlier in the process keep their bus: call it before anything
+    /// in the test connects.
+    void becomeSessionBus();
 
     /// A new connection to the bus under a name of this process's own
     /// (dropped with the bus).
@@ -46,6 +55,7 @@ private:
     std::unique_ptr<QProcess> daemon_;
     QString address_;
     QStringList connections_;
+    std::optional<QByteArray> oldAddress_;
 };
 
 } // namespace velmora::test

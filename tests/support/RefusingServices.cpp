@@ -15,6 +15,7 @@
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "support/FakeDesktopApps.h"
+#include "support/FakeSecretStore.h"
 
 namespace velmora::test {
 
@@ -42,6 +43,13 @@ void installTestPlatform() {
     Platform::install<Dialogs>(std::make_shared<RefusingDialogs>());
     Platform::install<RunningApps>(std::make_shared<RefusingRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<RefusingGlobalHotkeys>());
+    // The user's own secret store stays out of reach: tests see a desktop
+    // without one unless they install a fake; and one fixed computer name.
+    auto secrets = std::make_shared<FakeSecretStore>();
+    secrets->noStore = true;
+    Platform::install<SecretStore>(secrets);
+    Platform::install<ComputerName>(
+        std::make_shared<FixedComputerName>(QStringLiteral("test-computer")));
     // This machine's own desktop entries stay out of the tests (a test of
     // them installs the real service over a fixture folder), and starting
     // one is refused.

@@ -78,7 +78,8 @@ private:
     Policy policy_ = Policy::regular;
 };
 
-/// Shows nothing: alerts are recorded, every open and save panel is cancelled.
+/// Shows nothing: alerts are recorded, every alert with buttons is closed,
+/// every open and save panel is cancelled.
 class RefusingDialogs : public Dialogs {
 public:
     QStringList alerts;
@@ -113,8 +114,9 @@ public:
 
 /// Installs the local services that only read (bundles, information lists,
 /// system locations, type identifiers, last-used dates, screens, user
-/// defaults, link handlers, folder watches) and the refusing stand-ins above
-/// for the rest. The test `main` calls it once.
+/// defaults, link handlers, folder watches), the refusing stand-ins above for
+/// the rest, a secret store that reports none and a fixed computer name. The test `main` calls it
+/// once.
 void installTestPlatform();
 
 } // namespace velmora::test

@@ -6,7 +6,8 @@ namespace velmora {
 
 /// Qt's message box and file dialog. Without a display (the offscreen or
 /// minimal platform) nothing modal is shown: an alert is written to standard
-/// error and every panel and text alert answers "cancelled".
+/// error and every panel and text alert answers "cancelled"; an alert with
+/// buttons is written too and answers "closed".
 class LocalDialogs : public Dialogs {
 public:
     void alert(const QString& message, const QString& informative) override;

@@ -5,10 +5,12 @@
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/GioFileOpener.h"
 #include "platform/local/GioMotionPreference.h"
+#include "platform/local/KeychainSecretStore.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalClipboard.h"
+#include "platform/local/LocalComputerName.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalDockBadges.h"
@@ -58,6 +60,8 @@ void installLocalPlatform() {
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());
+    Platform::install<SecretStore>(std::make_shared<KeychainSecretStore>());
+    Platform::install<ComputerName>(std::make_shared<LocalComputerName>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
     Platform::install<AppActivation>(std::make_shared<LocalAppActivation>());
