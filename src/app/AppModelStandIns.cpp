@@ -1,6 +1,6 @@
 // Operations of the app model that belong to features not built yet
-// (Ask, setup files). Each is the
-// least those callers need and is replaced by its feature.
+// (setup files). Each is the least those callers need and is replaced by its
+// feature.
 
 #include "app/AppModel.h"
 
@@ -10,25 +10,15 @@
 #include "core/base/Localized.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
-#include "system/ServiceCalls.h"
 #include "system/SpotlightIndex.h"
 #include "ui/Toast.h"
 
 namespace velmora {
-
-/// Stand-in: shows the launcher with the question; there is no Ask engine to
-/// submit it to yet.
-void AppModel::openAsk(const QString& question) {
-    ServiceCalls::note(QStringLiteral("AppModel.openAsk"));
-    LauncherController::shared().show();
-    LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
-}
 
 void AppModel::importSetup(const QString& fromPath) {
     QString error;

@@ -39,6 +39,12 @@ std::optional<double> readDouble(const QJsonValue& v) {
     return std::nullopt;
 }
 
+std::optional<QString> readString(const QJsonValue& v) {
+    if (v.isString())
+        return v.toString();
+    return std::nullopt;
+}
+
 std::optional<QStringList> readStrings(const QJsonValue& v) {
     if (!v.isArray())
         return std::nullopt;
@@ -133,6 +139,8 @@ QJsonObject Prefs::toJson() const {
     o.insert(QStringLiteral("checkUpdates"), checkUpdates);
     o.insert(QStringLiteral("gameController"), gameController);
     o.insert(QStringLiteral("askUseModel"), askUseModel);
+    o.insert(QStringLiteral("askModelURL"), askModelURL);
+    o.insert(QStringLiteral("askModelName"), askModelName);
     o.insert(QStringLiteral("askShortcut"), askShortcut.toJson());
     o.insert(QStringLiteral("learnHabits"), learnHabits);
     o.insert(QStringLiteral("dismissedHabits"), stringArray(dismissedHabits));
@@ -191,6 +199,8 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     take(o, "checkUpdates", p.checkUpdates, readBool);
     take(o, "gameController", p.gameController, readBool);
     take(o, "askUseModel", p.askUseModel, readBool);
+    take(o, "askModelURL", p.askModelURL, readString);
+    take(o, "askModelName", p.askModelName, readString);
     take(o, "askShortcut", p.askShortcut, readShortcut);
     take(o, "learnHabits", p.learnHabits, readBool);
     take(o, "dismissedHabits", p.dismissedHabits, readStrings);

@@ -20,7 +20,7 @@ namespace velmora {
 
 class UserDefaults;
 
-/// The user's settings: one record of 47 keys, stored as one compact JSON
+/// The user's settings: one record of 49 keys, stored as one compact JSON
 /// document in the user defaults under "velmora.prefs". Reading is tolerant:
 /// every key that is missing or does not read takes its own default, so a
 /// document written by another build, or damaged in one place, still gives a
@@ -82,6 +82,10 @@ struct Prefs {
     bool checkUpdates = true;
     bool gameController = true;
     bool askUseModel = true;
+    /// Address of the local model server Ask plans with (this computer only).
+    QString askModelURL = QStringLiteral("http://127.0.0.1:11434/v1");
+    /// The model Ask asks; empty: the first the server lists.
+    QString askModelName;
     Shortcut askShortcut{0, 0, QString(), true};
     bool learnHabits = true;
     QStringList dismissedHabits;

@@ -11,8 +11,8 @@
 #include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
+#include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
 #include "ui/Toast.h"
 
 #include <QKeyEvent>
@@ -60,8 +60,11 @@ bool LauncherState::handleKey(const LauncherKey& key) {
                 habits.save(habits.suggestions().first(), false);
                 return true;
             }
-            // Saving a ready Ask plan belongs to the Ask engine, which has
-            // no plan to offer yet: the key falls through.
+            AskEngine& ask = AskEngine::shared();
+            if (!key.shift && AskQuery::parse(query_) && ask.phase().plan()) {
+                ask.save(*ask.phase().plan());
+                return true;
+            }
         }
         if (chars == QLatin1String("y")) {
             model.openTimeMachine();
@@ -129,9 +132,7 @@ bool LauncherState::handleKey(const LauncherKey& key) {
     case LauncherKey::returnKey:
     case LauncherKey::enter: {
         if (const std::optional<QString> question = AskQuery::parse(query_)) {
-            // Planning is the Ask engine's; it is reached through the app
-            // model until it exists.
-            ServiceCalls::note(QStringLiteral("AskEngine.submit"));
+            AskEngine::shared().submit(*question);
             return true;
         }
         const std::vector<Tile> items = currentItems();

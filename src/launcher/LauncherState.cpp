@@ -5,6 +5,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Text.h"
 #include "launcher/LauncherController.h"
+#include "smart/AskEngine.h"
 
 #include <QTimer>
 
@@ -180,6 +181,7 @@ void LauncherState::reset() {
     setDragOffset(0);
     dragging_ = false;
     FileSearch::shared().update(QString()); // drops file results left from the last opening
+    AskEngine::shared().clear();            // and the Ask question and plan
     emit didReset();
 }
 

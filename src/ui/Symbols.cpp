@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 
 namespace velmora::Symbols {
 namespace {
@@ -85,6 +87,17 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
         {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("view_module")},
+        // Ask: the panel, the plan card and the keyword planner's templates.
+        {QStringLiteral("return"), QStringLiteral("keyboard_return")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("vertical_split")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view_column")},
+        {QStringLiteral("pencil.line"), QStringLiteral("edit_note")},
+        {QStringLiteral("paintbrush.pointed"), QStringLiteral("brush")},
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("books.vertical"), QStringLiteral("library_books")},
+        {QStringLiteral("film"), QStringLiteral("movie")},
+        {QStringLiteral("checklist"), QStringLiteral("checklist")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("highlight_off")},
     };
     return map;
 }
@@ -123,6 +136,15 @@ void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const Q
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, materialName(symbol));
     painter.restore();
+}
+
+QIcon icon(const QString& symbol, const QColor& color, int pixels) {
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, pixels, pixels), symbol, color, pixels);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace velmora::Symbols

@@ -9,6 +9,7 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "smart/ShakeTrigger.h"
@@ -51,6 +52,7 @@ struct FreshServices {
     Shared<ControllerInput>::Scope controller;
     Shared<SpotlightIndex>::Scope spotlight;
     Shared<IconCache>::Scope icons;
+    Shared<AskEngine>::Scope ask;
 };
 
 /// Everything a test of the app model needs: a temporary home and system

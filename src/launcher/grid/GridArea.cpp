@@ -10,6 +10,7 @@
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/SearchExtrasView.h"
 #include "launcher/search/WindowsView.h"
+#include "smart/AskPanel.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
@@ -163,8 +164,7 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    ask_ = plainLabel(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 16px;"), nullptr);
-    ask_->setWordWrap(true);
+    ask_ = new AskPanel(model, state);
     askScroll_ = scroller(ask_, this);
     results_ = new SearchResults(model, state);
     resultsScroll_ = scroller(results_, this);
@@ -204,10 +204,6 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     refresh();
 }
 
-QString GridArea::askQuestion() const {
-    return ask_->text();
-}
-
 void GridArea::refresh() {
     const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
@@ -218,7 +214,7 @@ void GridArea::refresh() {
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:
-        ask_->setText(*AskQuery::parse(query));
+        ask_->setQuestion(*AskQuery::parse(query));
         stack_->setCurrentWidget(askScroll_);
         break;
     case View::results:

@@ -20,6 +20,7 @@
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalInputTap.h"
+#include "platform/local/LocalLanguageModel.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalOpenLocations.h"
@@ -51,6 +52,7 @@ void installLocalPlatform() {
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());
+    Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
     Platform::install<AppActivation>(std::make_shared<LocalAppActivation>());
