@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMetaObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -153,15 +154,19 @@ void AskEngine::plan(const QString& question, std::optional<quint64> generation,
     context->endpoint = endpoint(model.prefs());
     const QString folder = QDir(VelmoraPaths::support()).filePath(QStringLiteral("SavedLayouts"));
     Current current = [this, generation] { return !generation || *generation == generation_; };
-    // The saved layouts are a folder listing: read on a worker.
-    QtConcurrent::run([folder] { return SavedLayouts(folder).names(); })
-        .then(this, [this, context, current = std::move(current),
-                     done = std::move(done)](const QStringList& layouts) mutable {
-            if (!current())
-                return;
-            context->layouts = layouts;
-            planWith(std::move(context), std::move(current), std::move(done));
-        });
+    // The saved layouts are a folder listing: read on a worker. The watcher
+    // hands the result back on a later turn of the event loop, never inside
+    // this call.
+    auto* watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, context, current = std::move(current), done = std::move(done)] {
+                watcher->deleteLater();
+                if (!current())
+                    return;
+                context->layouts = watcher->result();
+                planWith(context, current, done);
+            });
+    watcher->setFuture(QtConcurrent::run([folder] { return SavedLayouts(folder).names(); }));
 }
 
 void AskEngine::planWith(std::shared_ptr<Context> context, Current current, Proposed done) {

@@ -23,6 +23,9 @@ public:
     /// Tokens of the sessions still waiting for an answer.
     std::map<int, Done> pending;
     QList<int> cancelled;
+    /// False: a cancelled session can still be answered, as by a model that
+    /// finishes what it started.
+    bool honoursCancel = true;
 
     Availability availability(const Endpoint&) override { return state; }
     void checkAvailability(const Endpoint&, std::function<void(Availability)> done) override {
@@ -38,15 +41,14 @@ public:
     }
     void cancel(int token) override {
         cancelled.append(token);
-        pending.erase(token);
+        if (honoursCancel)
+            pending.erase(token);
     }
     int observeAvailability(std::function<void()> changed) override {
         return observers.add(std::move(changed));
     }
     void removeAvailabilityObserver(int token) override { observers.remove(token); }
 
-    /// The token of the n-th session asked for (from 1).
-    static int token(int n) { return n; }
     /// Answers a waiting session; false when it is not waiting.
     bool answer(int token, const Answer& answer) {
         const auto it = pending.find(token);
