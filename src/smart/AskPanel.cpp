@@ -125,7 +125,7 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     nothing_->setStyleSheet(AskText::white(0.7));
     nothing_->setAlignment(Qt::AlignCenter);
     nothing_->setWordWrap(true);
-    nothing_->setMaximumWidth(kTextWidth);
+    nothing_->setFixedWidth(kTextWidth);
     column->addWidget(centred(nothing_, this));
 
     cardBox_ = new QWidget(this);
@@ -142,7 +142,7 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     status_->setStyleSheet(AskText::white(0.45));
     status_->setAlignment(Qt::AlignCenter);
     status_->setWordWrap(true);
-    status_->setMaximumWidth(kTextWidth);
+    status_->setFixedWidth(kTextWidth);
     column->addWidget(centred(status_, this));
     column->addStretch(1);
 
@@ -211,12 +211,13 @@ void AskPanel::refresh() {
     else
         body_ = Body::card;
 
-    if (body_ == Body::card && (!card_ || card_->plan() != *phase.plan())) {
+    // The card is kept, hidden, while the engine holds its plan: editing the
+    // question and taking the edit back does not build it again.
+    if (card_ && (!phase.plan() || card_->plan() != *phase.plan()))
         dropCard();
+    if (body_ == Body::card && !card_) {
         card_ = new PlanPreview(model_, *phase.plan(), cardBox_);
         static_cast<QHBoxLayout*>(cardBox_->layout())->insertWidget(1, card_);
-    } else if (body_ != Body::card) {
-        dropCard();
     }
     intro_->setVisible(body_ == Body::intro);
     pressReturn_->setVisible(body_ == Body::pressReturn);

@@ -46,7 +46,7 @@ public:
     /// The example buttons, in order.
     const QList<CapsuleButton*>& exampleButtons() const { return exampleButtons_; }
     /// The card of the ready plan; null unless the body shows it.
-    PlanPreview* card() const { return card_; }
+    PlanPreview* card() const { return body_ == Body::card ? card_ : nullptr; }
     Spinner& spinner() const { return *spinner_; }
 
     /// Redraws from the engine, the setting and the model's status.
