@@ -183,7 +183,21 @@ QString AskPanel::statusText() const {
     return status_->isVisibleTo(this) ? status_->text() : QString();
 }
 
+void AskPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_)
+        refresh();
+}
+
 void AskPanel::refresh() {
+    // A hidden panel (the grid is shown, or the launcher is closed) is
+    // brought up to date when it shows: the model's status is looked at
+    // only while someone can see it.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     const AskEngine& engine = AskEngine::shared();
     const bool useModel = model_.prefs().askUseModel;
     // The status is asked only while the model may be used, so turning it

@@ -49,8 +49,12 @@ public:
     PlanPreview* card() const { return body_ == Body::card ? card_ : nullptr; }
     Spinner& spinner() const { return *spinner_; }
 
-    /// Redraws from the engine, the setting and the model's status.
+    /// Redraws from the engine, the setting and the model's status; while
+    /// hidden, only notes that it must when it shows.
     void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void dropCard();
@@ -59,6 +63,8 @@ private:
     LauncherState& state_;
     QString question_;
     Body body_ = Body::intro;
+    /// Something changed while the panel was hidden.
+    bool stale_ = true;
     CapsuleButton* badge_;
     QWidget* intro_;
     QList<CapsuleButton*> exampleButtons_;

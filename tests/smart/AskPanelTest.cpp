@@ -354,3 +354,16 @@ TEST(AskPanelTest, APlanOnASavedWorkspaceShowsThatWorkspace) {
     ASSERT_TRUE(t.panel->card());
     EXPECT_EQ(texts(t.panel->card()->facts()), QStringList({"Windows stay where they open"}));
 }
+
+TEST(AskPanelTest, AHiddenPanelLooksForNoModel) {
+    PanelFixture t;
+    t.panel->hide();
+    t.lm->looks = 0;
+    t.setUseModel(true);
+    t.engine().setAsked(QStringLiteral("call"));
+    t.panel->setQuestion(QStringLiteral("call"));
+    EXPECT_EQ(t.lm->looks, 0);
+    t.panel->show();
+    EXPECT_GE(t.lm->looks, 1);
+    EXPECT_EQ(t.panel->body(), Body::pressReturn);
+}

@@ -27,7 +27,13 @@ public:
     /// finishes what it started.
     bool honoursCancel = true;
 
-    Availability availability(const Endpoint&) override { return state; }
+    /// Calls of `availability`.
+    int looks = 0;
+
+    Availability availability(const Endpoint&) override {
+        ++looks;
+        return state;
+    }
     void checkAvailability(const Endpoint&, std::function<void(Availability)> done) override {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [done = std::move(done), a = state] { done(a); },
