@@ -60,9 +60,7 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     auto* sparkles = new QLabel(Symbols::materialName(QStringLiteral("sparkles")), header);
     sparkles->setFont(Symbols::font(18));
     sparkles->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::teal().name()));
-    auto* title = new QLabel(localized("Ask velmora"), header);
-    title->setFont(AskText::font(15, QFont::DemiBold));
-    title->setStyleSheet(AskText::white(1.0));
+    auto* title = AskText::label(localized("Ask velmora"), 15, 1.0, header, QFont::DemiBold);
     badge_ = new CapsuleButton(QString(), 10, QMargins(7, 2, 7, 2), header);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge_->setCursor(Qt::ArrowCursor);
@@ -76,15 +74,10 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     auto* introColumn = new QVBoxLayout(intro_);
     introColumn->setContentsMargins(0, 0, 0, 0);
     introColumn->setSpacing(16);
-    auto* introText = new QLabel(
+    introColumn->addWidget(AskText::paragraph(
         localized("Say what you're about to do. velmora proposes the apps, links and window "
                   "layout."),
-        intro_);
-    introText->setFont(AskText::font(AskText::callout));
-    introText->setStyleSheet(AskText::white(0.7));
-    introText->setAlignment(Qt::AlignCenter);
-    introText->setWordWrap(true);
-    introColumn->addWidget(introText);
+        AskText::callout, 0.7, 0, intro_));
     auto* exampleRow = new QHBoxLayout;
     exampleRow->setSpacing(8);
     exampleRow->addStretch(1);
@@ -110,22 +103,16 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     thinkingRow->setContentsMargins(0, 0, 0, 0);
     thinkingRow->setSpacing(10);
     spinner_ = new Spinner(thinking_);
-    auto* thinkingText = new QLabel(localized("Thinking on this computer\u2026"), thinking_);
-    thinkingText->setFont(AskText::font(AskText::callout));
-    thinkingText->setStyleSheet(AskText::white(0.8));
     thinkingRow->addWidget(spinner_);
-    thinkingRow->addWidget(thinkingText);
+    thinkingRow->addWidget(AskText::label(localized("Thinking on this computer\u2026"),
+                                          AskText::callout, 0.8, thinking_));
     column->addWidget(thinking_, 0, Qt::AlignHCenter);
 
-    nothing_ = new QLabel(localized("velmora couldn't match that to your apps. Try naming the task "
-                                    "(\u201Ccall\u201D, \u201Cwriting\u201D, \u201Ccoding\u201D) "
-                                    "or the apps."),
-                          this);
-    nothing_->setFont(AskText::font(AskText::callout));
-    nothing_->setStyleSheet(AskText::white(0.7));
-    nothing_->setAlignment(Qt::AlignCenter);
-    nothing_->setWordWrap(true);
-    nothing_->setFixedWidth(kTextWidth);
+    nothing_ = AskText::paragraph(
+        localized(
+            "velmora couldn't match that to your apps. Try naming the task (\u201Ccall\u201D, "
+            "\u201Cwriting\u201D, \u201Ccoding\u201D) or the apps."),
+        AskText::callout, 0.7, kTextWidth, this);
     column->addWidget(centred(nothing_, this));
 
     cardBox_ = new QWidget(this);
@@ -136,13 +123,7 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     column->addWidget(cardBox_);
 
     // Status line.
-    status_ = new QLabel(this);
-    status_->setTextFormat(Qt::PlainText);
-    status_->setFont(AskText::font(AskText::caption2));
-    status_->setStyleSheet(AskText::white(0.45));
-    status_->setAlignment(Qt::AlignCenter);
-    status_->setWordWrap(true);
-    status_->setFixedWidth(kTextWidth);
+    status_ = AskText::paragraph(QString(), AskText::caption2, 0.45, kTextWidth, this);
     column->addWidget(centred(status_, this));
     column->addStretch(1);
 

@@ -23,6 +23,25 @@ QString white(double opacity) {
     return QStringLiteral("color: rgba(255,255,255,%1);").arg(opacity);
 }
 
+QLabel* label(const QString& text, int pixelSize, double opacity, QWidget* parent,
+              QFont::Weight weight) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font(pixelSize, weight));
+    l->setStyleSheet(white(opacity));
+    return l;
+}
+
+QLabel* paragraph(const QString& text, int pixelSize, double opacity, int width, QWidget* parent) {
+    QLabel* l = label(text, pixelSize, opacity, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    if (width > 0)
+        l->setFixedWidth(width);
+    return l;
+}
+
 } // namespace AskText
 
 // ----- SymbolLabel ------------------------------------------------------------------
@@ -36,10 +55,7 @@ SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, int pixelSi
     auto* glyph = new QLabel(Symbols::materialName(symbol), this);
     glyph->setFont(Symbols::font(pixelSize + 2));
     glyph->setStyleSheet(AskText::white(opacity));
-    text_ = new QLabel(this);
-    text_->setTextFormat(Qt::PlainText);
-    text_->setFont(AskText::font(pixelSize));
-    text_->setStyleSheet(AskText::white(opacity));
+    text_ = AskText::label(QString(), pixelSize, opacity, this);
     if (elideWidth > 0) {
         text_->setText(QFontMetrics(text_->font()).elidedText(text, Qt::ElideRight, elideWidth));
         text_->setToolTip(text);

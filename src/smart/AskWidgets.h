@@ -23,6 +23,11 @@ inline constexpr int title3 = 15;
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 /// A style sheet colour: white at `opacity`.
 QString white(double opacity);
+/// A plain-text label in white at `opacity`.
+QLabel* label(const QString& text, int pixelSize, double opacity, QWidget* parent,
+              QFont::Weight weight = QFont::Normal);
+/// The same, centred and wrapped to `width` points.
+QLabel* paragraph(const QString& text, int pixelSize, double opacity, int width, QWidget* parent);
 } // namespace AskText
 
 /// A symbol and a text side by side (the symbol before the text), in one

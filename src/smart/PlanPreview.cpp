@@ -107,10 +107,7 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     symbol->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::teal().name()));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    title_ = new QLabel(localizedAskName(plan_), this);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setFont(AskText::font(AskText::title3, QFont::DemiBold));
-    title_->setStyleSheet(AskText::white(1.0));
+    title_ = AskText::label(localizedAskName(plan_), AskText::title3, 1.0, this, QFont::DemiBold);
     QString sourceText;
     if (plan_.basedOn)
         sourceText = localized("Your saved workspace");
@@ -118,11 +115,8 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
         sourceText = plan_.note;
     else
         sourceText = localized("Picked by matching your words to what your apps do");
-    source_ = new QLabel(sourceText, this);
-    source_->setTextFormat(Qt::PlainText);
+    source_ = AskText::label(sourceText, AskText::caption, 0.6, this);
     source_->setWordWrap(true);
-    source_->setFont(AskText::font(AskText::caption));
-    source_->setStyleSheet(AskText::white(0.6));
     source_->setMaximumHeight(2 * QFontMetrics(source_->font()).lineSpacing());
     titles->addWidget(title_);
     titles->addWidget(source_);
@@ -204,9 +198,8 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     save_->setAutoDefault(false);
     save_->setFocusPolicy(Qt::NoFocus);
     run_->setFocusPolicy(Qt::NoFocus);
-    auto* hint = new QLabel(localized("\u21A9 runs \u00B7 Ctrl+S saves"), this);
-    hint->setFont(AskText::font(AskText::caption2));
-    hint->setStyleSheet(AskText::white(0.45));
+    auto* hint =
+        AskText::label(localized("\u21A9 runs \u00B7 Ctrl+S saves"), AskText::caption2, 0.45, this);
     actions->addWidget(run_);
     actions->addWidget(save_);
     actions->addStretch(1);

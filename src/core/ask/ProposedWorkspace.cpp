@@ -252,19 +252,17 @@ AskPlan ProposedWorkspace::plan(const QString& question, const QList<AskApp>& in
         }
     }
 
-    AskPlan p;
-    p.name = planName;
-    p.symbol = planSymbol;
-    p.apps = planApps;
-    p.urls = urls;
-    p.files = {};
-    p.arrangement = arrangement;
-    p.hideOthers = hideOtherApps;
-    p.basedOn = basedOn;
-    p.gridLayout = layout;
-    p.note = reason;
-    p.byModel = true;
-    return p;
+    return AskPlan{.name = planName,
+                   .symbol = planSymbol,
+                   .apps = planApps,
+                   .urls = urls,
+                   .files = {},
+                   .arrangement = arrangement,
+                   .hideOthers = hideOtherApps,
+                   .basedOn = basedOn,
+                   .gridLayout = layout,
+                   .note = reason,
+                   .byModel = true};
 }
 
 } // namespace velmora

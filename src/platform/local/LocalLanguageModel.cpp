@@ -25,7 +25,11 @@ void writeScalar(const QJsonValue& value, QByteArray& out) {
     out += text.mid(1, text.size() - 2);
 }
 
-void writeObject(const QJsonObject& object, const QStringList& order, QByteArray& out) {
+/// `object` with the members named in `order` first, the others after them
+/// in sorted order. A member "properties" that is an object is written with
+/// its members in the order `propertyOrder` gives.
+void writeObject(const QJsonObject& object, const QStringList& order, QByteArray& out,
+                 const QStringList& propertyOrder = {}) {
     out += '{';
     bool first = true;
     const auto member = [&](const QString& key) {
@@ -34,7 +38,11 @@ void writeObject(const QJsonObject& object, const QStringList& order, QByteArray
         first = false;
         writeScalar(key, out);
         out += ':';
-        writeJson(object.value(key), out);
+        const QJsonValue value = object.value(key);
+        if (key == QLatin1String("properties") && value.isObject())
+            writeObject(value.toObject(), propertyOrder, out);
+        else
+            writeJson(value, out);
     };
     for (const QString& key : order)
         if (object.contains(key))
@@ -57,32 +65,12 @@ void writeJson(const QJsonValue& value, QByteArray& out) {
         }
         out += ']';
     } else if (value.isObject()) {
+        // A schema: its properties in the order of its "required" list.
         const QJsonObject object = value.toObject();
-        const QJsonValue properties = object.value(QStringLiteral("properties"));
-        if (properties.isObject() && object.value(QStringLiteral("required")).isArray()) {
-            QStringList required;
-            for (const QJsonValue& name : object.value(QStringLiteral("required")).toArray())
-                required.append(name.toString());
-            QByteArray inner;
-            writeObject(properties.toObject(), required, inner);
-            // "properties" is written in place of its sorted position.
-            out += '{';
-            bool first = true;
-            for (const QString& key : object.keys()) {
-                if (!first)
-                    out += ',';
-                first = false;
-                writeScalar(key, out);
-                out += ':';
-                if (key == QLatin1String("properties"))
-                    out += inner;
-                else
-                    writeJson(object.value(key), out);
-            }
-            out += '}';
-        } else {
-            writeObject(object, {}, out);
-        }
+        QStringList required;
+        for (const QJsonValue& name : object.value(QStringLiteral("required")).toArray())
+            required.append(name.toString());
+        writeObject(object, {}, out, required);
     } else {
         writeScalar(value, out);
     }
