@@ -40,6 +40,8 @@ namespace velmora::test {
 /// that no state (a shown launcher, a registered hot-key table, recorded
 /// habits) leaks from one test into the next.
 struct FreshServices {
+    /// First, so that it goes last: the launcher's state reaches for it.
+    Shared<AskEngine>::Scope ask;
     Shared<LauncherController>::Scope launcher;
     Shared<HotkeyCenter>::Scope hotkeys;
     Shared<HabitCenter>::Scope habits;
@@ -52,7 +54,6 @@ struct FreshServices {
     Shared<ControllerInput>::Scope controller;
     Shared<SpotlightIndex>::Scope spotlight;
     Shared<IconCache>::Scope icons;
-    Shared<AskEngine>::Scope ask;
 };
 
 /// Everything a test of the app model needs: a temporary home and system
