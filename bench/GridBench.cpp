@@ -6,6 +6,7 @@
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridArea.h"
+#include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/TileGrid.h"
 #include "platform/Platform.h"
 #include "smart/AskEngine.h"

@@ -2,6 +2,7 @@
 
 #include "app/AppScan.h"
 #include "app/Prefs.h"
+#include "app/SettingsTab.h"
 #include "app/Theme.h"
 #include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
@@ -14,7 +15,6 @@
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
-#include "settings/SettingsTab.h"
 #include "system/WindowManager.h"
 
 #include <QFuture>

@@ -39,20 +39,24 @@ void AppModel::importSetup(const QString& fromPath) {
     commit(backup->board, Localized::text(QStringLiteral("Imported setup")));
     reconcile(std::nullopt);
     setWorkspaces(backup->workspaces);
+    QString saveError;
+    bool saved = true;
     if (persist_) {
-        // The import itself succeeded (the workspaces are in use); a failed
-        // write is noted for the developer, as before nothing is shown.
-        if (QString saveError;
-            !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
-            qWarning("velmora: the imported workspaces could not be saved: %s",
-                     qPrintable(saveError));
+        // The workspaces are in use either way; a failed write (a full disk)
+        // keeps the old file and is said instead of the success, since the
+        // imported workspaces would be gone after a restart.
+        saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError);
         CloudSync::boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();
         HabitCenter::shared().refresh();
     }
-    Toast::show(Localized::text(QStringLiteral("Setup imported")),
-                QStringLiteral("square.and.arrow.down"), 1.8);
+    if (!saved)
+        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {saveError}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+    else
+        Toast::show(Localized::text(QStringLiteral("Setup imported")),
+                    QStringLiteral("square.and.arrow.down"), 1.8);
 }
 
 } // namespace velmora

@@ -6,7 +6,7 @@
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
 #include "launcher/LauncherController.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
 
 #include <QApplication>
@@ -165,6 +165,11 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
                    "their own\n",
                    stderr);
         return std::nullopt;
+    case SingleInstance::Claim::timedOut:
+        std::fputs(
+            HandOverWire::stuckLine(instance.stuckProcess(), HandOverWire::kDeadlineMs).c_str(),
+            stderr);
+        return 1;
     case SingleInstance::Claim::primary:
         return std::nullopt;
     }

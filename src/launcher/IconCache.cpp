@@ -76,12 +76,23 @@ IconCache::IconCache() {
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     pool_.setExpiryTimeout(5000);
     // Decoding must end before the application object goes: images and
-    // fonts are not to be touched after that.
-    qAddPostRoutine([] { IconCache::shared().pool_.waitForDone(); });
+    // fonts are not to be touched after that. What has not started yet is
+    // dropped rather than waited for.
+    qAddPostRoutine([] { IconCache::shared().cancelDecoding(); });
 }
 
 IconCache::~IconCache() {
+    *cancelling_ = true;
+    pool_.clear();
     pool_.waitForDone();
+}
+
+void IconCache::cancelDecoding() {
+    *cancelling_ = true;
+    pool_.clear();
+    dropAll();
+    pool_.waitForDone();
+    *cancelling_ = false;
 }
 
 int IconCache::pixelSizeFor(double largestTilePoints, double devicePixelRatio) {
@@ -225,10 +236,13 @@ void IconCache::dispatch(QList<Job> jobs) {
     for (qsizetype start = 0; start < jobs.size(); start += kBatch) {
         QList<Job> batch = jobs.mid(start, kBatch);
         ++outstanding_;
-        pool_.start([self, source, folder, pixels, generation, batch = std::move(batch)] {
+        pool_.start([self, source, folder, pixels, generation, cancelling = cancelling_,
+                     batch = std::move(batch)] {
             QList<Result> results;
             results.reserve(batch.size());
             for (const Job& job : batch) {
+                if (*cancelling)
+                    return;
                 QImage image;
                 if (!job.customPath.isEmpty())
                     image = customPicture(job.customPath, folder, pixels);

@@ -1,17 +1,17 @@
 #include "launcher/LauncherController.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTest.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/local/X11Desktop.h"
 #include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,6 +2,7 @@
 
 #include "core/base/Shared.h"
 #include "core/grid/GridMotion.h"
+#include "launcher/panel/PanelAnimations.h"
 #include "platform/InputTap.h"
 
 #include <QObject>
@@ -21,17 +22,6 @@ namespace velmora {
 class LauncherState;
 class PointerMotion;
 class WheelPhases;
-
-/// Runs the panel's window fades. The app fades with a property animation
-/// of the window's opacity; tests install one that finishes on demand.
-class PanelAnimations {
-public:
-    virtual ~PanelAnimations() = default;
-    /// Animates `panel`'s opacity to `opacity` over `seconds`, then calls
-    /// `done` (on the main thread; not at all when the panel is gone first).
-    virtual void fade(QWidget* panel, double opacity, double seconds,
-                      std::function<void()> done) = 0;
-};
 
 /// The launcher panel and its showing and hiding. One frameless top-level
 /// window that stays on top on every virtual desktop: full screen on the

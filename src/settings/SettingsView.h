@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsTab.h"
+#include "app/SettingsTab.h"
 
 #include <QWidget>
 

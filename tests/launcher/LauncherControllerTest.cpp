@@ -1,8 +1,8 @@
 #include "launcher/LauncherController.h"
 
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "launcher/search/FileSearch.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeInputTap.h"

@@ -3,9 +3,9 @@
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalScreens.h"
 #include "support/ModelFixture.h"

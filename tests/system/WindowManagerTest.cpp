@@ -1,12 +1,12 @@
 #include "system/WindowManager.h"
 
-#include "app/SelfTest.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
+#include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QGuiApplication>

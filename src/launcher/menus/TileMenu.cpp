@@ -218,4 +218,9 @@ void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bund
     Toast::show(formatted("Added to %@", copy.name), QStringLiteral("rectangle.3.group"), 1.8);
 }
 
+void show(AppModel& model, LauncherState& state, const Tile& tile,
+          const std::optional<QUuid>& inFolder, const QPoint& at) {
+    MenuEntries::exec(entries(model, state, tile, inFolder), at);
+}
+
 } // namespace velmora::TileMenu

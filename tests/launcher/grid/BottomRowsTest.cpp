@@ -7,12 +7,15 @@
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/WorkspaceBar.h"
 
-#include "app/SelfTest.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/AllAppsToggle.h"
+#include "launcher/grid/NewWorkspaceButton.h"
+#include "launcher/grid/WorkspaceChip.h"
 #include "settings/SettingsView.h"
 #include "support/WorkspaceFixture.h"
 #include "system/ServiceCalls.h"
 #include "ui/Brand.h"
+#include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QAccessible>

@@ -5,6 +5,7 @@
 #include "launcher/grid/TileGrid.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/PagedGrid.h"
 #include "support/ModelFixture.h"
 
 #include <QAccessible>

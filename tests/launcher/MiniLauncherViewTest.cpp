@@ -1,8 +1,9 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/MiniLauncherWindow.h"
 #include "support/ModelFixture.h"
 
 #include <QAbstractButton>

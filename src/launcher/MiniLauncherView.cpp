@@ -1,4 +1,4 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "app/AppModel.h"
 #include "core/ask/AskQuery.h"
@@ -11,7 +11,6 @@
 #include "ui/KeyText.h"
 #include "ui/PressStyle.h"
 #include "ui/Symbols.h"
-#include "ui/VisualEffect.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -549,33 +547,6 @@ void MiniLauncherView::rebuild() {
     else
         adjustSize();
     shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
-}
-
-MiniLauncherWindow::MiniLauncherWindow(std::function<void()> close)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    backdrop_ = new VisualEffect(VisualEffect::Material::popover, this);
-    view_ = new MiniLauncherView(std::move(close), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    backdrop_->lower();
-}
-
-void MiniLauncherWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    backdrop_->setGeometry(rect());
-}
-
-void MiniLauncherWindow::open(const QPoint& topLeft) {
-    layout()->activate();
-    adjustSize();
-    move(topLeft);
-    backdrop_->capture(QRect(topLeft, size()));
-    show();
-    activateWindow();
-    view_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace velmora
