@@ -74,7 +74,19 @@ public:
 } // namespace
 
 void AppModel::buildKeywords() {
-    keywords_ = AppScan::keywords(snapshot_);
+    // The apps of the last scan carry what their bundles declare; apps put
+    // in from elsewhere (the screenshot mode's demo apps) are read from
+    // their bundles now.
+    AppDiscovery::Snapshot source = snapshot_;
+    QSet<QString> known;
+    for (const AppDiscovery::ScannedApp& scanned : source.apps)
+        known.insert(scanned.app.bundleID);
+    for (const InstalledApp& app : std::as_const(apps_))
+        if (!known.contains(app.bundleID))
+            if (auto scanned = AppDiscovery::scannedApp(app.url);
+                scanned && scanned->app.bundleID == app.bundleID)
+                source.apps.push_back(std::move(*scanned));
+    keywords_ = AppScan::keywords(source);
 }
 
 void AppModel::saveLayout(const QString& as) {

@@ -5,6 +5,7 @@
 
 #include "app/LumenperchBridge.h"
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
@@ -293,7 +294,7 @@ std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, 
     const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
     const QLocale locale;
     const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
-                         QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+                         QStringLiteral(", ") + Dates::shortTime(now.time(), locale);
     Workspace workspace;
     workspace.id = QUuid::createUuid();
     workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});

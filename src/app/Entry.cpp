@@ -8,6 +8,7 @@
 #include "launcher/LauncherController.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
+#include "system/Snapshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +34,9 @@ EntryMode chooseMode(const QStringList& arguments) {
         mode.kind = EntryMode::Kind::version;
         return mode;
     }
-    const qsizetype snapshot = args.indexOf(QStringLiteral("--snapshot"));
-    if (snapshot >= 0 && snapshot + 1 < args.size()) {
+    if (const auto folder = Snapshots::requestedDir(arguments)) {
         mode.kind = EntryMode::Kind::snapshot;
-        mode.snapshotFolder = args.at(snapshot + 1);
+        mode.snapshotFolder = *folder;
         return mode;
     }
     const bool selfTest = args.contains(QStringLiteral("--selftest"));
@@ -100,12 +100,14 @@ void reopen(bool show, const QStringList& links) {
 QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
+        "       velmora --snapshot FOLDER\n"
         "       velmora --help | --version\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
         "app and ends: without arguments it shows or hides the launcher.\n"
         "\n"
         "  --show      show the launcher\n"
+        "  --snapshot  draw every view, with demo data, into PNG files in FOLDER\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
         "\n"
@@ -135,6 +137,25 @@ bool onlyOwnArguments(const QStringList& arguments) {
         if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("--show"))
             return false;
     return true;
+}
+
+// The screenshot mode: no single instance (it neither listens nor hands
+// over), nothing on a screen, the support folder a throw-away one.
+int runSnapshots(int argc, char** argv, const QString& folder) {
+    // Qt's offscreen platform at one pixel per point, whatever the session.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
+        qunsetenv(scaling);
+    // Before any store exists: everything the run writes goes there.
+    Snapshots::prepare();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installLocalPlatform();
+    const AppModelScope model(std::make_shared<AppModel>());
+    return Snapshots::run(folder);
 }
 
 InstanceRequest requestFor(const EntryMode& mode) {
@@ -191,7 +212,7 @@ int runEntry(int argc, char** argv) {
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
     case EntryMode::Kind::snapshot:
-        return notInThisBuild("the screenshot mode (--snapshot)");
+        return runSnapshots(argc, argv, early.snapshotFolder);
     case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");

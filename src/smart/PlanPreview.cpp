@@ -193,7 +193,7 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     save_ = new QPushButton(
         plan_.basedOn ? localized("Update workspace") : localized("Save as workspace"), this);
     save_->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"),
-                                 save_->palette().color(QPalette::ButtonText), 16));
+                                 save_->palette().color(QPalette::ButtonText), 16, 16));
     save_->setToolTip(QStringLiteral("Ctrl+S"));
     save_->setAutoDefault(false);
     save_->setFocusPolicy(Qt::NoFocus);

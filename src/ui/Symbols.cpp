@@ -49,6 +49,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
         {QStringLiteral("display"), QStringLiteral("desktop_windows")},
         {QStringLiteral("calendar"), QStringLiteral("event")},
+        {QStringLiteral("books.vertical"), QStringLiteral("menu_book")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
@@ -94,7 +95,6 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("pencil.line"), QStringLiteral("edit_note")},
         {QStringLiteral("paintbrush.pointed"), QStringLiteral("brush")},
         {QStringLiteral("tray"), QStringLiteral("inbox")},
-        {QStringLiteral("books.vertical"), QStringLiteral("library_books")},
         {QStringLiteral("film"), QStringLiteral("movie")},
         {QStringLiteral("checklist"), QStringLiteral("checklist")},
         {QStringLiteral("xmark.circle"), QStringLiteral("highlight_off")},
@@ -138,11 +138,11 @@ void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const Q
     painter.restore();
 }
 
-QIcon icon(const QString& symbol, const QColor& color, int pixels) {
-    QPixmap pixmap(pixels, pixels);
+QIcon icon(const QString& symbol, const QColor& color, int side, int pixelSize) {
+    QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paint(painter, QRectF(0, 0, pixels, pixels), symbol, color, pixels);
+    paint(painter, QRectF(0, 0, side, side), symbol, color, pixelSize);
     painter.end();
     return QIcon(pixmap);
 }

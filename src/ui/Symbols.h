@@ -25,7 +25,7 @@ QFont font(int pixelSize);
 void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,
            int pixelSize);
 
-/// `symbol` drawn in `color` on a transparent square of `pixels`.
-QIcon icon(const QString& symbol, const QColor& color, int pixels);
+/// `symbol` as an icon `side` pixels square, drawn `pixelSize` high in `color`.
+QIcon icon(const QString& symbol, const QColor& color, int side, int pixelSize);
 
 } // namespace velmora::Symbols

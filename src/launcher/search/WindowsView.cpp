@@ -84,13 +84,16 @@ WindowsView::WindowsView(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     grid_ = new QGridLayout(content_);
     grid_->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
     grid_->setHorizontalSpacing(kGap);
     grid_->setVerticalSpacing(kGap);
     grid_->setAlignment(Qt::AlignTop);
     setWidget(content_);
+    // The cards lie on the launcher's backdrop: setWidget turned the
+    // content's background filling on, which covered it with the window
+    // colour (a light grey under the white text).
+    content_->setAutoFillBackground(false);
     refresh();
 }
 
