@@ -3,9 +3,8 @@
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/Text.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "smart/AskEngine.h"
 
 #include <vector>
@@ -13,8 +12,8 @@
 namespace velmora {
 
 void AppModel::openAsk(const QString& question) {
-    LauncherController::shared().show();
-    LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
+    // Showing a hidden launcher clears the Ask state; the question comes after.
+    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
     if (!question.isEmpty())
         AskEngine::shared().submit(question);
 }

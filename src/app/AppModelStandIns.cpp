@@ -9,7 +9,6 @@
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
@@ -30,7 +29,7 @@ void AppModel::importSetup(const QString& fromPath) {
             backup = BoardStore::Backup::fromJson(*json, &error);
     }
     if (!backup) {
-        LauncherController::shared().hide();
+        hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(
             Localized::text(QStringLiteral("That isn't a velmora setup file")), error);

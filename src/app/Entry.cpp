@@ -5,9 +5,8 @@
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
-#include "launcher/LauncherController.h"
-#include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
+#include "system/AppSurfaces.h"
 #include "system/Snapshots.h"
 
 #include <QApplication>
@@ -85,15 +84,11 @@ void openLinks(const QStringList& links) {
 
 void reopen(bool show, const QStringList& links) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    LauncherController& launcher = LauncherController::shared();
-    if (show) {
-        launcher.show();
-    } else if (links.isEmpty()) {
-        if (launcher.isShown())
-            launcher.hide();
-        else
-            launcher.show();
-    }
+    AppModel& model = AppModel::shared();
+    if (show)
+        model.showLauncher();
+    else if (links.isEmpty())
+        model.toggleLauncher();
     openLinks(links);
 }
 
@@ -265,6 +260,10 @@ int runEntry(int argc, char** argv) {
     instance.serve();
 
     installLocalPlatform();
+    // What the model shows: the app's real windows, the launcher panel
+    // showing the grid.
+    AppSurfaces::showGridInLauncher();
+    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     // The one model of the process, made after the platform it reads and
     // dropped before the application object ends.
     const AppModelScope model(std::make_shared<AppModel>());
@@ -283,13 +282,9 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().flushSaves();
     });
 
-    // The launcher panel shows the grid.
-    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
-        return new LauncherRoot(AppModel::shared(), state, parent);
-    });
     AppModel::shared().start();
     if (mode.show)
-        LauncherController::shared().show();
+        AppModel::shared().showLauncher();
     openLinks(request.links);
     started = true;
     for (const InstanceRequest& r : std::exchange(waiting, {}))

@@ -4,8 +4,6 @@
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
 #include "core/base/Text.h"
-#include "launcher/LauncherController.h"
-#include "smart/AskEngine.h"
 
 #include <QTimer>
 
@@ -181,7 +179,6 @@ void LauncherState::reset() {
     setDragOffset(0);
     dragging_ = false;
     FileSearch::shared().update(QString()); // drops file results left from the last opening
-    AskEngine::shared().clear();            // and the Ask question and plan
     emit didReset();
 }
 
@@ -218,8 +215,7 @@ void LauncherState::go(int toPage) {
 
 void LauncherState::activate(const Tile& tile) {
     if (const QString* app = tile.asApp()) {
-        AppModel::shared().launch(*app);
-        LauncherController::shared().hide();
+        emit appActivated(*app);
     } else if (const Folder* folder = tile.asFolder()) {
         setOpenFolder(folder->id);
     }
@@ -237,7 +233,7 @@ void LauncherState::back() {
     } else if (showWindows_) {
         setShowWindows(false);
     } else {
-        LauncherController::shared().hide();
+        emit hideRequested();
     }
 }
 

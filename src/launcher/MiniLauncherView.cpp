@@ -5,7 +5,6 @@
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
@@ -272,7 +271,7 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
                                       Qt::transparent, false, this);
     openGrid->setObjectName(QStringLiteral("openGrid"));
     connect(openGrid, &QAbstractButton::clicked, this,
-            [this] { leave([] { LauncherController::shared().show(); }); });
+            [this] { leave([] { AppModel::shared().showLauncher(); }); });
     shortcut_ = new QLabel(this);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);

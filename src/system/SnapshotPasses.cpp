@@ -186,10 +186,7 @@ ViewFactory miniLauncher() {
 }
 
 ViewFactory workspacesWindow(const std::optional<QUuid>& select) {
-    return [select] {
-        WorkspacesView::requestedSelection = select;
-        return onWindowBackground(new WorkspacesView);
-    };
+    return [select] { return onWindowBackground(new WorkspacesView(select)); };
 }
 
 ViewFactory toast(const char* text, const char* symbol) {

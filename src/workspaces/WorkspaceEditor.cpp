@@ -6,7 +6,6 @@
 #include "core/workspaces/FocusReader.h"
 #include "core/workspaces/WindowPlacer.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
@@ -607,7 +606,7 @@ void WorkspaceEditor::captureLayout() {
         return;
     }
     (void)WindowPlacer::isTrusted(true);
-    LauncherController::shared().hide();
+    AppModel::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(
         Localized::text(QStringLiteral("Allow velmora in Accessibility")),

@@ -66,7 +66,8 @@ QString WorkspacesView::nextName(const QList<QString>& existing) {
                              {QString::number(existing.size() + 1)});
 }
 
-WorkspacesView::WorkspacesView(QWidget* parent) : QWidget(parent) {
+WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
+    : QWidget(parent), firstSelection_(select) {
     setMinimumSize(820, 600);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -265,12 +266,9 @@ void WorkspacesView::showDetail() {
     detail_->setCurrentWidget(editor_ ? static_cast<QWidget*>(editor_) : empty_);
 }
 
-void WorkspacesView::takeRequest() {
-    if (!requestedSelection)
-        return;
-    const QUuid id = *requestedSelection;
-    requestedSelection.reset();
-    select(id);
+void WorkspacesView::request(const std::optional<QUuid>& select) {
+    if (select)
+        this->select(*select);
 }
 
 void WorkspacesView::showEvent(QShowEvent* event) {
@@ -278,8 +276,8 @@ void WorkspacesView::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    if (requestedSelection) {
-        takeRequest();
+    if (firstSelection_) {
+        select(firstSelection_);
     } else {
         const auto& workspaces = AppModel::shared().workspaces();
         select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));

@@ -74,6 +74,8 @@ TEST(MiniLauncherTest, TheQueryChoosesTheMiddleArea) {
     EXPECT_EQ(ask->text(), QStringLiteral("Ask velmora: say what you're about to do"));
     t.key(Qt::Key_Return);
     EXPECT_EQ(t.closes, 1);
+    // Ask opens the launcher with the question.
+    EXPECT_TRUE(LauncherController::shared().isShown());
     EXPECT_EQ(LauncherController::shared().state().query(), QStringLiteral("? "));
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "launcher/search/WindowsCard.h"
 #include "platform/Platform.h"
 
@@ -117,7 +116,7 @@ void WindowsView::refresh() {
                 RunningApps& apps = Platform::get<RunningApps>();
                 apps.unhide(app);
                 apps.activate(app);
-                LauncherController::shared().hide();
+                AppModel::shared().hideLauncher();
             };
             auto raise = [app, windows](int i) {
                 if (i < 0 || i >= windows.size())
@@ -126,7 +125,7 @@ void WindowsView::refresh() {
                 apps.unhide(app);
                 Platform::get<WindowSystem>().raise(windows[i]);
                 apps.activate(app);
-                LauncherController::shared().hide();
+                AppModel::shared().hideLauncher();
             };
             cards_.append(new WindowsCard(card.icon, card.name, app.hidden, card.titles,
                                           card.trusted, bringToFront, raise, content_));
