@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/SettingsTab.h"
 #include "app/Theme.h"
+#include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
@@ -310,11 +311,19 @@ public:
     /// "under 1 m", "25 m", "1 h 30 m".
     static QString duration(double seconds) { return WorkspaceSession::duration(seconds); }
 
-    // ----- Ask, import ------------------------------------------------------
-    // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
+    // ----- Ask (src/app/AppModelAsk.cpp) ------------------------------------
 
-    /// Shows the launcher in Ask mode with the question.
+    /// Shows the launcher with the search text "? " and the question, and
+    /// plans the question when it is not empty.
     void openAsk(const QString& question);
+    /// The apps Ask plans with: the installed apps but those hidden in the
+    /// grid and velmora itself, in the localized standard order of their
+    /// names.
+    QList<AskApp> askApps() const;
+
+    // ----- Import -------------------------------------------------------------
+    // Minimal form until the feature exists (src/app/AppModelStandIns.cpp).
+
     /// Replaces the board and workspaces from a setup file. Only a regular
     /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
     /// alert of an unreadable setup file.

@@ -1,10 +1,9 @@
 // Operations of the app model that belong to features not built yet
-// (Ask, setup files). Each is the
-// least those callers need and is replaced by its feature.
+// (setup files). Each is the least those callers need and is replaced by its
+// feature.
 
 #include "app/AppModel.h"
 
-#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
@@ -19,12 +18,6 @@
 #include "ui/Toast.h"
 
 namespace velmora {
-
-/// Stand-in: shows the launcher with the question; there is no Ask engine to
-/// submit it to yet.
-void AppModel::openAsk(const QString& question) {
-    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
-}
 
 void AppModel::importSetup(const QString& fromPath) {
     QString error;

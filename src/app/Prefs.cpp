@@ -90,6 +90,8 @@ template <typename T> std::optional<T> readKey(const QJsonValue& v) {
         return readInt(v);
     else if constexpr (std::is_same_v<T, double>)
         return readDouble(v);
+    else if constexpr (std::is_same_v<T, QString>)
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
     else if constexpr (std::is_same_v<T, QStringList>)
         return readStrings(v);
     else if constexpr (std::is_same_v<T, Shortcut>)
@@ -118,6 +120,9 @@ QJsonValue stored(int v) {
     return v;
 }
 QJsonValue stored(double v) {
+    return v;
+}
+QJsonValue stored(const QString& v) {
     return v;
 }
 QJsonValue stored(const QStringList& v) {

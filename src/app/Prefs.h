@@ -67,6 +67,10 @@ class UserDefaults;
     KEY(bool, checkUpdates, true)                                                                  \
     KEY(bool, gameController, true)                                                                \
     KEY(bool, askUseModel, true)                                                                   \
+    /* Address of the local model server Ask plans with (this computer only). */                   \
+    KEY(QString, askModelURL, QStringLiteral("http://127.0.0.1:11434/v1"))                         \
+    /* The model Ask asks; empty: the first the server lists. */                                   \
+    KEY(QString, askModelName, QString())                                                          \
     KEY(Shortcut, askShortcut, (Shortcut{0, 0, QString(), true}))                                  \
     KEY(bool, learnHabits, true)                                                                   \
     KEY(QStringList, dismissedHabits, QStringList())                                               \
@@ -81,7 +85,7 @@ class UserDefaults;
         (Shortcut{40, Shortcut::Control | Shortcut::Option, QStringLiteral("K"), false}))          \
     KEY(bool, spotlight, true)
 
-/// The user's settings: one record of 47 keys, stored as one compact JSON
+/// The user's settings: one record of 49 keys, stored as one compact JSON
 /// document in the user defaults under "velmora.prefs". Reading is tolerant:
 /// every key that is missing or does not read takes its own default, so a
 /// document written by another build, or damaged in one place, still gives a

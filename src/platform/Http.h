@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -37,6 +39,12 @@ public:
         /// redirect (a redirect answer is reported as it is). For requests
         /// that carry a secret to a peer on this computer.
         bool direct = false;
+        /// False: a redirect is not followed but answered as it stands, so
+        /// the request never goes to another address than the one given.
+        bool followRedirects = true;
+        /// When given, the request is aborted once this object is destroyed,
+        /// and its completion is not called.
+        QPointer<QObject> owner;
     };
     /// The HTTP status of the answer, or -1 when there was no whole HTTP
     /// answer (no connection, time-out, another protocol, a body over the

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
@@ -89,6 +90,16 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
         {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("view_module")},
+        // Ask: the panel, the plan card and the keyword planner's templates.
+        {QStringLiteral("return"), QStringLiteral("keyboard_return")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("vertical_split")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view_column")},
+        {QStringLiteral("pencil.line"), QStringLiteral("edit_note")},
+        {QStringLiteral("paintbrush.pointed"), QStringLiteral("brush")},
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("film"), QStringLiteral("movie")},
+        {QStringLiteral("checklist"), QStringLiteral("checklist")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("highlight_off")},
     };
     return map;
 }

@@ -9,6 +9,7 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "smart/ShakeTrigger.h"
@@ -42,6 +43,8 @@ namespace velmora::test {
 /// that no state (a shown launcher, a registered hot-key table, recorded
 /// habits) leaks from one test into the next.
 struct FreshServices {
+    /// First, so that it goes last: the launcher's state reaches for it.
+    Shared<AskEngine>::Scope ask;
     Shared<LauncherController>::Scope launcher;
     Shared<HotkeyCenter>::Scope hotkeys;
     Shared<HabitCenter>::Scope habits;

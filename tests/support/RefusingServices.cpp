@@ -8,6 +8,7 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
+#include "platform/local/LocalLanguageModel.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSearchIndex.h"
@@ -38,6 +39,8 @@ void installTestPlatform() {
 
     Platform::install<UrlOpener>(std::make_shared<RefusingUrlOpener>());
     Platform::install<Http>(std::make_shared<RefusingHttp>());
+    // The local model over the refusing requests: no server ever answers.
+    Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());
     Platform::install<SystemPrograms>(std::make_shared<RefusingSystemPrograms>());
     Platform::install<AppActivation>(std::make_shared<RefusingAppActivation>());
     Platform::install<Dialogs>(std::make_shared<RefusingDialogs>());

@@ -115,6 +115,9 @@ LocalHttp::~LocalHttp() {
 QNetworkReply* LocalHttp::start(const Request& request) {
     QNetworkRequest r(request.url);
     r.setTransferTimeout(request.timeoutMs);
+    if (!request.followRedirects)
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers)
         r.setRawHeader(name, value);
     if (request.direct)
@@ -126,6 +129,10 @@ QNetworkReply* LocalHttp::start(const Request& request) {
 
 void LocalHttp::send(const Request& request, Completion done) {
     QNetworkReply* reply = start(request);
+    // A request that belongs to an object ends with it, unanswered.
+    const bool owned = !request.owner.isNull();
+    if (owned)
+        QObject::connect(request.owner.data(), &QObject::destroyed, reply, &QNetworkReply::abort);
     auto body = std::make_shared<QByteArray>();
     auto tooLong = std::make_shared<bool>(false);
     const qint64 maxBytes = request.maxBodyBytes;
@@ -139,17 +146,22 @@ void LocalHttp::send(const Request& request, Completion done) {
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, body, tooLong, maxBytes, done = std::move(done)] {
-                         if (!*tooLong) {
-                             body->append(reply->readAll());
-                             *tooLong = body->size() > maxBytes;
-                         }
-                         const int status = *tooLong ? -1 : statusOf(reply);
-                         reply->deleteLater();
-                         if (done)
-                             done(status, *tooLong ? QByteArray() : *body);
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, body, tooLong, maxBytes, owned, owner = request.owner, done = std::move(done)] {
+            if (owned && owner.isNull()) {
+                reply->deleteLater();
+                return;
+            }
+            if (!*tooLong) {
+                body->append(reply->readAll());
+                *tooLong = body->size() > maxBytes;
+            }
+            const int status = *tooLong ? -1 : statusOf(reply);
+            reply->deleteLater();
+            if (done)
+                done(status, *tooLong ? QByteArray() : *body);
+        });
 }
 
 std::unique_ptr<Http::Stream> LocalHttp::stream(const Request& request, StreamHandlers handlers) {

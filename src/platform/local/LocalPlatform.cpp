@@ -22,6 +22,7 @@
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalInputTap.h"
+#include "platform/local/LocalLanguageModel.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalOpenLocations.h"
@@ -38,9 +39,9 @@
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
-#include "platform/local/SdlGameControllers.h"
 #include "platform/local/PocketSphinxRecognizer.h"
 #include "platform/local/PulseAudioInput.h"
+#include "platform/local/SdlGameControllers.h"
 #include "platform/local/WavAudioInput.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
@@ -62,6 +63,7 @@ void installLocalPlatform() {
     Platform::install<Http>(std::make_shared<LocalHttp>());
     Platform::install<SecretStore>(std::make_shared<KeychainSecretStore>());
     Platform::install<ComputerName>(std::make_shared<LocalComputerName>());
+    Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
     Platform::install<AppActivation>(std::make_shared<LocalAppActivation>());
