@@ -9,6 +9,7 @@
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
 #include "settings/SettingsView.h"
+#include "smart/TimeMachineView.h"
 #include "system/WindowManager.h"
 #include "ui/PlaceholderView.h"
 #include "ui/Toast.h"
@@ -19,15 +20,8 @@ namespace velmora {
 void AppModel::openTimeMachine() {
     LauncherController::shared().hide();
     WindowManager::show(WindowManager::ID::timeMachine,
-                        Localized::text(QStringLiteral("Time machine")), true, false, [] {
-                            return new PlaceholderView(
-                                QStringLiteral("clock.arrow.circlepath"),
-                                Localized::text(QStringLiteral("Time machine")),
-                                Localized::text(QStringLiteral(
-                                    "Going back through your desk's history is not available "
-                                    "in this version yet.")),
-                                {760, 520}, true);
-                        });
+                        Localized::text(QStringLiteral("Time machine")), true, false,
+                        [] { return new TimeMachineView; });
 }
 
 void AppModel::openSettings(std::optional<SettingsTab> tab) {

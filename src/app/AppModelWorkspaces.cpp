@@ -5,6 +5,7 @@
 
 #include "app/LumenperchBridge.h"
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
@@ -22,7 +23,6 @@
 #include "workspaces/Snapshot.h"
 #include "workspaces/WorkspaceRunner.h"
 
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -290,10 +290,8 @@ bool AppModel::deleteWorkspace(const QUuid& id) {
 }
 
 std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, bool tabs) {
-    const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
-    const QLocale locale;
-    const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
-                         QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+    const QString when =
+        Dates::abbreviatedDateTime(Clock::current().now(), Clock::current().timeZone());
     Workspace workspace;
     workspace.id = QUuid::createUuid();
     workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});

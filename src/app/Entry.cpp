@@ -8,6 +8,8 @@
 #include "launcher/LauncherController.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -260,6 +262,10 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().saveUsage();
         (void)AppModel::shared().saveWorkspacesNow();
         AppModel::shared().flushSaves();
+        // Launches of the last seconds wait for the habit log's delayed
+        // save; desk snapshots may still be on their writer.
+        HabitCenter::shared().flush();
+        DeskRecorder::shared().flush();
     });
 
     // The launcher panel shows the grid.

@@ -83,8 +83,12 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
               QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
                            "LauncherController.updateTriggers", "LumenperchBridge.start",
                            "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
-                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update",
-                           "SpotlightIndex.update"}));
+                           "ShakeTrigger.update", "SpotlightIndex.update"}));
+    // Habit learning and the desk recorder run their timers.
+    ASSERT_NE(HabitCenter::shared().refreshTimer(), nullptr);
+    EXPECT_TRUE(HabitCenter::shared().refreshTimer()->isActive());
+    ASSERT_NE(DeskRecorder::shared().timer(), nullptr);
+    EXPECT_TRUE(DeskRecorder::shared().timer()->isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -502,9 +506,6 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         {"shake",
          [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
          {"ShakeTrigger.update"}},
-        {"habits",
-         [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
-         {"HabitCenter.refresh"}},
         {"spotlight", [](Prefs& p) { p.spotlight = false; }, {"SpotlightIndex.update"}},
         {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
         {"corner",

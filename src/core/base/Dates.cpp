@@ -1,5 +1,7 @@
 #include "core/base/Dates.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace velmora::Dates {
@@ -59,6 +61,13 @@ int minuteOfDay(const QDateTime& date, const QTimeZone& zone) {
 
 QDateTime startOfDay(const QDate& day, const QTimeZone& zone) {
     return day.startOfDay(zone).toUTC();
+}
+
+QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {
+    const QDateTime local = date.toTimeZone(zone);
+    const QLocale locale;
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+           locale.toString(local.time(), QLocale::ShortFormat);
 }
 
 } // namespace velmora::Dates

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <QTimeZone>
 
 namespace velmora::Dates {
@@ -30,5 +31,9 @@ int minuteOfDay(const QDateTime& date, const QTimeZone& zone);
 /// Local midnight of `day` in `zone`, as a UTC date-time. On a day whose
 /// midnight is skipped by a clock change, the first valid local time.
 QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
+
+/// `date` in `zone` as an abbreviated date and a short time of the default
+/// locale ("3 Mar 2025, 9:05 AM"): the names of snapshots of the desk.
+QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone);
 
 } // namespace velmora::Dates

@@ -18,6 +18,7 @@
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalIconSource.h"
+#include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalInputTap.h"
 #include "platform/local/LocalLastUsedDates.h"
@@ -64,6 +65,7 @@ void installLocalPlatform() {
     Platform::install<RunningApps>(
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
+    Platform::install<IdleTime>(std::make_shared<LocalIdleTime>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());

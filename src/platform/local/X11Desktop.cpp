@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace velmora {
 namespace {
@@ -484,6 +485,22 @@ int X11Desktop::observe(std::function<void()> changed) {
 
 void X11Desktop::removeObserver(int token) {
     d_->observers.erase(token);
+}
+
+std::optional<quint64> X11Desktop::idleMilliseconds() const {
+    if (!d_->usable())
+        return std::nullopt;
+    int eventBase = 0, errorBase = 0;
+    if (!XScreenSaverQueryExtension(d_->display, &eventBase, &errorBase))
+        return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info)
+        return std::nullopt;
+    std::optional<quint64> idle;
+    if (XScreenSaverQueryInfo(d_->display, d_->root, info))
+        idle = quint64(info->idle);
+    XFree(info);
+    return idle;
 }
 
 int X11Desktop::errorCount() const {

@@ -86,6 +86,10 @@ public:
     int observe(std::function<void()> changed);
     void removeObserver(int token);
 
+    /// Milliseconds since the last input event from any device (the
+    /// screen-saver extension); none when the server lacks the extension.
+    std::optional<quint64> idleMilliseconds() const;
+
     /// How many X errors this connection has met (windows that vanished
     /// while being read). For tests.
     int errorCount() const;

@@ -4,6 +4,7 @@
 
 #include "platform/local/X11Desktop.h"
 #include "platform/local/DesktopRunningApps.h"
+#include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalWindowSystem.h"
 
@@ -271,4 +272,16 @@ TEST(X11DesktopTest, ScreensOfAnX11DisplayAreNamedByConnectorWithoutEdid) {
     VELMORA_START_X11(x);
     // Xvfb's one output reports no monitor maker or model.
     EXPECT_EQ(x->screenNames(), QStringList{QStringLiteral("screen")});
+}
+
+TEST(X11DesktopTest, IdleTimeComesFromTheScreenSaverExtensionAndIsUnknownWithoutADisplay) {
+    EXPECT_FALSE(LocalIdleTime(nullptr).secondsSinceLastInput());
+    VELMORA_START_X11(x);
+    auto desktop = X11Desktop::open(x->name());
+    ASSERT_TRUE(desktop);
+    const auto idle = LocalIdleTime(desktop).secondsSinceLastInput();
+    ASSERT_TRUE(idle);
+    EXPECT_GE(*idle, 0.0);
+    // The display came up moments ago; nobody has been away for an hour.
+    EXPECT_LT(*idle, 3600.0);
 }
