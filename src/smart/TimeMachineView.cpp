@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -145,12 +146,12 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     split->setSpacing(0);
 
     // ----- Sidebar: the days.
-    days_ = new QListWidget;
-    days_->setFixedWidth(170);
-    days_->setFrameShape(QFrame::NoFrame);
-    days_->setSelectionMode(QAbstractItemView::SingleSelection);
-    days_->setAccessibleName(localized("Days"));
-    split->addWidget(days_);
+    dayList_ = new QListWidget;
+    dayList_->setFixedWidth(170);
+    dayList_->setFrameShape(QFrame::NoFrame);
+    dayList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    dayList_->setAccessibleName(localized("Days"));
+    split->addWidget(dayList_);
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::VLine);
     rule->setFrameShadow(QFrame::Sunken);
@@ -296,10 +297,10 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
 
     // ----- Wiring.
     connect(snapNow, &QPushButton::clicked, this, [this] { takeSnapshotNow(); });
-    connect(days_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(dayList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (filling_ || row < 0)
             return;
-        chooseDay(days_->item(row)->data(Qt::UserRole).toDateTime());
+        chooseDay(dayList_->item(row)->data(Qt::UserRole).toDateTime());
     });
     connect(ruler_, &HourRuler::picked, this, [this](const QDateTime& date) { pick(date); });
     connect(earlierButton, &QToolButton::clicked, this, [this] { earlier(); });
@@ -346,40 +347,44 @@ QDate TimeMachineView::dayOf(const QDateTime& date) {
     return date.toTimeZone(Clock::current().timeZone()).date();
 }
 
-QList<DeskSnapshot> TimeMachineView::shown() const {
-    QList<DeskSnapshot> out;
+void TimeMachineView::updateShown() {
+    shown_.clear();
     if (!day_)
-        return out;
+        return;
     const QDate day = dayOf(*day_);
-    for (const DeskSnapshot& s : all_)
-        if (dayOf(s.date) == day)
-            out.append(s);
-    return out;
+    for (qsizetype i = 0; i < all_.size(); ++i)
+        if (dates_[i] == day)
+            shown_.append(all_[i]);
 }
 
 std::optional<DeskSnapshot> TimeMachineView::current() const {
-    const QList<DeskSnapshot> list = shown();
-    if (index_ < 0 || index_ >= list.size())
+    if (index_ < 0 || index_ >= shown_.size())
         return std::nullopt;
-    return list.at(index_);
+    return shown_.at(index_);
 }
 
 void TimeMachineView::reload() {
     loaded_ = true;
     all_ = DeskRecorder::shared().history().all();
-    const QList<DeskHistory::Day> days = DeskHistory::days(all_, Clock::current().timeZone());
-    const bool kept = day_ && std::any_of(days.cbegin(), days.cend(),
+    const QTimeZone zone = Clock::current().timeZone();
+    dates_.clear();
+    for (const DeskSnapshot& snapshot : std::as_const(all_))
+        dates_.append(snapshot.date.toTimeZone(zone).date());
+    days_ = DeskHistory::days(all_, zone);
+    const bool kept = day_ && std::any_of(days_.cbegin(), days_.cend(),
                                           [this](const auto& d) { return d.day == *day_; });
     if (!kept)
-        day_ = days.isEmpty() ? std::nullopt : std::optional<QDateTime>(days.first().day);
-    index_ = std::max(int(shown().size()) - 1, 0);
+        day_ = days_.isEmpty() ? std::nullopt : std::optional<QDateTime>(days_.first().day);
+    updateShown();
+    index_ = std::max(int(shown_.size()) - 1, 0);
     fillDays();
     showDetail();
 }
 
 void TimeMachineView::chooseDay(const QDateTime& day) {
     day_ = day;
-    index_ = std::max(int(shown().size()) - 1, 0);
+    updateShown();
+    index_ = std::max(int(shown_.size()) - 1, 0);
     showDetail();
 }
 
@@ -399,9 +404,8 @@ void TimeMachineView::setIndex(int position) {
 }
 
 void TimeMachineView::pick(const QDateTime& date) {
-    const QList<DeskSnapshot> list = shown();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].date == date) {
+    for (qsizetype i = 0; i < shown_.size(); ++i)
+        if (shown_[i].date == date) {
             setIndex(int(i));
             return;
         }
@@ -473,14 +477,13 @@ QList<QWidget*> TimeMachineView::appCells() const {
 
 void TimeMachineView::fillDays() {
     filling_ = true;
-    days_->clear();
-    const QList<DeskHistory::Day> days = DeskHistory::days(all_, Clock::current().timeZone());
-    for (const DeskHistory::Day& d : days) {
-        const QDate date = dayOf(d.day);
-        const auto count = std::count_if(all_.cbegin(), all_.cend(), [&](const DeskSnapshot& s) {
-            return dayOf(s.date) == date;
-        });
-        auto* item = new QListWidgetItem(days_);
+    dayList_->clear();
+    QHash<QDate, int> counts;
+    for (const QDate& date : std::as_const(dates_))
+        ++counts[date];
+    for (const DeskHistory::Day& d : std::as_const(days_)) {
+        const int count = counts.value(dayOf(d.day));
+        auto* item = new QListWidgetItem(dayList_);
         item->setData(Qt::UserRole, d.day);
         auto* row = new QWidget;
         auto* lines = new QVBoxLayout(row);
@@ -496,9 +499,9 @@ void TimeMachineView::fillDays() {
         lines->addWidget(number);
         item->setSizeHint(row->sizeHint());
         item->setData(Qt::AccessibleTextRole, title->text());
-        days_->setItemWidget(item, row);
+        dayList_->setItemWidget(item, row);
         if (day_ && d.day == *day_)
-            days_->setCurrentItem(item);
+            dayList_->setCurrentItem(item);
     }
     filling_ = false;
 }
@@ -515,7 +518,7 @@ void TimeMachineView::showDetail() {
         return;
     }
     stack_->setCurrentIndex(1);
-    const QList<DeskSnapshot> list = shown();
+    const QList<DeskSnapshot>& list = shown_;
     const std::optional<DeskSnapshot> s = current();
     ruler_->set(list, s ? std::optional<QDateTime>(s->date) : std::nullopt);
 
@@ -524,10 +527,10 @@ void TimeMachineView::showDetail() {
     slider_->setRange(0, std::max(int(list.size()) - 1, 0));
     slider_->setValue(index_);
     // The sidebar follows a day chosen here.
-    for (int row = 0; row < days_->count(); ++row)
-        if (day_ && days_->item(row)->data(Qt::UserRole).toDateTime() == *day_ &&
-            days_->currentRow() != row)
-            days_->setCurrentRow(row);
+    for (int row = 0; row < dayList_->count(); ++row)
+        if (day_ && dayList_->item(row)->data(Qt::UserRole).toDateTime() == *day_ &&
+            dayList_->currentRow() != row)
+            dayList_->setCurrentRow(row);
     filling_ = false;
 
     current_->setVisible(s.has_value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/DeskHistory.h"
 #include "core/history/DeskSnapshot.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ public:
     /// The position of the displayed snapshot among `shown()`.
     int index() const { return index_; }
     /// The snapshots of the chosen day, earliest first.
-    QList<DeskSnapshot> shown() const;
+    const QList<DeskSnapshot>& shown() const { return shown_; }
     /// The displayed snapshot; none when the index is outside `shown()`.
     std::optional<DeskSnapshot> current() const;
 
@@ -74,7 +75,7 @@ public:
     // The parts, for tests and screenshots.
     bool emptyShown() const;
     QString emptyDescription() const;
-    QListWidget& dayList() const { return *days_; }
+    QListWidget& dayList() const { return *dayList_; }
     HourRuler& ruler() const { return *ruler_; }
     DeskPreview& preview() const { return *preview_; }
     QSlider& slider() const { return *slider_; }
@@ -99,17 +100,23 @@ protected:
 private:
     /// The day of `date` in the clock's time zone.
     static QDate dayOf(const QDateTime& date);
+    /// Takes the chosen day's snapshots out of the history.
+    void updateShown();
     void fillDays();
     void showDetail();
     void fillApps(const DeskSnapshot& snapshot);
 
     QList<DeskSnapshot> all_;
+    /// The calendar day of each snapshot of `all_`, worked out once per load.
+    QList<QDate> dates_;
+    QList<DeskHistory::Day> days_;
+    QList<DeskSnapshot> shown_;
     std::optional<QDateTime> day_;
     int index_ = 0;
     bool loaded_ = false;
     bool filling_ = false;
 
-    QListWidget* days_ = nullptr;
+    QListWidget* dayList_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QLabel* emptyText_ = nullptr;
     QWidget* detail_ = nullptr;

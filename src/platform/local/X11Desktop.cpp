@@ -69,6 +69,10 @@ struct X11Desktop::Impl {
     std::map<int, std::function<void()>> observers;
     int nextToken = 1;
     bool notifyPending = false;
+    // The owning process of each window read so far: a window keeps its
+    // process for life, so it is read once. Only managed windows stay (see
+    // `clients()`), and an unknown owner is asked again next time.
+    std::map<unsigned long, qint64> pids;
     QString hostName;
     // Set while the object lives; queued calls check it before touching us.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -299,6 +303,9 @@ QList<X11Desktop::Window> X11Desktop::clients() const {
         for (const unsigned long w : *list)
             out.append(w);
     d_->drainLater();
+    // Windows that left the list are forgotten.
+    const std::set<unsigned long> listed(out.cbegin(), out.cend());
+    std::erase_if(d_->pids, [&listed](const auto& entry) { return !listed.count(entry.first); });
     return out;
 }
 
@@ -314,6 +321,15 @@ QList<X11Desktop::Window> X11Desktop::stacking() const {
 }
 
 qint64 X11Desktop::pid(Window window) const {
+    if (const auto known = d_->pids.find(window); known != d_->pids.end())
+        return known->second;
+    const qint64 owner = readPid(window);
+    if (owner > 0)
+        d_->pids[window] = owner;
+    return owner;
+}
+
+qint64 X11Desktop::readPid(Window window) const {
     const auto value = d_->cardinals(window, d_->wmPid, XA_CARDINAL);
     if (!value || value->empty())
         return 0;

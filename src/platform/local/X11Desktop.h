@@ -98,6 +98,8 @@ public:
 
 private:
     explicit X11Desktop(std::unique_ptr<Impl> impl);
+    /// `pid` read from the server.
+    qint64 readPid(Window window) const;
     std::unique_ptr<Impl> d_;
 };
 
