@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/grid/VelmoraPaths.h"
 #include "ui/Toast.h"
@@ -214,7 +215,7 @@ QString HabitCenter::timeText(const HabitDetector::Habit& habit) const {
         shown = shownTime(now.date(), wanted, zone);
     if (!shown.isValid())
         shown = now.time();
-    return QLocale().toString(shown, QLocale::ShortFormat);
+    return Dates::shortTime(shown);
 }
 
 QString HabitCenter::suggestedName(const HabitDetector::Habit& habit) const {

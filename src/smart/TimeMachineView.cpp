@@ -177,7 +177,8 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     emptyText_ = label(QString(), kBody, Tone::secondary);
     emptyText_->setWordWrap(true);
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setMaximumWidth(420);
+    // A fixed width, so that the wrapped lines get the height they need.
+    emptyText_->setFixedWidth(420);
     emptyColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
     auto* snapNow = new QPushButton(localized("Take a snapshot now"));
     snapNow->setObjectName(QStringLiteral("snapshotNow"));
@@ -539,7 +540,7 @@ void TimeMachineView::showDetail() {
     const QDateTime local = s->date.toTimeZone(Clock::current().timeZone());
     const QLocale locale;
     date_->setText(locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-                   locale.toString(local.time(), QLocale::ShortFormat));
+                   Dates::shortTime(local.time()));
     workspace_->setVisible(s->workspace.has_value());
     workspaceName_->setText(s->workspace.value_or(QString()));
     reason_->setText(reasonText(s->reason));

@@ -1,6 +1,7 @@
 #include "core/base/Dates.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -63,11 +64,18 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone) {
     return day.startOfDay(zone).toUTC();
 }
 
+QString shortTime(const QTime& time) {
+    const QLocale locale;
+    static const QRegularExpression seconds(QStringLiteral("[.:]ss?(\\.z+)?"));
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    pattern.remove(seconds);
+    return locale.toString(time, pattern);
+}
+
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {
     const QDateTime local = date.toTimeZone(zone);
-    const QLocale locale;
-    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+           shortTime(local.time());
 }
 
 } // namespace velmora::Dates

@@ -32,6 +32,11 @@ int minuteOfDay(const QDateTime& date, const QTimeZone& zone);
 /// midnight is skipped by a clock change, the first valid local time.
 QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
 
+/// `time` as hours and minutes in the default locale's short time form
+/// ("9:05 AM", "09:05"). Seconds are left out also where that form shows
+/// them (the C locale's "HH:mm:ss").
+QString shortTime(const QTime& time);
+
 /// `date` in `zone` as an abbreviated date and a short time of the default
 /// locale ("3 Mar 2025, 9:05 AM"): the names of snapshots of the desk.
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone);

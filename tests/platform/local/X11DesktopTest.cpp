@@ -124,6 +124,18 @@ TEST(X11DesktopTest, RunningAppsAreTheProcessesOwningManagedWindowsMatchedToInst
     // A window claiming our own process belongs to this app.
     ASSERT_NE(x->openWindow(window(::getpid(), "velmora", "Velmora")), 0u);
     EXPECT_EQ(find(apps.running(), ::getpid())->bundleID, DesktopRunningApps::ownBundleID());
+
+    // Opening an app that runs, whoever started it, starts no second one.
+    int answers = 0;
+    apps.openApplication(QStringLiteral("/apps/writer.desktop"), false,
+                         [&](const std::optional<QString>& error) {
+                             EXPECT_FALSE(error);
+                             ++answers;
+                         });
+    ASSERT_TRUE(X11Fixture::waitFor([&] { return answers == 1; }));
+    EXPECT_TRUE(started->opened.isEmpty());
+    apps.openApplication(QStringLiteral("/apps/other.desktop"), false, [](const auto&) {});
+    EXPECT_EQ(started->opened, QStringList{"/apps/other.desktop"});
 }
 
 TEST(X11DesktopTest, HideShowActivateQuitAndForceQuitAnApp) {
