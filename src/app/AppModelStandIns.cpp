@@ -4,19 +4,17 @@
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
-#include "system/ServiceCalls.h"
 #include "system/SpotlightIndex.h"
 #include "ui/Toast.h"
 
@@ -25,9 +23,7 @@ namespace velmora {
 /// Stand-in: shows the launcher with the question; there is no Ask engine to
 /// submit it to yet.
 void AppModel::openAsk(const QString& question) {
-    ServiceCalls::note(QStringLiteral("AppModel.openAsk"));
-    LauncherController::shared().show();
-    LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
+    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
 }
 
 void AppModel::importSetup(const QString& fromPath) {
@@ -40,7 +36,7 @@ void AppModel::importSetup(const QString& fromPath) {
             backup = BoardStore::Backup::fromJson(*json, &error);
     }
     if (!backup) {
-        LauncherController::shared().hide();
+        hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(
             Localized::text(QStringLiteral("That isn't a velmora setup file")), error);

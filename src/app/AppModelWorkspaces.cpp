@@ -10,7 +10,6 @@
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/WindowPlacer.h"
-#include "launcher/LauncherController.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
@@ -108,7 +107,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
     }
     setActiveWorkspace(workspace.id);
     setShowAllApps(false);
-    LauncherController::shared().hide();
+    hideLauncher();
     WorkspaceRunner::open(workspace, protectedApps);
     if (!reopening || minutes)
         scheduleSessionEnd();

@@ -4,7 +4,6 @@
 #include "core/grid/VelmoraPaths.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
-#include "platform/local/PictureDecoder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,18 +32,19 @@ QString iconsFolder() {
     return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons"));
 }
 
-/// The custom picture at `path`, read only when it is a regular file of at
-/// most 16 MiB inside `folder` (links followed before the check). Paths
+/// The custom picture at `path`, read only when it lies inside `folder`
+/// (links followed before the check), and then only as a regular file of a
+/// bounded size. Paths
 /// come from layout files, setups and synced files: anything else (another
 /// folder, a pipe, a device, a huge file) gives a null image.
-QImage customPicture(const QString& path, const QString& folder, int pixels) {
+QImage customPicture(const IconSource& source, const QString& path, const QString& folder,
+                     int pixels) {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonicalFolder.isEmpty() || canonical.isEmpty() ||
         !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
         return {};
-    const auto bytes = PictureDecoder::readRegularFile(canonical, PictureDecoder::kMaxFileBytes);
-    return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+    return source.picture(canonical, pixels);
 }
 
 /// `image` fitted into a square of `pixels`, ready to draw.
@@ -244,8 +244,8 @@ void IconCache::dispatch(QList<Job> jobs) {
                 if (*cancelling)
                     return;
                 QImage image;
-                if (!job.customPath.isEmpty())
-                    image = customPicture(job.customPath, folder, pixels);
+                if (!job.customPath.isEmpty() && source)
+                    image = customPicture(*source, job.customPath, folder, pixels);
                 if (image.isNull() && !job.cover && source && !job.location.isEmpty())
                     image = source->appIcon(job.location, pixels);
                 results.append(Result{job.key, fitted(image, pixels), job.cover});

@@ -57,6 +57,13 @@ public:
     /// Re-reads the hot-corner and pinch settings.
     void updateTriggers();
 
+    /// Acts on what a view state reports: launches the app it activated,
+    /// hides the launcher, opens the windows and workspaces asked for,
+    /// copies a result. The controller's own state is attached from the
+    /// start; a grid drawn on a state of its own (tests, offscreen views)
+    /// attaches that one to act the same.
+    void attach(LauncherState& state);
+
     /// Builds the panel's content: the grid's root view once it exists, a
     /// plain placeholder until then. Called once per panel.
     using ContentFactory = std::function<QWidget*(LauncherState& state, QWidget* parent)>;

@@ -1,6 +1,7 @@
 #include "launcher/MiniLauncherWindow.h"
 
 #include "launcher/MiniLauncherView.h"
+#include "ui/Appearance.h"
 #include "ui/VisualEffect.h"
 
 #include <QLineEdit>
@@ -11,6 +12,8 @@ namespace velmora {
 MiniLauncherWindow::MiniLauncherWindow(std::function<void()> close)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The popover's backdrop is dark whatever the desktop's appearance.
+    setPalette(Appearance::palette(true));
     backdrop_ = new VisualEffect(VisualEffect::Material::popover, this);
     view_ = new MiniLauncherView(std::move(close), this);
     auto* layout = new QVBoxLayout(this);

@@ -93,7 +93,7 @@ TEST(HandOverTest, StartsAtOnceLeaveOneInstanceAndEachLinkIsOpenedOnce) {
 TEST(HandOverTest, APausedInstanceIsWaitedForAndOpensTheLinkOnce) {
     VelmoraUser user;
     const auto instance = startInstance(user);
-    instance->signal(SIGSTOP);
+    ASSERT_TRUE(instance->pause());
 
     const QString link = QStringLiteral("velmora://search?q=paused");
     VelmoraProcess later(user, {link});

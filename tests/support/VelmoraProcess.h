@@ -53,6 +53,10 @@ public:
     int exitCode() const;
     qint64 pid() const { return process_->processId(); }
     void signal(int number);
+    /// Stops the process (SIGSTOP) and waits until the kernel reports it
+    /// stopped: the signal only becomes pending, and a busy process may still
+    /// run for a while and answer a request meanwhile.
+    [[nodiscard]] bool pause(int ms = 30000);
 
 private:
     std::unique_ptr<QProcess> process_;

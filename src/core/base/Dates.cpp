@@ -1,7 +1,6 @@
 #include "core/base/Dates.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -64,12 +63,10 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone) {
     return day.startOfDay(zone).toUTC();
 }
 
-QString shortTime(const QTime& time) {
-    const QLocale locale;
-    static const QRegularExpression seconds(QStringLiteral("[.:]ss?(\\.z+)?"));
-    QString pattern = locale.timeFormat(QLocale::ShortFormat);
-    pattern.remove(seconds);
-    return locale.toString(time, pattern);
+QString shortTime(const QTime& time, const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return locale.toString(time, format);
 }
 
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {

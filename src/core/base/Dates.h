@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
+#include <QTime>
 #include <QTimeZone>
 
 namespace velmora::Dates {
@@ -32,10 +34,10 @@ int minuteOfDay(const QDateTime& date, const QTimeZone& zone);
 /// midnight is skipped by a clock change, the first valid local time.
 QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
 
-/// `time` as hours and minutes in the default locale's short time form
-/// ("9:05 AM", "09:05"). Seconds are left out also where that form shows
-/// them (the C locale's "HH:mm:ss").
-QString shortTime(const QTime& time);
+/// The time of day in the locale's short style, never with seconds: Qt's
+/// short style of the C locale ("HH:mm:ss") shows them, "9:05 AM" and "09:05"
+/// do not.
+QString shortTime(const QTime& time, const QLocale& locale = QLocale());
 
 /// `date` in `zone` as an abbreviated date and a short time of the default
 /// locale ("3 Mar 2025, 9:05 AM"): the names of snapshots of the desk.

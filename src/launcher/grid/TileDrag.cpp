@@ -4,7 +4,6 @@
 #include "core/grid/AutoFolders.h"
 
 #include "core/base/Localized.h"
-#include "launcher/LauncherController.h"
 #include "platform/FileOpener.h"
 #include "platform/Platform.h"
 #include <QMimeData>
@@ -199,7 +198,7 @@ int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID
         ++requests;
     }
     if (requests > 0)
-        LauncherController::shared().hide();
+        AppModel::shared().hideLauncher();
     return requests;
 }
 

@@ -1,7 +1,6 @@
 #include "launcher/panel/LauncherRoot.h"
 
 #include "app/AppModel.h"
-#include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/BackdropPicture.h"
 #include "launcher/grid/FolderOverlay.h"
@@ -237,7 +236,7 @@ void LauncherRoot::backgroundTap() {
         return;
     }
     if (!state_.openFolder()) {
-        LauncherController::shared().hide();
+        model_.hideLauncher();
         return;
     }
     // The panel leaves with the click's own spring.

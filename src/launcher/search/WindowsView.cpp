@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "launcher/search/WindowsCard.h"
 #include "platform/Platform.h"
 
@@ -84,13 +83,16 @@ WindowsView::WindowsView(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     grid_ = new QGridLayout(content_);
     grid_->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
     grid_->setHorizontalSpacing(kGap);
     grid_->setVerticalSpacing(kGap);
     grid_->setAlignment(Qt::AlignTop);
     setWidget(content_);
+    // The cards lie on the launcher's backdrop: setWidget turned the
+    // content's background filling on, which covered it with the window
+    // colour (a light grey under the white text).
+    content_->setAutoFillBackground(false);
     refresh();
 }
 
@@ -114,7 +116,7 @@ void WindowsView::refresh() {
                 RunningApps& apps = Platform::get<RunningApps>();
                 apps.unhide(app);
                 apps.activate(app);
-                LauncherController::shared().hide();
+                AppModel::shared().hideLauncher();
             };
             auto raise = [app, windows](int i) {
                 if (i < 0 || i >= windows.size())
@@ -123,7 +125,7 @@ void WindowsView::refresh() {
                 apps.unhide(app);
                 Platform::get<WindowSystem>().raise(windows[i]);
                 apps.activate(app);
-                LauncherController::shared().hide();
+                AppModel::shared().hideLauncher();
             };
             cards_.append(new WindowsCard(card.icon, card.name, app.hidden, card.titles,
                                           card.trusted, bringToFront, raise, content_));

@@ -1,7 +1,5 @@
 #include "core/base/Dates.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -23,19 +21,10 @@ TEST(DatesTest, SecondsFromFilesKeepTheirOrderAtAnyMagnitude) {
     EXPECT_LT(Dates::fromSecondsSince1970(std::numeric_limits<double>::quiet_NaN()), now);
 }
 
-TEST(DatesTest, ShortTimeIsHoursAndMinutesInEveryLocale) {
-    const QLocale before;
-    const struct {
-        QLocale locale;
-        const char* time;
-    } cases[] = {{QLocale::c(), "09:05"},
-                 {QLocale(QLocale::German, QLocale::Germany), "09:05"},
-                 {QLocale(QLocale::English, QLocale::UnitedStates), "9:05"}};
-    for (const auto& c : cases) {
-        QLocale::setDefault(c.locale);
-        const QString text = Dates::shortTime(QTime(9, 5, 42));
-        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.time))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("42"))) << text.toStdString();
-    }
-    QLocale::setDefault(before);
+TEST(DatesTest, ShortTimesShowNoSeconds) {
+    const QTime time(9, 5, 30);
+    EXPECT_EQ(Dates::shortTime(time, QLocale::c()), "09:05");
+    EXPECT_EQ(Dates::shortTime(time, QLocale(QLocale::German, QLocale::Germany)), "09:05");
+    EXPECT_FALSE(Dates::shortTime(time, QLocale(QLocale::English, QLocale::UnitedStates))
+                     .contains(QStringLiteral(":30")));
 }

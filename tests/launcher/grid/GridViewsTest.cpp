@@ -51,6 +51,8 @@ struct GridFixture {
     PlatformScope<FileOpener> openerScope{opener};
 
     explicit GridFixture(int count = 12) {
+        // Launches and hides act as on the launcher's own state.
+        LauncherController::shared().attach(state);
         AppModel& m = f.makeModel();
         QHash<QString, InstalledApp> apps;
         Board board;
