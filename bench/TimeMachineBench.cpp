@@ -2,7 +2,9 @@
 // main thread's share of a periodic desk snapshot of 40 windows, on fake
 // windows and on a real X11 display.
 
+#include "DeskBench.h"
 #include "app/AppModel.h"
+#include "launcher/IconCache.h"
 #include "platform/Platform.h"
 #include "platform/local/LocalWindowSystem.h"
 #include "platform/local/X11Desktop.h"
@@ -13,8 +15,6 @@
 #include "support/TestSupport.h"
 #include "support/X11Fixture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,7 @@ using namespace velmora;
 using namespace velmora::test;
 
 QString appID(int i) {
-    return QStringLiteral("org.example.app%1").arg(i);
+    return QStringLiteral("com.example.app%1").arg(i);
 }
 
 /// A model of 40 installed apps, the first 20 running, in a temporary home
@@ -39,6 +39,7 @@ struct Scene {
     AppModel model;
     AppModelScope scope{model};
     Shared<DeskRecorder>::Scope recorder;
+    Shared<IconCache>::Scope icons;
 
     Scene() {
         QHash<QString, InstalledApp> apps;
@@ -46,6 +47,12 @@ struct Scene {
             apps.insert(appID(i), {appID(i), QStringLiteral("App %1").arg(i),
                                    QStringLiteral("/apps/") + appID(i)});
         model.setApps(apps);
+        // The icons are decoded already, as they are once the app has run a while.
+        for (int i = 0; i < 40; ++i) {
+            QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(QColor::fromHsv((i * 47) % 360, 160, 230));
+            IconCache::shared().store(icon, appID(i));
+        }
         for (int i = 0; i < 20; ++i) {
             RunningApps::App app;
             app.bundleID = appID(i);
@@ -59,27 +66,8 @@ struct Scene {
 /// apps with 20 windows each: built, shown, laid out and painted once.
 void BM_TimeMachineOpen(benchmark::State& state) {
     Scene scene;
-    DeskHistory& history = DeskRecorder::shared().history();
-    const QDateTime start =
-        QDateTime(QDate::currentDate().addDays(-6), QTime(0, 0), QTimeZone::systemTimeZone());
-    for (int day = 0; day < 7; ++day) {
-        QList<DeskSnapshot> snapshots;
-        for (int i = 0; i < 96; ++i) {
-            DeskSnapshot s;
-            s.date = start.addDays(day).addSecs(i * 900).toUTC();
-            for (int w = 0; w < 20; ++w) {
-                s.apps.append(appID(w));
-                s.windows.append({appID(w), 0, {40.0 * w, 30.0 + w, 1200, 800}, std::nullopt});
-            }
-            s.hidden = {appID(3)};
-            s.reason = DeskSnapshot::Reason::periodic;
-            snapshots.append(s);
-        }
-        QDir().mkpath(history.folder());
-        QFile file(history.file(snapshots.first().date));
-        if (!file.open(QIODevice::WriteOnly) || file.write(*DeskHistory::encode(snapshots)) < 0)
-            state.SkipWithError("could not write the history");
-    }
+    writeWeek(DeskRecorder::shared().history(),
+              QDateTime(QDate::currentDate().addDays(-6), QTime(0, 0)));
     for (auto _ : state) {
         TimeMachineView view;
         view.resize(900, 620);
