@@ -82,6 +82,8 @@ public:
         setFixedSize(64, 34 + 3 + QFontMetrics(font).height());
         setAccessibleName(name_);
         setToolTip(name_);
+        // Marks the cell of an app that was hidden then.
+        setProperty("hiddenApp", hidden_);
         connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
             if (id == id_)
                 update();

@@ -147,6 +147,11 @@ TEST(TimeMachineViewTest, DaysNewestFirstEachOpeningOnItsLatestSnapshot) {
     EXPECT_TRUE(v.workspaceLabel().isVisibleTo(&v));
     EXPECT_EQ(v.reasonLabel().text(), QStringLiteral("Before a restore"));
     EXPECT_EQ(cellNames(v), QStringList({"Mail", "gone.app", "Notes"}));
+    // Only the hidden app is drawn faded.
+    QList<bool> faded;
+    for (const QWidget* cell : v.appCells())
+        faded.append(cell->property("hiddenApp").toBool());
+    EXPECT_EQ(faded, QList<bool>({false, false, true}));
     EXPECT_TRUE(v.noWindowsNote().isVisibleTo(&v));
     EXPECT_EQ(v.ruler().selectedHour(), 11);
     keepShot(v, QStringLiteral("today-latest.png"));
