@@ -29,13 +29,19 @@ std::optional<QRectF> bounds(const QList<QRectF>& rects) {
 
 void strokeInside(QPainter& p, const QRectF& r, double radius, const QColor& fill,
                   const QColor& edge) {
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
-    p.fillPath(shape, fill);
+    // The fill is blended without antialiasing, many times faster over the
+    // large overlapping areas of a busy desk; the antialiased 1-point edge
+    // drawn over its rim smooths its outline.
+    const double inner = std::max(radius - 0.5, 0.0);
+    const QRectF rim = r.adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(rim, inner, inner);
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(edge, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), std::max(radius - 0.5, 0.0),
-                      std::max(radius - 0.5, 0.0));
+    p.drawRoundedRect(rim, inner, inner);
 }
 
 } // namespace
@@ -45,6 +51,10 @@ DeskPreview::DeskPreview(QWidget* parent) : QWidget(parent) {
     setMaximumHeight(300);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(Localized::text(QStringLiteral("Window layout preview")));
+    service_ = Platform::find<Screens>();
+    if (service_)
+        observer_ = service_->observeScreens([this] { readScreens(); });
+    readScreens();
     connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
         for (const Workspace::WindowSlot& slot : snapshot_.windows)
             if (slot.bundleID == id) {
@@ -52,6 +62,16 @@ DeskPreview::DeskPreview(QWidget* parent) : QWidget(parent) {
                 return;
             }
     });
+}
+
+DeskPreview::~DeskPreview() {
+    if (service_)
+        service_->removeScreensObserver(observer_);
+}
+
+void DeskPreview::readScreens() {
+    screens_ = service_ ? screenRects(service_->screens()) : QList<QRectF>();
+    update();
 }
 
 void DeskPreview::setSnapshot(const DeskSnapshot& snapshot) {
@@ -111,10 +131,7 @@ double DeskPreview::iconSide(const QRectF& mapped) {
 }
 
 void DeskPreview::paintEvent(QPaintEvent*) {
-    QList<Screens::Screen> screens;
-    if (const auto service = Platform::find<Screens>())
-        screens = service->screens();
-    const Layout drawn = layout(snapshot_, screenRects(screens), QSizeF(size()));
+    const Layout drawn = layout(snapshot_, screens_, QSizeF(size()));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include <utility>
 
 namespace velmora {
@@ -29,6 +31,7 @@ public:
     };
 
     explicit DeskPreview(QWidget* parent = nullptr);
+    ~DeskPreview() override;
 
     void setSnapshot(const DeskSnapshot& snapshot);
     const DeskSnapshot& snapshot() const { return snapshot_; }
@@ -51,7 +54,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Reads the displays connected now.
+    void readScreens();
+
     DeskSnapshot snapshot_;
+    /// The displays in window coordinates, read when the preview is made
+    /// and again whenever one is connected or disconnected (reading them
+    /// asks the system, too slow for every paint).
+    QList<QRectF> screens_;
+    std::shared_ptr<Screens> service_;
+    int observer_ = 0;
 };
 
 } // namespace velmora
