@@ -22,7 +22,6 @@
 #include "workspaces/Snapshot.h"
 #include "workspaces/WorkspaceRunner.h"
 
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -290,10 +289,8 @@ bool AppModel::deleteWorkspace(const QUuid& id) {
 }
 
 std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, bool tabs) {
-    const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
-    const QLocale locale;
-    const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
-                         QStringLiteral(", ") + Dates::shortTime(now.time(), locale);
+    const QString when =
+        Dates::abbreviatedDateTime(Clock::current().now(), Clock::current().timeZone());
     Workspace workspace;
     workspace.id = QUuid::createUuid();
     workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});

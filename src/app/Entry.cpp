@@ -7,6 +7,8 @@
 #include "core/base/FileIO.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
@@ -302,6 +304,10 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().saveUsage();
         (void)AppModel::shared().saveWorkspacesNow();
         AppModel::shared().flushSaves();
+        // Launches of the last seconds wait for the habit log's delayed
+        // save; desk snapshots may still be on their writer.
+        HabitCenter::shared().flush();
+        DeskRecorder::shared().flush();
     });
 
     AppModel::shared().start();

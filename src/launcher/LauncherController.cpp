@@ -130,7 +130,7 @@ void LauncherController::attach(LauncherState& state) {
     connect(&state, &LauncherState::suggestionSaveRequested, this, [] {
         HabitCenter& habits = HabitCenter::shared();
         if (!habits.suggestions().isEmpty())
-            habits.save(habits.suggestions().first(), false);
+            (void)habits.save(habits.suggestions().first(), false);
     });
     // Ask: Return plans (or runs the plan on show), Ctrl+S saves it, and
     // each opening of the launcher starts without a question.

@@ -486,15 +486,11 @@ QWidget* MiniLauncherView::buildHome() {
         auto* save = new QPushButton(Localized::text(QStringLiteral("Save as workspace")), box);
         save->setObjectName(QStringLiteral("saveHabit"));
         connect(save, &QPushButton::clicked, this,
-                [habit] { HabitCenter::shared().save(habit, false); });
+                [habit] { (void)HabitCenter::shared().save(habit, false); });
         auto* notNow = linkButton(Localized::text(QStringLiteral("Not now")), box);
         notNow->setObjectName(QStringLiteral("dismissHabit"));
-        connect(notNow, &QPushButton::clicked, this, [habit] {
-            AppModel& m = AppModel::shared();
-            Prefs prefs = m.prefs();
-            prefs.dismissedHabits.append(habit.id());
-            m.setPrefs(prefs);
-        });
+        connect(notNow, &QPushButton::clicked, this,
+                [habit] { HabitCenter::shared().dismiss(habit); });
         buttons->addWidget(save);
         buttons->addWidget(notNow);
         buttons->addStretch(1);

@@ -8,6 +8,7 @@
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "settings/SettingsView.h"
+#include "smart/TimeMachineView.h"
 #include "ui/PlaceholderView.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -109,13 +110,8 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
             [select] { return new WorkspacesView(select); },
             [select](WorkspacesView& view) { view.request(select); });
     } else if (request.as<WindowRequest::TimeMachine>()) {
-        WindowManager::show(ID::timeMachine, localized("Time machine"), true, false, [] {
-            return new PlaceholderView(
-                QStringLiteral("clock.arrow.circlepath"), localized("Time machine"),
-                localized("Going back through your desk's history is not available in this "
-                          "version yet."),
-                {760, 520}, true);
-        });
+        WindowManager::show(ID::timeMachine, localized("Time machine"), true, false,
+                            [] { return new TimeMachineView; });
     } else if (request.as<WindowRequest::Welcome>()) {
         WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
             return new PlaceholderView(

@@ -11,6 +11,7 @@
 #include "launcher/search/WindowsView.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
+#include "smart/TimeMachineView.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
@@ -29,7 +30,6 @@ namespace {
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
 const char* const kSettings = "the settings window";
-const char* const kTimeMachine = "the time machine";
 const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
 const char* const kVoicePanel = "the voice panel";
@@ -189,6 +189,12 @@ ViewFactory workspacesWindow(const std::optional<QUuid>& select) {
     return [select] { return onWindowBackground(new WorkspacesView(select)); };
 }
 
+/// The time machine on the desk history as it is now: it reads the history
+/// when it comes on screen.
+ViewFactory timeMachine() {
+    return [] { return onWindowBackground(new TimeMachineView); };
+}
+
 ViewFactory toast(const char* text, const char* symbol) {
     return [text, symbol] {
         // The toast follows the appearance the shot draws in.
@@ -304,9 +310,9 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("53-workspaces-empty"), QSizeF(900, 600), kWindowSettle,
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
-    skip(QStringLiteral("55-time-machine"), kTimeMachine);
+    both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
     DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
-    skip(QStringLiteral("56-time-machine-empty"), kTimeMachine);
+    both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
     skip(QStringLiteral("57-uninstall"), kUninstall);
     welcomeShots();
     demoState(apps, workspaces);
@@ -345,7 +351,8 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     settingsShots(true);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
-    skip(QStringLiteral("55-time-machine"), kTimeMachine);
+    shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
+         timeMachine());
     welcomeShots();
     skip(QStringLiteral("90-voice-listening"), kVoicePanel);
 }

@@ -86,6 +86,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("macwindow.badge.plus"), QStringLiteral("add_to_queue")},
         {QStringLiteral("play.fill"), QStringLiteral("play_arrow")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron_left")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron_right")},
         {QStringLiteral("pencil.and.scribble"), QStringLiteral("gesture")},
         {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
         {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},

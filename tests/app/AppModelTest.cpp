@@ -81,16 +81,20 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
 
     AppModel& model = f.start();
 
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                           "LauncherController.updateTriggers", "ControllerInput.update",
-                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update"}));
+    EXPECT_EQ(ServiceCalls::log(), QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
+                                                "LauncherController.updateTriggers",
+                                                "ControllerInput.update", "ShakeTrigger.update"}));
     EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
     // The bridge and sync are on; the build names no product site, so no
     // update check is scheduled.
     EXPECT_TRUE(LumenperchBridge::shared().running());
     EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
     EXPECT_FALSE(Updater::shared().timer().isActive());
+    // Habit learning and the desk recorder run their timers.
+    ASSERT_NE(HabitCenter::shared().refreshTimer(), nullptr);
+    EXPECT_TRUE(HabitCenter::shared().refreshTimer()->isActive());
+    ASSERT_NE(DeskRecorder::shared().timer(), nullptr);
+    EXPECT_TRUE(DeskRecorder::shared().timer()->isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -556,9 +560,6 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         {"shake",
          [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
          {"ShakeTrigger.update"}},
-        {"habits",
-         [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
-         {"HabitCenter.refresh"}},
         {"spotlight", [](Prefs& p) { p.spotlight = false; }, {}, true},
         {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
         {"corner",

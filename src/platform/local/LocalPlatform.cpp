@@ -20,6 +20,7 @@
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalIconSource.h"
+#include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalInputTap.h"
 #include "platform/local/LocalLanguageModel.h"
@@ -79,6 +80,7 @@ void installLocalPlatform() {
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<OwnWindows>(std::make_shared<X11OwnWindows>(desktop));
     Platform::install<OverlayWindows>(std::make_shared<LocalOverlayWindows>(desktop));
+    Platform::install<IdleTime>(std::make_shared<LocalIdleTime>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());

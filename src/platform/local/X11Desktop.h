@@ -91,6 +91,10 @@ public:
     int observe(std::function<void()> changed);
     void removeObserver(int token);
 
+    /// Milliseconds since the last input event from any device (the
+    /// screen-saver extension); none when the server lacks the extension.
+    std::optional<quint64> idleMilliseconds() const;
+
     /// How many X errors this connection has met (windows that vanished
     /// while being read). For tests.
     int errorCount() const;
@@ -99,6 +103,8 @@ public:
 
 private:
     explicit X11Desktop(std::unique_ptr<Impl> impl);
+    /// `pid` read from the server.
+    qint64 readPid(Window window) const;
     std::unique_ptr<Impl> d_;
 };
 

@@ -15,6 +15,7 @@
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/search/SearchResults.h"
+#include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ManualAnimationDriver.h"
@@ -596,4 +597,66 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     EXPECT_TRUE(empty.findChild<QAbstractButton*>(QStringLiteral("sortIntoFolders")));
     const QImage shot = grab(empty);
     save(shot, QStringLiteral("empty.png"));
+}
+
+TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
+    GridFixture t;
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 1000);
+    grab(root);
+    const HabitSuggestionBar& bar = root.habitBar();
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+
+    const HabitDetector::Habit first{{"a01", "a02", "a03"}, 4, 550, {2, 3}};
+    const HabitDetector::Habit second{{"a04", "a05", "a06"}, 3, 1080, {2}};
+    HabitCenter::shared().setSuggestions({first, second});
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    EXPECT_EQ(bar.habit(), first);
+    save(grab(root), QStringLiteral("habit-bar-in-launcher.png"));
+    // Between the grid and the workspace bar.
+    EXPECT_GT(bar.geometry().top(), root.gridArea().geometry().top());
+
+    t.state.setQuery(QStringLiteral("app"));
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+    t.state.setQuery(QString());
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    t.state.setOpenFolder(kFolder);
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+    t.state.setOpenFolder(std::nullopt);
+    HabitCenter::shared().setSuggestions({second});
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    EXPECT_EQ(bar.habit(), second);
+    HabitCenter::shared().setSuggestions({});
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+}
+
+TEST(GridViewsTest, HabitBarShowsFourIconsTheLineAndSavesOrDismisses) {
+    GridFixture t;
+    const HabitDetector::Habit six{{"a01", "a02", "a03", "a04", "a05", "a06"}, 3, 550, {2}};
+    HabitSuggestionBar bar;
+    bar.setHabit(six);
+    const QString time = HabitCenter::shared().timeText(six);
+    EXPECT_EQ(bar.iconApps(), QStringList({"a01", "a02", "a03", "a04"}));
+    EXPECT_EQ(bar.text(),
+              QStringLiteral("You often open App 01, App 02 and 4 more around ") + time);
+    EXPECT_EQ(bar.timedButton().text(), QString::fromUtf8("…and open it at ") + time);
+    EXPECT_EQ(bar.saveButton().toolTip(), QStringLiteral("Ctrl+Shift+S"));
+    EXPECT_EQ(bar.closeButton().accessibleName(), QStringLiteral("Not now"));
+    EXPECT_EQ(bar.closeButton().sizeHint(), QSize(22, 22));
+    bar.resize(bar.sizeHint());
+    grab(bar);
+    QImage onDark(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    onDark.fill(QColor(40, 44, 60));
+    bar.render(&onDark, {}, {}, QWidget::DrawChildren);
+    save(onDark, QStringLiteral("habit-bar.png"));
+
+    bar.saveButton().click();
+    ASSERT_EQ(t.model().workspaces().size(), 1);
+    EXPECT_TRUE(t.model().workspaces()[0].triggers.isEmpty());
+    bar.timedButton().click();
+    ASSERT_EQ(t.model().workspaces().size(), 2);
+    EXPECT_EQ(t.model().workspaces()[1].name, QStringLiteral("Morning setup 2"));
+    EXPECT_EQ(t.model().workspaces()[1].triggers.size(), 1);
+    bar.closeButton().click();
+    EXPECT_EQ(t.model().prefs().dismissedHabits, QStringList{six.id()});
 }
