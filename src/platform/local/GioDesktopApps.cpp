@@ -630,6 +630,14 @@ void launched(GDesktopAppInfo*, GPid pid, gpointer data) {
         *first = pid;
 }
 
+/// What a started program's child runs before its program: it moves to the
+/// home folder, unless the entry named a folder of its own (GIO has moved
+/// there already). Only async-signal-safe calls: it runs between fork and exec.
+void enterHome(gpointer data) {
+    if (const char* home = static_cast<const char*>(data))
+        (void)::chdir(home);
+}
+
 } // namespace
 
 QStringList GioDesktopApps::applicationFolders() {
@@ -795,20 +803,55 @@ DesktopApps::Launch GioDesktopApps::launch(const QString& path) {
         result.name = name;
 
     const LaunchContext context = newStartupContext();
-    GError* error = nullptr;
+    QString error;
     qint64 pid = 0;
-    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
-        info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, nullptr, nullptr, &launched, &pid,
-        &error);
-    if (!started) {
-        if (error)
-            qWarning("could not start %s: %s", qPrintable(path), error->message);
-        g_clear_error(&error);
+    if (!startDetached(info.get(), {}, context.get(), &pid, &error)) {
+        qWarning("could not start %s: %s", qPrintable(path), qPrintable(error));
         result.failure = Failure::notStarted;
         return result;
     }
     result.pid = pid;
     return result;
+}
+
+bool GioDesktopApps::startDetached(GDesktopAppInfo* info, const QList<QByteArray>& uris,
+                                   GAppLaunchContext* context, qint64* pid, QString* error) {
+    // As desktop launchers start apps: in the home folder, with nothing to
+    // read and their output going nowhere, so that a program neither works
+    // in the folder velmora was started from nor writes into its output.
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // An entry made from its command line alone has no keys to read.
+    char* ownFolder = g_desktop_app_info_get_filename(info)
+                          ? g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_PATH)
+                          : nullptr;
+    const bool keepsFolder = ownFolder && *ownFolder;
+    g_free(ownFolder);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    GList* list = nullptr;
+    for (const QByteArray& uri : uris)
+        list = g_list_append(list, const_cast<char*>(uri.constData()));
+    GError* failure = nullptr;
+    qint64 first = 0;
+    const gboolean started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        info, list, context, G_SPAWN_SEARCH_PATH, &enterHome,
+        keepsFolder ? nullptr : const_cast<char*>(home.constData()), &launched, &first, nothing,
+        nothing, nothing, &failure);
+    g_list_free(list);
+    ::close(nothing);
+    if (!started) {
+        if (error)
+            *error = failure ? utf8(failure->message) : QString();
+        g_clear_error(&failure);
+        return false;
+    }
+    if (pid)
+        *pid = first;
+    return true;
 }
 
 } // namespace velmora

@@ -2,11 +2,15 @@
 
 #include "platform/DesktopApps.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <chrono>
 #include <memory>
 
 // GIO's type, named without its headers (they clash with Qt's).
 typedef struct _GDesktopAppInfo GDesktopAppInfo;
+typedef struct _GAppLaunchContext GAppLaunchContext;
 
 namespace velmora {
 
@@ -51,6 +55,14 @@ public:
     /// would not end (a linked folder cycle), the entry is made from its
     /// command line alone rather than by GIO's loader.
     static GDesktopAppInfo* openEntry(const QString& path);
+
+    /// Starts `info` with `uris` (encoded) as desktop launchers do: with this
+    /// process's environment, in the home folder unless the entry names its
+    /// own (Path), and with standard input, output and error on /dev/null.
+    /// `pid` gets the first process started (0 when GIO started the app over
+    /// D-Bus); `error` GIO's reason when nothing started.
+    static bool startDetached(GDesktopAppInfo* info, const QList<QByteArray>& uris,
+                              GAppLaunchContext* context, qint64* pid, QString* error);
 
     /// The applications folders, highest priority first, without repeats.
     static QStringList applicationFolders();

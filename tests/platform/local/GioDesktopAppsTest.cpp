@@ -353,16 +353,8 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     // The process may still be on its way to the program (GIO can start it
     // through a small launcher that then executes it): read the environment
     // once it runs "sleep".
-    QByteArray environment;
-    for (int i = 0; i < 500; ++i) {
-        const QByteArray command =
-            FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(pid)).value_or(QByteArray());
-        if (command.startsWith("sleep")) {
-            environment = environmentOf(pid);
-            break;
-        }
-        QThread::msleep(5);
-    }
+    ASSERT_TRUE(waitUntilRunning(pid, "sleep"));
+    const QByteArray environment = environmentOf(pid);
     EXPECT_TRUE(environment.contains("VELMORA_TEST_MARKER=entry-launch"));
     EXPECT_TRUE(environment.contains("DESKTOP_STARTUP_ID=velmora-"));
 
@@ -378,6 +370,61 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     EXPECT_EQ(heard.size(), 1);
 
     ::kill(pid_t(pid), SIGKILL);
+}
+
+// Started programs work in the home folder (or the folder their entry
+// names), not in velmora's, and neither read velmora's input nor write into
+// its output; the same holds for a program opening a file.
+TEST(GioDesktopAppsTest, StartedProgramsRunInTheHomeFolderWithoutVelmorasStreams) {
+    EntryHome h;
+    const QString own = h.home.file(QStringLiteral("work"));
+    QDir().mkpath(own);
+    const QString document = h.home.file(QStringLiteral("note.txt"));
+    ASSERT_TRUE(FileIO::writeAtomically(document, "x"));
+    ASSERT_NE(QDir::currentPath(), h.home.path());
+    PlatformScope<DesktopApps> desktop(std::make_shared<GioDesktopApps>());
+    struct Case {
+        const char* name;
+        QString lines;
+        QString folder;
+        bool openFile;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Exec=sleep 31"), h.home.path(), false},
+        {"own-folder", QStringLiteral("Exec=sleep 32\nPath=") + own, own, false},
+        // The program is handed the file and goes on as "sleep".
+        {"opens-a-file", QStringLiteral("Exec=sh -c \"exec sleep 3317\" opener %f"), h.home.path(),
+         true},
+    };
+    for (const Case& c : cases) {
+        const QString path = h.write(h.user(), QLatin1String(c.name) + QStringLiteral(".desktop"),
+                                     QStringLiteral("Name=X\n") + c.lines);
+        qint64 pid = 0;
+        if (c.openFile) {
+            ASSERT_TRUE(GioFileOpener().open(QUrl::fromLocalFile(document), path));
+            // The opener gives no process: find it by its command line.
+            ASSERT_TRUE(processUntil([&] {
+                for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                    const QByteArray command =
+                        FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(entry))
+                            .value_or(QByteArray());
+                    if (command == QByteArrayLiteral("sleep\0003317\000")) {
+                        pid = entry.toLongLong();
+                        return true;
+                    }
+                }
+                return false;
+            }));
+        } else {
+            pid = GioDesktopApps().launch(path).pid;
+        }
+        ASSERT_GT(pid, 0) << c.name;
+        ASSERT_TRUE(waitUntilRunning(pid, "sleep")) << c.name;
+        const ProcessPlaces places = placesOf(pid);
+        EXPECT_EQ(places.folder, c.folder) << c.name;
+        EXPECT_EQ(places.streams, QStringList(3, QStringLiteral("/dev/null"))) << c.name;
+        ::kill(pid_t(pid), SIGKILL);
+    }
 }
 
 TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
