@@ -72,7 +72,7 @@ void StatusMenu::install() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!toldNoTray_) {
             toldNoTray_ = true;
-            std::fprintf(stderr, "velmora: this desktop has no system tray; the menu-bar item is "
+            std::fprintf(stderr, "velmora: this desktop has no system tray; the tray icon is "
                                  "not shown (the hot key and velmora: links still work)\n");
         }
         return;

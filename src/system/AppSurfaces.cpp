@@ -116,7 +116,7 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
         WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
             return new PlaceholderView(
                 QStringLiteral("square.grid.3x3.fill"), localized("Welcome to velmora"),
-                localized("Open the launcher with its hot key or from the menu-bar item. The "
+                localized("Open the launcher with its hot key or from the tray icon. The "
                           "guided tour is not available in this version yet."),
                 {640, 580}, false);
         });

@@ -83,7 +83,7 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
             m->launch(id);
         AppModel::shared().hideLauncher();
     }));
-    out.append(MenuEntry::item(localized("Show in Finder"), [m, id] {
+    out.append(MenuEntry::item(localized("Show in Files"), [m, id] {
         if (m) {
             const auto app = m->apps().constFind(id);
             const auto reveal = Platform::find<FileReveal>();

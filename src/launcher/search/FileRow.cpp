@@ -81,7 +81,7 @@ FileRow::FileRow(const QUrl& url, QWidget* parent)
     };
     const Spec specs[] = {
         {"eye", QT_TR_NOOP("Quick Look"), &FileRow::quickLook},
-        {"folder", QT_TR_NOOP("Show in Finder"), &FileRow::showInFinder},
+        {"folder", QT_TR_NOOP("Show in Files"), &FileRow::showInFinder},
         {"doc.on.doc", QT_TR_NOOP("Copy"), &FileRow::copy},
         {"trash", QT_TR_NOOP("Move to Trash"), &FileRow::moveToTrash},
     };
@@ -199,7 +199,7 @@ void FileRow::copy() {
 void FileRow::moveToTrash() {
     const std::optional<QString> error = Platform::get<Trash>().moveToTrash(url_.toLocalFile());
     Toast::show(error ? tr("Couldn't move it to the Trash")
-                      : tr("Moved to Trash (Put Back in Finder restores it)"),
+                      : tr("Moved to Trash (Put Back in Files restores it)"),
                 QStringLiteral("trash"), 1.8);
     FileSearch::shared().update(LauncherController::shared().state().query());
 }

@@ -215,7 +215,7 @@ TEST(FileRowTest, ButtonsShowOnHoverAndEachRunsItsOwnAction) {
         EXPECT_TRUE(b->isVisible());
         tips.append(b->toolTip());
     }
-    EXPECT_EQ(tips, (QStringList{QStringLiteral("Quick Look"), QStringLiteral("Show in Finder"),
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Quick Look"), QStringLiteral("Show in Files"),
                                  QStringLiteral("Copy"), QStringLiteral("Move to Trash")}));
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Open plan.txt"));
     shoot(row, {600, 80}, QStringLiteral("velmora-file-row-hover.png"));
@@ -227,7 +227,7 @@ TEST(FileRowTest, ButtonsShowOnHoverAndEachRunsItsOwnAction) {
     EXPECT_TRUE(t.opener->opened.isEmpty()) << "a button click is not Open";
     EXPECT_TRUE(LauncherController::shared().isShown());
 
-    // Show in Finder reveals the one file and closes the launcher.
+    // Show in Files reveals the one file and closes the launcher.
     QTest::mouseClick(row.buttons()[1], Qt::LeftButton);
     EXPECT_EQ(t.reveal->requests, QList<QStringList>{{path}});
     EXPECT_FALSE(LauncherController::shared().isShown());
@@ -255,7 +255,7 @@ TEST(FileRowTest, MovingToTheTrashReportsAndSearchesAgain) {
     row.moveToTrash();
     EXPECT_EQ(t.trash->trashed, QStringList{QStringLiteral("/h/plan.txt")});
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Moved to Trash (Put Back in Finder restores it)"));
+              QStringLiteral("Moved to Trash (Put Back in Files restores it)"));
     EXPECT_TRUE(LauncherController::shared().isShown());
 }
 
