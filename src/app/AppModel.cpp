@@ -465,20 +465,26 @@ void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
     Toast::show(text, QStringLiteral("plus.app"), 1.8);
 }
 
+QStringList AppModel::awaitedRoots() const {
+    QStringList roots = scanRoots();
+    if (const auto entries = Platform::find<DesktopApps>())
+        roots.append(entries->entryRoots());
+    return roots;
+}
+
 void AppModel::watchAppFolders() {
     // What to watch: every folder the scan listed (roots and the subfolders
-    // it descended into), and above each missing root the nearest folder
-    // that exists, to notice the root when it is created.
+    // it descended into), the folders of this desktop's application entries,
+    // and above each missing root (of bundles or of entries) the nearest
+    // folder that exists, to notice the root when it is created.
     std::vector<std::pair<QString, bool>> wanted;
     for (const QString& folder : snapshot_.folders)
         wanted.emplace_back(folder, false);
-    // The folders of this desktop's application entries are watched like
-    // the bundle folders.
     for (const QString& folder : Platform::get<DesktopApps>().watchFolders())
         if (std::none_of(wanted.cbegin(), wanted.cend(),
                          [&](const auto& w) { return w.first == folder; }))
             wanted.emplace_back(folder, false);
-    for (const QString& root : scanRoots()) {
+    for (const QString& root : awaitedRoots()) {
         if (QFileInfo(root).isDir())
             continue;
         const QString above = nearestExistingAbove(root);
@@ -504,16 +510,8 @@ void AppModel::watchAppFolders() {
         std::function<void()> changed;
         if (awaitsRoot)
             changed = [model = QPointer<AppModel>(this)] {
-                // Only a root that now exists is worth a rescan; other
-                // changes up here are none of the scan's business.
-                if (!model)
-                    return;
-                const QStringList roots = model->scanRoots();
-                if (std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
-                        return QFileInfo(root).isDir() &&
-                               !model->snapshot_.folders.contains(QDir::cleanPath(root));
-                    }))
-                    model->rescanWork_->start();
+                if (model)
+                    model->awaitedFolderChanged();
             };
         else
             changed = [model = QPointer<AppModel>(this)] {
@@ -523,6 +521,36 @@ void AppModel::watchAppFolders() {
         if (auto watch = watcher.watch(folder, std::move(changed)))
             appWatchers_.push_back(FolderWatch{folder, awaitsRoot, std::move(watch)});
     }
+}
+
+void AppModel::awaitedFolderChanged() {
+    // Only a root that now exists is worth a rescan; other changes up here
+    // are none of the scan's business. A folder on the way to a root (the
+    // "share" of a missing "~/.local/share/applications") moves the watch
+    // down to it, so the root is seen however many folders are made at once.
+    const QStringList watched = watchedFolders();
+    bool appeared = false;
+    bool closer = false;
+    for (const QString& root : awaitedRoots()) {
+        const QString clean = QDir::cleanPath(root);
+        if (QFileInfo(clean).isDir())
+            appeared = appeared || !watched.contains(clean);
+        else if (const QString above = nearestExistingAbove(clean); !above.isEmpty())
+            closer = closer || !watched.contains(above);
+    }
+    if (appeared)
+        rescanWork_->start();
+    // The entry folders that appeared are watched at once, so that entries
+    // written into them before the rescan reads them are not missed; later,
+    // as this watch may be among those replaced.
+    if (appeared || closer)
+        QMetaObject::invokeMethod(
+            this,
+            [model = QPointer<AppModel>(this)] {
+                if (model)
+                    model->watchAppFolders();
+            },
+            Qt::QueuedConnection);
 }
 
 void AppModel::useLayout(const std::optional<QString>& forDisplay) {

@@ -398,6 +398,11 @@ private:
     /// Saves the settings, then re-applies the services whose keys changed.
     void prefsChangedOld(const Prefs& old);
     void watchAppFolders();
+    /// The roots a scan or the desktop's entries may find apps in, existing
+    /// or not.
+    QStringList awaitedRoots() const;
+    /// A folder above a missing root changed.
+    void awaitedFolderChanged();
     /// Starts a scan on a worker thread as the newest generation.
     void scanInBackground();
     enum class SaveMode { now, inBackground };

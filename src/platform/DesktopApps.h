@@ -78,6 +78,10 @@ public:
     /// each applications folder and every folder below it.
     virtual QStringList watchFolders() const = 0;
 
+    /// The applications folders, whether they exist or not: one that does
+    /// not is watched for from the nearest folder above it that does.
+    virtual QStringList entryRoots() const = 0;
+
     /// Starts the entry at `path` with this process's environment. Main
     /// thread only.
     virtual Launch launch(const QString& path) = 0;

@@ -47,6 +47,7 @@ public:
     std::vector<Entry> entries() const override;
     std::optional<QString> category(const QString& path) const override;
     QStringList watchFolders() const override;
+    QStringList entryRoots() const override { return applicationFolders(); }
     Launch launch(const QString& path) override;
 
     /// The entry file at `path` ready to be started by GIO (the caller
