@@ -33,6 +33,9 @@ public:
         /// The program it runs as its Exec line names it: a full path, or a
         /// name to look up in PATH.
         QString executable;
+        /// The link schemes this desktop lists it as a handler of (its
+        /// "x-scheme-handler/<scheme>" types and associations), lower case.
+        QStringList schemes;
 
         bool operator==(const Entry&) const = default;
     };

@@ -76,6 +76,10 @@ public:
     static std::optional<QString> categoryIdentifier(const QStringList& categories);
 
 private:
+    /// Adds and removes each entry's link schemes as the mimeapps.list files
+    /// of this desktop associate them.
+    static void applyAssociations(std::vector<Entry>& entries);
+
     struct Memory;
     std::unique_ptr<Memory> memory_;
 };

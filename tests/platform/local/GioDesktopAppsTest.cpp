@@ -1,8 +1,10 @@
 #include "platform/local/GioDesktopApps.h"
 
+#include "app/AppScan.h"
 #include "core/base/FileIO.h"
 #include "platform/Platform.h"
 #include "platform/local/GioFileOpener.h"
+#include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalRunningApps.h"
 #include "support/TestSupport.h"
 
@@ -158,11 +160,16 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
          foo,
          QStringLiteral("public.app-category.games"),
          {},
-         program},
-        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), editor,
-         QStringLiteral("public.app-category.developer-tools"), QStringLiteral("EditorWindow"),
-         program},
-        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program},
+         program,
+         {}},
+        {QStringLiteral("org.example.Editor"),
+         QStringLiteral("Editor"),
+         editor,
+         QStringLiteral("public.app-category.developer-tools"),
+         QStringLiteral("EditorWindow"),
+         program,
+         {}},
+        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program, {}},
     };
     EXPECT_EQ(sorted(apps.entries()), expected);
     EXPECT_EQ(apps.category(editor), QStringLiteral("public.app-category.developer-tools"));
@@ -324,6 +331,73 @@ TEST(GioDesktopAppsTest, CategoriesMapMostSpecificFirst) {
                     : std::nullopt;
         EXPECT_EQ(category, expected) << c.categories;
     }
+}
+
+// The link schemes an entry handles are the desktop's answer for
+// "x-scheme-handler/<scheme>": the entry's MimeType, then the mimeapps.list
+// files from the lowest priority up, each adding and removing. Web and mail
+// handlers found this way carry the words of browsers and mail apps.
+TEST(GioDesktopAppsTest, LinkSchemesComeFromMimeTypesAndTheDesktopsAssociations) {
+    EntryHome h;
+    EnvScope configDirs("XDG_CONFIG_DIRS", h.home.file(QStringLiteral("etc")).toUtf8());
+    EnvScope desktop("XDG_CURRENT_DESKTOP", "Test");
+    const auto write = [](const QString& path, const QByteArray& text) {
+        ASSERT_TRUE(FileIO::writeAtomically(path, text)) << path.toStdString();
+    };
+    h.write(h.user(), QStringLiteral("firefox.desktop"),
+            QStringLiteral("Type=Application\nName=Firefox\nExec=true\n"
+                           "MimeType=text/html;x-scheme-handler/http;X-Scheme-Handler/HTTPS;"));
+    h.write(
+        h.one(), QStringLiteral("thunderbird.desktop"),
+        QStringLiteral(
+            "Type=Application\nName=Thunderbird\nExec=true\nMimeType=x-scheme-handler/mailto;"));
+    h.write(h.one(), QStringLiteral("surf.desktop"), QStringLiteral("Name=Surf\nExec=true"));
+    h.write(
+        h.one(), QStringLiteral("old.desktop"),
+        QStringLiteral("Type=Application\nName=Old\nExec=true\nMimeType=x-scheme-handler/https;"));
+    h.write(h.two(), QStringLiteral("kde/mail.desktop"), QStringLiteral("Name=Mail\nExec=true"));
+    h.write(h.two(), QStringLiteral("notes.desktop"),
+            QStringLiteral("Type=Application\nName=Notes\nExec=true\nMimeType=text/plain;"));
+    // The system's list adds and the user's takes back; the desktop's own
+    // list in the configuration folder adds.
+    write(h.two() + QStringLiteral("/mimeapps.list"),
+          "[Added Associations]\nx-scheme-handler/https=surf.desktop;notes.desktop;\n");
+    write(h.home.file(QStringLiteral(".config/mimeapps.list")),
+          "[Default Applications]\nx-scheme-handler/https=surf.desktop\n"
+          "[Removed Associations]\nx-scheme-handler/https=old.desktop;notes.desktop;\n");
+    write(h.home.file(QStringLiteral(".config/test-mimeapps.list")),
+          "[Added Associations]\nx-scheme-handler/mailto=kde-mail.desktop;gone.desktop;\n");
+
+    GioDesktopApps apps;
+    QHash<QString, QStringList> schemes;
+    for (DesktopApps::Entry& entry : apps.entries()) {
+        entry.schemes.sort();
+        schemes.insert(entry.identifier, entry.schemes);
+    }
+    const QHash<QString, QStringList> expected = {
+        {QStringLiteral("firefox"), {QStringLiteral("http"), QStringLiteral("https")}},
+        {QStringLiteral("thunderbird"), {QStringLiteral("mailto")}},
+        {QStringLiteral("surf"), {QStringLiteral("https")}},
+        {QStringLiteral("old"), {}},
+        {QStringLiteral("kde-mail"), {QStringLiteral("mailto")}},
+        {QStringLiteral("notes"), {}},
+    };
+    EXPECT_EQ(schemes, expected);
+
+    LocalBundleReader reader;
+    const auto keywords = AppScan::keywords(AppDiscovery::snapshot({}, reader, &apps));
+    const struct {
+        const char* app;
+        const char* word;
+        bool has;
+    } words[] = {
+        {"firefox", "browser", true},   {"surf", "web", true},      {"old", "browser", false},
+        {"thunderbird", "email", true}, {"kde-mail", "mail", true}, {"firefox", "email", false},
+        {"notes", "browser", false},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(keywords.value(QLatin1String(w.app)).contains(QLatin1String(w.word)), w.has)
+            << w.app << " " << w.word;
 }
 
 // Starting an entry runs its Exec through GIO with this process's
