@@ -317,6 +317,18 @@ QRect X11Fixture::clientRect(Window window) {
     return QRect(x, y, a.width, a.height);
 }
 
+void X11Fixture::publishXSettings(const QByteArray& settings) {
+    Display* dpy = d_->client;
+    const Window owner = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(dpy, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(dpy, owner, property, property, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(settings.constData()),
+                    int(settings.size()));
+    const QByteArray selection = "_XSETTINGS_S" + QByteArray::number(DefaultScreen(dpy));
+    XSetSelectionOwner(dpy, XInternAtom(dpy, selection.constData(), False), owner, CurrentTime);
+    XSync(dpy, False);
+}
+
 void X11Fixture::stopWindowManager() {
     ::kill(d_->manager, SIGKILL);
     ::waitpid(d_->manager, nullptr, 0);

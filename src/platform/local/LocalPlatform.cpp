@@ -5,6 +5,7 @@
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/GioFileOpener.h"
 #include "platform/local/GioMotionPreference.h"
+#include "platform/local/IconThemeSetting.h"
 #include "platform/local/KeychainSecretStore.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
@@ -104,8 +105,13 @@ void installLocalPlatform() {
         Platform::install<AudioInput>(std::make_shared<PulseAudioInput>());
     Platform::install<SpeechRecognizer>(std::make_shared<PocketSphinxRecognizer>(
         PocketSphinxRecognizer::Model::standard(), [] { return Platform::find<AudioInput>(); }));
+    // The icon theme the desktop's settings name; Qt's own choice where
+    // none does.
+    QString iconTheme = IconThemeSetting::current(desktop.get());
+    if (iconTheme.isEmpty())
+        iconTheme = QIcon::themeName();
     Platform::install<IconSource>(
-        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
+        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(iconTheme)));
 }
 
 } // namespace velmora

@@ -305,6 +305,21 @@ bool X11Desktop::hasCompositor() const {
     return XGetSelectionOwner(d_->display, selection) != 0;
 }
 
+std::optional<QByteArray> X11Desktop::xsettings() const {
+    if (!d_->usable())
+        return std::nullopt;
+    const QByteArray name = "_XSETTINGS_S" + QByteArray::number(DefaultScreen(d_->display));
+    const ::Window owner =
+        XGetSelectionOwner(d_->display, XInternAtom(d_->display, name.constData(), False));
+    if (owner == 0)
+        return std::nullopt;
+    const auto value = d_->bytes(owner, XInternAtom(d_->display, "_XSETTINGS_SETTINGS", False));
+    d_->drainLater();
+    if (!value)
+        return std::nullopt;
+    return value->first;
+}
+
 QList<X11Desktop::Window> X11Desktop::clients() const {
     QList<Window> out;
     if (const auto list = d_->cardinals(d_->root, d_->clientList, XA_WINDOW))
