@@ -283,6 +283,33 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
     return out;
 }
 
+QPixmap TilePainter::opaqueShape(const QPixmap& image, const QColor& ground) {
+    // Faint pixels (soft shadows, the last of an antialiased edge) fall
+    // outside the shape; the rest are blended over the ground.
+    constexpr int kShapeAlpha = 40;
+    QImage in = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            if (a < kShapeAlpha) {
+                to[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const auto mix = [a](int top, int under) {
+                return (top * a + under * (255 - a)) / 255;
+            };
+            to[x] = qRgb(mix(qRed(from[x]), ground.red()), mix(qGreen(from[x]), ground.green()),
+                         mix(qBlue(from[x]), ground.blue()));
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(out);
+    pixmap.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap;
+}
+
 void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& cell) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     useScale(look.size, dpr);
