@@ -44,3 +44,38 @@ TEST(TilePainterTest, AnOpaqueShapeIsClearOrOpaqueAndKeepsTheIconsOutline) {
     EXPECT_NEAR(middle.blue(), (255 * 64 + 44 * 191) / 255, 4);
 }
 
+namespace {
+
+/// The topmost row of the label under a tile named `name` that has a
+/// bright pixel, in a cell painted on black.
+int labelTop(const QString& name) {
+    TileLook look;
+    look.tile = Tile::app(QStringLiteral("org.example.none"));
+    look.name = name;
+    const QRectF cell(0, 0, 88 + 44, 160);
+    QImage image(cell.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        TilePainter::shared().paint(p, look, cell);
+    }
+    image.save(QDir::temp().filePath(QStringLiteral("velmora-label-%1.png").arg(qHash(name))));
+    const int from = int(TilePainter::iconRect(cell, 88).bottom()) + 4;
+    for (int y = from; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 140)
+                return y;
+    return -1;
+}
+
+} // namespace
+
+TEST(TilePainterTest, LabelsHoldTheAccentsOverCapitals) {
+    ModelFixture f;
+    f.makeModel();
+    TilePainter::shared().clear();
+    const int plain = labelTop(QStringLiteral("Ecran Olbild"));
+    const int accented = labelTop(QStringLiteral("\u00C9cran \u00D6lbild"));
+    ASSERT_GT(plain, 0);
+    EXPECT_LT(accented, plain - 1) << "the accents over the capitals are cut";
+}
