@@ -213,33 +213,39 @@ TEST(LauncherKeyboardTest, CtrlShortcuts) {
     EXPECT_FALSE(LauncherController::shared().isShown());
 }
 
-TEST(LauncherPagingTest, AClassicWheelTurnsOnePageAfterEnoughLinesThenPauses) {
+TEST(LauncherPagingTest, EachRunOfWheelNotchesTurnsOnePage) {
     KeyFixture t(79);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-1)));
-    EXPECT_EQ(t.state.page(), 0);
-    EXPECT_DOUBLE_EQ(t.state.scrollAccum(), 12);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-5)));
-    EXPECT_EQ(t.state.page(), 1);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-5))); // within the pause
-    EXPECT_EQ(t.state.page(), 1);
-    t.f.clock->advance(0.46);
-    EXPECT_TRUE(t.state.handleScroll(wheel(5)));
-    EXPECT_EQ(t.state.page(), 0);
-
-    // A wheel here sends a line a notch: the notches of one quick turn add
-    // up, slow ones each stand alone.
-    const auto notches = [&](int count, double gap, double start) {
-        for (int i = 0; i < count; ++i) {
-            LauncherScroll notch = wheel(-1);
-            notch.time = start + i * gap;
-            t.state.handleScroll(notch);
-        }
+    ASSERT_GE(t.state.pageCount(), 3);
+    // A wheel here sends a line a notch; notches less than 0.1 s apart are
+    // one turn of the wheel.
+    struct Case {
+        const char* name;
+        int from;
+        int count;
+        double gap;
+        double lines;
+        int page;
     };
-    t.f.clock->advance(1);
-    notches(6, 0.3, 10);
-    EXPECT_EQ(t.state.page(), 0);
-    notches(5, 0.04, 20);
-    EXPECT_EQ(t.state.page(), 1);
+    const Case cases[] = {
+        {"one notch down", 0, 1, 0, -1, 1},
+        {"a quick run of four", 0, 4, 0.04, -1, 1},
+        {"a long quick run", 0, 12, 0.08, -1, 1},
+        {"two slow notches", 0, 2, 0.3, -1, 2},
+        {"one notch up", 1, 1, 0, 1, 0},
+        {"past the last page", 0, 9, 0.5, -1, t.state.pageCount() - 1},
+    };
+    double time = 10;
+    for (const Case& c : cases) {
+        t.state.setPage(c.from);
+        time += 5;
+        for (int i = 0; i < c.count; ++i) {
+            LauncherScroll notch = wheel(c.lines);
+            notch.time = time + i * c.gap;
+            EXPECT_TRUE(t.state.handleScroll(notch)) << c.name;
+        }
+        time += c.count * c.gap;
+        EXPECT_EQ(t.state.page(), c.page) << c.name;
+    }
     t.state.setPage(0);
 
     // With the motion setting off a precise swipe adds up, momentum too.
