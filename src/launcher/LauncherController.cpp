@@ -10,6 +10,7 @@
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/UrlOpener.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
@@ -142,6 +143,10 @@ void LauncherController::attach(LauncherState& state) {
             ask.save(*ask.phase().plan());
     });
     connect(&state, &LauncherState::didReset, this, [] { AskEngine::shared().clear(); });
+    connect(&state, &LauncherState::fileOpenRequested, this, [this](const QUrl& file) {
+        (void)Platform::get<UrlOpener>().open(file);
+        hide();
+    });
     connect(&state, &LauncherState::copyRequested, this,
             [](const QString& text, const QString& symbol) {
                 Platform::get<Clipboard>().setText(text);

@@ -7,6 +7,7 @@
 #include "core/search/EmojiSearch.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
+#include "launcher/search/FileSearch.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "smart/AskEngine.h"
@@ -149,7 +150,15 @@ bool LauncherState::handleCodeKey(const LauncherKey& key) {
                 return true;
             }
         }
-        // File results are opened here once the file search exists.
+        // The first file found for the text as it stands now: a list still
+        // answering an older text is never opened.
+        if (searching()) {
+            const QList<QUrl> files = FileSearch::shared().resultsFor(query_);
+            if (!files.isEmpty()) {
+                emit fileOpenRequested(files.first());
+                return true;
+            }
+        }
         return true;
     }
     case LauncherKey::left:

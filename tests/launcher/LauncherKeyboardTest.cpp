@@ -2,7 +2,9 @@
 #include "launcher/LauncherState.h"
 
 #include "launcher/LauncherController.h"
+#include "launcher/search/FileSearch.h"
 #include "support/FakeDesktopServices.h"
+#include "support/FakeFileFinder.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
 
@@ -197,6 +199,36 @@ TEST(LauncherKeyboardTest, ReturnActivatesOrFallsThroughToTheCopyActions) {
 
     EXPECT_TRUE(t.press(Qt::Key_Escape)); // back: clears the search
     EXPECT_EQ(t.state.query(), QString());
+}
+
+TEST(LauncherKeyboardTest, ReturnOpensTheFirstFileFoundForTheTextAsItStands) {
+    KeyFixture t(3);
+    auto urls = std::make_shared<RecordingUrlOpener>();
+    PlatformScope<UrlOpener> urlsScope{urls};
+    const QUrl report = QUrl::fromLocalFile(t.f.home.file(QStringLiteral("report.txt")));
+    const QUrl other = QUrl::fromLocalFile(t.f.home.file(QStringLiteral("report-old.txt")));
+    FileSearch& files = FileSearch::shared();
+
+    // A list that answers an older text is not opened.
+    files.setResults({report, other}, QStringLiteral("repo"));
+    t.state.setQuery("report");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_TRUE(urls->opened.isEmpty());
+    EXPECT_TRUE(LauncherController::shared().isShown());
+
+    // An app that matches wins over the files.
+    files.setResults({report, other}, QStringLiteral("Tool 1"));
+    t.state.setQuery("Tool 1");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_TRUE(urls->opened.isEmpty());
+    LauncherController::shared().show();
+
+    files.setResults({report, other}, QStringLiteral("report"));
+    t.state.setQuery("report");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_EQ(urls->opened, QList<QUrl>({report}));
+    EXPECT_FALSE(LauncherController::shared().isShown());
+    files.setResults({});
 }
 
 TEST(LauncherKeyboardTest, CtrlShortcuts) {
