@@ -245,6 +245,20 @@ TEST(LauncherKeyboardTest, CtrlShortcuts) {
     EXPECT_FALSE(LauncherController::shared().isShown());
 }
 
+TEST(LauncherKeyboardTest, ANewFocusFilterEndsAllAppsAndShowsTheFirstPage) {
+    KeyFixture t(79);
+    GridFilter filter;
+    filter.folders = {t.folderID};
+    t.f.model().setFocusFilter(filter);
+    EXPECT_TRUE(t.press(Qt::Key_0, Qt::ControlModifier, "0"));
+    ASSERT_TRUE(t.f.model().showAllApps());
+    t.state.setPage(2);
+
+    t.f.model().setFocusFilter(filter);
+    EXPECT_FALSE(t.f.model().showAllApps());
+    EXPECT_EQ(t.state.page(), 0);
+}
+
 TEST(LauncherPagingTest, EachRunOfWheelNotchesTurnsOnePage) {
     KeyFixture t(79);
     ASSERT_GE(t.state.pageCount(), 3);
