@@ -214,7 +214,7 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
     } else if (action == QLatin1String("timeMachine")) {
         model.openTimeMachine();
     } else if (action == QLatin1String("editWorkspaces")) {
-        model.openSettings(SettingsTab::workspaces);
+        model.openWorkspaces(std::nullopt);
     } else if (action == QLatin1String("settings")) {
         model.hideLauncher();
         model.openSettings();

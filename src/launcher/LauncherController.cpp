@@ -10,6 +10,7 @@
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/UrlOpener.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
@@ -142,6 +143,10 @@ void LauncherController::attach(LauncherState& state) {
             ask.save(*ask.phase().plan());
     });
     connect(&state, &LauncherState::didReset, this, [] { AskEngine::shared().clear(); });
+    connect(&state, &LauncherState::fileOpenRequested, this, [this](const QUrl& file) {
+        (void)Platform::get<UrlOpener>().open(file);
+        hide();
+    });
     connect(&state, &LauncherState::copyRequested, this,
             [](const QString& text, const QString& symbol) {
                 Platform::get<Clipboard>().setText(text);
@@ -385,9 +390,16 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (keyGoesToField(key, QApplication::focusWidget()))
+        QWidget* focus = panel_->focusWidget();
+        if (keyGoesToField(key, focus))
             return false;
-        return state_->handleKey(key);
+        if (state_->handleKey(key))
+            return true;
+        // The rest edits the search text, also when a closed folder or menu
+        // left the focus on a widget that takes no typing.
+        if (QWidget* target = typingTarget(panel_, focus); target && target != focus)
+            target->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     case QEvent::Wheel:
         return state_->handleScroll(wheel_->convert(*static_cast<QWheelEvent*>(event)));
@@ -402,6 +414,19 @@ bool LauncherController::keyGoesToField(const QKeyEvent& key, const QWidget* foc
     if (!focus || !focus->property("editsName").toBool())
         return false;
     return key.key() != Qt::Key_Escape && !(key.modifiers() & Qt::ControlModifier);
+}
+
+QWidget* LauncherController::typingTarget(const QWidget* panel, QWidget* focus) {
+    if (focus && focus->isVisible() && focus->isEnabled() &&
+        focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return focus;
+    if (!panel)
+        return nullptr;
+    const QList<QWidget*> widgets = panel->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        if (widget->property("takesTyping").toBool() && widget->isVisible() && widget->isEnabled())
+            return widget;
+    return nullptr;
 }
 
 void LauncherController::panelLostFocus() {

@@ -4,6 +4,7 @@
 #include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingSurfaces.h"
 #include "system/ServiceCalls.h"
 
 #include <QMenu>
@@ -127,6 +128,25 @@ TEST(StatusMenuTest, ActionsOnWhatIsGoneDoNothing) {
     StatusMenu::shared().perform(QStringLiteral("openGrid"));
     EXPECT_TRUE(LauncherController::shared().isShown());
     LauncherController::shared().hide();
+}
+
+TEST(StatusMenuTest, WindowItemsOpenTheirOwnWindows) {
+    MenuFixture t;
+    auto surfaces = std::make_shared<RecordingSurfaces>();
+    const SurfacesScope scope(surfaces);
+    const struct {
+        const char* action;
+        WindowRequest request;
+    } cases[] = {
+        {"timeMachine", WindowRequest::timeMachine()},
+        {"editWorkspaces", WindowRequest::workspaces(std::nullopt)},
+        {"settings", WindowRequest::settings(std::nullopt)},
+    };
+    for (const auto& c : cases) {
+        surfaces->windows.clear();
+        StatusMenu::shared().perform(QString::fromLatin1(c.action));
+        EXPECT_EQ(surfaces->windows, QList<WindowRequest>({c.request})) << c.action;
+    }
 }
 
 TEST(StatusMenuTest, NoTrayOffscreenLeavesNoItem) {

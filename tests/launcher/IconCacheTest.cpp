@@ -179,6 +179,27 @@ TEST(IconCacheTest, ClearDecodesAgainAndDropsResultsDecodedBefore) {
     EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("a")))), QColor(Qt::blue));
 }
 
+TEST(IconCacheTest, AChosenIconAndItsResetShowAtOnce) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.addApps({QStringLiteral("a")});
+    const QString a = IconFixture::id(QStringLiteral("a"));
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_EQ(centre(cache.icon(a)), QColor(Qt::red));
+
+    const QString picture = t.f.home.file(QStringLiteral("green.png"));
+    IconFixture::writePicture(picture, Qt::green);
+    t.f.dialogs->answers = {picture};
+    t.f.model().chooseIcon(a);
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(centre(cache.icon(a)), QColor(Qt::green));
+
+    t.f.model().resetIcon(a);
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(centre(cache.icon(a)), QColor(Qt::red));
+}
+
 TEST(IconCacheTest, UnknownAppsKeepThePlaceholderUntilCleared) {
     IconFixture t;
     IconCache& cache = IconCache::shared();

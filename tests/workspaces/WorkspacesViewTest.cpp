@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,27 @@ TEST(WorkspacesViewTest, AddDeleteAndTheEmptyState) {
     view.deleteSelected();
     EXPECT_EQ(view.selection(), std::nullopt);
     EXPECT_EQ(view.editor(), nullptr);
+}
+
+TEST(WorkspacesViewTest, TheEmptyStateShowsItsWholeDescriptionInTheDesktopsFont) {
+    WorkspaceFixture f;
+    // The window's font is the desktop's, set after the view is built.
+    for (const int pixels : {11, 15, 22}) {
+        WorkspacesView view;
+        QFont font = view.font();
+        font.setPixelSize(pixels);
+        view.setFont(font);
+        view.resize(820, 600);
+        view.show();
+        QCoreApplication::sendPostedEvents();
+        auto* description = view.findChild<QLabel*>(QStringLiteral("emptyDescription"));
+        ASSERT_TRUE(description);
+        ASSERT_TRUE(description->isVisible());
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()))
+            << pixels << " px";
+        if (pixels == 22)
+            view.grab().save(QDir::temp().filePath(QStringLiteral("velmora-workspaces-empty.png")));
+    }
 }
 
 TEST(WorkspacesViewTest, SelectsTheRequestedWorkspaceOrTheFirst) {

@@ -8,15 +8,21 @@
 #include "launcher/grid/TilePainter.h"
 #include "launcher/menus/TileMenu.h"
 #include "platform/MotionPreference.h"
+#include "platform/OverlayWindows.h"
+#include "platform/Platform.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
 namespace velmora {
 
@@ -288,8 +294,25 @@ void TileGrid::startDrag(const Cell& cell) {
     auto* drag = new QDrag(this);
     drag->setMimeData(TileDrag::mimeData(cell.tile, inFolder_, model_.apps()));
     const double s = iconSize();
-    drag->setPixmap(TilePainter::shared().dragImage(cell.tile, s, model_.prefs().iconStyle,
-                                                    devicePixelRatioF()));
+    QPixmap image = TilePainter::shared().dragImage(cell.tile, s, model_.prefs().iconStyle,
+                                                    devicePixelRatioF());
+    // The drag image is a window of its own: without a compositor it shows
+    // opaque in the icon's own shape, over the launcher's dark look.
+    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
+    if (overlays && !overlays->compositing()) {
+        image = TilePainter::opaqueShape(image, QColor(40, 40, 44));
+        // The toolkit's drag window does not take the picture's shape on
+        // this desktop (it stays a square filled with the window colour):
+        // once the drag runs, the window gets the shape of the picture.
+        const QBitmap mask =
+            QBitmap::fromPixmap(image.mask().scaled(image.deviceIndependentSize().toSize()));
+        QTimer::singleShot(0, this, [shape = QRegion(mask)] {
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (window->inherits("QShapedPixmapWindow") && window->isVisible())
+                    window->setMask(shape);
+        });
+    }
+    drag->setPixmap(image);
     drag->setHotSpot(QPoint(int(s / 2), int(s / 2)));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }

@@ -20,6 +20,9 @@ namespace {
 
 // Room around an icon for its shadow: radius 12 and offset 8 at most.
 constexpr double kShadowMargin = 22;
+/// Room above a label's ascent for the accents over capitals (a fifth of
+/// the 12-point label font and more).
+constexpr double kLabelLead = 4;
 
 int clampByte(double v) {
     return std::clamp(int(std::lround(v * 255.0)), 0, 255);
@@ -198,12 +201,18 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
     auto it = labels_.find(text);
     if (it == labels_.end()) {
         const double width = size_ + 40;
-        const double height = 18;
         QFont font;
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
-        QImage image(int(std::ceil(width * dpr_)), int(std::ceil((height + 4) * dpr_)),
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, width);
+        // Accents over capitals rise above the font's ascent: the picture
+        // holds the ascent and descent with room above, and the text is
+        // drawn at its baseline without a clip.
+        const double baseline = kLabelLead + metrics.ascent();
+        const double height = baseline + metrics.descent() + 4; // 4: the shadow's spread
+        const double x = (width - metrics.horizontalAdvance(shown)) / 2;
+        QImage image(int(std::ceil(width * dpr_)), int(std::ceil(height * dpr_)),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
         image.fill(Qt::transparent);
@@ -212,7 +221,7 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(QColor(0, 0, 0, 128));
-            p.drawText(QRectF(0, 1, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+            p.drawText(QPointF(x, baseline + 1), shown);
         }
         image = Blur::blurred(image, dpr_);
         {
@@ -220,7 +229,7 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(Qt::white);
-            p.drawText(QRectF(0, 0, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+            p.drawText(QPointF(x, baseline), shown);
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
@@ -281,6 +290,33 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
         p.drawImage(QRectF(0, 0, size, size), icon);
     }
     return out;
+}
+
+QPixmap TilePainter::opaqueShape(const QPixmap& image, const QColor& ground) {
+    // Faint pixels (soft shadows, the last of an antialiased edge) fall
+    // outside the shape; the rest are blended over the ground.
+    constexpr int kShapeAlpha = 40;
+    QImage in = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            if (a < kShapeAlpha) {
+                to[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const auto mix = [a](int top, int under) {
+                return (top * a + under * (255 - a)) / 255;
+            };
+            to[x] = qRgb(mix(qRed(from[x]), ground.red()), mix(qGreen(from[x]), ground.green()),
+                         mix(qBlue(from[x]), ground.blue()));
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(out);
+    pixmap.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap;
 }
 
 void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& cell) {
@@ -367,7 +403,8 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
 
     if (look.labels) {
         const QPixmap& label = labelPixmap(look.name);
-        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10), label);
+        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10 - kLabelLead),
+             label);
     }
     painter.restore();
 }

@@ -49,6 +49,11 @@ public:
     static QRectF iconRect(const QRectF& cell, double size);
     /// The icon alone at S x S (drag image).
     QPixmap dragImage(const Tile& tile, double size, Prefs::IconStyle style, double dpr);
+    /// `image` made fit for a window that nothing blends (no compositor):
+    /// every pixel either clear or opaque, the translucent ones laid over
+    /// `ground`, so that the window's shape is the picture's and no black or
+    /// grey box shows around it.
+    static QPixmap opaqueShape(const QPixmap& image, const QColor& ground);
 
     /// The badge text shown for a Dock badge entry: the entry up to 4
     /// characters, else a bullet.

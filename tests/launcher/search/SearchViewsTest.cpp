@@ -58,11 +58,12 @@ struct ViewsFixture {
 };
 
 /// `view` on the launcher's dark backdrop at `size`, saved for a look.
-QImage shoot(QWidget& view, QSize size, const QString& name) {
+QImage shoot(QWidget& view, QSize size, const QString& name,
+             const QColor& ground = QColor(28, 30, 38)) {
     QWidget host;
     host.setAutoFillBackground(true);
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(28, 30, 38));
+    palette.setColor(QPalette::Window, ground);
     host.setPalette(palette);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 20, 0, 20);
@@ -380,6 +381,24 @@ TEST(WindowsViewTest, OneCardPerRegularAppWithItsTitledWindows) {
     EXPECT_EQ(t.f.running->actions[0].first, QStringLiteral("unhide"));
     EXPECT_EQ(t.f.running->actions[1].first, QStringLiteral("activate"));
     EXPECT_FALSE(LauncherController::shared().isShown());
+
+    // The header brings the app itself to the front.
+    LauncherController::shared().show();
+    t.f.running->actions.clear();
+    QTest::mouseClick(view.cards()[1]->header(), Qt::LeftButton);
+    ASSERT_EQ(t.f.running->actions.size(), 2);
+    EXPECT_EQ(t.f.running->actions[1].first, QStringLiteral("activate"));
+    EXPECT_EQ(t.f.running->actions[1].second.bundleID, QStringLiteral("org.example.Idle"));
+    EXPECT_FALSE(LauncherController::shared().isShown());
+
+    // Over a light window behind the launcher the cards stay dark under
+    // their white text.
+    const QPoint below = view.cards()[0]->mapTo(&view, QPoint(view.cards()[0]->width() / 2,
+                                                              view.cards()[0]->height() - 5)) +
+                         QPoint(0, 20);
+    const QImage light = shoot(view, {1440, 500}, QStringLiteral("velmora-windows-light.png"),
+                               QColor(235, 235, 235));
+    EXPECT_LT(qGray(light.pixel(below)), 90);
 
     // Without window access every card has the one long row.
     t.windows->trusted = false;
