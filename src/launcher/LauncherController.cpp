@@ -12,7 +12,6 @@
 #include "platform/Screens.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
 #include "ui/Toast.h"
@@ -202,7 +201,6 @@ void LauncherController::placePanel(QWidget* panel, const QRectF& frame) {
 }
 
 void LauncherController::show() {
-    ServiceCalls::note(QStringLiteral("LauncherController.show"));
     if (shown_) {
         if (panel_) {
             panel_->show();
@@ -272,7 +270,6 @@ void LauncherController::show() {
 }
 
 void LauncherController::hide() {
-    ServiceCalls::note(QStringLiteral("LauncherController.hide"));
     if (SelfTest::headless && !panel_) {
         if (shown_) {
             shown_ = false;
@@ -303,7 +300,6 @@ void LauncherController::hide() {
 }
 
 void LauncherController::rebuild() {
-    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
     const bool wasShown = shown_;
     removeMonitors();
     autoHide_->stop();
