@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "ui/Brand.h"
+#include "ui/Fonts.h"
 #include "ui/PressStyle.h"
 #include "ui/Symbols.h"
 
@@ -15,13 +16,6 @@
 namespace velmora {
 
 namespace {
-
-QFont semibold(const QFont& base, int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
 
 constexpr int kChipText = 12;
 constexpr int kChipSymbol = 13;
