@@ -2,7 +2,6 @@
 
 #include "app/InstallPing.h"
 #include "app/LumenperchBridge.h"
-#include "app/StatusMenu.h"
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
@@ -22,9 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
-#include "smart/ShakeTrigger.h"
 #include "system/CloudSync.h"
-#include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
@@ -253,18 +250,18 @@ void AppModel::finishStart() {
     watchAppFolders();
     observeWorkspace();
     registerShortcuts();
-    StatusMenu::shared().install();
+    Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
     if (prefs_.lumenperch)
         LumenperchBridge::shared().start();
     if (prefs_.iCloudSync)
         CloudSync::shared().start();
-    ControllerInput::shared().update();
+    Surfaces::installed().updateControllerInput();
     Updater::shared().scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
-    ShakeTrigger::shared().update();
+    Surfaces::installed().updateShakeTrigger();
     SpotlightIndex::shared().update();
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
@@ -659,7 +656,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
             registerShortcuts();
     }
     if (now.shakeToOpen != old.shakeToOpen || now.shakeSensitivity != old.shakeSensitivity)
-        ShakeTrigger::shared().update();
+        Surfaces::installed().updateShakeTrigger();
     if (now.learnHabits != old.learnHabits || now.dismissedHabits != old.dismissedHabits)
         HabitCenter::shared().refresh();
     if (now.spotlight != old.spotlight)
@@ -668,7 +665,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
         Platform::get<AppActivation>().setPolicy(now.showInDock ? AppActivation::Policy::regular
                                                                 : AppActivation::Policy::accessory);
     if (now.showMenuIcon != old.showMenuIcon)
-        StatusMenu::shared().install();
+        Surfaces::installed().updateTrayIcon();
     if (now.extraFolders != old.extraFolders)
         rescan(); // the watches follow what the new scan lists
     if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
@@ -693,7 +690,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
             CloudSync::shared().stop();
     }
     if (now.gameController != old.gameController)
-        ControllerInput::shared().update();
+        Surfaces::installed().updateControllerInput();
     if (now.lumenperch != old.lumenperch) {
         if (now.lumenperch)
             LumenperchBridge::shared().start();

@@ -5,7 +5,6 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
 #include "ui/KeyText.h"
 #include "ui/Symbols.h"
 
@@ -55,9 +54,6 @@ StatusMenu& StatusMenu::shared() {
 }
 
 void StatusMenu::install() {
-    // Still recorded: the model's start-up and settings tests check that
-    // the item is re-applied, which no tray shows offscreen.
-    ServiceCalls::note(QStringLiteral("StatusMenu.install"));
     const bool wanted = AppModel::shared().prefs().showMenuIcon;
     if (!wanted) {
         if (item_) {

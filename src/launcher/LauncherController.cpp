@@ -13,7 +13,6 @@
 #include "platform/UrlOpener.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
 #include "ui/Toast.h"
@@ -207,7 +206,6 @@ void LauncherController::placePanel(QWidget* panel, const QRectF& frame) {
 }
 
 void LauncherController::show() {
-    ServiceCalls::note(QStringLiteral("LauncherController.show"));
     if (shown_) {
         if (panel_) {
             panel_->show();
@@ -277,7 +275,6 @@ void LauncherController::show() {
 }
 
 void LauncherController::hide() {
-    ServiceCalls::note(QStringLiteral("LauncherController.hide"));
     if (SelfTest::headless && !panel_) {
         if (shown_) {
             shown_ = false;
@@ -308,7 +305,6 @@ void LauncherController::hide() {
 }
 
 void LauncherController::rebuild() {
-    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
     const bool wasShown = shown_;
     removeMonitors();
     autoHide_->stop();

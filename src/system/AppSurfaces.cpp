@@ -1,6 +1,7 @@
 #include "system/AppSurfaces.h"
 
 #include "app/AppModel.h"
+#include "app/StatusMenu.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
@@ -8,7 +9,9 @@
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "settings/SettingsView.h"
+#include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
+#include "system/ControllerInput.h"
 #include "ui/PlaceholderView.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -61,6 +64,14 @@ void AppSurfaces::showFirstPage() {
 
 void AppSurfaces::updateLauncherTriggers() {
     LauncherController::shared().updateTriggers();
+}
+
+void AppSurfaces::updateShakeTrigger() {
+    ShakeTrigger::shared().update();
+}
+
+void AppSurfaces::updateControllerInput() {
+    ControllerInput::shared().update();
 }
 
 // ----- App icons ---------------------------------------------------------------------
@@ -133,6 +144,10 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
 
 void AppSurfaces::closeWindow(WindowManager::ID id) {
     WindowManager::close(id);
+}
+
+void AppSurfaces::updateTrayIcon() {
+    StatusMenu::shared().install();
 }
 
 void AppSurfaces::toggleMiniLauncher(const QRect& trayIcon) {

@@ -4,7 +4,6 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "system/ServiceCalls.h"
 #include "ui/Brand.h"
 #include "ui/SelfTest.h"
 
@@ -174,7 +173,6 @@ QString autosaveName(ID id) {
 
 void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
           const std::function<QWidget*()>& content) {
-    ServiceCalls::note(QStringLiteral("WindowManager.show.") + rawValue(id));
     if (SelfTest::headless)
         return;
     if (ManagedWindow* open = windows().value(int(id))) {
@@ -213,7 +211,6 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
 }
 
 void close(ID id) {
-    ServiceCalls::note(QStringLiteral("WindowManager.close.") + rawValue(id));
     if (ManagedWindow* window = windows().value(int(id)))
         window->close();
 }

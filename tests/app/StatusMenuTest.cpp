@@ -4,8 +4,8 @@
 #include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingServices.h"
 #include "support/RecordingSurfaces.h"
-#include "system/ServiceCalls.h"
 
 #include <QMenu>
 
@@ -113,10 +113,16 @@ TEST(StatusMenuTest, ActionsOnWhatIsGoneDoNothing) {
     AppModel& model = t.f.model();
     const Workspace write = workspace(QStringLiteral("Write"), QStringLiteral("pencil"));
     model.setWorkspaces({write});
-    ServiceCalls::clear();
-    StatusMenu::shared().perform(QStringLiteral("openWorkspace"), uuidText(QUuid::createUuid()));
-    StatusMenu::shared().perform(QStringLiteral("saveHabit"), QStringLiteral("x+y"));
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    {
+        const RecordingServices services;
+        StatusMenu::shared().perform(QStringLiteral("openWorkspace"),
+                                     uuidText(QUuid::createUuid()));
+        StatusMenu::shared().perform(QStringLiteral("saveHabit"), QStringLiteral("x+y"));
+        EXPECT_TRUE(services.calls().isEmpty());
+        EXPECT_TRUE(services.surfaces->windows.isEmpty());
+        EXPECT_EQ(model.workspaces(), QList<Workspace>({write}));
+        EXPECT_EQ(model.activeWorkspace(), std::nullopt);
+    }
 
     StatusMenu::shared().perform(QStringLiteral("openWorkspace"), uuidText(write.id));
     EXPECT_EQ(model.activeWorkspace(), write.id);

@@ -2,7 +2,6 @@
 
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalAppActivation.h"
-#include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"
 
@@ -23,7 +22,6 @@ ModelFixture::ModelFixture()
       dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
       screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    ServiceCalls::clear();
     clearToast();
 }
 

@@ -5,11 +5,12 @@
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
 #include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -259,12 +260,15 @@ TEST(WindowManagerTest, UninstallReplacesTheWindowOfAnotherApp) {
     model.rename(QStringLiteral("com.apple.Notes"), QStringLiteral("My notes"));
 
     model.openUninstall(QStringLiteral("com.fournova.Tower"));
-    const QWidget* first = WindowManager::content(ID::uninstall);
+    const QPointer<QWidget> first = WindowManager::content(ID::uninstall);
+    ASSERT_TRUE(first);
     model.openUninstall(QStringLiteral("com.apple.Notes"));
     EXPECT_NE(WindowManager::content(ID::uninstall), first);
+    // The first window was closed, not kept behind the new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
     // The installed name, not the custom one.
     EXPECT_EQ(WindowManager::title(ID::uninstall), QStringLiteral("Uninstall Notes"));
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("WindowManager.close.uninstall")), 2);
 
     // An app that is not installed: nothing at all, the launcher included.
     LauncherController::shared().show();
