@@ -86,7 +86,8 @@ void openLinks(const QStringList& links) {
         // link cannot write control characters there.
         qInfo("velmora: open %s", qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
         if (isSetupFile(link))
-            AppModel::shared().importSetup(QUrl(link).toLocalFile());
+            AppModel::shared().importSetup(QUrl(link).toLocalFile(),
+                                           AppModel::SetupOpened::fromOutside);
         else
             AppModel::shared().handle(link);
     }
