@@ -157,14 +157,13 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     footer->addWidget(cancelButton);
     move_ = new QPushButton;
     move_->setDefault(true);
-    {
-        // Destructive: white on red.
-        QPalette palette = move_->palette();
-        palette.setColor(QPalette::Button, QColor(0xD9, 0x30, 0x25));
-        palette.setColor(QPalette::ButtonText, Qt::white);
-        move_->setPalette(palette);
-        move_->setAutoFillBackground(true);
-    }
+    // Destructive: white on red in both appearances.
+    move_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #D93025; color: white; border: 1px solid #B3261E;"
+                       " border-radius: 5px; padding: 4px 14px; }"
+                       "QPushButton:pressed { background: #B3261E; }"
+                       "QPushButton:disabled { background: rgba(217, 48, 37, 0.5); color: "
+                       "rgba(255, 255, 255, 0.8); }"));
     connect(move_, &QPushButton::clicked, this, &UninstallView::uninstall);
     footer->addWidget(move_);
     resultLayout->addLayout(footer);
