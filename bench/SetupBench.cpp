@@ -26,7 +26,7 @@ void waitForScans(AppModel& model) {
 }
 
 /// A setup of the installed apps (in folders of 15) and 50 workspaces of 60
-/// apps, 40 links and 40 files each; `reversed` turns the grid around.
+/// apps, 56 links and 56 files each; `reversed` turns the grid around.
 BoardStore::Backup setup(const QStringList& apps, bool reversed) {
     BoardStore::Backup backup;
     for (qsizetype f = 0; f * 15 < apps.size(); ++f) {
@@ -45,10 +45,10 @@ BoardStore::Backup setup(const QStringList& apps, bool reversed) {
         workspace.symbol = QStringLiteral("rectangle.3.group");
         for (int a = 0; a < 60; ++a)
             workspace.items.append(Workspace::Item::app(apps[(w * 7 + a) % apps.size()]));
-        for (int u = 0; u < 40; ++u)
+        for (int u = 0; u < 56; ++u)
             workspace.items.append(Workspace::Item::url(
                 QStringLiteral("https://example.com/projects/%1/notes/page-%2").arg(w).arg(u)));
-        for (int p = 0; p < 40; ++p)
+        for (int p = 0; p < 56; ++p)
             workspace.items.append(Workspace::Item::file(
                 QStringLiteral("/home/someone/Documents/Projects/Project %1/Draft %2.odt")
                     .arg(w)
