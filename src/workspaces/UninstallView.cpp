@@ -295,8 +295,12 @@ void UninstallView::rebuildList() {
     };
     const QString appTitle = DesktopApps::isEntry(app_.url) ? QFileInfo(app_.url).fileName()
                                                             : app_.name + QStringLiteral(".app");
-    add(row(appTitle, Localized::text(QStringLiteral("The app")), appBytes_, true, true,
-            QString()));
+    // An entry's own program goes with it: the row says so.
+    const QString appDetail = appParts_.size() > 1
+                                  ? Localized::format(QStringLiteral("The app and its program %@"),
+                                                      {homeAbbreviated(appParts_.last(), home_)})
+                                  : Localized::text(QStringLiteral("The app"));
+    add(row(appTitle, appDetail, appBytes_, true, true, QString()));
     for (const Leftovers::Item& item : items_) {
         const QFileInfo info(item.url);
         add(row(info.fileName(),
