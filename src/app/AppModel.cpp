@@ -327,8 +327,13 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
 }
 
 void AppModel::saveBoard(const std::optional<QString>& reason) {
+    // A failure has been shown in a toast.
+    (void)writeBoard(reason);
+}
+
+bool AppModel::writeBoard(const std::optional<QString>& reason) {
     if (!persist_)
-        return;
+        return true;
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
     if (reason) {
@@ -337,10 +342,12 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     }
     try {
         store_->save(board_, reason);
+        return true;
     } catch (const StoreError& error) {
         Toast::show(
             Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
             QStringLiteral("exclamationmark.triangle"), 3.0);
+        return false;
     }
 }
 

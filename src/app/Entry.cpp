@@ -93,7 +93,8 @@ void openLinks(const QStringList& links) {
         qCInfo(linksLog, "velmora: open %s",
                qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
         if (isSetupFile(link))
-            AppModel::shared().importSetup(QUrl(link).toLocalFile());
+            AppModel::shared().importSetup(QUrl(link).toLocalFile(),
+                                           AppModel::SetupOpened::fromOutside);
         else
             AppModel::shared().handle(link);
     }

@@ -13,6 +13,7 @@
 #include "smart/TimeMachineView.h"
 #include "system/ControllerInput.h"
 #include "ui/PlaceholderView.h"
+#include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QCursor>
@@ -132,13 +133,14 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
                 {640, 580}, false);
         });
     } else if (const auto* uninstall = request.as<WindowRequest::Uninstall>()) {
-        const QString name = uninstall->name;
-        WindowManager::show(ID::uninstall, localized("Uninstall ") + name, false, false, [name] {
-            return new PlaceholderView(
-                QStringLiteral("trash"), name,
-                localized("Uninstalling apps is not available in this version yet."), {560, 480},
-                false);
-        });
+        AppModel& model = AppModel::shared();
+        const auto app = model.apps().constFind(uninstall->bundleID);
+        if (app == model.apps().constEnd())
+            return;
+        const InstalledApp chosen = *app;
+        WindowManager::show(
+            ID::uninstall, Localized::format(QStringLiteral("Uninstall %@"), {uninstall->name}),
+            false, false, [&model, chosen] { return new UninstallView(model, chosen); });
     }
 }
 

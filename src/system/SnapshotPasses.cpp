@@ -9,6 +9,8 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocations.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "smart/TimeMachineView.h"
@@ -19,6 +21,7 @@
 #include "system/Snapshots.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
+#include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QDir>
@@ -32,7 +35,6 @@ namespace {
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
 const char* const kSettings = "the settings window";
-const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
 
 const QSize kFull{1512, 982};
@@ -196,6 +198,36 @@ ViewFactory timeMachine() {
     return [] { return onWindowBackground(new TimeMachineView); };
 }
 
+/// The uninstall window of the demo app with the staged leftovers (the
+/// paths need not exist: nothing is scanned).
+ViewFactory uninstallWindow() {
+    return [] {
+        const QString library =
+            Platform::get<SystemLocations>().home() + QStringLiteral("/Library");
+        UninstallView::Demo demo;
+        demo.appBytes = 412'000'000;
+        demo.items = {
+            {library + QStringLiteral("/Application Support/") + kDemoAppName,
+             localized("Application Support"), 184'320'000},
+            {library + QStringLiteral("/Caches/") + kDemoBundleID, localized("Caches"), 52'400'000},
+            {library + QStringLiteral("/Preferences/") + kDemoBundleID + QStringLiteral(".plist"),
+             localized("Preferences"), 12'288},
+            {library + QStringLiteral("/Saved Application State/") + kDemoBundleID +
+                 QStringLiteral(".savedState"),
+             localized("Saved state"), 98'304},
+        };
+        AppModel& model = AppModel::shared();
+        const auto found = model.apps().constFind(kDemoBundleID);
+        const InstalledApp app =
+            found != model.apps().constEnd()
+                ? *found
+                : InstalledApp{kDemoBundleID, kDemoAppName,
+                               Platform::get<SystemLocations>().resolve(
+                                   QStringLiteral("/Applications/Pixel Studio.app"))};
+        return onWindowBackground(new UninstallView(model, app, demo));
+    };
+}
+
 ViewFactory toast(const char* text, const char* symbol) {
     return [text, symbol] {
         // The toast follows the appearance the shot draws in.
@@ -346,7 +378,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
     DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
     both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
-    skip(QStringLiteral("57-uninstall"), kUninstall);
+    both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
     welcomeShots();
     demoState(apps, workspaces);
     voiceShots(true);

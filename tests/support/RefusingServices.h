@@ -92,7 +92,9 @@ public:
         return std::nullopt;
     }
     std::optional<QString> askText(const TextAlert&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&, const QList<FileKind>&) override {
+        return std::nullopt;
+    }
     std::optional<QStringList> chooseFilesAndFolders(const QString&) override {
         return std::nullopt;
     }

@@ -83,7 +83,9 @@ TEST(TileMenuTest, UninstallIsOfferedOnlyForInstalledAppsOfTheUser) {
         const char* id;
         bool offered;
     } cases[] = {
-        {"org.example.Notes", true},
+        {"org.example.Notes", true},    // an entry of the user's own
+        {"org.example.Chess", true},    // a bundle
+        {"org.example.Paint", false},   // a packaged app's entry
         {"com.apple.Safari", false},    // a system app by its identifier
         {"org.example.Clock", false},   // in the system folder
         {"com.zorvane.velmora", false}, // this program
