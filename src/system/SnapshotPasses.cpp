@@ -311,7 +311,8 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
     both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
-    DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
+    // Screenshot data in a folder of its own: what is not removed only shows.
+    (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
     both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
     skip(QStringLiteral("57-uninstall"), kUninstall);
     welcomeShots();

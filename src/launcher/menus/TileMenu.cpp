@@ -171,8 +171,7 @@ bool offersUninstall(const AppModel& model, const QString& bundleID) {
     if (app->url.startsWith(QStringLiteral("/System/")))
         return false;
     if (const auto locations = Platform::find<SystemLocations>();
-        locations &&
-        app->url.startsWith(locations->resolve(QStringLiteral("/System")) + QLatin1Char('/')))
+        locations && locations->inSystemFolder(app->url))
         return false;
     return !bundleID.startsWith(QStringLiteral("com.apple.")) &&
            bundleID != Workspace::kOwnBundleID;
