@@ -12,6 +12,7 @@
 #include "core/grid/InstalledApp.h"
 #include "core/grid/UsageStore.h"
 #include "core/history/LaunchLog.h"
+#include "core/import/RivalImport.h"
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
@@ -323,6 +324,18 @@ public:
 
     // ----- Import -------------------------------------------------------------
     // Minimal form until the feature exists (src/app/AppModelStandIns.cpp).
+
+    /// Asks where to save a setup file and writes the grid and the
+    /// workspaces into it; a toast says whether it worked.
+    void exportSetup();
+    /// Asks for a setup file and imports it (`importSetup`).
+    void importSetupPanel();
+    /// Makes the layout of the system's former Launchpad the grid.
+    void importLaunchpad();
+    /// Makes the layout of another launcher found under the home folder the grid.
+    void importFrom(RivalImport::Source source);
+    /// Asks for another launcher's backup or export file and imports its layout.
+    void importRivalFile();
 
     /// Replaces the board and workspaces from a setup file. Only a regular
     /// file of at most `kMaxSetupFileBytes` is read; anything else gets the

@@ -1,6 +1,6 @@
 // Operations of the app model that belong to features not built yet
-// (setup files). Each is the least those callers need and is replaced by its
-// feature.
+// (setup files, imports from other launchers). Each is the least those
+// callers need and is replaced by its feature.
 
 #include "app/AppModel.h"
 
@@ -18,6 +18,62 @@
 #include "ui/Toast.h"
 
 namespace velmora {
+
+void AppModel::exportSetup() {
+    Platform::get<AppActivation>().activate();
+    const QString proposed = Localized::text(QStringLiteral("velmora setup ")) +
+                             Clock::current().now().toLocalTime().date().toString(Qt::ISODate) +
+                             QStringLiteral(".velmora");
+    const std::optional<QString> path = Platform::get<Dialogs>().chooseSaveFile(proposed);
+    if (!path)
+        return;
+    QString error;
+    const std::optional<QByteArray> data =
+        Json::encodePretty(BoardStore::Backup(board_, workspaces_).toJson());
+    if (!data || !FileIO::writeAtomically(*path, *data, &error)) {
+        Toast::show(Localized::format(QStringLiteral("Couldn't export the setup: %@"), {error}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        return;
+    }
+    Toast::show(Localized::text(QStringLiteral("Setup exported")),
+                QStringLiteral("square.and.arrow.up"), 1.8);
+}
+
+void AppModel::importSetupPanel() {
+    Platform::get<AppActivation>().activate();
+    const std::optional<QString> path = Platform::get<Dialogs>().chooseFile(
+        Localized::text(QStringLiteral("Choose a velmora setup file")), {Dialogs::FileKind::any});
+    if (path)
+        importSetup(*path);
+}
+
+namespace {
+
+/// The imports of other layouts say plainly that they are not there yet.
+void importUnavailable() {
+    Platform::get<Dialogs>().alert(
+        Localized::text(QStringLiteral("Importing layouts isn't available yet")),
+        Localized::text(QStringLiteral("This version of velmora can't read other launchers' "
+                                       "layouts yet. Your grid is unchanged.")));
+}
+
+} // namespace
+
+void AppModel::importLaunchpad() {
+    hideLauncher();
+    importUnavailable();
+}
+
+void AppModel::importFrom(RivalImport::Source source) {
+    Q_UNUSED(source);
+    hideLauncher();
+    importUnavailable();
+}
+
+void AppModel::importRivalFile() {
+    hideLauncher();
+    importUnavailable();
+}
 
 void AppModel::importSetup(const QString& fromPath) {
     QString error;

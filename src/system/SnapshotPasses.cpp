@@ -9,6 +9,7 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "settings/SettingsView.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "smart/TimeMachineView.h"
@@ -29,7 +30,7 @@ namespace {
 
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
-const char* const kSettings = "the settings window";
+const char* const kSettings = "this settings tab";
 const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
 const char* const kVoicePanel = "the voice panel";
@@ -203,17 +204,30 @@ ViewFactory toast(const char* text, const char* symbol) {
     };
 }
 
-/// The settings shots of every tab: skipped while the settings window is not built.
+ViewFactory settingsWindow(SettingsTab tab) {
+    return [tab] { return onWindowBackground(new SettingsView(tab)); };
+}
+
+/// The settings shots of every tab, each in the window's size and in a tall
+/// one that shows the whole tab; the tabs not built yet are skipped.
 void settingsShots(bool full) {
-    // The tabs in their order, by the names their shots carry.
-    const char* const tabs[] = {"general",    "opening", "look",   "apps",
-                                "workspaces", "smart",   "backup", "about"};
+    const QSizeF window(SettingsView::kWidth, SettingsView::kHeight);
+    const QSizeF tall(SettingsView::kWidth, 1500);
     int i = 0;
-    for (const char* tab : tabs) {
-        const QString name = QStringLiteral("4%1-settings-%2").arg(i++).arg(QLatin1String(tab));
+    for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
+        const QString name =
+            QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
+        const bool built =
+            tab != SettingsTab::apps && tab != SettingsTab::workspaces && tab != SettingsTab::smart;
+        if (!built) {
+            if (!full)
+                skip(name, kSettings);
+            skip(name + QStringLiteral("-full"), kSettings);
+            continue;
+        }
         if (!full)
-            skip(name, kSettings);
-        skip(name + QStringLiteral("-full"), kSettings);
+            both(name, window, kWindowSettle, settingsWindow(tab));
+        shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
     }
 }
 
