@@ -16,6 +16,7 @@
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
+#include "system/SpotlightIndex.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspacesView.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora::Snapshots {
@@ -30,7 +32,6 @@ namespace {
 
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
-const char* const kSettings = "this settings tab";
 const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
 const char* const kVoicePanel = "the voice panel";
@@ -209,7 +210,7 @@ ViewFactory settingsWindow(SettingsTab tab) {
 }
 
 /// The settings shots of every tab, each in the window's size and in a tall
-/// one that shows the whole tab; the tabs not built yet are skipped.
+/// one that shows the whole tab.
 void settingsShots(bool full) {
     const QSizeF window(SettingsView::kWidth, SettingsView::kHeight);
     const QSizeF tall(SettingsView::kWidth, 1500);
@@ -217,17 +218,26 @@ void settingsShots(bool full) {
     for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
         const QString name =
             QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
-        const bool built =
-            tab != SettingsTab::apps && tab != SettingsTab::workspaces && tab != SettingsTab::smart;
-        if (!built) {
-            if (!full)
-                skip(name, kSettings);
-            skip(name + QStringLiteral("-full"), kSettings);
-            continue;
+        // What the Apps and Smart tabs list: two hidden apps and a name of
+        // the user's own; search counts.
+        AppModel& model = AppModel::shared();
+        const Board board = model.board();
+        if (tab == SettingsTab::apps) {
+            Board staged = board;
+            QStringList ids = model.apps().keys();
+            std::sort(ids.begin(), ids.end());
+            for (const QString& id : ids.mid(0, 2))
+                staged.hidden.insert(id);
+            if (ids.size() > 2)
+                staged.renames.insert(ids[2], QStringLiteral("My notes"));
+            model.setBoard(staged);
         }
+        if (tab == SettingsTab::smart)
+            SpotlightIndex::shared().setIndexed({3, 4});
         if (!full)
             both(name, window, kWindowSettle, settingsWindow(tab));
         shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
+        model.setBoard(board);
     }
 }
 
