@@ -97,6 +97,7 @@ AppsTab::AppsTab(AppModel& model, QWidget* parent)
     checkLayout->addStretch(1);
     updates->addRow(checkRow);
     updates->addRow(updateRows_);
+    updateRows_->hideWhenEmpty();
     packagesNote_ = caption(updates, localized("Your desktop's package service (PackageKit) isn't "
                                                "running, so apps installed as packages were "
                                                "left out."));
@@ -105,10 +106,17 @@ AppsTab::AppsTab(AppModel& model, QWidget* parent)
     connect(updates_, &AppUpdateCheck::changed, this, &AppsTab::showUpdates);
 
     FormSection* folders = section(localized("Extra folders to look for apps"));
-    folders->addRow(folders_);
+    // The folders and the button in one row: no line above the button
+    // while there are no folders.
     QPushButton* add = button(localized("Add folder…"), QStringLiteral("addFolder"));
     connect(add, &QPushButton::clicked, this, &AppsTab::addFolder);
-    buttonRow(folders, {add});
+    auto* folderRows = new QWidget;
+    auto* folderLayout = new QVBoxLayout(folderRows);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->setSpacing(8);
+    folderLayout->addWidget(folders_);
+    folderLayout->addWidget(add, 0, Qt::AlignLeft);
+    folders->addRow(folderRows);
     count_ = caption(folders, QString());
     finish();
 
@@ -294,8 +302,6 @@ void AppsTab::showFolders() {
         row->addWidget(remove);
     }
     folders_->setVisible(folders_->count() > 0);
-    if (QWidget* row = folders_->parentWidget())
-        row->setVisible(folders_->count() > 0);
     count_->setText(Localized::format(
         QStringLiteral("velmora already looks in your desktop's application entries, "
                        "/Applications, ~/Applications, Setapp, system apps and apps on external "

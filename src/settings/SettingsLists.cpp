@@ -39,10 +39,24 @@ void RowList::clear() {
         }
         delete item;
     }
+    showHolder();
 }
 
 int RowList::count() const {
     return rows_->count();
+}
+
+void RowList::hideWhenEmpty() {
+    hideWhenEmpty_ = true;
+    showHolder();
+}
+
+void RowList::showHolder() {
+    if (!hideWhenEmpty_)
+        return;
+    // The section's row holding the list, with its separator line.
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    holder->setVisible(count() > 0);
 }
 
 QHBoxLayout* RowList::addRow(const QString& objectName) {
@@ -53,6 +67,7 @@ QHBoxLayout* RowList::addRow(const QString& objectName) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     rows_->addWidget(row);
+    showHolder();
     return layout;
 }
 

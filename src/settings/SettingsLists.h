@@ -42,6 +42,9 @@ public:
     /// A row of one text in the secondary colour (an empty list's message).
     QLabel* addNotice(const QString& text);
     int count() const;
+    /// From now on the section row holding the list is hidden while the
+    /// list has no rows (call once the list is in its section).
+    void hideWhenEmpty();
 
     /// A plain text (never rich text) for a row.
     static QLabel* text(const QString& text, bool secondary = false);
@@ -49,7 +52,10 @@ public:
     static QPushButton* button(const QString& title, std::function<void()> action);
 
 private:
+    void showHolder();
+
     QVBoxLayout* rows_;
+    bool hideWhenEmpty_ = false;
 };
 
 } // namespace velmora

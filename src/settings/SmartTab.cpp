@@ -113,6 +113,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
                              "launcher; Ctrl+Shift+S in the grid). It can also open the workspace "
                              "for you at that time, only if you choose that."));
     auto_->addRow(habits_);
+    habits_->hideWhenEmpty();
     openings_->setFont(smaller(openings_->font()));
     openings_->setWordWrap(true);
     openings_->setObjectName(QStringLiteral("habitOpenings"));
@@ -245,9 +246,6 @@ void SmartTab::showHabits() {
         saveOpen->setObjectName(QStringLiteral("saveHabitOpen"));
         row->addWidget(saveOpen);
     }
-    habits_->setVisible(habits_->count() > 0);
-    if (QWidget* holder = habits_->parentWidget())
-        holder->setVisible(habits_->count() > 0);
     openings_->setText(Localized::format(
         QStringLiteral("Learned from %lld app openings (app IDs and 5-minute time slots only, last "
                        "6 weeks)"),

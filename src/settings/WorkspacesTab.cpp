@@ -30,6 +30,7 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
             [this] { this->model().openWorkspaces(std::nullopt); });
     buttonRow(list, {edit});
     list->addRow(workspaces_);
+    workspaces_->hideWhenEmpty();
     showWorkspaces();
     connect(&model, &AppModel::workspacesChanged, this, &WorkspacesTab::showWorkspaces);
 
@@ -76,6 +77,7 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
     // ----- Protected apps --------------------------------------------------------------
     FormSection* never = section(localized("Never hide or quit"));
     never->addRow(protected_);
+    protected_->hideWhenEmpty();
     auto* add = new QPushButton(localized("Add app"));
     add->setObjectName(QStringLiteral("addProtected"));
     add->setAutoDefault(false);
@@ -114,8 +116,6 @@ void WorkspacesTab::showWorkspaces() {
                               {QString::number(w.items.size()), QString::number(w.windows.size())}),
             true));
     }
-    if (QWidget* holder = workspaces_->parentWidget())
-        holder->setVisible(workspaces_->count() > 0);
 }
 
 void WorkspacesTab::showBridgeStatus() {
@@ -134,8 +134,6 @@ void WorkspacesTab::showProtected() {
             row->addWidget(remove);
         }
     }
-    if (QWidget* holder = protected_->parentWidget())
-        holder->setVisible(protected_->count() > 0);
 }
 
 QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {
