@@ -90,6 +90,14 @@ TEST_F(WorkspacesTabTest, WorkspaceRowsAndTheBridgeRowsFollowTheModel) {
     prefs.lumenperch = false;
     model.setPrefs(prefs);
     EXPECT_FALSE(status->isVisible());
+
+    // Reading Focus directly where its database cannot be read warns.
+    QWidget* warning = tab.findChild<QWidget*>(QStringLiteral("focusWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isVisible());
+    prefs.readFocusDirectly = true;
+    model.setPrefs(prefs);
+    EXPECT_TRUE(warning->isVisible());
 }
 
 } // namespace
