@@ -80,6 +80,11 @@ public:
     /// once, with `message` above the list (empty for none). The chosen
     /// paths in the panel's order, or none when cancelled.
     virtual std::optional<QStringList> chooseFilesAndFolders(const QString& message) = 0;
+
+    /// A modal open panel for one folder (no files), with `message` above
+    /// the list (empty for none). The chosen folder's path, or none when
+    /// cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& message) = 0;
 };
 
 } // namespace velmora

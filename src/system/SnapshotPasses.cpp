@@ -11,6 +11,7 @@
 #include "launcher/search/WindowsView.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
+#include "settings/SettingsView.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "smart/TimeMachineView.h"
@@ -19,6 +20,7 @@
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
+#include "system/SpotlightIndex.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora::Snapshots {
@@ -34,7 +37,6 @@ namespace {
 
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
-const char* const kSettings = "the settings window";
 const char* const kWelcome = "the welcome tour";
 
 const QSize kFull{1512, 982};
@@ -236,6 +238,10 @@ ViewFactory toast(const char* text, const char* symbol) {
     };
 }
 
+ViewFactory settingsWindow(SettingsTab tab) {
+    return [tab] { return onWindowBackground(new SettingsView(tab)); };
+}
+
 /// The voice panel in `state`, having heard `heard`.
 ViewFactory voicePanel(const VoiceCommander::State& state, const char* heard) {
     return [state, heard] {
@@ -268,17 +274,35 @@ void voiceShots(bool full) {
     VoiceCommander::shared().setHeard(QString());
 }
 
-/// The settings shots of every tab: skipped while the settings window is not built.
+/// The settings shots of every tab, each in the window's size and in a tall
+/// one that shows the whole tab.
 void settingsShots(bool full) {
-    // The tabs in their order, by the names their shots carry.
-    const char* const tabs[] = {"general",    "opening", "look",   "apps",
-                                "workspaces", "smart",   "backup", "about"};
+    const QSizeF window(SettingsView::kWidth, SettingsView::kHeight);
+    const QSizeF tall(SettingsView::kWidth, 1500);
     int i = 0;
-    for (const char* tab : tabs) {
-        const QString name = QStringLiteral("4%1-settings-%2").arg(i++).arg(QLatin1String(tab));
+    for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
+        const QString name =
+            QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
+        // What the Apps and Smart tabs list: two hidden apps and a name of
+        // the user's own; search counts.
+        AppModel& model = AppModel::shared();
+        const Board board = model.board();
+        if (tab == SettingsTab::apps) {
+            Board staged = board;
+            QStringList ids = model.apps().keys();
+            std::sort(ids.begin(), ids.end());
+            for (const QString& id : ids.mid(0, 2))
+                staged.hidden.insert(id);
+            if (ids.size() > 2)
+                staged.renames.insert(ids[2], QStringLiteral("My notes"));
+            model.setBoard(staged);
+        }
+        if (tab == SettingsTab::smart)
+            SpotlightIndex::shared().setIndexed({3, 4});
         if (!full)
-            skip(name, kSettings);
-        skip(name + QStringLiteral("-full"), kSettings);
+            both(name, window, kWindowSettle, settingsWindow(tab));
+        shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
+        model.setBoard(board);
     }
 }
 
@@ -376,7 +400,8 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
     both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
-    DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
+    // Screenshot data in a folder of its own: what is not removed only shows.
+    (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
     both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
     both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
     welcomeShots();

@@ -155,6 +155,12 @@ public:
         panelMessages.append(message);
         return itemAnswers.isEmpty() ? std::nullopt : itemAnswers.takeFirst();
     }
+    /// Answers of the coming folder panels; none (or an empty queue) cancels.
+    QList<std::optional<QString>> folderAnswers;
+    std::optional<QString> chooseFolder(const QString& message) override {
+        panelMessages.append(message);
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
+    }
 
     struct Alert {
         QString message;

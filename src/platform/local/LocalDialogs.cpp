@@ -132,6 +132,18 @@ std::optional<QString> LocalDialogs::chooseFile(const QString& message,
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> LocalDialogs::chooseFolder(const QString& message) {
+    if (unattended())
+        return std::nullopt;
+    QFileDialog dialog(owner(), message);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(QDir::homePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(dialog.selectedFiles().constFirst());
+}
+
 std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
     if (unattended())
         return std::nullopt;

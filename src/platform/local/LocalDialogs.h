@@ -19,6 +19,7 @@ public:
     std::optional<QString> chooseSaveFile(const QString& proposedName,
                                           const QList<FileKind>& kinds = {}) override;
     std::optional<QStringList> chooseFilesAndFolders(const QString& message) override;
+    std::optional<QString> chooseFolder(const QString& message) override;
 
     /// True when no person can answer a modal window.
     static bool unattended();

@@ -30,6 +30,7 @@
 #include "platform/local/LocalOpenLocations.h"
 #include "platform/local/LocalOverlayWindows.h"
 #include "platform/local/LocalPointerMotion.h"
+#include "platform/local/LocalProcessRunner.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSearchIndex.h"
@@ -41,6 +42,7 @@
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
+#include "platform/local/PackageKitUpdates.h"
 #include "platform/local/PocketSphinxRecognizer.h"
 #include "platform/local/PulseAudioInput.h"
 #include "platform/local/SdlGameControllers.h"
@@ -96,6 +98,8 @@ void installLocalPlatform() {
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
     Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
+    Platform::install<ProcessRunner>(std::make_shared<LocalProcessRunner>());
+    Platform::install<PackageUpdates>(std::make_shared<PackageKitUpdates>());
     // A WAV file named in the environment stands in for the microphone, so
     // that voice commands can be tried without one.
     const QString wav = qEnvironmentVariable(WavAudioInput::kEnvironmentVariable);
