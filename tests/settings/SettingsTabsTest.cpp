@@ -359,6 +359,30 @@ TEST_F(SettingsTabsTest, SlidersOfferOnlyTheirStops) {
     EXPECT_EQ(written, compact);
 }
 
+TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
+    LookTab tab(f.model());
+    auto* slider = tab.findChild<QSlider*>(QStringLiteral("iconSize"));
+    forget();
+    slider->setSliderDown(true);
+    for (int i = 1; i <= 3; ++i)
+        slider->setValue(slider->value() + 1);
+    EXPECT_EQ(f.model().prefs().iconSize, 88 + 12);
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    slider->setSliderDown(false); // let go: saved now
+    EXPECT_EQ(f.defaults->writes, 1);
+    EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 100);
+
+    // A pause in the drag saves too.
+    slider->setSliderDown(true);
+    slider->setValue(slider->value() + 1);
+    EXPECT_EQ(f.defaults->writes, 1);
+    EXPECT_EQ(f.model().prefs().iconSize, 104);
+    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.defaults->writes == 2; }, 5000));
+    EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 104);
+}
+
 TEST_F(SettingsTabsTest, ARefusedLoginItemChangeShowsTheOldStateAndSaysWhy) {
     auto item = std::make_shared<RefusingLoginItem>();
     PlatformScope<LoginItem> scope(item);
