@@ -371,6 +371,11 @@ QWidget* SettingsForm::labelled(FormSection* section, const QString& label, QWid
     return row;
 }
 
+QWidget* SettingsForm::fullRow(FormSection* section, QWidget* content) {
+    section->addRow(content);
+    return content;
+}
+
 QWidget* SettingsForm::buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);

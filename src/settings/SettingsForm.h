@@ -192,6 +192,8 @@ protected:
     /// A row of `label` (left) and `control` (right); an empty label gives
     /// the control alone, left-aligned.
     QWidget* labelled(FormSection* section, const QString& label, QWidget* control);
+    /// A row holding `content` across the whole width of the box.
+    QWidget* fullRow(FormSection* section, QWidget* content);
     /// A row of buttons, left to right.
     QWidget* buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons);
     /// A plain push button.
