@@ -99,11 +99,18 @@ AppModel::AppModel(QObject* parent)
     workspaceSaveWork_->setSingleShot(true);
     workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
     connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
+    prefsSaveWork_ = new QTimer(this);
+    prefsSaveWork_->setSingleShot(true);
+    prefsSaveWork_->setInterval(kPrefsSaveDelayMs);
+    connect(prefsSaveWork_, &QTimer::timeout, this,
+            [this] { Prefs::save(prefs_, userDefaults()); });
 }
 
 AppModel::~AppModel() {
-    // Nothing handed to the writer, nor a name being typed, is lost.
+    // Nothing handed to the writer, nor a name being typed, nor a slider's
+    // last step, is lost.
     flushSaves();
+    savePrefsNow();
     if (persist_ && !unsavedWorkspaces_.isEmpty())
         (void)Workspace::save(workspaces_, VelmoraPaths::workspaces());
     // A scan still running reads through services the model's owner may
@@ -131,6 +138,22 @@ void AppModel::setPrefs(const Prefs& prefs) {
         emit prefsChanged();
     if (persist_)
         prefsChangedOld(old);
+}
+
+void AppModel::setPrefsSoon(const Prefs& prefs) {
+    const Prefs old = prefs_;
+    prefs_ = prefs;
+    if (!(old == prefs_))
+        emit prefsChanged();
+    if (persist_)
+        prefsChangedOld(old, true);
+}
+
+void AppModel::savePrefsNow() {
+    if (!prefsSaveWork_->isActive())
+        return;
+    prefsSaveWork_->stop();
+    Prefs::save(prefs_, userDefaults());
 }
 
 void AppModel::setBoard(const Board& board) {
@@ -652,8 +675,13 @@ QString AppModel::displayName(const QString& bundleID) const {
 
 // ----- Preference changes -------------------------------------------------------------
 
-void AppModel::prefsChangedOld(const Prefs& old) {
-    Prefs::save(prefs_, userDefaults());
+void AppModel::prefsChangedOld(const Prefs& old, bool saveSoon) {
+    if (saveSoon) {
+        prefsSaveWork_->start();
+    } else {
+        prefsSaveWork_->stop();
+        Prefs::save(prefs_, userDefaults());
+    }
     const Prefs& now = prefs_;
     if (now.toggleShortcut != old.toggleShortcut || now.f4Key != old.f4Key ||
         now.workspaceShortcuts != old.workspaceShortcuts || now.askShortcut != old.askShortcut ||

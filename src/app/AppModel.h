@@ -72,6 +72,16 @@ public:
     /// `persist` is on, saves them and re-applies the services whose keys
     /// changed, on every assignment.
     void setPrefs(const Prefs& prefs);
+    /// `setPrefs` for a run of quick changes (a slider being dragged): the
+    /// settings take effect and the services are re-applied at once, but
+    /// the save waits until the changes pause for `kPrefsSaveDelayMs`, or
+    /// until `savePrefsNow()` or another `setPrefs` saves.
+    void setPrefsSoon(const Prefs& prefs);
+    /// Writes a save that `setPrefsSoon` holds back; nothing when none waits.
+    void savePrefsNow();
+    /// The pending save of `setPrefsSoon` (single-shot).
+    QTimer& prefsSaveTimer() const { return *prefsSaveWork_; }
+    static constexpr int kPrefsSaveDelayMs = 300;
 
     /// False only in the screenshot mode: board saves and settings changes
     /// then write and re-apply nothing.
@@ -445,8 +455,9 @@ signals:
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
     [[nodiscard]] bool handleMore(const LinkParts& link);
-    /// Saves the settings, then re-applies the services whose keys changed.
-    void prefsChangedOld(const Prefs& old);
+    /// Saves the settings (now, or soon when `saveSoon`), then re-applies
+    /// the services whose keys changed.
+    void prefsChangedOld(const Prefs& old, bool saveSoon = false);
     void watchAppFolders();
     /// The roots a scan or the desktop's entries may find apps in, existing
     /// or not.
@@ -552,6 +563,7 @@ private:
     /// with its version before the first such edit.
     QHash<QUuid, Workspace> unsavedWorkspaces_;
     QTimer* workspaceSaveWork_ = nullptr;
+    QTimer* prefsSaveWork_ = nullptr;
     int launchObserver_ = 0;
 };
 

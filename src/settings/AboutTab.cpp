@@ -112,7 +112,8 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, pal.color(QPalette::Link));
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::ButtonText, pal.color(QPalette::Link));
         b->setPalette(pal);
         b->setToolTip(link.url.toString());
         // A build without a product site has nowhere to send the reader.

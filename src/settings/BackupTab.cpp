@@ -60,8 +60,11 @@ QString BackupTab::savedLayoutsFolder() {
 QString BackupTab::dateText(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
+    // The long time form without its time zone: hours, minutes and seconds.
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(QLatin1Char('t'));
     return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::LongFormat);
+           locale.toString(local.time(), time.trimmed());
 }
 
 BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
@@ -100,17 +103,17 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     };
     connect(save_, &QPushButton::clicked, this, saveNow);
     connect(name_, &QLineEdit::returnPressed, this, saveNow);
-    labelled(saved, QString(), nameRow);
+    fullRow(saved, nameRow);
     layouts_ = listHolder();
     layouts_->setObjectName(QStringLiteral("savedLayouts"));
-    labelled(saved, QString(), layouts_);
+    fullRow(saved, layouts_);
     caption(saved, localized("Also from the grid (right-click the background › Layouts) and "
                              "velmora://layout/<name>."));
 
     FormSection* history = section(localized("Layout history"));
     history_ = listHolder();
     history_->setObjectName(QStringLiteral("history"));
-    labelled(history, QString(), history_);
+    fullRow(history, history_);
     finish();
 
     reloadLayouts();
@@ -121,7 +124,9 @@ void BackupTab::reloadLayouts() {
     QVBoxLayout* list = cleared(layouts_);
     const SavedLayouts store(savedLayoutsFolder());
     const QStringList names = store.names();
-    layouts_->setVisible(!names.isEmpty());
+    // No saved layout: no empty row between the name field and the footnote.
+    if (QWidget* row = layouts_->parentWidget())
+        row->setVisible(!names.isEmpty());
     for (const QString& name : names) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("layoutRow"));

@@ -112,7 +112,7 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     cliLayout->setContentsMargins(0, 0, 0, 0);
     cliLayout->addWidget(cli);
     cliLayout->addWidget(example, 1);
-    labelled(ways, QString(), cliRow);
+    fullRow(ways, cliRow);
     caption(
         ways,
         localized("Installs ~/.local/bin/velmora. velmora's entry in your app menu "

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace velmora {
 
@@ -38,10 +37,7 @@ LookTab::LookTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent)
         ->setObjectName(QStringLiteral("scroll"));
 
     FormSection* theme = section(localized("Theme"));
-    auto* apply = new QToolButton;
-    apply->setObjectName(QStringLiteral("applyTheme"));
-    apply->setText(localized("Apply a theme"));
-    apply->setPopupMode(QToolButton::InstantPopup);
+    QPushButton* apply = button(localized("Apply a theme"), QStringLiteral("applyTheme"));
     auto* menu = new QMenu(apply);
     for (const Theme& preset : Theme::presets())
         menu->addAction(preset.name, this, [m, preset] { m->apply(preset); });
@@ -83,7 +79,7 @@ LookTab::LookTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent)
             write(&Prefs::backdropImage, std::optional<QString>(*path));
     });
     pictureLayout->addWidget(choose);
-    labelled(style, QString(), pictureRow);
+    fullRow(style, pictureRow);
     bind([picture](const Prefs& p) { picture->setText(pictureText(p.backdropImage)); });
     showWhen(pictureRow, [](const Prefs& p) { return p.backdrop == Prefs::Backdrop::image; });
 

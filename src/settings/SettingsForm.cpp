@@ -371,6 +371,11 @@ QWidget* SettingsForm::labelled(FormSection* section, const QString& label, QWid
     return row;
 }
 
+QWidget* SettingsForm::fullRow(FormSection* section, QWidget* content) {
+    section->addRow(content);
+    return content;
+}
+
 QWidget* SettingsForm::buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -452,12 +457,15 @@ QSlider* SettingsForm::stepSlider(FormSection* section, const QString& label, do
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setAccessibleName(label);
-    connect(slider, &QSlider::valueChanged, this, [this, key, stops](int index) {
-        if (index < 0 || index >= stops.size())
+    connect(slider, &QSlider::valueChanged, this, [this, slider, key, stops](int index) {
+        if (index < 0 || index >= stops.size() || model_.prefs().*key == stops[index])
             return;
-        if (model_.prefs().*key != stops[index])
+        if (slider->isSliderDown())
+            writeSoon(key, stops[index]);
+        else
             write(key, stops[index]);
     });
+    connect(slider, &QSlider::sliderReleased, this, [this] { model_.savePrefsNow(); });
     bind([slider, key, stops](const Prefs& prefs) {
         const QSignalBlocker block(slider);
         slider->setValue(nearestStop(stops, prefs.*key));

@@ -169,6 +169,13 @@ public:
         next.*key = value;
         model_.setPrefs(next);
     }
+    /// `write` during a drag: in effect at once, saved when the drag pauses
+    /// or ends.
+    template <typename T> void writeSoon(T Prefs::*key, const T& value) {
+        Prefs next = model_.prefs();
+        next.*key = value;
+        model_.setPrefsSoon(next);
+    }
 
 protected:
     // ----- Building ----------------------------------------------------------
@@ -185,6 +192,8 @@ protected:
     /// A row of `label` (left) and `control` (right); an empty label gives
     /// the control alone, left-aligned.
     QWidget* labelled(FormSection* section, const QString& label, QWidget* control);
+    /// A row holding `content` across the whole width of the box.
+    QWidget* fullRow(FormSection* section, QWidget* content);
     /// A row of buttons, left to right.
     QWidget* buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons);
     /// A plain push button.
@@ -249,7 +258,8 @@ protected:
     StepperButtons* stepper(FormSection* section, const QString& englishTemplate, int Prefs::*key,
                             int low, int high);
     /// A slider 220 points wide over `stops`, in the row `label`; each stop
-    /// reached while dragging is written at once.
+    /// reached while dragging takes effect at once, and the settings file is
+    /// written when the drag pauses or ends.
     QSlider* stepSlider(FormSection* section, const QString& label, double Prefs::*key,
                         const QList<double>& stops);
 

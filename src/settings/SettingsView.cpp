@@ -89,12 +89,19 @@ SettingsView::SettingsView(std::optional<SettingsTab> requestedTab, QWidget* par
     sidebar_->setSpacing(1);
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sidebar_->setStyleSheet(QStringLiteral("QListWidget { padding: 10px 8px; }"
-                                           "QListWidget::item { padding: 4px 6px; "
-                                           "border-radius: 6px; }"));
+    sidebar_->setStyleSheet(
+        QStringLiteral("QListWidget { padding: 10px 8px; background: palette(base); "
+                       "border: none; }"
+                       "QListWidget::item { padding: 4px 6px; border-radius: 6px; "
+                       "color: palette(window-text); }"
+                       "QListWidget::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
     const QColor symbolColour = palette().color(QPalette::Highlight);
     for (const SettingsTab t : Enumeration::allCases<SettingsTab>()) {
-        auto* item = new QListWidgetItem(Symbols::icon(symbol(t), symbolColour, 18, 16), title(t));
+        // The symbol turns white with the text on the selected row.
+        QIcon icon = Symbols::icon(symbol(t), symbolColour, 18, 16);
+        icon.addPixmap(Symbols::icon(symbol(t), Qt::white, 18, 16).pixmap(18, 18), QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, title(t));
         item->setData(Qt::UserRole, int(t));
         sidebar_->addItem(item);
     }
