@@ -140,6 +140,7 @@ void AppModel::setBoard(const Board& board) {
     if (board_ == board)
         return;
     board_ = board;
+    visible_.reset();
     emit boardChanged();
 }
 
@@ -147,6 +148,7 @@ void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
     if (apps_ == apps)
         return;
     apps_ = apps;
+    visible_.reset();
     emit appsChanged();
 }
 
@@ -168,6 +170,7 @@ void AppModel::setWorkspaces(const QList<Workspace>& workspaces) {
     if (workspaces_ == workspaces)
         return;
     workspaces_ = workspaces;
+    visible_.reset();
     emit workspacesChanged();
 }
 
@@ -175,6 +178,7 @@ void AppModel::setActiveWorkspace(const std::optional<QUuid>& id) {
     if (activeWorkspace_ == id)
         return;
     activeWorkspace_ = id;
+    visible_.reset();
     emit activeWorkspaceChanged();
 }
 
@@ -182,6 +186,7 @@ void AppModel::setShowAllApps(bool showAll) {
     if (showAllApps_ == showAll)
         return;
     showAllApps_ = showAll;
+    visible_.reset();
     emit showAllAppsChanged();
 }
 
@@ -189,6 +194,7 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
     if (focusFilter_ != value) {
         focusFilter_ = value;
+        visible_.reset();
         emit focusFilterChanged();
     }
     if (persist_)
