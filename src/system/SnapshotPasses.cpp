@@ -12,6 +12,8 @@
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "smart/TimeMachineView.h"
+#include "smart/VoiceCommander.h"
+#include "smart/VoiceHUDView.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
@@ -32,7 +34,6 @@ namespace {
 const char* const kSettings = "the settings window";
 const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
-const char* const kVoicePanel = "the voice panel";
 
 const QSize kFull{1512, 982};
 const QSize kWindowed{1100, 800};
@@ -203,6 +204,38 @@ ViewFactory toast(const char* text, const char* symbol) {
     };
 }
 
+/// The voice panel in `state`, having heard `heard`.
+ViewFactory voicePanel(const VoiceCommander::State& state, const char* heard) {
+    return [state, heard] {
+        VoiceCommander& voice = VoiceCommander::shared();
+        voice.setState(state);
+        voice.setHeard(QString::fromUtf8(heard));
+        return new VoiceHUDView;
+    };
+}
+
+/// The voice panel listening, done and failed; idle again afterwards.
+void voiceShots(bool full) {
+    const QSizeF size(360, 72);
+    const char* const heard = "velmora, open Safari";
+    const auto listening = voicePanel(VoiceCommander::State::listening(), heard);
+    if (!full) {
+        shot(QStringLiteral("90-voice-listening"), size, false, true, kSmallSettle, listening);
+    } else {
+        both(QStringLiteral("90-voice-listening"), size, kSmallSettle, listening);
+        shot(QStringLiteral("91-voice-done"), size, true, true, kSmallSettle,
+             voicePanel(VoiceCommander::State::done(
+                            Localized::format(QStringLiteral("Opening %@"), {"Safari"})),
+                        heard));
+        both(QStringLiteral("92-voice-failed"), size, kSmallSettle,
+             voicePanel(VoiceCommander::State::failed(Localized::text(QStringLiteral(
+                            "No microphone found: check your desktop's sound settings"))),
+                        ""));
+    }
+    VoiceCommander::shared().setState(VoiceCommander::State::idle());
+    VoiceCommander::shared().setHeard(QString());
+}
+
 /// The settings shots of every tab: skipped while the settings window is not built.
 void settingsShots(bool full) {
     // The tabs in their order, by the names their shots carry.
@@ -316,9 +349,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     skip(QStringLiteral("57-uninstall"), kUninstall);
     welcomeShots();
     demoState(apps, workspaces);
-    skip(QStringLiteral("90-voice-listening"), kVoicePanel);
-    skip(QStringLiteral("91-voice-done"), kVoicePanel);
-    skip(QStringLiteral("92-voice-failed"), kVoicePanel);
+    voiceShots(true);
     both(QStringLiteral("93-toast"), std::nullopt, kSmallSettle,
          toast("Saved workspace “Client call”", "square.and.arrow.down"));
     shot(QStringLiteral("94-toast-long"), std::nullopt, true, true, kSmallSettle,
@@ -354,7 +385,7 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
          timeMachine());
     welcomeShots();
-    skip(QStringLiteral("90-voice-listening"), kVoicePanel);
+    voiceShots(false);
 }
 
 } // namespace velmora::Snapshots

@@ -204,8 +204,7 @@ TEST(ProposedWorkspaceTest, ToolsAnswerFromTheirCopies) {
               QStringLiteral("Saved grid layouts: none.\nWindow arrangements: keep, focus, split, "
                              "columns, grid."));
     const ListLayoutsTool two{{QStringLiteral("Focus"), QStringLiteral("Work")}};
-    EXPECT_EQ(two.call().section(u'\n', 0, 0),
-              QStringLiteral("Saved grid layouts: Focus, Work."));
+    EXPECT_EQ(two.call().section(u'\n', 0, 0), QStringLiteral("Saved grid layouts: Focus, Work."));
 
     EXPECT_EQ(ListWorkspacesTool{}.call(), QStringLiteral("The user has no saved workspaces."));
     Workspace w;
