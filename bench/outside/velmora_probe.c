@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
                 if (candidates[i] >= 0 && (answer < 0 || candidates[i] < answer))
                     answer = candidates[i];
             ++presses;
+            fprintf(stderr, "press at %.0f: %s %.1f\n", start - begin,
+                    answer < 0 ? "unanswered" : "answered", answer);
             if (answer < 0) {
                 ++unanswered;
                 answer = timeout;
