@@ -268,7 +268,7 @@ void IconCache::warm() {
         add(it.key());
 
     const qint64 each = qint64(pixelSize()) * pixelSize() * 4;
-    qint64 room = budget_ * 3 / 4 - heldBytes_ - each * pendingIcons_.size();
+    qint64 room = allowance() * 3 / 4 - heldBytes_ - each * pendingIcons_.size();
     QList<Job> jobs;
     for (const QString& id : std::as_const(order)) {
         if (room < each)
@@ -298,13 +298,20 @@ void IconCache::keep(QHash<QString, Held>& into, const QString& key, const QPixm
     heldBytes_ += bytesOf(pixmap);
 }
 
-void IconCache::setBudget(qint64 bytes) {
+void IconCache::setBudget(qint64 bytes, int fewestIcons) {
     budget_ = std::max<qint64>(bytes, 0);
+    fewestIcons_ = std::max(fewestIcons, 0);
     trim();
 }
 
+qint64 IconCache::allowance() const {
+    // Never less than a few pages of the largest tiles: the pages in view
+    // must fit, or their icons would be dropped and decoded over and over.
+    return std::max(budget_, qint64(fewestIcons_) * pixels_ * pixels_ * 4);
+}
+
 void IconCache::trim() {
-    if (heldBytes_ <= budget_)
+    if (heldBytes_ <= allowance())
         return;
     // Down to three quarters, so that the next few arrivals do not sort
     // everything again; the pictures used longest ago go first. A dropped
@@ -323,7 +330,7 @@ void IconCache::trim() {
             candidates.push_back({it->used, true, it.key()});
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.used < b.used; });
-    const qint64 target = budget_ * 3 / 4;
+    const qint64 target = allowance() * 3 / 4;
     for (const Candidate& c : candidates) {
         if (heldBytes_ <= target)
             break;

@@ -83,9 +83,12 @@ public:
     /// Bytes of pixels held, placeholders included.
     qint64 pixelBytes() const;
     /// The most bytes of decoded pictures held at once (the placeholder
-    /// aside). Setting it drops what no longer fits.
+    /// aside), though never less than `fewestIcons` icons at the kept size
+    /// (a few pages of the largest tiles). Setting it drops what no longer
+    /// fits.
     qint64 budget() const { return budget_; }
-    void setBudget(qint64 bytes);
+    void setBudget(qint64 bytes, int fewestIcons = kFewestIcons);
+    static constexpr int kFewestIcons = 160;
     static constexpr qint64 kDefaultBudget = 16LL * 1024 * 1024;
     /// True while decoding work is under way.
     bool busy() const { return outstanding_ > 0; }
@@ -135,6 +138,7 @@ private:
     void dispatch(QList<Job> jobs, int priority = 0);
     void keep(QHash<QString, Held>& into, const QString& key, const QPixmap& pixmap);
     void trim();
+    qint64 allowance() const;
     qint64 bytesOf(const QPixmap& pixmap) const;
     void deliver(quint64 generation, const QList<Result>& results);
     void dropAll();
@@ -146,6 +150,7 @@ private:
     /// Bytes of the pictures in `icons_` and `covers_`, placeholders aside.
     qint64 heldBytes_ = 0;
     qint64 budget_ = kDefaultBudget;
+    int fewestIcons_ = kFewestIcons;
     quint64 clock_ = 0;
     QSet<QString> pendingIcons_;
     QSet<QString> pendingCovers_;

@@ -164,7 +164,7 @@ TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAga
     t.addApps(names);
     t.f.model().setBoard(board);
     const qint64 each = qint64(cache.pixelSize()) * cache.pixelSize() * 4;
-    cache.setBudget(10 * each);
+    cache.setBudget(10 * each, 0);
     const auto held = [&] {
         return cache.pixelBytes() - cache.placeholder().width() * cache.placeholder().height() * 4;
     };
