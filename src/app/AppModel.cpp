@@ -160,6 +160,7 @@ void AppModel::setBoard(const Board& board) {
     if (board_ == board)
         return;
     board_ = board;
+    visible_.reset();
     emit boardChanged();
 }
 
@@ -167,6 +168,7 @@ void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
     if (apps_ == apps)
         return;
     apps_ = apps;
+    visible_.reset();
     emit appsChanged();
 }
 
@@ -188,6 +190,7 @@ void AppModel::setWorkspaces(const QList<Workspace>& workspaces) {
     if (workspaces_ == workspaces)
         return;
     workspaces_ = workspaces;
+    visible_.reset();
     emit workspacesChanged();
 }
 
@@ -195,6 +198,7 @@ void AppModel::setActiveWorkspace(const std::optional<QUuid>& id) {
     if (activeWorkspace_ == id)
         return;
     activeWorkspace_ = id;
+    visible_.reset();
     emit activeWorkspaceChanged();
 }
 
@@ -202,6 +206,7 @@ void AppModel::setShowAllApps(bool showAll) {
     if (showAllApps_ == showAll)
         return;
     showAllApps_ = showAll;
+    visible_.reset();
     emit showAllAppsChanged();
 }
 
@@ -209,6 +214,7 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
     if (focusFilter_ != value) {
         focusFilter_ = value;
+        visible_.reset();
         emit focusFilterChanged();
     }
     if (persist_)

@@ -216,8 +216,12 @@ public:
     // ----- Grid queries ---------------------------------------------------
 
     /// The tiles the grid shows, in grid order: available apps only, after
-    /// the Focus filter and the workspace-only grid.
-    std::vector<Tile> visibleTiles() const;
+    /// the Focus filter and the workspace-only grid. Worked out once after
+    /// each change of what it depends on; the reference holds until then.
+    const std::vector<Tile>& visibleTiles() const;
+    /// Where the app's tile, or the folder tile that holds it, stands in
+    /// `visibleTiles()`; none when the grid does not show it.
+    std::optional<qsizetype> visiblePosition(const QString& bundleID) const;
     /// Available apps of the board whose name the query matches, best first.
     QStringList search(const QString& query) const;
     /// At most 14 available apps whose purpose keywords match, best first.
@@ -532,6 +536,10 @@ private:
     /// and their names stay the same (AppModelGrid.cpp).
     struct SearchNames;
     mutable std::shared_ptr<SearchNames> searchNames_;
+    struct VisibleTiles;
+    /// `visibleTiles()` and its index, dropped by every change of the
+    /// board, the apps, the workspaces, the Focus filter or its override.
+    mutable std::shared_ptr<VisibleTiles> visible_;
     QList<RunningApps::KnownApp> knownApps_;
     QHash<QString, QString> badges_;
     QSet<QString> running_;

@@ -34,6 +34,7 @@ struct IconFixture {
         IconCache::shared().waitUntilIdle(5000);
     }
     ~IconFixture() {
+        IconCache::shared().setBudget(IconCache::kDefaultBudget);
         source->hold = false;
         source->release();
         IconCache::shared().waitUntilIdle(5000);
@@ -148,6 +149,54 @@ TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
     EXPECT_EQ(pixels, IconCache::pixelSizeFor(88, 1.0)); // default tile size, ratio 1 offscreen
     EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("app7"))).size(), QSize(pixels, pixels));
     EXPECT_LE(cache.pixelBytes(), 20LL * 1000 * 1000);
+}
+
+TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAgain) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.source->side = 64;
+    QStringList names;
+    Board board;
+    for (int i = 0; i < 40; ++i) {
+        names.append(QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')));
+        board.tiles.push_back(Tile::app(IconFixture::id(names.last())));
+    }
+    t.addApps(names);
+    t.f.model().setBoard(board);
+    const qint64 each = qint64(cache.pixelSize()) * cache.pixelSize() * 4;
+    cache.setBudget(10 * each, 0);
+    const auto held = [&] {
+        return cache.pixelBytes() - cache.placeholder().width() * cache.placeholder().height() * 4;
+    };
+
+    // Warming decodes the first tiles in grid order, and only what fits.
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app00"))));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app05"))));
+    EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("app39"))));
+    EXPECT_LE(held(), 10 * each);
+
+    // Pages asked for ahead are decoded; the least recently used go.
+    cache.icon(IconFixture::id(QStringLiteral("app01"))); // in use: kept
+    QStringList later;
+    for (int i = 36; i < 40; ++i)
+        later.append(IconFixture::id(names.at(i)));
+    cache.prefetch(later);
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_LE(held(), 10 * each);
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app39"))));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app01"))));
+    EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("app00"))));
+
+    // A dropped icon is decoded again when it is asked for.
+    QSignalSpy ready(&cache, &IconCache::iconReady);
+    EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("app00"))).cacheKey(),
+              cache.placeholder().cacheKey());
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("app00")))), QColor(Qt::red));
+    EXPECT_LE(held(), 10 * each);
 }
 
 TEST(IconCacheTest, KeptSizeFollowsTheLargestTileAndPixelRatio) {

@@ -21,8 +21,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -71,9 +75,16 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&model_, &AppModel::badgesChanged, this, repaint);
     connect(&model_, &AppModel::runningChanged, this, repaint);
     connect(&model_, &AppModel::prefsChanged, this, repaint);
+    // Icons arrive a few at a time while the cache decodes: their cells are
+    // repainted once a frame, found through the grid's index rather than by
+    // laying out every cell for each picture.
+    arrivedTimer_.setSingleShot(true);
+    arrivedTimer_.setInterval(16);
+    connect(&arrivedTimer_, &QTimer::timeout, this, &TileGrid::repaintArrivedIcons);
     connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& bundleID) {
-        TilePainter::shared().forget(bundleID);
-        updateTile(QStringLiteral("app:") + bundleID);
+        arrived_.insert(bundleID);
+        if (!arrivedTimer_.isActive())
+            arrivedTimer_.start();
     });
     connect(&IconCache::shared(), &IconCache::coverReady, this, [this] {
         TilePainter::shared().clear();
@@ -132,6 +143,35 @@ void TileGrid::updateTile(const QString& tileId) {
             (folder && folder->apps.contains(tileId.mid(4)) && tileId.startsWith(u"app:")))
             update(cell.rect.adjusted(-30, -30, 30, 30).toAlignedRect());
     }
+}
+
+QList<QRectF> TileGrid::appRects(const QSet<QString>& bundleIDs) const {
+    QList<QRectF> out;
+    for (const Cell& cell : cells()) {
+        if (const QString* app = cell.tile.asApp()) {
+            if (bundleIDs.contains(*app))
+                out.append(cell.rect);
+        } else if (const Folder* folder = cell.tile.asFolder()) {
+            if (std::any_of(folder->apps.cbegin(), folder->apps.cend(),
+                            [&](const QString& id) { return bundleIDs.contains(id); }))
+                out.append(cell.rect);
+        }
+    }
+    return out;
+}
+
+void TileGrid::repaintArrivedIcons() {
+    const QSet<QString> arrived = std::exchange(arrived_, {});
+    TilePainter& painter = TilePainter::shared();
+    for (const QString& id : arrived)
+        painter.forget(id);
+    if (!isVisible())
+        return;
+    QRegion dirty;
+    for (const QRectF& rect : appRects(arrived))
+        dirty += rect.adjusted(-30, -30, 30, 30).toAlignedRect();
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void TileGrid::presentedChanged() {

@@ -159,9 +159,62 @@ void TilePainter::useScale(double size, double dpr) {
     dpr_ = dpr;
 }
 
+const QPixmap* PixmapShelf::find(const QString& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        return nullptr;
+    it->used = ++clock_;
+    return &it->pixmap;
+}
+
+const QPixmap& PixmapShelf::insert(const QString& key, const QPixmap& pixmap) {
+    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+    const auto old = entries_.constFind(key);
+    if (old != entries_.constEnd()) {
+        bytes_ -= old->bytes;
+        entries_.erase(old);
+    }
+    trim(bytes);
+    bytes_ += bytes;
+    return entries_.insert(key, Entry{pixmap, ++clock_, bytes})->pixmap;
+}
+
+void PixmapShelf::trim(qint64 room) {
+    if (bytes_ + room <= limit_ || entries_.size() <= kKeep)
+        return;
+    // Down to three quarters, oldest first, sparing the last drawn.
+    std::vector<std::pair<quint64, QString>> order;
+    order.reserve(size_t(entries_.size()));
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        order.emplace_back(it->used, it.key());
+    std::sort(order.begin(), order.end());
+    const qint64 target = limit_ * 3 / 4 - room;
+    const size_t removable = order.size() - size_t(kKeep);
+    for (size_t i = 0; i < removable && bytes_ > target; ++i) {
+        const auto it = entries_.find(order[i].second);
+        bytes_ -= it->bytes;
+        entries_.erase(it);
+    }
+}
+
+void PixmapShelf::removePrefixed(const QString& prefix) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it.key().startsWith(prefix)) {
+            bytes_ -= it->bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PixmapShelf::clear() {
+    entries_.clear();
+    bytes_ = 0;
+}
+
 void TilePainter::forget(const QString& bundleID) {
-    for (auto it = icons_.begin(); it != icons_.end();)
-        it = it.key().startsWith(bundleID + QLatin1Char('\n')) ? icons_.erase(it) : std::next(it);
+    icons_.removePrefixed(bundleID + QLatin1Char('\n'));
     // A folder may show the app in its miniature grid.
     folders_.clear();
 }
@@ -177,29 +230,36 @@ int TilePainter::cachedCount() const {
     return int(icons_.size() + labels_.size() + folders_.size());
 }
 
+qint64 TilePainter::cachedBytes() const {
+    return icons_.bytes() + labels_.bytes() + folders_.bytes();
+}
+
 const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
                                        bool hover) {
     IconCache& cache = IconCache::shared();
+    // The picture drawn from the final icon stays in use even when the icon
+    // cache has let the icon go since: no flash of the placeholder.
+    const QString stem = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
+                         (hover ? QLatin1Char('h') : QLatin1Char('-'));
+    if (const QPixmap* drawn = icons_.find(stem + QLatin1Char('r')))
+        return *drawn;
     const bool ready = cache.holds(bundleID);
-    const QString key = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
-                        (hover ? QLatin1Char('h') : QLatin1Char('-')) +
-                        (ready ? QLatin1Char('r') : QLatin1Char('p'));
-    auto it = icons_.find(key);
-    if (it == icons_.end()) {
-        const QImage source = cache.icon(bundleID).toImage();
-        const int side = int(std::lround(size_ * dpr_));
-        const QImage scaled =
-            source.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPixmap pixmap = QPixmap::fromImage(shadowed(styled(scaled, style), size_, dpr_, hover));
-        pixmap.setDevicePixelRatio(dpr_);
-        it = icons_.insert(key, pixmap);
-    }
-    return *it;
+    const QString key = stem + (ready ? QLatin1Char('r') : QLatin1Char('p'));
+    if (const QPixmap* drawn = icons_.find(key))
+        return *drawn;
+    const QImage source = cache.icon(bundleID).toImage();
+    const int side = int(std::lround(size_ * dpr_));
+    const QImage scaled =
+        source.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(shadowed(styled(scaled, style), size_, dpr_, hover));
+    pixmap.setDevicePixelRatio(dpr_);
+    return icons_.insert(key, pixmap);
 }
 
 const QPixmap& TilePainter::labelPixmap(const QString& text) {
-    auto it = labels_.find(text);
-    if (it == labels_.end()) {
+    if (const QPixmap* drawn = labels_.find(text))
+        return *drawn;
+    {
         const double width = size_ + 40;
         QFont font;
         font.setPixelSize(12);
@@ -233,9 +293,8 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
-        it = labels_.insert(text, pixmap);
+        return labels_.insert(text, pixmap);
     }
-    return *it;
 }
 
 const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
@@ -249,8 +308,9 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
     for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
         key +=
             QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
-    auto it = folders_.find(key);
-    if (it == folders_.end()) {
+    if (const QPixmap* drawn = folders_.find(key))
+        return *drawn;
+    {
         const int side = int(std::ceil(size_ * dpr_));
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
@@ -262,9 +322,8 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
-        it = folders_.insert(key, pixmap);
+        return folders_.insert(key, pixmap);
     }
-    return *it;
 }
 
 QRectF TilePainter::iconRect(const QRectF& cell, double size) {
