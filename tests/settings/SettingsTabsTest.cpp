@@ -237,14 +237,18 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
          {"rebuildLauncher"}},
         {"compact columns", T::opening, "compactColumns", step("compactColumns", true), {}},
         {"compact rows", T::opening, "compactRows", step("compactRows", false), {}},
-        {"shake", T::opening, "shakeToOpen", flip("Shake the pointer to open velmora"), {}},
+        {"shake",
+         T::opening,
+         "shakeToOpen",
+         flip("Shake the pointer to open velmora"),
+         {"updateShakeTrigger"}},
         {"launcher key", T::opening, "f4Key", flip("F4 / Launchpad key opens velmora"), {}},
         {"columns", T::look, "columns", step("columns", true), {}},
         {"icon style", T::look, "iconStyle", segment("iconStyle", 3), {}},
         {"scroll", T::look, "scroll", combo("scroll", 1), {}},
         {"quick row", T::look, "smartList", combo("smartList", 0), {}},
         {"labels", T::look, "showLabels", flip("Show app names"), {}},
-        {"tray", T::general, "showMenuIcon", flip("Show in the tray"), {}},
+        {"tray", T::general, "showMenuIcon", flip("Show in the tray"), {"updateTrayIcon"}},
         {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day"), {}},
     };
     for (const Case& c : cases) {
@@ -255,8 +259,8 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
         c.act(*tab);
         EXPECT_EQ(changedKeys(before, f.model().prefs()), QStringList{c.key});
         EXPECT_EQ(f.defaults->writes, 1);
-        // Only the groups of the launcher's own triggers and panel show up
-        // here; the hot keys are counted apart.
+        // What the model asked of the launcher, the tray icon and the shake
+        // trigger; the hot keys are counted apart.
         QStringList calls = surfaces->calls;
         calls.removeAll(QStringLiteral("warmIcons"));
         EXPECT_EQ(calls, c.calls);

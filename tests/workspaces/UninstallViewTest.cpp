@@ -194,12 +194,21 @@ TEST(UninstallViewTest, AUserEntryGoesWithItsOwnProgramAndItsDesktopFolders) {
     ASSERT_TRUE(FileIO::writeAtomically(home.file(".config/org.example.Sketch/sketch.ini"), "x"));
     ASSERT_TRUE(QDir().mkpath(home.file(".cache/sketch")));
     auto entries = std::make_shared<FakeDesktopApps>();
-    entries->listed.push_back({QStringLiteral("org.example.Sketch"), QStringLiteral("Sketch"),
-                               entry, std::nullopt, QString(), program, {}});
+    entries->listed.push_back({QStringLiteral("org.example.Sketch"),
+                               QStringLiteral("Sketch"),
+                               entry,
+                               std::nullopt,
+                               QString(),
+                               program,
+                               {}});
     // A packaged app's entry is not the user's to remove.
-    entries->listed.push_back({QStringLiteral("org.example.Packaged"), QStringLiteral("Packaged"),
+    entries->listed.push_back({QStringLiteral("org.example.Packaged"),
+                               QStringLiteral("Packaged"),
                                home.file("share/applications/org.example.Packaged.desktop"),
-                               std::nullopt, QString(), QStringLiteral("/usr/bin/packaged"), {}});
+                               std::nullopt,
+                               QString(),
+                               QStringLiteral("/usr/bin/packaged"),
+                               {}});
     PlatformScope<DesktopApps> entriesScope(entries);
     f.rescan();
     const InstalledApp sketch = f.model().apps().value(QStringLiteral("org.example.Sketch"));
