@@ -102,6 +102,31 @@ Pictures::Pictures(double devicePixelRatio) {
         image.setDevicePixelRatio(devicePixelRatio);
         pictures_.push_back(std::move(image));
     }
+
+    // The card: its shadow (black at 35 %, blurred, 14 down), then the
+    // gradient from teal to ink.
+    const QSizeF cardSide(kCardWidth + 2 * kCardMargin, kCardHeight + 2 * kCardMargin);
+    const QSize cardPixels = (cardSide * devicePixelRatio).toSize();
+    const QRectF card(kCardMargin, kCardMargin, kCardWidth, kCardHeight);
+    QImage shadow(cardPixels, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(devicePixelRatio, devicePixelRatio);
+        p.fillPath(rounded(card.translated(0, 14), 22), QColor(0, 0, 0, 89));
+    }
+    card_ = Blur::blurred(shadow, 12 * devicePixelRatio);
+    QPainter p(&card_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(devicePixelRatio, devicePixelRatio);
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    gradient.setColorAt(0, Brand::teal());
+    gradient.setColorAt(0.5, Brand::deepTeal());
+    gradient.setColorAt(1, Brand::ink());
+    p.fillPath(rounded(card, 22), gradient);
+    p.end();
+    card_.setDevicePixelRatio(devicePixelRatio);
 }
 
 void paint(QPainter& painter, const QRectF& area, double t, bool reduceMotion,
@@ -112,16 +137,13 @@ void paint(QPainter& painter, const QRectF& area, double t, bool reduceMotion,
     const QPointF centre = area.center();
     const QRectF card(centre.x() - kCardWidth / 2, centre.y() - kCardHeight / 2, kCardWidth,
                       kCardHeight);
-    // The card's shadow, then the card.
-    for (int k = 1; k <= 6; ++k)
-        painter.fillPath(rounded(card.adjusted(-k * 2, -k * 2 + 14, k * 2, k * 2 + 14), 22 + k * 2),
-                         QColor(0, 0, 0, 14));
-    QLinearGradient gradient(card.topLeft(), card.bottomRight());
-    gradient.setColorAt(0, Brand::teal());
-    gradient.setColorAt(0.5, Brand::deepTeal());
-    gradient.setColorAt(1, Brand::ink());
-    painter.fillPath(rounded(card, 22), gradient);
+    painter.drawImage(card.adjusted(-Pictures::kCardMargin, -Pictures::kCardMargin,
+                                    Pictures::kCardMargin, Pictures::kCardMargin),
+                      pictures.card());
 
+    // The pictures carry their own soft edges: smoothing the sampling is
+    // enough, and edge antialiasing of 18 tilted images would cost a frame.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const double half = kTileSide / 2 + Pictures::kMargin;
     const QTransform base = painter.transform();
     for (int i = 0; i < kTiles; ++i) {

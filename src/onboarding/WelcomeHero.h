@@ -55,11 +55,15 @@ class Pictures {
 public:
     explicit Pictures(double devicePixelRatio = 1);
     const QImage& picture(int i) const { return pictures_[std::size_t(i)]; }
+    /// The card with its shadow, `kCardMargin` around the card.
+    const QImage& card() const { return card_; }
+    static constexpr double kCardMargin = 40;
     /// Margin around a tile in its picture, for the shadow.
     static constexpr double kMargin = 16;
 
 private:
     std::vector<QImage> pictures_;
+    QImage card_;
 };
 
 /// Paints the card and the tiles at `t` into `area` (the card is centred).
