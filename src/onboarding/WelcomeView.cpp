@@ -79,7 +79,8 @@ HeroPreview::HeroPreview(bool reduceMotion, std::optional<double> fixedTime, QWi
     : QWidget(parent), reduceMotion_(reduceMotion), fixedTime_(fixedTime),
       frames_(new QTimer(this)) {
     setAccessibleName(QString());
-    setMinimumHeight(290);
+    // The card is 270 high; the rest leaves room for its shadow.
+    setMinimumHeight(320);
     frames_->setInterval(16);
     connect(frames_, &QTimer::timeout, this, [this] {
         update();
@@ -106,7 +107,7 @@ void HeroPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!pictures_ || !qFuzzyCompare(pictures_->picture(0).devicePixelRatio(), devicePixelRatioF()))
         pictures_.emplace(devicePixelRatioF());
-    WelcomeHero::paint(painter, QRectF(rect()).adjusted(0, 10, 0, 0), time(), reduceMotion_,
+    WelcomeHero::paint(painter, QRectF(rect()).adjusted(0, 0, 0, -20), time(), reduceMotion_,
                        *pictures_);
 }
 
@@ -242,8 +243,8 @@ void WelcomeView::showStep(int step, bool forward) {
 QWidget* WelcomeView::heroStep() {
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 30, 0, 0);
-    v->setSpacing(22);
+    v->setContentsMargins(0, 20, 0, 0);
+    v->setSpacing(12);
     v->addWidget(new HeroPreview(reduceMotion_, stillHero_), 0);
     auto* title = label(text("Your Launchpad is back."), 12, true);
     title->setAlignment(Qt::AlignCenter);

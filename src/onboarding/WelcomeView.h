@@ -25,7 +25,7 @@ class HeroPreview : public QWidget {
 public:
     explicit HeroPreview(bool reduceMotion, std::optional<double> fixedTime = std::nullopt,
                          QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {480, 290}; }
+    QSize sizeHint() const override { return {480, 320}; }
     /// Seconds since the illustration began.
     double time() const;
 
