@@ -234,6 +234,9 @@ public:
     // ----- Grid commands --------------------------------------------------
 
     void autoFolders();
+    /// The installed apps as a board of category folders (two apps or more
+    /// make a folder), with nothing hidden, renamed or given a picture.
+    Board categoryBoard() const;
     void sortAlphabetically();
     void sortByUse();
     void restore(const BoardStore::Snapshot& snapshot);

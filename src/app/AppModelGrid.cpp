@@ -238,9 +238,13 @@ bool AppModel::commit(const Board& edited, const QString& reason) {
     return true;
 }
 
-void AppModel::autoFolders() {
+Board AppModel::categoryBoard() const {
     std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
-    Board edited = AutoFolders::board(installed, 2, AppScan::categories(snapshot_));
+    return AutoFolders::board(installed, 2, AppScan::categories(snapshot_));
+}
+
+void AppModel::autoFolders() {
+    Board edited = categoryBoard();
     edited.hidden = board_.hidden;
     edited.renames = board_.renames;
     // Custom pictures stay too: they are the user's choice like the names.

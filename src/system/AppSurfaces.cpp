@@ -8,11 +8,11 @@
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
+#include "onboarding/WelcomeView.h"
 #include "settings/SettingsView.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
 #include "system/ControllerInput.h"
-#include "ui/PlaceholderView.h"
 #include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -125,13 +125,13 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
         WindowManager::show(ID::timeMachine, localized("Time machine"), true, false,
                             [] { return new TimeMachineView; });
     } else if (request.as<WindowRequest::Welcome>()) {
-        WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
-            return new PlaceholderView(
-                QStringLiteral("square.grid.3x3.fill"), localized("Welcome to velmora"),
-                localized("Open the launcher with its hot key or from the tray icon. The "
-                          "guided tour is not available in this version yet."),
-                {640, 580}, false);
-        });
+        WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true,
+                            [] { return new WelcomeView(0); });
+        // The tour comes first: above the launcher, with the keyboard.
+        if (QWidget* window = WindowManager::window(ID::welcome)) {
+            window->raise();
+            window->activateWindow();
+        }
     } else if (const auto* uninstall = request.as<WindowRequest::Uninstall>()) {
         AppModel& model = AppModel::shared();
         const auto app = model.apps().constFind(uninstall->bundleID);

@@ -9,6 +9,7 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "onboarding/WelcomeView.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
 #include "settings/SettingsView.h"
@@ -35,18 +36,10 @@
 namespace velmora::Snapshots {
 namespace {
 
-// Views that other parts of the app have not built yet; each line below
-// that names one stands where its shot goes.
-const char* const kWelcome = "the welcome tour";
-
 const QSize kFull{1512, 982};
 const QSize kWindowed{1100, 800};
 constexpr double kWindowSettle = 0.35;
 constexpr double kSmallSettle = 0.2;
-
-void skip(const QString& name, const char* view) {
-    Snapshots::skip(name, QString::fromUtf8(view));
-}
 
 /// A launcher scene at full size.
 void grid(const QString& name, const Configure& configure = {}) {
@@ -306,9 +299,11 @@ void settingsShots(bool full) {
     }
 }
 
+/// The welcome tour on each of its steps, the illustration assembled.
 void welcomeShots() {
-    for (int i = 0; i < 3; ++i)
-        skip(QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1), kWelcome);
+    for (int i = 0; i < WelcomeView::stepCount(); ++i)
+        shot(QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1), std::nullopt, false, true,
+             kWindowSettle, [i] { return onWindowBackground(new WelcomeView(i, 10.0)); });
 }
 
 } // namespace

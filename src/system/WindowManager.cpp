@@ -22,7 +22,7 @@ namespace {
 
 const char* const kNames[] = {"welcome", "settings", "workspaces", "uninstall", "timeMachine"};
 
-void closed(ID id);
+void closed(ID id, bool byRequest);
 
 /// A titled top-level window around one root view; its accepted close is
 /// handled before `close()` returns.
@@ -35,16 +35,26 @@ public:
         layout->addWidget(view);
     }
     QWidget* view() const { return view_; }
+    /// Closes the window as the app asks it to (not as a quit does).
+    void closeOnRequest() {
+        requested_ = true;
+        close();
+        requested_ = false;
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         QWidget::closeEvent(event);
+        // The close button comes from the window system (a spontaneous
+        // event); a quit closes every window with plain events, and that is
+        // no choice of the user's.
         if (event->isAccepted())
-            closed(id_);
+            closed(id_, requested_ || event->spontaneous());
     }
 
 private:
     ID id_;
+    bool requested_ = false;
     QWidget* view_;
 };
 
@@ -144,14 +154,15 @@ void saveAllOnQuit() {
     });
 }
 
-void closed(ID id) {
+void closed(ID id, bool byRequest) {
     ManagedWindow* window = windows().take(int(id));
     if (window) {
         saveFrame(id, *window);
         // Deleted once the close has unwound; the table no longer holds it.
         window->deleteLater();
     }
-    AppModel::shared().windowClosed(id);
+    if (byRequest)
+        AppModel::shared().windowClosed(id);
 }
 
 } // namespace
@@ -212,7 +223,7 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
 
 void close(ID id) {
     if (ManagedWindow* window = windows().value(int(id)))
-        window->close();
+        window->closeOnRequest();
 }
 
 bool isOpen(ID id) {

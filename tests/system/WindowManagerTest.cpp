@@ -195,8 +195,16 @@ TEST(WindowManagerTest, ClosingTheWelcomeWindowMarksTheTourSeenOnce) {
     WindowManager::close(ID::settings);
     EXPECT_EQ(changes, 0);
 
+    // A quit closes every window with plain close events: no choice of the
+    // user's, so the tour stays unseen.
     model.openWelcome();
-    WindowManager::window(ID::welcome)->close(); // as its close button does
+    WindowManager::window(ID::welcome)->close();
+    EXPECT_FALSE(WindowManager::isOpen(ID::welcome));
+    EXPECT_FALSE(model.prefs().hasSeenWelcome);
+    EXPECT_EQ(changes, 0);
+
+    model.openWelcome();
+    WindowManager::close(ID::welcome);
     EXPECT_TRUE(model.prefs().hasSeenWelcome);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(Prefs::load(*f.defaults).hasSeenWelcome);
