@@ -356,7 +356,7 @@ QWidget* WelcomeView::startStep() {
     v->addWidget(intro);
     v->addWidget(option(kImport, text("Import my old Launchpad layout"),
                         text("Brings back your pages and folders, if this computer still has a "
-                             "Launchpad layout from before macOS 26."),
+                             "Launchpad layout from an earlier system."),
                         QStringLiteral("square.and.arrow.down")));
     v->addWidget(option(kAuto, text("Sort into folders by category"),
                         text("Developer, Creative, Productivity, Utilities\u2026 made from each "
