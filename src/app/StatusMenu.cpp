@@ -5,7 +5,6 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "smart/HabitCenter.h"
-#include "ui/KeyText.h"
 #include "ui/Symbols.h"
 
 #include <QApplication>
@@ -101,7 +100,7 @@ QList<StatusMenu::Entry> StatusMenu::entries() const {
     const AppModel& model = AppModel::shared();
     QList<Entry> list;
     list.append(item(Localized::text(QStringLiteral("Open velmora")), QStringLiteral("openGrid"),
-                     KeyText::of(model.prefs().toggleShortcut)));
+                     model.prefs().toggleShortcut.display()));
 
     const QList<Workspace> shown = model.shownWorkspaces();
     if (!shown.isEmpty()) {

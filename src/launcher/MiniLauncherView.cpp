@@ -9,7 +9,6 @@
 #include "smart/HabitCenter.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
-#include "ui/KeyText.h"
 #include "ui/PressStyle.h"
 #include "ui/RowPainter.h"
 #include "ui/Symbols.h"
@@ -553,7 +552,7 @@ void MiniLauncherView::rebuild() {
         window->adjustSize();
     else
         adjustSize();
-    shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
+    shortcut_->setText(AppModel::shared().prefs().toggleShortcut.display());
 }
 
 } // namespace velmora

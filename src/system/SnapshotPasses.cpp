@@ -267,8 +267,8 @@ void voiceShots(bool full) {
     VoiceCommander::shared().setHeard(QString());
 }
 
-/// The settings shots of every tab, each in the window's size and in a tall
-/// one that shows the whole tab.
+/// The settings shots of every tab in a tall picture that shows the whole
+/// tab; the full pass also draws each in the window's size, light and dark.
 void settingsShots(bool full) {
     const QSizeF window(SettingsView::kWidth, SettingsView::kHeight);
     const QSizeF tall(SettingsView::kWidth, 1500);
@@ -292,7 +292,7 @@ void settingsShots(bool full) {
         }
         if (tab == SettingsTab::smart)
             SpotlightIndex::shared().setIndexed({3, 4});
-        if (!full)
+        if (full)
             both(name, window, kWindowSettle, settingsWindow(tab));
         shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
         model.setBoard(board);
@@ -307,12 +307,6 @@ void welcomeShots() {
 }
 
 } // namespace
-
-void skip(const QString& name, const QString& view) {
-    output().skipped.append(name);
-    std::fprintf(stderr, "snapshot: skipped %s: %s is not built yet\n", qPrintable(name),
-                 qPrintable(view));
-}
 
 void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
               const std::optional<HabitDetector::Habit>& habit) {
@@ -383,7 +377,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
 
     // ----- The app's windows --------------------------------------------------
     both(QStringLiteral("30-mini-launcher"), std::nullopt, kWindowSettle, miniLauncher());
-    settingsShots(false);
+    settingsShots(true);
     both(QStringLiteral("50-workspaces-editor"), QSizeF(900, 700), kWindowSettle,
          workspacesWindow(writingID()));
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
@@ -431,7 +425,7 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     demoState(apps, workspaces);
     shot(QStringLiteral("30-mini-launcher"), std::nullopt, false, true, kWindowSettle,
          miniLauncher());
-    settingsShots(true);
+    settingsShots(false);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
     shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
