@@ -333,7 +333,10 @@ int runEntry(int argc, char** argv) {
                    "served\n",
                    stderr);
     }
-    if (mode.show)
+    // A first start ends by opening the welcome tour (once the apps are
+    // scanned), which opens the launcher when it is finished: shown now, the
+    // launcher would cover the tour and keep the keyboard from it.
+    if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
         AppModel::shared().showLauncher();
     openLinks(request.links);
     started = true;
