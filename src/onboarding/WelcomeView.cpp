@@ -78,11 +78,19 @@ void commitBoard(AppModel& model, const Board& edited, const char* reason) {
 
 // ----- The first step ------------------------------------------------------------------
 
+namespace {
+// The illustration's frame below the top of the step, and the gap to the
+// words under it. Its shadow and the scattered tiles reach past the frame.
+constexpr int kHeroTop = 30;
+constexpr int kHeroFrame = 290;
+constexpr int kHeroGap = 22;
+constexpr int kHeroOverhang = 60;
+} // namespace
+
 HeroPreview::HeroPreview(bool reduceMotion, QWidget* parent)
     : QWidget(parent), reduceMotion_(reduceMotion) {
     setAccessibleName(QString());
-    // The card is 270 high; the rest leaves room for its shadow.
-    setMinimumHeight(320);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void HeroPreview::setTime(double t) {
@@ -94,17 +102,20 @@ void HeroPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!pictures_ || !qFuzzyCompare(pictures_->picture(0).devicePixelRatio(), devicePixelRatioF()))
         pictures_.emplace(devicePixelRatioF());
-    WelcomeHero::paint(painter, QRectF(rect()).adjusted(0, 0, 0, -20), time_, reduceMotion_,
+    WelcomeHero::paint(painter, QRectF(0, kHeroTop, width(), kHeroFrame), time_, reduceMotion_,
                        *pictures_);
 }
 
 HeroStep::HeroStep(bool reduceMotion, std::optional<double> fixedTime, QWidget* parent)
     : QWidget(parent), reduceMotion_(reduceMotion), still_(fixedTime.has_value()),
       preview_(new HeroPreview(reduceMotion)), words_(new QWidget), fade_(nullptr) {
+    // The illustration lies under the words, over the top of the step: its
+    // shadow and tiles may reach into the words' room, as shadows take none.
+    preview_->setParent(this);
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 20, 0, 0);
-    v->setSpacing(12);
-    v->addWidget(preview_, 0);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addSpacing(kHeroTop + kHeroFrame + kHeroGap);
 
     // The words rise into place: they sit in a holder of their own size
     // plus the rise, and are moved within it, so the layout never moves.
@@ -138,6 +149,11 @@ HeroStep::HeroStep(bool reduceMotion, std::optional<double> fixedTime, QWidget* 
     connect(&clock_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setTime(value.toDouble()); });
     setTime(fixedTime.value_or(0.0));
+}
+
+void HeroStep::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    preview_->setGeometry(0, 0, width(), kHeroTop + kHeroFrame + kHeroOverhang);
 }
 
 void HeroStep::showEvent(QShowEvent* event) {

@@ -24,7 +24,6 @@ class HeroPreview : public QWidget {
     Q_OBJECT
 public:
     explicit HeroPreview(bool reduceMotion, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {480, 320}; }
     void setTime(double t);
 
 protected:
@@ -52,6 +51,7 @@ public:
     QWidget* words() const { return words_; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
