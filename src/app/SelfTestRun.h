@@ -41,8 +41,9 @@ public:
     static constexpr int kMaxExitStatus = 125;
 
     /// The text with control characters written as escapes ("\n", "\t",
-    /// "\u001B"), so that an app or file name in a detail stays on its line
-    /// and cannot pass for a line of its own.
+    /// "\u001b", a backslash doubled), so that an app or file name in a
+    /// detail stays on its line and cannot pass for a line of its own. The
+    /// headless toast line escapes the same way.
     static QString escaped(const QString& text);
 
     /// Runs the event loop until `done` says yes or `ms` milliseconds have
