@@ -32,10 +32,18 @@ public:
     int failures() const { return failures_; }
     /// "SELFTEST OK", or "SELFTEST FAILED (<n>)".
     QString finalLine() const;
+    /// Prints the final line.
+    void finish();
+    /// The process's exit status: the number of failed checks, but at most
+    /// `kMaxExitStatus` (the final line still says the full number), so
+    /// that a large count never wraps round to 0 nor reads as a signal.
+    int exitStatus() const;
+    static constexpr int kMaxExitStatus = 125;
 
     /// The text with control characters written as escapes ("\n", "\t",
-    /// "\u001B"), so that an app or file name in a detail stays on its line
-    /// and cannot pass for a line of its own.
+    /// "\u001b", a backslash doubled), so that an app or file name in a
+    /// detail stays on its line and cannot pass for a line of its own. The
+    /// headless toast line escapes the same way.
     static QString escaped(const QString& text);
 
     /// Runs the event loop until `done` says yes or `ms` milliseconds have
