@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -108,14 +109,17 @@ struct SmartRun {
         std::free(buffer);
         return output;
     }
-    /// The lines from the model's status to the first habit check.
+    /// The lines from the model's status to the first habit check, the
+    /// seconds of the model proposal written "<s>".
     static QStringList modelLines(const QStringList& lines) {
         QStringList out;
         for (const QString& line : lines) {
             if (line.contains(QStringLiteral("auto-workspaces")))
                 break;
+            // The seconds the model took depend on the machine's load.
+            static const QRegularExpression seconds(QStringLiteral(": \\d+ s → "));
             if (line.startsWith(QStringLiteral("[INFO] ask:")) || !out.isEmpty())
-                out.append(line);
+                out.append(QString(line).replace(seconds, QStringLiteral(": <s> s → ")));
         }
         return out;
     }
@@ -204,7 +208,7 @@ TEST(SelfTestSmartTest, TheModelProposalIsCheckedOnlyWhenTheModelMayPlan) {
          true,
          zoom,
          {},
-         {available, "[PASS] ask: on-device model proposal: 0 s → model (needs: ; apps: "
+         {available, "[PASS] ask: on-device model proposal: <s> s → model (needs: ; apps: "
                      "Zoom) Client call: Zoom · split"},
          0},
         {"model fails: the keyword plan comes back",
@@ -212,7 +216,7 @@ TEST(SelfTestSmartTest, TheModelProposalIsCheckedOnlyWhenTheModelMayPlan) {
          true,
          {},
          "server error 500",
-         {available, "[FAIL] ask: on-device model proposal: 0 s → fallback (server error 500) "
+         {available, "[FAIL] ask: on-device model proposal: <s> s → fallback (server error 500) "
                      "Call: Zoom, Calendar, Notes · split"},
          1},
         {"model never answers",
@@ -220,7 +224,7 @@ TEST(SelfTestSmartTest, TheModelProposalIsCheckedOnlyWhenTheModelMayPlan) {
          true,
          {},
          {},
-         {available, "[FAIL] ask: on-device model proposal: 0 s → no answer"},
+         {available, "[FAIL] ask: on-device model proposal: <s> s → no answer"},
          1},
     };
     for (const Case& c : cases) {
