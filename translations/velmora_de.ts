@@ -1709,7 +1709,7 @@
     </message>
     <message>
         <source>Hide apps that weren&apos;t open then</source>
-        <translation>Apps ausblenden, die damals nicht offen waren</translation>
+        <translation>Übrige ausblenden</translation>
     </message>
     <message>
         <source>Save as workspace…</source>
@@ -1717,7 +1717,7 @@
     </message>
     <message>
         <source>Restore this desk</source>
-        <translation>Diesen Schreibtisch wiederherstellen</translation>
+        <translation>Schreibtisch wiederherstellen</translation>
     </message>
     <message>
         <source>← → move through the day · Return restores</source>
@@ -1753,7 +1753,7 @@
     </message>
     <message>
         <source>Listening… let go when you&apos;re done</source>
-        <translation>Hört zu … lass los, wenn du fertig bist</translation>
+        <translation>Hört zu … zum Beenden loslassen</translation>
     </message>
     <message>
         <source>Working…</source>
@@ -2093,7 +2093,7 @@
     </message>
     <message>
         <source>From what&apos;s open</source>
-        <translation>Aus dem, was offen ist</translation>
+        <translation>Aus Offenem</translation>
     </message>
     <message>
         <source>Make a workspace from the apps, windows, folders and tabs open now</source>
@@ -2109,7 +2109,7 @@
     </message>
     <message>
         <source>New workspace from what&apos;s open</source>
-        <translation>Neuer Arbeitsbereich aus dem, was offen ist</translation>
+        <translation>Neuer Arbeitsbereich aus Offenem</translation>
     </message>
     <message>
         <source>Every app open now goes in. Choose what else to keep:</source>
@@ -2642,6 +2642,18 @@
     <message>
         <source>Open your desktop&apos;s settings</source>
         <translation>Einstellungen deines Desktops öffnen</translation>
+    </message>
+    <message>
+        <source>Leave other apps open</source>
+        <translation>Andere Apps offen lassen</translation>
+    </message>
+    <message>
+        <source>Hide other apps</source>
+        <translation>Andere Apps ausblenden</translation>
+    </message>
+    <message>
+        <source>Quit other apps</source>
+        <translation>Andere Apps beenden</translation>
     </message>
 </context>
 </TS>
