@@ -3,6 +3,8 @@
 #include "app/LumenperchBridge.h"
 #include "core/base/Text.h"
 #include "core/workspaces/FocusReader.h"
+#include "platform/ApplicationLookup.h"
+#include "platform/Platform.h"
 #include "settings/SettingsLists.h"
 #include "ui/Symbols.h"
 
@@ -125,6 +127,13 @@ void WorkspacesTab::showBridgeStatus() {
 void WorkspacesTab::showProtected() {
     protected_->clear();
     for (const QString& id : model().prefs().protectedApps) {
+        // The fixed entry is the Mac file manager, which cannot be quit. It
+        // stays in the stored list, but the file manager here is an ordinary
+        // app with its own ID: the entry is listed only where an app answers
+        // to it, rather than as a bare identifier that protects nothing.
+        if (id == kFixedProtectedApp && !model().apps().contains(id) &&
+            !Platform::get<ApplicationLookup>().applicationPath(id))
+            continue;
         QHBoxLayout* row = protected_->addRow(QStringLiteral("protectedApp"));
         row->addWidget(RowList::text(model().displayName(id)), 1);
         if (id != kFixedProtectedApp) {
@@ -134,6 +143,9 @@ void WorkspacesTab::showProtected() {
             row->addWidget(remove);
         }
     }
+    if (protected_->count() == 0)
+        protected_->addNotice(localized("No apps yet: the apps you add stay open when a "
+                                        "workspace hides or quits the others."));
 }
 
 QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {

@@ -617,7 +617,7 @@ void WorkspaceEditor::captureLayout() {
     AppModel::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(
-        Localized::text(QStringLiteral("Allow velmora in Accessibility")),
+        Localized::text(QStringLiteral("velmora can't read or move windows here")),
         Localized::text(QStringLiteral(
             "To save and restore window positions, velmora needs a window manager that lets it "
             "read and move windows (one following the EWMH conventions). Run one, then try "
