@@ -433,8 +433,7 @@ QGroupBox* WorkspaceEditor::buildTriggers() {
     automaticLayout->addLayout(focusRow);
     automaticLayout->addWidget(caption(Localized::text(QStringLiteral(
         "For Focus: open the link shown next to the trigger when that Focus turns on (for "
-        "example from a desktop automation), or turn on direct Focus reading in Settings › "
-        "Workspaces."))));
+        "example from a desktop automation)."))));
     return automatic;
 }
 

@@ -111,13 +111,10 @@ TEST_F(WorkspacesTabTest, WorkspaceRowsAndTheBridgeRowsFollowTheModel) {
     model.setPrefs(prefs);
     EXPECT_FALSE(status->isVisible());
 
-    // Reading Focus directly where its database cannot be read warns.
-    QWidget* warning = tab.findChild<QWidget*>(QStringLiteral("focusWarning"));
-    ASSERT_NE(warning, nullptr);
-    EXPECT_FALSE(warning->isVisible());
-    prefs.readFocusDirectly = true;
-    model.setPrefs(prefs);
-    EXPECT_TRUE(warning->isVisible());
+    // No Focus modes exist to read here: the switch cannot be turned on.
+    QWidget* direct = tab.findChild<QWidget*>(QStringLiteral("readFocusDirectly"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_FALSE(direct->isEnabled());
 }
 
 } // namespace
