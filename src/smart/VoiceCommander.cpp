@@ -296,7 +296,7 @@ void VoiceCommander::enableFromSettings(std::function<void(bool)> done) {
         }
         Platform::get<AppActivation>().activate();
         const std::optional<int> go = Platform::get<Dialogs>().choose(
-            tr("Voice commands need two permissions"),
+            tr("Voice commands need a microphone and the speech model"),
             tr("velmora will look for a microphone and for the speech model on this computer. "
                "velmora listens only while you hold the voice shortcut, recognises speech on "
                "this computer, and never saves or sends audio."),

@@ -307,7 +307,8 @@ TEST_F(VoiceCommanderTest, EnablingFromTheSettingsExplainsAndSaysWhatIsMissing) 
     f.dialogs->choiceAnswers = {0, 0};
     EXPECT_FALSE(enable());
     ASSERT_EQ(f.dialogs->choices.size(), 2);
-    EXPECT_EQ(f.dialogs->choices[0].message, QStringLiteral("Voice commands need two permissions"));
+    EXPECT_EQ(f.dialogs->choices[0].message,
+              QStringLiteral("Voice commands need a microphone and the speech model"));
     EXPECT_EQ(f.dialogs->choices[0].buttons, (QStringList{"Continue", "Cancel"}));
     EXPECT_EQ(f.dialogs->choices[1].message,
               QStringLiteral("velmora can't use the microphone or speech recognition"));
