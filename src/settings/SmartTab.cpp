@@ -180,8 +180,10 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         layout->addWidget(askStatus_, 1);
         ask->addRow(row);
     }
+    // The recorders read through the model, never through the tab: a recorder
+    // is also asked while the tab is being destroyed (its hide event).
     recorderRow(
-        ask, localized("Shortcut"), [this] { return shown(this->model().prefs().askShortcut); },
+        ask, localized("Shortcut"), [m = &model] { return shown(m->prefs().askShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::askShortcut, stored(s)); },
         localized("None"));
     caption(ask, localized("The model runs on this computer; nothing you type is sent anywhere. "
@@ -254,8 +256,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
     snapshots_->setText(
         Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
     recorderRow(
-        desk, localized("Shortcut"),
-        [this] { return shown(this->model().prefs().timeMachineShortcut); },
+        desk, localized("Shortcut"), [m = &model] { return shown(m->prefs().timeMachineShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
         localized("None"));
     caption(desk, localized("Also Ctrl+Y in the grid, the tray icon's menu, the session bus and "
