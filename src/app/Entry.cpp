@@ -202,11 +202,13 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     std::optional<QTemporaryDir> scratch;
     if (ui) {
         scratch.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-selftest-XXXXXX")));
-        if (scratch->isValid())
-            VelmoraPaths::setSupportOverride(scratch->path());
-        else
-            std::fprintf(stderr, "velmora: no scratch support folder: %s\n",
+        if (!scratch->isValid()) {
+            // Never the user's own folder instead.
+            std::fprintf(stderr, "velmora: no scratch support folder, nothing was run: %s\n",
                          qPrintable(scratch->errorString()));
+            std::exit(1);
+        }
+        VelmoraPaths::setSupportOverride(scratch->path());
     }
 
     QApplication app(argc, argv);
