@@ -58,8 +58,10 @@ class Display:
         config = os.path.join(tmp, "openbox.xml")
         with open(config, "w") as f:
             f.write(OPENBOX_CONFIG)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        log = os.path.join(tmp, "openbox.log")
+        with open(log, "wb") as out:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                                       env=env, stdout=out, stderr=subprocess.STDOUT)
         # The window manager is there once it names its check window on the
         # root window.
         end = time.monotonic() + deadline
@@ -67,7 +69,9 @@ class Display:
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
                 text=True).stdout:
             if self.wm.poll() is not None:
-                raise RuntimeError("openbox ended at its start")
+                with open(log, errors="replace") as f:
+                    raise RuntimeError("openbox ended at its start on %s: %s"
+                                       % (self.name, f.read().strip()))
             if time.monotonic() > end:
                 raise RuntimeError("openbox did not start within %.0f s" % deadline)
             time.sleep(0.05)

@@ -9,7 +9,7 @@ namespace velmora::test {
 /// Mac's own apps, each with an icon of its own (a coloured rounded square
 /// with a symbol), under "<root>/System/Applications" (the utilities in its
 /// "Utilities"), Safari in "<root>/Applications"; and a home folder holding
-/// the documents the demo names and one named after the product.
+/// the documents the demo and the self test's file searches name.
 /// `scripts/fixture-root` writes it; the tests use it as `VELMORA_SYSTEM_ROOT`
 /// and `HOME`.
 struct FixtureRoot {
