@@ -203,8 +203,11 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     // The walk through the windows starts the model, which writes its
     // support folder and settings: they go to a throw-away folder, made
     // before any store exists and removed at the end.
-    if (ui)
-        SelfTestWalk::prepareUiRun();
+    if (ui && SelfTestWalk::prepareUiRun().isEmpty()) {
+        // Never the user's own folder instead.
+        std::fputs("velmora: no throw-away support folder, nothing was run\n", stderr);
+        std::exit(1);
+    }
     AppSurfaces::showGridInLauncher();
     const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     const AppModelScope model(std::make_shared<AppModel>());

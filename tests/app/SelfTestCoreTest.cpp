@@ -32,6 +32,16 @@ public:
         : hotkeysScope_(std::make_shared<LocalGlobalHotkeys>(false)),
           httpScope_(std::make_shared<LocalHttp>()) {}
 
+    /// No probe addresses yet; limits long enough for a loaded sanitizer
+    /// build, since a reply is expected wherever a server listens.
+    SelfTestGroups::CoreProbes baseProbes() const {
+        SelfTestGroups::CoreProbes probes;
+        probes.manifestTimeoutMs = 30000;
+        probes.notchTimeoutMs = 30000;
+        probes.home = home.file(QStringLiteral("home"));
+        return probes;
+    }
+
     /// Probes at the test's server, the manifest naming version 9.1.
     SelfTestGroups::CoreProbes probesAt(ScriptedServer& server) {
         server.on("/downloads/manifest.json", [](ScriptedServer::Request& r) {
@@ -41,10 +51,9 @@ public:
         server.on("/v1/status", [](ScriptedServer::Request& r) {
             ScriptedServer::answer(r, 200, R"({"ok":true})");
         });
-        SelfTestGroups::CoreProbes probes;
+        SelfTestGroups::CoreProbes probes = baseProbes();
         probes.manifest = Http::appending(server.base(), QStringLiteral("downloads/manifest.json"));
         probes.notchStatus = Http::appending(server.base(), QStringLiteral("v1/status"));
-        probes.home = home.file(QStringLiteral("home"));
         return probes;
     }
 
@@ -150,11 +159,10 @@ TEST(SelfTestCoreTest, FewAppsNoLaunchpadAndUnreachableProbesGiveTheirLines) {
     f.makeModel();
     ScriptedServer notch;
     notch.otherwise([](ScriptedServer::Request& r) { ScriptedServer::answer(r, 404); });
-    SelfTestGroups::CoreProbes probes;
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
     probes.manifest =
         QUrl(QStringLiteral("http://127.0.0.1:%1/downloads/manifest.json").arg(closedPort()));
     probes.notchStatus = Http::appending(notch.base(), QStringLiteral("v1/status"));
-    probes.home = f.home.file(QStringLiteral("home"));
 
     const QStringList lines = f.runCore(probes);
 
@@ -202,11 +210,10 @@ TEST(SelfTestCoreTest, ProbesOnlyInformWhenTheyGetNoUsableAnswer) {
         {"plain HTTP elsewhere", plain},
     };
     for (const auto& row : rows) {
-        SelfTestGroups::CoreProbes probes;
+        SelfTestGroups::CoreProbes probes = f.baseProbes();
         probes.manifest = row.manifest;
         probes.notchStatus =
             QUrl(QStringLiteral("http://127.0.0.1:%1/v1/status").arg(closedPort()));
-        probes.home = f.home.file(QStringLiteral("home"));
         const QStringList lines = f.runCore(probes);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.mid(lines.size() - 2),
@@ -219,8 +226,7 @@ TEST(SelfTestCoreTest, ProbesOnlyInformWhenTheyGetNoUsableAnswer) {
     EXPECT_EQ(site.count("/downloads/manifest.json"), 1);
 
     // A build without a product site asks nobody and says so.
-    SelfTestGroups::CoreProbes probes;
-    probes.home = f.home.file(QStringLiteral("home"));
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
     EXPECT_TRUE(f.runCore(probes).contains(
         QStringLiteral("[INFO] update feed: this build names no product site")));
 }
@@ -240,8 +246,7 @@ TEST(SelfTestCoreTest, ALaunchpadDatabaseIsImportedOrFailsTheCheck) {
         launchpad::insertItem(db, 4, QStringLiteral("gone"), 4, 2, 1);
         launchpad::insertApp(db, 4, QStringLiteral("Gone"), QStringLiteral("x.gone"));
     }
-    SelfTestGroups::CoreProbes probes;
-    probes.home = f.home.file(QStringLiteral("home"));
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
     EXPECT_TRUE(f.runCore(probes).contains(QStringLiteral("[PASS] launchpad import: 2 apps")));
 
     ASSERT_TRUE(FileIO::writeAtomically(database, "not a database"));
