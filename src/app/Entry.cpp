@@ -6,6 +6,7 @@
 #include "app/SelfTestRun.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Translations.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "smart/DeskRecorder.h"
@@ -269,6 +270,7 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 } // namespace
 
 int runEntry(int argc, char** argv) {
+    Translations::installForUser();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
