@@ -20,18 +20,31 @@ OPENBOX_CONFIG = ('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.
                   '<keyboard></keyboard><mouse></mouse></openbox_config>\n')
 
 
+class _LostDisplay(RuntimeError):
+    """openbox could not open the display Xvfb named."""
+
+
 class Display:
     """A private Xvfb with openbox and a private session bus. Raises
     RuntimeError when one of them does not come up within `deadline`
     seconds; what was started is ended again then."""
 
-    def __init__(self, tmp, deadline=60.0):
-        self.xvfb = self.bus = self.wm = None
-        try:
-            self._start(tmp, deadline)
-        except BaseException:
-            self.close()
-            raise
+    def __init__(self, tmp, deadline=60.0, attempts=3):
+        # A display number can be taken by another Xvfb starting at the same
+        # moment on a busy machine; openbox then finds no display to open.
+        # Such a start is ended and made again on a fresh number.
+        for attempt in range(attempts):
+            self.xvfb = self.bus = self.wm = None
+            try:
+                self._start(tmp, deadline)
+                return
+            except _LostDisplay:
+                self.close()
+                if attempt + 1 == attempts:
+                    raise
+            except BaseException:
+                self.close()
+                raise
 
     def _start(self, tmp, deadline):
         read, write = os.pipe()
@@ -70,8 +83,9 @@ class Display:
                 text=True).stdout:
             if self.wm.poll() is not None:
                 with open(log, errors="replace") as f:
-                    raise RuntimeError("openbox ended at its start on %s: %s"
-                                       % (self.name, f.read().strip()))
+                    said = f.read().strip()
+                kind = _LostDisplay if "Failed to open the display" in said else RuntimeError
+                raise kind("openbox ended at its start on %s: %s" % (self.name, said))
             if time.monotonic() > end:
                 raise RuntimeError("openbox did not start within %.0f s" % deadline)
             time.sleep(0.05)
