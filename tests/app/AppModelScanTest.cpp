@@ -6,6 +6,7 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "support/CountingBundleReader.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "system/WindowManager.h"
 
 #include <QDir>
@@ -199,7 +200,7 @@ TEST_F(AppModelScanTest, ARealInstallIntoASubfolderStartsTheRescan) {
 
     f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {}, games);
     // The file system's notice arrives through the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rescanTimer().isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return model.rescanTimer().isActive(); }));
     fireTimer(model.rescanTimer());
     f.settle();
     EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));

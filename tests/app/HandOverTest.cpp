@@ -93,7 +93,9 @@ TEST(HandOverTest, StartsAtOnceLeaveOneInstanceAndEachLinkIsOpenedOnce) {
 TEST(HandOverTest, APausedInstanceIsWaitedForAndOpensTheLinkOnce) {
     VelmoraUser user;
     const auto instance = startInstance(user);
-    instance->signal(SIGSTOP);
+    // Stopped for certain before the later start connects: a thread still
+    // running would confirm the request.
+    ASSERT_TRUE(instance->pause());
 
     const QString link = QStringLiteral("velmora://search?q=paused");
     VelmoraProcess later(user, {link});
@@ -101,7 +103,7 @@ TEST(HandOverTest, APausedInstanceIsWaitedForAndOpensTheLinkOnce) {
     EXPECT_TRUE(later.running()) << "the later start gave up or went on alone";
     EXPECT_EQ(later.count("waiting for it"), 1);
 
-    instance->signal(SIGCONT);
+    instance->resume();
     ASSERT_TRUE(later.waitForExit());
     EXPECT_EQ(later.exitCode(), 0);
     ASSERT_TRUE(instance->waitFor(opened(link)));
@@ -197,7 +199,7 @@ TEST(HandOverTest, HelpAndVersionPrintAndStartNothing) {
     };
     for (const Row& row : rows) {
         VelmoraProcess run(user, {QString::fromLatin1(row.argument)});
-        ASSERT_TRUE(run.waitForExit(10000)) << row.argument;
+        ASSERT_TRUE(run.waitForExit()) << row.argument;
         EXPECT_EQ(run.exitCode(), 0) << row.argument;
         EXPECT_TRUE(run.output().startsWith(row.text)) << run.output().toStdString();
     }

@@ -8,6 +8,7 @@
 #include "support/FakeInputTap.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
@@ -370,6 +371,6 @@ TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {
     ASSERT_TRUE(f.model().minuteTimer() && f.model().minuteTimer()->isActive());
     // Whatever was started by the opening ends on its own (search debounce,
     // fades, springs); then nothing is left.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return running().isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return running().isEmpty(); }))
         << running().join(QLatin1String("; ")).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "system/ServiceCalls.h"
 
 #include <QAbstractButton>
@@ -160,7 +161,7 @@ TEST(MiniLauncherTest, OpenTheGridClosesFirstAndShowsTheHotKey) {
     LauncherController::shared().hide();
 
     // A picture for the eye: the home sections and a search.
-    IconCache::shared().waitUntilIdle(5000);
+    IconCache::shared().waitUntilIdle(kWaitMs);
     MiniLauncherWindow window([] {});
     window.open(QPoint(0, 0));
     window.grab().save(QDir::temp().filePath(QStringLiteral("velmora-mini-home.png")));

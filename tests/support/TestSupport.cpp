@@ -4,6 +4,19 @@
 
 namespace velmora::test {
 
+QString missingProgram(std::initializer_list<const char*> programs) {
+    for (const char* program : programs)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+    return {};
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
 TempHome::TempHome()
     : oldHome_(qgetenv("HOME")), oldRoot_(qgetenv("VELMORA_SYSTEM_ROOT")),
       oldData_(qgetenv("XDG_DATA_HOME")), oldDataDirs_(qgetenv("XDG_DATA_DIRS")),

@@ -53,7 +53,7 @@ VelmoraProcess::VelmoraProcess(const VelmoraUser& user, const QStringList& argum
     process_->setWorkingDirectory(user.path());
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(velmoraBinary(), arguments);
-    process_->waitForStarted(30000);
+    process_->waitForStarted(kWaitMs);
 }
 
 VelmoraProcess::~VelmoraProcess() {
@@ -61,7 +61,7 @@ VelmoraProcess::~VelmoraProcess() {
     if (running()) {
         signal(SIGCONT);
         process_->kill();
-        process_->waitForFinished(30000);
+        process_->waitForFinished(kWaitMs);
     }
 }
 
@@ -102,6 +102,14 @@ int VelmoraProcess::exitCode() const {
 void VelmoraProcess::signal(int number) {
     if (running())
         ::kill(static_cast<pid_t>(process_->processId()), number);
+}
+
+bool VelmoraProcess::pause() {
+    return running() && stopProcess(pid());
+}
+
+void VelmoraProcess::resume() {
+    signal(SIGCONT);
 }
 
 } // namespace velmora::test

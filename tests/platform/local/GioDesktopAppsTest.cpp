@@ -4,12 +4,12 @@
 #include "platform/Platform.h"
 #include "platform/local/LocalRunningApps.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,6 @@ std::vector<DesktopApps::Entry> sorted(std::vector<DesktopApps::Entry> entries) 
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
     return entries;
-}
-
-/// Runs queued calls until `done` holds, at most a few seconds.
-template <typename Done> bool processUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 QByteArray environmentOf(qint64 pid) {
@@ -337,7 +330,7 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
 
     std::optional<std::optional<QString>> result;
     running.openApplication(path, true, [&](const auto& error) { result = error; });
-    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(heard, QStringList({QStringLiteral("sleeper")}));
     const QList<RunningApps::App> started = running.running();
@@ -350,15 +343,13 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     // through a small launcher that then executes it): read the environment
     // once it runs "sleep".
     QByteArray environment;
-    for (int i = 0; i < 500; ++i) {
+    EXPECT_TRUE(waitUntil([&] {
         const QByteArray command =
             FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(pid)).value_or(QByteArray());
-        if (command.startsWith("sleep")) {
+        if (command.startsWith("sleep"))
             environment = environmentOf(pid);
-            break;
-        }
-        QThread::msleep(5);
-    }
+        return !environment.isEmpty();
+    }));
     EXPECT_TRUE(environment.contains("VELMORA_TEST_MARKER=entry-launch"));
     EXPECT_TRUE(environment.contains("DESKTOP_STARTUP_ID=velmora-"));
 
@@ -368,7 +359,7 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     EXPECT_TRUE(GioDesktopApps().entries().empty());
     result.reset();
     running.openApplication(path, true, [&](const auto& error) { result = error; });
-    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(running.running().size(), 1);
     EXPECT_EQ(heard.size(), 1);
@@ -402,7 +393,7 @@ TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
         LocalRunningApps running;
         std::optional<std::optional<QString>> result;
         running.openApplication(c.path, true, [&](const auto& error) { result = error; });
-        ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(*result, c.error);
         EXPECT_TRUE(running.running().isEmpty());
     }
