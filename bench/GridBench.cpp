@@ -8,6 +8,7 @@
 #include "launcher/grid/GridArea.h"
 #include "launcher/grid/TileGrid.h"
 
+#include "launcher/grid/PagedGrid.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -108,8 +108,7 @@ struct EditorScene {
             list.append(w);
         }
         model.setWorkspaces(list);
-        WorkspacesView::requestedSelection = list.at(3).id;
-        view = std::make_unique<WorkspacesView>();
+        view = std::make_unique<WorkspacesView>(list.at(3).id);
         view->resize(820, 600);
         view->show();
         name = view->editor()->findChild<QLineEdit*>(QStringLiteral("name"));

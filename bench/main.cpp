@@ -1,6 +1,9 @@
 #include "platform/local/LocalPlatform.h"
+#include "system/AppSurfaces.h"
 
 #include <QApplication>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     velmora::installLocalPlatform();
+    // The model shows what it asks for in the app's real views.
+    velmora::Shared<velmora::Surfaces>::install(std::make_shared<velmora::AppSurfaces>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

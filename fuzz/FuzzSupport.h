@@ -46,6 +46,11 @@ public:
     QString applicationSupport() const override { return scratch(); }
 };
 
+/// An application object for the harnesses that decode pictures (image
+/// plugins, fonts for drawn pictures), on the offscreen platform. Defined
+/// in the library of the app's readers, which links Qt's GUI module.
+bool setUpGui();
+
 /// Called once from each harness's first input.
 inline bool setUp() {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -2,6 +2,7 @@
 #include "support/FakeMotionPreference.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
+#include "system/AppSurfaces.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     // Local services that only read; stand-ins that refuse for the rest.
     velmora::test::installTestPlatform();
     velmora::test::installQuietDesktopServices();
+    // The model shows what it asks for in the app's real views; a test that
+    // checks only the requests installs `test::RecordingSurfaces`.
+    velmora::Shared<velmora::Surfaces>::install(std::make_shared<velmora::AppSurfaces>());
     // Motion is not reduced unless a test says so.
     velmora::Platform::install<velmora::MotionPreference>(
         std::make_shared<velmora::test::FakeMotionPreference>());

@@ -3,6 +3,7 @@
 #include "app/InstallPing.h"
 #include "app/LumenperchBridge.h"
 #include "app/StatusMenu.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
@@ -11,8 +12,6 @@
 #include "core/grid/LastUsed.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/BundleReader.h"
@@ -252,7 +251,7 @@ void AppModel::finishStart() {
     observeWorkspace();
     registerShortcuts();
     StatusMenu::shared().install();
-    LauncherController::shared().updateTriggers();
+    Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
     if (prefs_.lumenperch)
         LumenperchBridge::shared().start();
@@ -430,7 +429,7 @@ void AppModel::applyScan(AppScan::Result result) {
     QThreadPool::globalInstance()->start(
         [replaced = std::move(replaced)]() mutable { replaced.reset(); });
     // The icons of the apps found are decoded on workers, ready before a view asks.
-    IconCache::shared().warm();
+    Surfaces::installed().warmIcons();
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {
@@ -642,12 +641,12 @@ void AppModel::prefsChangedOld(const Prefs& old) {
     if (now.extraFolders != old.extraFolders)
         rescan(); // the watches follow what the new scan lists
     if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
-        LauncherController::shared().updateTriggers();
+        Surfaces::installed().updateLauncherTriggers();
     if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)
-        LauncherController::shared().rebuild();
+        Surfaces::installed().rebuildLauncher();
     // Icons are kept at the size the largest tiles draw.
     if (now.iconSize != old.iconSize || now.compactIconSize != old.compactIconSize)
-        IconCache::shared().warm();
+        Surfaces::installed().warmIcons();
     if (now.perDisplayLayouts != old.perDisplayLayouts) {
         std::optional<QString> display;
         if (now.perDisplayLayouts)

@@ -2,6 +2,7 @@
 
 #include "app/AppScan.h"
 #include "app/Prefs.h"
+#include "app/SettingsTab.h"
 #include "app/Theme.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
@@ -13,7 +14,6 @@
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
-#include "settings/SettingsTab.h"
 #include "system/WindowManager.h"
 
 #include <QFuture>
@@ -321,9 +321,17 @@ public:
     void importSetup(const QString& fromPath);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
 
-    // ----- The app's windows, login item, demo data -------------------------
-    // (src/app/AppModelWindows.cpp)
+    // ----- The launcher and the app's windows, login item, demo data --------
+    // (src/app/AppModelWindows.cpp). What is shown goes through the installed
+    // `Surfaces`.
 
+    /// True while the launcher is on screen.
+    bool launcherShown() const;
+    void showLauncher();
+    void hideLauncher();
+    /// Hides the launcher when it is shown, else shows it.
+    void toggleLauncher();
+    /// Hides the launcher and shows the time machine.
     void openTimeMachine();
     /// Hides the launcher and shows the settings window; a tab asked for is
     /// shown also when the window is already open.

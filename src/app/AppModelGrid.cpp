@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/grid/AutoFolders.h"
@@ -36,8 +37,7 @@ QString restoredDate(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toTimeZone(Clock::current().timeZone());
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
-           Localized::text(QStringLiteral(" at ")) +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           Localized::text(QStringLiteral(" at ")) + Dates::shortTime(local.time(), locale);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "app/AppModel.h"
 
 #include "core/base/Uuid.h"
-#include "launcher/LauncherController.h"
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
 #include "system/ServiceCalls.h"
@@ -20,11 +19,7 @@ const QString kWorkspacePrefix = QStringLiteral("workspace.");
 void pressed(AppModel& model, const QString& name) {
     if (name == QLatin1String("toggle") || name == QLatin1String("f4") ||
         name == QLatin1String("launchpadKey")) {
-        LauncherController& launcher = LauncherController::shared();
-        if (launcher.isShown())
-            launcher.hide();
-        else
-            launcher.show();
+        model.toggleLauncher();
     } else if (name == QLatin1String("ask")) {
         model.openAsk(QString());
     } else if (name == QLatin1String("timeMachine")) {

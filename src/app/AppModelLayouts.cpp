@@ -3,6 +3,7 @@
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/FileIO.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
@@ -10,9 +11,6 @@
 #include "core/base/Uuid.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
@@ -67,14 +65,26 @@ std::optional<QString> copyIntoIcons(const QString& file, const QString& fileNam
 /// close again on every way out.
 class KeepLauncherOpen {
 public:
-    KeepLauncherOpen() { LauncherController::shared().state().setKeepOpen(true); }
-    ~KeepLauncherOpen() { LauncherController::shared().state().setKeepOpen(false); }
+    KeepLauncherOpen() { Surfaces::installed().keepLauncherOpen(true); }
+    ~KeepLauncherOpen() { Surfaces::installed().keepLauncherOpen(false); }
 };
 
 } // namespace
 
 void AppModel::buildKeywords() {
-    keywords_ = AppScan::keywords(snapshot_);
+    // The apps of the last scan carry what their bundles declare; apps put
+    // in from elsewhere (the screenshot mode's demo apps) are read from
+    // their bundles now.
+    AppDiscovery::Snapshot source = snapshot_;
+    QSet<QString> known;
+    for (const AppDiscovery::ScannedApp& scanned : source.apps)
+        known.insert(scanned.app.bundleID);
+    for (const InstalledApp& app : std::as_const(apps_))
+        if (!known.contains(app.bundleID))
+            if (auto scanned = AppDiscovery::scannedApp(app.url);
+                scanned && scanned->app.bundleID == app.bundleID)
+                source.apps.push_back(std::move(*scanned));
+    keywords_ = AppScan::keywords(source);
 }
 
 void AppModel::saveLayout(const QString& as) {
@@ -84,7 +94,7 @@ void AppModel::saveLayout(const QString& as) {
     try {
         savedLayouts().save(board_, name);
     } catch (const StoreError& error) {
-        LauncherController::shared().hide();
+        hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(Localized::text(QStringLiteral("Couldn't save the layout")),
                                        error.message());
@@ -130,14 +140,14 @@ void AppModel::chooseIcon(const QString& forBundleID) {
     const auto copy = copyIntoIcons(*file, iconFileName(forBundleID, QFileInfo(*file).suffix()));
     if (!copy)
         return;
-    IconCache::shared().clear();
+    Surfaces::installed().reloadIcons();
     Board edited = board_;
     edited.icons.insert(forBundleID, *copy);
     commit(edited, Localized::format(QStringLiteral("Icon for %@"), {name(forBundleID)}));
 }
 
 void AppModel::resetIcon(const QString& forBundleID) {
-    IconCache::shared().clear();
+    Surfaces::installed().reloadIcons();
     Board edited = board_;
     edited.icons.remove(forBundleID);
     commit(edited, Localized::format(QStringLiteral("Reset icon for %@"), {name(forBundleID)}));

@@ -5,12 +5,11 @@
 #include "app/AppModel.h"
 
 #include "app/LinkParts.h"
+#include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/TriggerEngine.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
@@ -30,13 +29,9 @@ void AppModel::handle(const QString& link) {
         return;
     if (handleMore(*parts))
         return;
-    LauncherController& launcher = LauncherController::shared();
     const QString verb = parts->host.value_or(QString());
     if (verb == QLatin1String("toggle")) {
-        if (launcher.isShown())
-            launcher.hide();
-        else
-            launcher.show();
+        toggleLauncher();
     } else if (verb == QLatin1String("settings")) {
         openSettings();
     } else if (verb == QLatin1String("workspace")) {
@@ -48,7 +43,7 @@ void AppModel::handle(const QString& link) {
         TriggerCenter::shared().focusChanged(parts->path);
     } else {
         // No verb, "open", "show" and every verb not known here.
-        launcher.show();
+        showLauncher();
     }
 }
 
@@ -75,10 +70,7 @@ bool AppModel::handleMore(const LinkParts& link) {
         const Workspace workspace = *found; // `open` may replace the list
         open(workspace, LinkParts::minutes(link.item(QStringLiteral("minutes"))));
     } else if (verb == QLatin1String("search")) {
-        // Showing resets the launcher state, so it comes first.
-        LauncherController::shared().show();
-        LauncherController::shared().state().setQuery(
-            link.item(QStringLiteral("q")).value_or(QString()));
+        Surfaces::installed().searchLauncher(link.item(QStringLiteral("q")).value_or(QString()));
     } else if (verb == QLatin1String("layout")) {
         loadSavedLayout(link.path);
     } else if (verb == QLatin1String("ask")) {

@@ -4,7 +4,6 @@
 
 #include "app/CommandLineTool.h"
 #include "core/base/Localized.h"
-#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/DockBadges.h"
@@ -62,7 +61,7 @@ void AppModel::installCLI() {
                     QStringLiteral("terminal"), 1.8);
         return;
     }
-    LauncherController::shared().hide();
+    hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(Localized::text(QStringLiteral("Couldn't install the command")),
                                    error);

@@ -4,19 +4,17 @@
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 #include "core/grid/VelmoraPaths.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
-#include "system/ServiceCalls.h"
 #include "system/SpotlightIndex.h"
 #include "ui/Toast.h"
 
@@ -25,9 +23,7 @@ namespace velmora {
 /// Stand-in: shows the launcher with the question; there is no Ask engine to
 /// submit it to yet.
 void AppModel::openAsk(const QString& question) {
-    ServiceCalls::note(QStringLiteral("AppModel.openAsk"));
-    LauncherController::shared().show();
-    LauncherController::shared().state().setQuery(QStringLiteral("? ") + question);
+    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
 }
 
 void AppModel::importSetup(const QString& fromPath) {
@@ -40,7 +36,7 @@ void AppModel::importSetup(const QString& fromPath) {
             backup = BoardStore::Backup::fromJson(*json, &error);
     }
     if (!backup) {
-        LauncherController::shared().hide();
+        hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(
             Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
@@ -49,20 +45,24 @@ void AppModel::importSetup(const QString& fromPath) {
     commit(backup->board, Localized::text(QStringLiteral("Imported setup")));
     reconcile(std::nullopt);
     setWorkspaces(backup->workspaces);
+    QString saveError;
+    bool saved = true;
     if (persist_) {
-        // The import itself succeeded (the workspaces are in use); a failed
-        // write is noted for the developer, as before nothing is shown.
-        if (QString saveError;
-            !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError))
-            qWarning("velmora: the imported workspaces could not be saved: %s",
-                     qPrintable(saveError));
+        // The workspaces are in use either way; a failed write (a full disk)
+        // keeps the old file and is said instead of the success, since the
+        // imported workspaces would be gone after a restart.
+        saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError);
         CloudSync::boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();
         HabitCenter::shared().refresh();
     }
-    Toast::show(Localized::text(QStringLiteral("Setup imported")),
-                QStringLiteral("square.and.arrow.down"), 1.8);
+    if (!saved)
+        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {saveError}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+    else
+        Toast::show(Localized::text(QStringLiteral("Setup imported")),
+                    QStringLiteral("square.and.arrow.down"), 1.8);
 }
 
 } // namespace velmora

@@ -1,78 +1,54 @@
-// The app model's openers of the app's own windows, the login item and the
-// demo data of the screenshot mode.
+// The app model's openers of the launcher and of the app's own windows, the
+// login item and the demo data of the screenshot mode. What is shown goes
+// through the installed surfaces.
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
-#include "launcher/LauncherController.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
-#include "settings/SettingsView.h"
-#include "system/WindowManager.h"
-#include "ui/PlaceholderView.h"
 #include "ui/Toast.h"
-#include "workspaces/WorkspacesView.h"
 
 namespace velmora {
 
+bool AppModel::launcherShown() const {
+    return Surfaces::installed().launcherShown();
+}
+
+void AppModel::showLauncher() {
+    Surfaces::installed().showLauncher();
+}
+
+void AppModel::hideLauncher() {
+    Surfaces::installed().hideLauncher();
+}
+
+void AppModel::toggleLauncher() {
+    if (launcherShown())
+        hideLauncher();
+    else
+        showLauncher();
+}
+
 void AppModel::openTimeMachine() {
-    LauncherController::shared().hide();
-    WindowManager::show(WindowManager::ID::timeMachine,
-                        Localized::text(QStringLiteral("Time machine")), true, false, [] {
-                            return new PlaceholderView(
-                                QStringLiteral("clock.arrow.circlepath"),
-                                Localized::text(QStringLiteral("Time machine")),
-                                Localized::text(QStringLiteral(
-                                    "Going back through your desk's history is not available "
-                                    "in this version yet.")),
-                                {760, 520}, true);
-                        });
+    hideLauncher();
+    Surfaces::installed().showWindow(WindowRequest::timeMachine());
 }
 
 void AppModel::openSettings(std::optional<SettingsTab> tab) {
-    LauncherController::shared().hide();
-    if (tab)
-        SettingsView::requestedTab = tab;
-    const bool wasOpen = WindowManager::isOpen(WindowManager::ID::settings);
-    WindowManager::show(WindowManager::ID::settings,
-                        Localized::text(QStringLiteral("velmora Settings")), false, false,
-                        [] { return new SettingsView; });
-    // A window already open shows the tab asked for now, rather than keeping
-    // the request for a later window.
-    if (wasOpen)
-        if (auto* view =
-                qobject_cast<SettingsView*>(WindowManager::content(WindowManager::ID::settings)))
-            view->takeRequest();
+    hideLauncher();
+    Surfaces::installed().showWindow(WindowRequest::settings(tab));
 }
 
 void AppModel::openWelcome() {
-    WindowManager::show(WindowManager::ID::welcome,
-                        Localized::text(QStringLiteral("Welcome to velmora")), false, true, [] {
-                            return new PlaceholderView(
-                                QStringLiteral("square.grid.3x3.fill"),
-                                Localized::text(QStringLiteral("Welcome to velmora")),
-                                Localized::text(QStringLiteral(
-                                    "Open the launcher with its hot key or from the menu-bar "
-                                    "item. The guided tour is not available in this version "
-                                    "yet.")),
-                                {640, 580}, false);
-                        });
+    Surfaces::installed().showWindow(WindowRequest::welcome());
 }
 
 void AppModel::openWorkspaces(const std::optional<QUuid>& select) {
-    LauncherController::shared().hide();
-    WorkspacesView::requestedSelection = select;
-    const bool wasOpen = WindowManager::isOpen(WindowManager::ID::workspaces);
-    WindowManager::show(WindowManager::ID::workspaces,
-                        Localized::text(QStringLiteral("Workspaces")), true, false,
-                        [] { return new WorkspacesView; });
-    // A window already open selects the workspace asked for now; with none
-    // asked for it keeps its selection.
-    if (wasOpen)
-        if (auto* view = qobject_cast<WorkspacesView*>(
-                WindowManager::content(WindowManager::ID::workspaces)))
-            view->takeRequest();
+    hideLauncher();
+    Surfaces::installed().showWindow(WindowRequest::workspaces(select));
 }
 
 void AppModel::openUninstall(const QString& bundleID) {
@@ -80,17 +56,10 @@ void AppModel::openUninstall(const QString& bundleID) {
     if (it == apps_.constEnd())
         return;
     const QString name = it->name;
-    LauncherController::shared().hide();
+    hideLauncher();
     // A window left open for another app is replaced, not brought forward.
-    WindowManager::close(WindowManager::ID::uninstall);
-    WindowManager::show(WindowManager::ID::uninstall,
-                        Localized::text(QStringLiteral("Uninstall ")) + name, false, false, [name] {
-                            return new PlaceholderView(
-                                QStringLiteral("trash"), name,
-                                Localized::text(QStringLiteral(
-                                    "Uninstalling apps is not available in this version yet.")),
-                                {560, 480}, false);
-                        });
+    Surfaces::installed().closeWindow(WindowManager::ID::uninstall);
+    Surfaces::installed().showWindow(WindowRequest::uninstall(bundleID, name));
 }
 
 void AppModel::windowClosed(WindowManager::ID id) {

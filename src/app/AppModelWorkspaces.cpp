@@ -5,11 +5,11 @@
 
 #include "app/LumenperchBridge.h"
 #include "core/base/Clock.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/WindowPlacer.h"
-#include "launcher/LauncherController.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
@@ -108,7 +108,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
     }
     setActiveWorkspace(workspace.id);
     setShowAllApps(false);
-    LauncherController::shared().hide();
+    hideLauncher();
     WorkspaceRunner::open(workspace, protectedApps);
     if (!reopening || minutes)
         scheduleSessionEnd();
@@ -293,7 +293,7 @@ std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, 
     const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
     const QLocale locale;
     const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
-                         QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+                         QStringLiteral(", ") + Dates::shortTime(now.time(), locale);
     Workspace workspace;
     workspace.id = QUuid::createUuid();
     workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});

@@ -5,9 +5,9 @@
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
-#include "launcher/LauncherController.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "platform/local/LocalPlatform.h"
+#include "system/AppSurfaces.h"
+#include "system/Snapshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +33,9 @@ EntryMode chooseMode(const QStringList& arguments) {
         mode.kind = EntryMode::Kind::version;
         return mode;
     }
-    const qsizetype snapshot = args.indexOf(QStringLiteral("--snapshot"));
-    if (snapshot >= 0 && snapshot + 1 < args.size()) {
+    if (const auto folder = Snapshots::requestedDir(arguments)) {
         mode.kind = EntryMode::Kind::snapshot;
-        mode.snapshotFolder = args.at(snapshot + 1);
+        mode.snapshotFolder = *folder;
         return mode;
     }
     const bool selfTest = args.contains(QStringLiteral("--selftest"));
@@ -85,27 +84,25 @@ void openLinks(const QStringList& links) {
 
 void reopen(bool show, const QStringList& links) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    LauncherController& launcher = LauncherController::shared();
-    if (show) {
-        launcher.show();
-    } else if (links.isEmpty()) {
-        if (launcher.isShown())
-            launcher.hide();
-        else
-            launcher.show();
-    }
+    AppModel& model = AppModel::shared();
+    if (show)
+        model.showLauncher();
+    else if (links.isEmpty())
+        model.toggleLauncher();
     openLinks(links);
 }
 
 QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
+        "       velmora --snapshot FOLDER\n"
         "       velmora --help | --version\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
         "app and ends: without arguments it shows or hides the launcher.\n"
         "\n"
         "  --show      show the launcher\n"
+        "  --snapshot  draw every view, with demo data, into PNG files in FOLDER\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
         "\n"
@@ -137,6 +134,25 @@ bool onlyOwnArguments(const QStringList& arguments) {
     return true;
 }
 
+// The screenshot mode: no single instance (it neither listens nor hands
+// over), nothing on a screen, the support folder a throw-away one.
+int runSnapshots(int argc, char** argv, const QString& folder) {
+    // Qt's offscreen platform at one pixel per point, whatever the session.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                                "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
+        qunsetenv(scaling);
+    // Before any store exists: everything the run writes goes there.
+    Snapshots::prepare();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installLocalPlatform();
+    const AppModelScope model(std::make_shared<AppModel>());
+    return Snapshots::run(folder);
+}
+
 InstanceRequest requestFor(const EntryMode& mode) {
     InstanceRequest request{mode.show, {}};
     const QString here = QDir::currentPath();
@@ -165,6 +181,11 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
                    "their own\n",
                    stderr);
         return std::nullopt;
+    case SingleInstance::Claim::timedOut:
+        std::fputs(
+            HandOverWire::stuckLine(instance.stuckProcess(), HandOverWire::kDeadlineMs).c_str(),
+            stderr);
+        return 1;
     case SingleInstance::Claim::primary:
         return std::nullopt;
     }
@@ -186,7 +207,7 @@ int runEntry(int argc, char** argv) {
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
     case EntryMode::Kind::snapshot:
-        return notInThisBuild("the screenshot mode (--snapshot)");
+        return runSnapshots(argc, argv, early.snapshotFolder);
     case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");
@@ -239,6 +260,10 @@ int runEntry(int argc, char** argv) {
     instance.serve();
 
     installLocalPlatform();
+    // What the model shows: the app's real windows, the launcher panel
+    // showing the grid.
+    AppSurfaces::showGridInLauncher();
+    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     // The one model of the process, made after the platform it reads and
     // dropped before the application object ends.
     const AppModelScope model(std::make_shared<AppModel>());
@@ -257,13 +282,9 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().flushSaves();
     });
 
-    // The launcher panel shows the grid.
-    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
-        return new LauncherRoot(AppModel::shared(), state, parent);
-    });
     AppModel::shared().start();
     if (mode.show)
-        LauncherController::shared().show();
+        AppModel::shared().showLauncher();
     openLinks(request.links);
     started = true;
     for (const InstanceRequest& r : std::exchange(waiting, {}))

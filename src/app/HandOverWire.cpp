@@ -127,19 +127,29 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-enum class Sent { delivered, nobodyListening, dropped };
+enum class Sent { delivered, nobodyListening, dropped, timedOut };
 
 // Waits up to 100 ms for `events` on `fd`, then lets the caller look at the
-// time.
-void waitFor(int fd, short events, const std::function<void()>& tick) {
+// time: false once the deadline has passed.
+bool waitFor(int fd, short events, const std::function<bool()>& tick) {
     pollfd p{fd, events, 0};
     ::poll(&p, 1, 100);
-    tick();
+    return tick();
 }
 
-// One attempt: connect, send the frames, wait for the confirmation.
+// The process at the other end of the connected socket `fd`; 0 when unknown.
+long peerProcess(int fd) {
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return 0;
+    return credentials.pid;
+}
+
+// One attempt: connect, send the frames, wait for the confirmation. `peer`
+// gets the id of the process that accepted the connection.
 Sent sendOnce(const sockaddr_un& address, const std::string& bytes,
-              const std::function<void()>& tick) {
+              const std::function<bool()>& tick, long& peer) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return Sent::dropped;
@@ -156,14 +166,16 @@ Sent sendOnce(const sockaddr_un& address, const std::string& bytes,
     }
     if (!peerIsThisUser(fd))
         return done(Sent::nobodyListening);
+    peer = peerProcess(fd);
     size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
         if (n > 0)
             written += static_cast<size_t>(n);
-        else if (n < 0 && errno == EAGAIN)
-            waitFor(fd, POLLOUT, tick);
-        else if (!(n < 0 && errno == EINTR))
+        else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, tick))
+                return done(Sent::timedOut);
+        } else if (!(n < 0 && errno == EINTR))
             return done(Sent::dropped); // the instance closed the connection
     }
     for (;;) {
@@ -171,9 +183,10 @@ Sent sendOnce(const sockaddr_un& address, const std::string& bytes,
         const ssize_t n = ::recv(fd, &answer, 1, 0);
         if (n == 1)
             return done(answer == kAck ? Sent::delivered : Sent::dropped);
-        if (n < 0 && errno == EAGAIN)
-            waitFor(fd, POLLIN, tick);
-        else if (!(n < 0 && errno == EINTR))
+        if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLIN, tick))
+                return done(Sent::timedOut);
+        } else if (!(n < 0 && errno == EINTR))
             return done(Sent::dropped); // closed without confirming: nothing was taken
     }
 }
@@ -326,24 +339,62 @@ Lock takeLock(const std::string& path, int& fd) {
     return Lock::taken;
 }
 
+void writeHolder(int fd) {
+    const std::string pid = std::to_string(::getpid()) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // The id only helps a later start word its message; the lock holds.
+    }
+}
+
+long holder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    char text[24] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    return end != text && (*end == '\n' || *end == '\0') && pid > 0 ? pid : 0;
+}
+
+std::string stuckLine(long pid, int deadlineMs) {
+    const std::string seconds = std::to_string((deadlineMs + 999) / 1000);
+    const std::string who = pid > 0 ? "the running velmora (process " + std::to_string(pid) + ")"
+                                    : std::string("the running velmora");
+    return "velmora: " + who + " has not answered for " + seconds +
+           " seconds; it may be stopped or hung. No second velmora was started.\n";
+}
+
 Delivery deliver(const std::string& path, const std::string& bytes,
                  const std::function<bool()>& whenNobodyListens,
-                 const std::function<void()>& onWaiting, int slowMs) {
+                 const std::function<void()>& onWaiting, int slowMs, int deadlineMs, long* stuck) {
     const auto address = addressOf(path);
     if (!address)
         return Delivery::badPath;
     const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::milliseconds(deadlineMs);
     bool told = false;
-    const std::function<void()> tick = [&] {
-        if (!told && Clock::now() - start >= std::chrono::milliseconds(slowMs)) {
+    const std::function<bool()> tick = [&] {
+        const Clock::time_point now = Clock::now();
+        if (!told && now - start >= std::chrono::milliseconds(slowMs)) {
             told = true;
             if (onWaiting)
                 onWaiting();
         }
+        return now < deadline;
+    };
+    long peer = 0;
+    const auto timedOut = [&] {
+        if (stuck)
+            *stuck = peer > 0 ? peer : holder(lockPath(path));
+        return Delivery::timedOut;
     };
     int pauseMs = 1;
     for (;;) {
-        switch (sendOnce(*address, bytes, tick)) {
+        switch (sendOnce(*address, bytes, tick, peer)) {
         case Sent::delivered:
             return Delivery::delivered;
         case Sent::nobodyListening:
@@ -352,8 +403,11 @@ Delivery deliver(const std::string& path, const std::string& bytes,
             break;
         case Sent::dropped: // busy: at its cap of connections, or ending
             break;
+        case Sent::timedOut:
+            return timedOut();
         }
-        tick();
+        if (!tick())
+            return timedOut();
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         pauseMs = std::min(pauseMs * 2, 50);
     }

@@ -30,6 +30,14 @@ inline constexpr std::int64_t kMaxRequest = 16 << 20;
 /// instance has not confirmed within a second.
 inline constexpr const char* kWaitingLine =
     "velmora: the running velmora has not answered yet; waiting for it...\n";
+/// How long a later start waits for the running instance to confirm before
+/// it gives up (a stopped or hung instance never will).
+inline constexpr int kDeadlineMs = 10000;
+
+/// The line a later start prints when the running instance has not
+/// confirmed by the deadline: it names the process (when known, `pid` > 0)
+/// and says that no second instance is started.
+std::string stuckLine(long pid, int deadlineMs);
 
 /// The socket's path: "<runtime folder>/velmora-<uid>" when the runtime
 /// folder is private to this user and the path fits a socket address;
@@ -67,6 +75,11 @@ enum class Lock { taken, heldElsewhere, unavailable };
 /// Takes the lock file at `path` without waiting; `fd` holds it when taken
 /// (closing it lets go).
 Lock takeLock(const std::string& path, int& fd);
+/// Writes this process's id into the lock file held open as `fd`, so that a
+/// later start that cannot reach the running instance can name it.
+void writeHolder(int fd);
+/// The process id written into the lock file at `path`; 0 when none is.
+long holder(const std::string& path);
 
 enum class Delivery {
     /// The running instance confirmed receipt.
@@ -75,15 +88,21 @@ enum class Delivery {
     badPath,
     /// Nothing listened and `whenNobodyListens` took over.
     nobodyListening,
+    /// The running instance did not confirm by the deadline.
+    timedOut,
 };
 
 /// Sends `bytes` (whole frames) to the socket at `path` until the running
 /// instance confirms them. A live instance that is slow or busy is waited
 /// for and tried again; `onWaiting` runs once when that has taken `slowMs`.
 /// When nothing listens, `whenNobodyListens` decides: true ends the wait
-/// (the caller takes over), false tries again.
+/// (the caller takes over), false tries again. The whole wait ends after
+/// `deadlineMs` with `timedOut`; `stuck` then holds the id of the process
+/// that did not answer (the socket's peer, else the lock file's holder), or
+/// 0 when it is unknown.
 Delivery deliver(const std::string& path, const std::string& bytes,
                  const std::function<bool()>& whenNobodyListens,
-                 const std::function<void()>& onWaiting, int slowMs = 1000);
+                 const std::function<void()>& onWaiting, int slowMs = 1000,
+                 int deadlineMs = kDeadlineMs, long* stuck = nullptr);
 
 } // namespace velmora::HandOverWire

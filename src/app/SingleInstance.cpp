@@ -2,6 +2,7 @@
 
 #include "app/HandOverWire.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -47,7 +48,11 @@ std::vector<std::string> utf8(const QStringList& texts) {
 // one request in one or more frames; once the last frame is in, the request
 // is confirmed with one byte, the connection is closed and the request is
 // handed on. Connections are few and short-lived: at most `kMaxConnections`
-// at once, each closed when a whole frame has not come within the timeout.
+// at once, each closed when a whole frame has not come within the timeout,
+// or sooner when it has sent nothing at all. A start sends its request as
+// soon as it is connected, so connections that stay silent only take room:
+// at the cap, the one that has been quiet longest makes room for a new one,
+// and idle connections, however many keep coming, never keep a request out.
 class Server : public QObject {
 public:
     using Deliver = std::function<void(InstanceRequest)>;
@@ -77,6 +82,10 @@ private:
         InstanceRequest request;
         qint64 payloadBytes = 0;
         bool first = true;
+        /// Whether any byte came yet.
+        bool heard = false;
+        /// Since the last byte came (or since it was accepted).
+        QElapsedTimer quiet;
     };
 
     void acceptAll() {
@@ -87,24 +96,40 @@ private:
                     continue;
                 return;
             }
-            // Over the cap the sender sees the connection close unconfirmed
-            // and tries again.
-            if (!peerIsThisUser(fd) || connections_.size() >= SingleInstance::kMaxConnections) {
+            if (!peerIsThisUser(fd)) {
                 ::close(fd);
                 continue;
             }
+            // At the cap the quietest connection makes room; its sender, if
+            // it was one, sees it close unconfirmed and tries again.
+            if (connections_.size() >= SingleInstance::kMaxConnections)
+                drop(quietest());
             auto* c = new Connection;
             c->fd = fd;
+            c->quiet.start();
             c->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
             c->timer = new QTimer(this);
             c->timer->setSingleShot(true);
-            c->timer->setInterval(timeoutMs_);
             connect(c->notifier, &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
             connect(c->timer, &QTimer::timeout, this, [this, fd] { drop(fd); });
             connections_.insert(fd, c);
-            c->timer->start();
+            c->timer->start(std::min(timeoutMs_, SingleInstance::kSilentTimeoutMs));
             readFrom(fd);
         }
+    }
+
+    // The connection that has gone longest without sending anything.
+    int quietest() const {
+        int fd = -1;
+        qint64 longest = -1;
+        for (const Connection* c : connections_) {
+            const qint64 quiet = c->quiet.nsecsElapsed();
+            if (quiet > longest) {
+                longest = quiet;
+                fd = c->fd;
+            }
+        }
+        return fd;
     }
 
     void drop(int fd) {
@@ -127,6 +152,12 @@ private:
                 return;
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n > 0) {
+                c->quiet.restart();
+                if (!c->heard) {
+                    // A sender: the first frame gets the whole frame time.
+                    c->heard = true;
+                    c->timer->start(timeoutMs_);
+                }
                 c->buffer.append(chunk, n);
                 takeFrames(*c);
             } else if (n < 0 && errno == EINTR) {
@@ -160,7 +191,7 @@ private:
             c.first = false;
             c.request.links += part->links;
             if (more) {
-                c.timer->start(); // the next frame gets its own time
+                c.timer->start(timeoutMs_); // the next frame gets its own time
                 continue;
             }
             // Confirmed before any work is done with it; handed on only when
@@ -261,8 +292,11 @@ void SingleInstance::release() {
 SingleInstance::Lock SingleInstance::takeLock() {
     if (lockFd_ >= 0)
         return Lock::taken;
-    return HandOverWire::takeLock(HandOverWire::lockPath(QFile::encodeName(name_).toStdString()),
-                                  lockFd_);
+    const Lock lock = HandOverWire::takeLock(
+        HandOverWire::lockPath(QFile::encodeName(name_).toStdString()), lockFd_);
+    if (lock == Lock::taken)
+        HandOverWire::writeHolder(lockFd_);
+    return lock;
 }
 
 bool SingleInstance::bindSocket() {
@@ -289,7 +323,8 @@ bool SingleInstance::bindSocket() {
 }
 
 SingleInstance::Claim SingleInstance::claim(const InstanceRequest& request,
-                                            const std::function<void()>& onWaiting, int slowMs) {
+                                            const std::function<void()>& onWaiting, int slowMs,
+                                            int deadlineMs) {
     if (listenFd_ >= 0)
         return Claim::primary;
     const std::string path = QFile::encodeName(name_).toStdString();
@@ -324,9 +359,13 @@ SingleInstance::Claim SingleInstance::claim(const InstanceRequest& request,
         }
         return false;
     };
-    switch (HandOverWire::deliver(path, bytes, whenNobodyListens, onWaiting, slowMs)) {
+    stuckProcess_ = 0;
+    switch (HandOverWire::deliver(path, bytes, whenNobodyListens, onWaiting, slowMs, deadlineMs,
+                                  &stuckProcess_)) {
     case HandOverWire::Delivery::delivered:
         return Claim::handedOver;
+    case HandOverWire::Delivery::timedOut:
+        return Claim::timedOut;
     case HandOverWire::Delivery::badPath:
         return Claim::failed;
     case HandOverWire::Delivery::nobodyListening:

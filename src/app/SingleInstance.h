@@ -66,6 +66,10 @@ public:
         /// No private folder or socket could be had: this start runs on its
         /// own and later starts cannot reach it.
         failed,
+        /// The running instance did not confirm by the deadline (it is
+        /// stopped or hung); `stuckProcess` names it when known. This start
+        /// must end: it never becomes a second instance.
+        timedOut,
     };
 
     /// The socket's path: "<runtime folder>/velmora-<uid>" when the runtime
@@ -83,12 +87,15 @@ public:
     const QString& name() const { return name_; }
     bool isPrimary() const { return listenFd_ >= 0; }
 
-    /// Hands `request` to the running instance, waiting for as long as it
-    /// takes to confirm (`onWaiting` is called once, on this thread, when
+    /// Hands `request` to the running instance, waiting up to `deadlineMs`
+    /// for it to confirm (`onWaiting` is called once, on this thread, when
     /// that has taken `slowMs`); becomes the running instance when nothing
     /// listens. Blocking, and needs no application object.
     Claim claim(const InstanceRequest& request, const std::function<void()>& onWaiting = {},
-                int slowMs = 1000);
+                int slowMs = 1000, int deadlineMs = HandOverWire::kDeadlineMs);
+    /// After a `timedOut` claim: the id of the process that did not answer,
+    /// 0 when unknown.
+    long stuckProcess() const { return stuckProcess_; }
 
     /// Starts answering later starts on a thread of its own (after a
     /// `primary` claim; otherwise nothing happens). Each request is confirmed
@@ -106,8 +113,12 @@ public:
     /// closed. Takes effect for `serve` calls after it.
     void setFrameTimeout(int ms) { frameTimeoutMs_ = ms; }
     static constexpr int kFrameTimeoutMs = 2000;
-    /// Connections served at once; more are closed at once, and their
-    /// senders try again.
+    /// A connection that has sent nothing at all within this time (or the
+    /// frame timeout, when shorter) is closed.
+    static constexpr int kSilentTimeoutMs = 500;
+    /// Connections served at once; at the cap, the connection that has
+    /// been quiet longest is closed to make room for a new one (its sender,
+    /// if it was one, tries again).
     static constexpr int kMaxConnections = 16;
 
 signals:
@@ -124,6 +135,7 @@ private:
     int lockFd_ = -1;
     int listenFd_ = -1;
     int frameTimeoutMs_ = kFrameTimeoutMs;
+    long stuckProcess_ = 0;
     QThread* thread_ = nullptr;
 };
 

@@ -1,10 +1,9 @@
 #include "app/StatusMenu.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
-#include "launcher/LauncherController.h"
-#include "launcher/MiniLauncher.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/KeyText.h"
@@ -82,8 +81,7 @@ void StatusMenu::install() {
         menu_ = new QMenu;
         connect(menu_, &QMenu::aboutToShow, this, [this] {
             // A right click while the mini launcher is open closes it first.
-            if (popover_)
-                popover_->close();
+            Surfaces::installed().closeMiniLauncher();
             fill(*menu_);
         });
     }
@@ -195,7 +193,7 @@ void StatusMenu::fill(QMenu& menu) {
 void StatusMenu::perform(const QString& action, const QString& represented) {
     AppModel& model = AppModel::shared();
     if (action == QLatin1String("openGrid")) {
-        LauncherController::shared().show();
+        model.showLauncher();
     } else if (action == QLatin1String("openWorkspace")) {
         for (const Workspace& workspace : model.workspaces())
             if (uuidText(workspace.id) == represented) {
@@ -218,7 +216,7 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
     } else if (action == QLatin1String("editWorkspaces")) {
         model.openSettings(SettingsTab::workspaces);
     } else if (action == QLatin1String("settings")) {
-        LauncherController::shared().hide();
+        model.hideLauncher();
         model.openSettings();
     } else if (action == QLatin1String("quit")) {
         QCoreApplication::quit();
@@ -226,35 +224,8 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
 }
 
 void StatusMenu::togglePopover() {
-    if (popover_ && popover_->isVisible()) {
-        popover_->close();
-        return;
-    }
-    if (popover_)
-        popover_->deleteLater();
-    QPointer<StatusMenu> self(this);
-    auto* window = new MiniLauncherWindow([self] {
-        if (self && self->popover_)
-            self->popover_->close();
-    });
-    popover_ = window;
-    // Below the tray icon when the tray tells where it is, else at the top
-    // right of the screen under the pointer.
-    QRect anchor = item_ ? item_->geometry() : QRect();
-    QScreen* screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center())
-                                       : QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1440, 900);
-    if (!anchor.isValid())
-        anchor = QRect(area.right() - 40, area.top(), 32, 4);
-    window->adjustSize();
-    QPoint at(anchor.center().x() - window->width() / 2, anchor.bottom() + 4);
-    if (at.y() + window->height() > area.bottom())
-        at.setY(anchor.top() - 4 - window->height());
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - window->width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - window->height())));
-    window->open(at);
+    // Below the tray icon when the tray tells where it is.
+    Surfaces::installed().toggleMiniLauncher(item_ ? item_->geometry() : QRect());
 }
 
 } // namespace velmora

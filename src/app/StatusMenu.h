@@ -61,8 +61,6 @@ public:
 
     /// Closes the mini launcher when it is open, else opens a new one.
     void togglePopover();
-    /// The open mini launcher window, or null.
-    QWidget* popover() const { return popover_.data(); }
 
 private:
     friend class Shared<StatusMenu>;
@@ -71,7 +69,6 @@ private:
 
     QSystemTrayIcon* item_ = nullptr;
     QMenu* menu_ = nullptr;
-    QPointer<QWidget> popover_;
     bool toldNoTray_ = false;
 };
 

@@ -42,14 +42,17 @@ std::optional<std::pair<bool, std::vector<std::string>>> linksOnly(int argc, cha
     return std::pair{show, std::move(links)};
 }
 
-// True when the running instance confirmed the request.
-bool handedOver(bool show, const std::vector<std::string>& links) {
+enum class HandOver { done, notDone, stuck };
+
+// Whether the running instance confirmed the request, or did not answer by
+// the deadline (then the message naming it has been printed).
+HandOver handOver(bool show, const std::vector<std::string>& links) {
     const std::string path = wire::defaultSocketPath();
     if (path.empty())
-        return false;
+        return HandOver::notDone;
     const auto frames = wire::frames(show, links);
     if (!frames)
-        return false;
+        return HandOver::notDone;
     std::string bytes;
     for (const std::string& frame : *frames)
         bytes += frame;
@@ -63,9 +66,20 @@ bool handedOver(bool show, const std::vector<std::string>& links) {
             ::close(fd);
         return lock != wire::Lock::heldElsewhere;
     };
-    return wire::deliver(path, bytes, whenNobodyListens, [] {
-               std::fputs(wire::kWaitingLine, stderr);
-           }) == wire::Delivery::delivered;
+    long stuck = 0;
+    const auto onWaiting = [] { std::fputs(wire::kWaitingLine, stderr); };
+    switch (
+        wire::deliver(path, bytes, whenNobodyListens, onWaiting, 1000, wire::kDeadlineMs, &stuck)) {
+    case wire::Delivery::delivered:
+        return HandOver::done;
+    case wire::Delivery::timedOut:
+        std::fputs(wire::stuckLine(stuck, wire::kDeadlineMs).c_str(), stderr);
+        return HandOver::stuck;
+    case wire::Delivery::badPath:
+    case wire::Delivery::nobodyListening:
+        break;
+    }
+    return HandOver::notDone;
 }
 
 // "velmora-app" in the folder of this program.
@@ -81,9 +95,18 @@ std::string fullProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto request = linksOnly(argc, argv))
-        if (handedOver(request->first, request->second))
+    if (const auto request = linksOnly(argc, argv)) {
+        switch (handOver(request->first, request->second)) {
+        case HandOver::done:
             return 0;
+        case HandOver::stuck:
+            // A second instance beside one that may wake up would double
+            // every hot key and tray icon.
+            return 1;
+        case HandOver::notDone:
+            break;
+        }
+    }
     const std::string full = fullProgram();
     errno = ENOENT;
     if (!full.empty())

@@ -4,7 +4,6 @@
 #include "core/grid/VelmoraPaths.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
-#include "platform/local/PictureDecoder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,18 +32,19 @@ QString iconsFolder() {
     return QDir(VelmoraPaths::support()).filePath(QStringLiteral("Icons"));
 }
 
-/// The custom picture at `path`, read only when it is a regular file of at
-/// most 16 MiB inside `folder` (links followed before the check). Paths
+/// The custom picture at `path`, read only when it lies inside `folder`
+/// (links followed before the check), and then only as a regular file of a
+/// bounded size. Paths
 /// come from layout files, setups and synced files: anything else (another
 /// folder, a pipe, a device, a huge file) gives a null image.
-QImage customPicture(const QString& path, const QString& folder, int pixels) {
+QImage customPicture(const IconSource& source, const QString& path, const QString& folder,
+                     int pixels) {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonicalFolder.isEmpty() || canonical.isEmpty() ||
         !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
         return {};
-    const auto bytes = PictureDecoder::readRegularFile(canonical, PictureDecoder::kMaxFileBytes);
-    return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+    return source.picture(canonical, pixels);
 }
 
 /// `image` fitted into a square of `pixels`, ready to draw.
@@ -76,12 +76,23 @@ IconCache::IconCache() {
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     pool_.setExpiryTimeout(5000);
     // Decoding must end before the application object goes: images and
-    // fonts are not to be touched after that.
-    qAddPostRoutine([] { IconCache::shared().pool_.waitForDone(); });
+    // fonts are not to be touched after that. What has not started yet is
+    // dropped rather than waited for.
+    qAddPostRoutine([] { IconCache::shared().cancelDecoding(); });
 }
 
 IconCache::~IconCache() {
+    *cancelling_ = true;
+    pool_.clear();
     pool_.waitForDone();
+}
+
+void IconCache::cancelDecoding() {
+    *cancelling_ = true;
+    pool_.clear();
+    dropAll();
+    pool_.waitForDone();
+    *cancelling_ = false;
 }
 
 int IconCache::pixelSizeFor(double largestTilePoints, double devicePixelRatio) {
@@ -225,13 +236,16 @@ void IconCache::dispatch(QList<Job> jobs) {
     for (qsizetype start = 0; start < jobs.size(); start += kBatch) {
         QList<Job> batch = jobs.mid(start, kBatch);
         ++outstanding_;
-        pool_.start([self, source, folder, pixels, generation, batch = std::move(batch)] {
+        pool_.start([self, source, folder, pixels, generation, cancelling = cancelling_,
+                     batch = std::move(batch)] {
             QList<Result> results;
             results.reserve(batch.size());
             for (const Job& job : batch) {
+                if (*cancelling)
+                    return;
                 QImage image;
-                if (!job.customPath.isEmpty())
-                    image = customPicture(job.customPath, folder, pixels);
+                if (!job.customPath.isEmpty() && source)
+                    image = customPicture(*source, job.customPath, folder, pixels);
                 if (image.isNull() && !job.cover && source && !job.location.isEmpty())
                     image = source->appIcon(job.location, pixels);
                 results.append(Result{job.key, fitted(image, pixels), job.cover});

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -49,6 +51,13 @@ public:
     /// its way yet. When the size the views draw has changed since the last
     /// call, every picture is dropped and decoded again at the new size.
     void warm();
+
+    /// Drops all decoding that has not finished: queued work never starts,
+    /// and each worker stops after the picture it is decoding now, which is
+    /// waited for. Apps still waiting keep the placeholder until the next
+    /// `warm()`. Called when the app quits, so that it need not decode every
+    /// icon first.
+    void cancelDecoding();
 
     /// The cover picture at `path` for a folder icon: null while it is being
     /// decoded (then `coverReady` follows) and when the path may not be read.
@@ -118,6 +127,9 @@ private:
     int pixels_ = 0;
     int outstanding_ = 0;
     qint64 longestHandBackNs_ = 0;
+    /// Set while decoding is being cancelled; read by the workers between
+    /// pictures.
+    std::shared_ptr<std::atomic<bool>> cancelling_ = std::make_shared<std::atomic<bool>>(false);
     QThreadPool pool_;
 };
 

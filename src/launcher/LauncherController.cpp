@@ -1,17 +1,20 @@
 #include "launcher/LauncherController.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTest.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
+#include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
+#include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
-#include "platform/local/X11Desktop.h"
+#include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -87,6 +90,7 @@ LauncherController::LauncherController()
     autoHide_->setSingleShot(true);
     autoHide_->setInterval(50);
     connect(autoHide_, &QTimer::timeout, this, &LauncherController::autoHideCheck);
+    attach(*state_);
     wheel_ = new WheelPhases(
         [this](const LauncherScroll& end) {
             if (shown_ && !hiding_)
@@ -102,6 +106,36 @@ LauncherController::~LauncherController() {
     // its window then goes with the process.
     if (QCoreApplication::instance())
         delete panel_.data();
+}
+
+void LauncherController::attach(LauncherState& state) {
+    connect(&state, &LauncherState::appActivated, this, [this](const QString& bundleID) {
+        AppModel::shared().launch(bundleID);
+        hide();
+    });
+    connect(&state, &LauncherState::hideRequested, this, &LauncherController::hide);
+    connect(&state, &LauncherState::settingsRequested, this, [this] {
+        hide();
+        AppModel::shared().openSettings(std::nullopt);
+    });
+    connect(&state, &LauncherState::timeMachineRequested, this,
+            [] { AppModel::shared().openTimeMachine(); });
+    connect(&state, &LauncherState::workspaceRequested, this,
+            [](const Workspace& workspace) { AppModel::shared().open(workspace, std::nullopt); });
+    connect(&state, &LauncherState::showAllAppsToggled, this, [] {
+        AppModel& model = AppModel::shared();
+        model.setShowAllApps(!model.showAllApps());
+    });
+    connect(&state, &LauncherState::suggestionSaveRequested, this, [] {
+        HabitCenter& habits = HabitCenter::shared();
+        if (!habits.suggestions().isEmpty())
+            habits.save(habits.suggestions().first(), false);
+    });
+    connect(&state, &LauncherState::copyRequested, this,
+            [](const QString& text, const QString& symbol) {
+                Platform::get<Clipboard>().setText(text);
+                Toast::show(QStringLiteral("Copied ") + text, symbol, 1.8);
+            });
 }
 
 void LauncherController::setContentFactory(ContentFactory factory) {
@@ -212,10 +246,9 @@ void LauncherController::show() {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         panel_->setWindowOpacity(0); // the fade brings it in
     panel_->show();
-    if (newPanel) {
-        if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
-            desktop->showOnAllDesktops(panel_->winId());
-    }
+    if (newPanel)
+        if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
+            own->showOnAllDesktops(panel_->winId());
     panel_->raise();
     activatePending_ = true;
     panel_->activateWindow();
@@ -321,8 +354,8 @@ void LauncherController::activatePanel() {
     // a window manager that prevents focus stealing may refuse it. The
     // launcher opens at the user's request: ask as the user's own tool (a
     // task bar) does, once the window is on screen.
-    if (std::shared_ptr<X11Desktop> desktop = X11Desktop::openAppDisplay())
-        desktop->activate(panel_->winId());
+    if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
+        own->activate(panel_->winId());
 }
 
 bool LauncherController::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "core/base/Shared.h"
 #include "core/grid/GridMotion.h"
+#include "launcher/panel/PanelAnimations.h"
 #include "platform/InputTap.h"
 
 #include <QObject>
@@ -21,17 +22,6 @@ namespace velmora {
 class LauncherState;
 class PointerMotion;
 class WheelPhases;
-
-/// Runs the panel's window fades. The app fades with a property animation
-/// of the window's opacity; tests install one that finishes on demand.
-class PanelAnimations {
-public:
-    virtual ~PanelAnimations() = default;
-    /// Animates `panel`'s opacity to `opacity` over `seconds`, then calls
-    /// `done` (on the main thread; not at all when the panel is gone first).
-    virtual void fade(QWidget* panel, double opacity, double seconds,
-                      std::function<void()> done) = 0;
-};
 
 /// The launcher panel and its showing and hiding. One frameless top-level
 /// window that stays on top on every virtual desktop: full screen on the
@@ -66,6 +56,13 @@ public:
     void rebuild();
     /// Re-reads the hot-corner and pinch settings.
     void updateTriggers();
+
+    /// Acts on what a view state reports: launches the app it activated,
+    /// hides the launcher, opens the windows and workspaces asked for,
+    /// copies a result. The controller's own state is attached from the
+    /// start; a grid drawn on a state of its own (tests, offscreen views)
+    /// attaches that one to act the same.
+    void attach(LauncherState& state);
 
     /// Builds the panel's content: the grid's root view once it exists, a
     /// plain placeholder until then. Called once per panel.

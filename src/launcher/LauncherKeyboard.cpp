@@ -5,15 +5,11 @@
 #include "core/base/Clock.h"
 #include "core/search/Calculator.h"
 #include "core/search/EmojiSearch.h"
-#include "launcher/LauncherController.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
-#include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
-#include "ui/Toast.h"
 
 #include <QKeyEvent>
 
@@ -21,104 +17,101 @@
 
 namespace velmora {
 
-namespace {
-
-void copyWithToast(const QString& text, const QString& symbol) {
-    Platform::get<Clipboard>().setText(text);
-    Toast::show(QStringLiteral("Copied ") + text, symbol, 1.8);
-}
-
-} // namespace
-
 bool LauncherState::handleKey(const QKeyEvent& event) {
     return handleKey(LauncherKey::from(event));
 }
 
 bool LauncherState::handleKey(const LauncherKey& key) {
-    AppModel& model = AppModel::shared();
-    const QString& chars = key.characters;
-
     // 1. Command (Ctrl here) shortcuts work everywhere, also in hints mode.
-    if (key.command) {
-        if (chars == QLatin1String(",")) {
-            LauncherController::shared().hide();
-            model.openSettings(std::nullopt);
-            return true;
-        }
-        bool isNumber = false;
-        const int n = chars.toInt(&isNumber, 10);
-        if (isNumber && n >= 1 && n <= 9) {
-            const QList<Workspace> shown = model.shownWorkspaces();
-            if (shown.size() >= n) {
-                model.open(shown.at(n - 1), std::nullopt);
-                return true;
-            }
-        }
-        if (chars.toLower() == QLatin1String("s")) {
-            HabitCenter& habits = HabitCenter::shared();
-            if (key.shift && !habits.suggestions().isEmpty()) {
-                habits.save(habits.suggestions().first(), false);
-                return true;
-            }
-            // Saving a ready Ask plan belongs to the Ask engine, which has
-            // no plan to offer yet: the key falls through.
-        }
-        if (chars == QLatin1String("y")) {
-            model.openTimeMachine();
-            return true;
-        }
-        if (chars == QLatin1String("0")) {
-            model.setShowAllApps(!model.showAllApps());
-            if (page_ != 0) {
-                stopStrip();
-                setDragOffset(0);
-                setPage(0);
-            }
-            return true;
-        }
-        if (chars == QLatin1String("w") || chars == QLatin1String("q")) {
-            LauncherController::shared().hide();
-            return true;
-        }
-        return false;
-    }
-
+    if (key.command)
+        return handleCommandKey(key);
     // 2. Letter hints.
-    if (hintsMode_) {
-        if (key.code == LauncherKey::escape || key.code == LauncherKey::tab) {
-            setHintsMode(false);
-            setHintBuffer(QString());
+    if (hintsMode_)
+        return handleHintKey(key);
+    // 3. Keys by code.
+    return handleCodeKey(key);
+}
+
+bool LauncherState::handleCommandKey(const LauncherKey& key) {
+    const AppModel& model = AppModel::shared();
+    const QString& chars = key.characters;
+    if (chars == QLatin1String(",")) {
+        emit settingsRequested();
+        return true;
+    }
+    bool isNumber = false;
+    const int n = chars.toInt(&isNumber, 10);
+    if (isNumber && n >= 1 && n <= 9) {
+        const QList<Workspace> shown = model.shownWorkspaces();
+        if (shown.size() >= n) {
+            emit workspaceRequested(shown.at(n - 1));
             return true;
         }
-        if (key.code == LauncherKey::deleteKey) {
-            setHintBuffer(hintBuffer_.left(std::max<qsizetype>(0, hintBuffer_.size() - 1)));
+    }
+    if (chars.toLower() == QLatin1String("s")) {
+        if (key.shift && !HabitCenter::shared().suggestions().isEmpty()) {
+            emit suggestionSaveRequested();
             return true;
         }
-        if (chars.isEmpty())
-            return true;
-        const QChar letter = chars.at(0).toLower();
-        if (!hintAlphabet().contains(letter))
-            return true;
-        setHintBuffer(hintBuffer_ + letter.toUpper());
-        if (hintBuffer_.size() >= 2) {
-            const std::vector<Tile> items = currentItems();
-            for (size_t i = 0; i < items.size(); ++i) {
-                if (hint(int(i)) == hintBuffer_) {
-                    setHintsMode(false);
-                    setHintBuffer(QString());
-                    activate(items[i]);
-                    return true;
-                }
-            }
-            setHintBuffer(QString());
+        // Saving a ready Ask plan belongs to the Ask engine, which has
+        // no plan to offer yet: the key falls through.
+    }
+    if (chars == QLatin1String("y")) {
+        emit timeMachineRequested();
+        return true;
+    }
+    if (chars == QLatin1String("0")) {
+        emit showAllAppsToggled();
+        if (page_ != 0) {
+            stopStrip();
+            setDragOffset(0);
+            setPage(0);
         }
         return true;
     }
+    if (chars == QLatin1String("w") || chars == QLatin1String("q")) {
+        emit hideRequested();
+        return true;
+    }
+    return false;
+}
 
-    // 3. Keys by code.
+bool LauncherState::handleHintKey(const LauncherKey& key) {
+    const QString& chars = key.characters;
+    if (key.code == LauncherKey::escape || key.code == LauncherKey::tab) {
+        setHintsMode(false);
+        setHintBuffer(QString());
+        return true;
+    }
+    if (key.code == LauncherKey::deleteKey) {
+        setHintBuffer(hintBuffer_.left(std::max<qsizetype>(0, hintBuffer_.size() - 1)));
+        return true;
+    }
+    if (chars.isEmpty())
+        return true;
+    const QChar letter = chars.at(0).toLower();
+    if (!hintAlphabet().contains(letter))
+        return true;
+    setHintBuffer(hintBuffer_ + letter.toUpper());
+    if (hintBuffer_.size() >= 2) {
+        const std::vector<Tile> items = currentItems();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (hint(int(i)) == hintBuffer_) {
+                setHintsMode(false);
+                setHintBuffer(QString());
+                activate(items[i]);
+                return true;
+            }
+        }
+        setHintBuffer(QString());
+    }
+    return true;
+}
+
+bool LauncherState::handleCodeKey(const LauncherKey& key) {
     switch (key.code) {
     case LauncherKey::tab:
-        if (!model.prefs().hints)
+        if (!AppModel::shared().prefs().hints)
             return false;
         setHintsMode(true);
         setHintBuffer(QString());
@@ -129,9 +122,8 @@ bool LauncherState::handleKey(const LauncherKey& key) {
     case LauncherKey::returnKey:
     case LauncherKey::enter: {
         if (const std::optional<QString> question = AskQuery::parse(query_)) {
-            // Planning is the Ask engine's; it is reached through the app
-            // model until it exists.
-            ServiceCalls::note(QStringLiteral("AskEngine.submit"));
+            // Planning is the Ask engine's, which hears of the question.
+            emit askSubmitted(*question);
             return true;
         }
         const std::vector<Tile> items = currentItems();
@@ -142,14 +134,14 @@ bool LauncherState::handleKey(const LauncherKey& key) {
         }
         if (searching()) {
             if (const std::optional<double> value = Calculator::evaluate(query_)) {
-                copyWithToast(Calculator::format(*value), QStringLiteral("equal.circle"));
+                emit copyRequested(Calculator::format(*value), QStringLiteral("equal.circle"));
                 return true;
             }
         }
         if (query_.startsWith(QLatin1Char(':'))) {
             const std::vector<EmojiSearch::Hit> hits = EmojiSearch::search(query_, 24);
             if (!hits.empty()) {
-                copyWithToast(hits.front().emoji, QStringLiteral("face.smiling"));
+                emit copyRequested(hits.front().emoji, QStringLiteral("face.smiling"));
                 return true;
             }
         }

@@ -4,7 +4,6 @@
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
 #include "core/base/Text.h"
-#include "launcher/LauncherController.h"
 
 #include <QTimer>
 
@@ -216,8 +215,7 @@ void LauncherState::go(int toPage) {
 
 void LauncherState::activate(const Tile& tile) {
     if (const QString* app = tile.asApp()) {
-        AppModel::shared().launch(*app);
-        LauncherController::shared().hide();
+        emit appActivated(*app);
     } else if (const Folder* folder = tile.asFolder()) {
         setOpenFolder(folder->id);
     }
@@ -235,7 +233,7 @@ void LauncherState::back() {
     } else if (showWindows_) {
         setShowWindows(false);
     } else {
-        LauncherController::shared().hide();
+        emit hideRequested();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/grid/Board.h"
 #include "core/grid/GridMotion.h"
+#include "core/workspaces/Workspace.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -130,9 +131,11 @@ public:
     /// Shows the page, clamped to the pages there are; a change animates and
     /// clears the highlight.
     void go(int toPage);
-    /// An app launches (and the launcher hides); a folder opens.
+    /// A folder opens; for an app, `appActivated` tells the controller,
+    /// which launches it and hides the launcher.
     void activate(const Tile& tile);
-    /// One step back: selection, folder, search, windows list, else hides.
+    /// One step back: selection, folder, search, windows list, else
+    /// `hideRequested`.
     void back();
     /// Moves the highlight by `delta` (±1, ±columns) for the game controller.
     void step(int delta);
@@ -184,8 +187,36 @@ signals:
     /// running Ask plan) drop it.
     void didReset();
 
+    // What happened, for the controller to act on (the state itself only
+    // changes what is shown).
+
+    /// The app was activated: it is to launch and the launcher to hide.
+    void appActivated(const QString& bundleID);
+    /// The launcher is to hide.
+    void hideRequested();
+    /// The settings window was asked for (Ctrl+,).
+    void settingsRequested();
+    /// The time machine was asked for (Ctrl+Y).
+    void timeMachineRequested();
+    /// The offered workspace was picked (Ctrl+1 to Ctrl+9).
+    void workspaceRequested(const Workspace& workspace);
+    /// "All apps" was switched (Ctrl+0).
+    void showAllAppsToggled();
+    /// The first habit suggestion is to be saved as a workspace (Ctrl+Shift+S).
+    void suggestionSaveRequested();
+    /// An Ask question was submitted (Return).
+    void askSubmitted(const QString& question);
+    /// A result is to be copied (the calculator's value, an emoji), with the
+    /// symbol of its confirmation.
+    void copyRequested(const QString& text, const QString& symbol);
+
 private:
     friend class LauncherStateTestAccess;
+    /// The three steps of `handleKey`: Ctrl shortcuts (also in hints mode),
+    /// letter hints, keys by code.
+    bool handleCommandKey(const LauncherKey& key);
+    bool handleHintKey(const LauncherKey& key);
+    bool handleCodeKey(const LauncherKey& key);
     /// Moves the highlight by `delta` over `count` items; with `edgeFlips`
     /// a step past either end turns the page.
     void move(int delta, int count, bool edgeFlips);

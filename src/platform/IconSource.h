@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-/// The pictures apps bring along: a bundle's icon file, a desktop entry's
-/// theme icon or picture file.
+/// The pictures apps bring along (a bundle's icon file, a desktop entry's
+/// theme icon or picture file) and the user's own pictures.
 ///
 /// Called on worker threads, several at once: implementations keep no state
 /// that calls share without synchronisation.
@@ -20,6 +20,11 @@ public:
     /// that is at least `pixels` wide, else from its largest one; not scaled.
     /// A null image when the app has no icon that can be read.
     virtual QImage appIcon(const QString& location, int pixels) const = 0;
+
+    /// A picture file of the user's own (a custom app icon, a folder cover)
+    /// at `path`, decoded at about `pixels`; not scaled. A null image when
+    /// the path is no regular file of a readable size or holds no picture.
+    virtual QImage picture(const QString& path, int pixels) const = 0;
 
     /// The desktop theme's icon of the first of `names` (icon names, best
     /// first) the theme has, decoded at about `pixels`; not scaled. A null

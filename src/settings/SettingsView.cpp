@@ -36,8 +36,8 @@ QString SettingsView::title(SettingsTab tab) {
     return {};
 }
 
-SettingsView::SettingsView(QWidget* parent) : QWidget(parent) {
-    tab_ = requestedTab.value_or(SettingsTab::general);
+SettingsView::SettingsView(std::optional<SettingsTab> tab, QWidget* parent) : QWidget(parent) {
+    tab_ = tab.value_or(SettingsTab::general);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 0);
     layout->setSpacing(0);
@@ -66,20 +66,9 @@ void SettingsView::setTab(SettingsTab tab) {
     body_->setHeading(title(tab));
 }
 
-void SettingsView::takeRequest() {
-    if (!requestedTab)
-        return;
-    const SettingsTab tab = *requestedTab;
-    requestedTab.reset();
-    setTab(tab);
-}
-
-void SettingsView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
-    takeRequest();
+void SettingsView::request(std::optional<SettingsTab> tab) {
+    if (tab)
+        setTab(*tab);
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsTab.h"
+#include "app/SettingsTab.h"
 
 #include <QWidget>
 
@@ -18,30 +18,22 @@ class PlaceholderView;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    /// The tab the next settings view shows when it comes on screen; the
-    /// view takes the request (sets it back to none) when it does.
-    static inline std::optional<SettingsTab> requestedTab;
-
-    explicit SettingsView(QWidget* parent = nullptr);
+    /// A view on `tab`, on General when none is asked for.
+    explicit SettingsView(std::optional<SettingsTab> tab = std::nullopt, QWidget* parent = nullptr);
 
     SettingsTab tab() const { return tab_; }
     void setTab(SettingsTab tab);
-    /// Switches to `requestedTab` when one is pending and clears it. Called
-    /// when the view first comes on screen, and when a tab is asked for
-    /// while the window is already open.
-    void takeRequest();
+    /// The window is asked for again while open: shows `tab` when one is
+    /// asked for, else stays where it is.
+    void request(std::optional<SettingsTab> tab);
 
     /// The tab's title ("General", ..., "Backup & History", "About").
     static QString title(SettingsTab tab);
 
     QSize sizeHint() const override { return {780, 580}; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     SettingsTab tab_ = SettingsTab::general;
-    bool shown_ = false;
     QTabBar* bar_ = nullptr;
     PlaceholderView* body_ = nullptr;
 };

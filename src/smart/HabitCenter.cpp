@@ -1,6 +1,7 @@
 #include "smart/HabitCenter.h"
 
 #include "app/AppModel.h"
+#include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "system/ServiceCalls.h"
 
@@ -40,7 +41,7 @@ QString HabitCenter::appsLine(const HabitDetector::Habit& habit) const {
 
 QString HabitCenter::timeText(const HabitDetector::Habit& habit) const {
     const QTime time(int(habit.hour()) % 24, int(habit.minute % 60));
-    return QLocale().toString(time, QLocale::ShortFormat);
+    return Dates::shortTime(time);
 }
 
 void HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {

@@ -4,13 +4,13 @@
 #include "core/base/Clock.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "platform/GameControllers.h"
+#include "platform/Platform.h"
 #include "system/ServiceCalls.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QTimer>
-
-#include <SDL.h>
 
 #include <cmath>
 
@@ -18,13 +18,20 @@ namespace velmora {
 
 namespace {
 
-SDL_GameController* controllerOf(void* p) {
-    return static_cast<SDL_GameController*>(p);
-}
-
-/// A stick axis as -1 ... 1.
-double axis(SDL_GameController* c, SDL_GameControllerAxis a) {
-    return double(SDL_GameControllerGetAxis(c, a)) / 32767.0;
+ControllerInput::Element elementOf(GameControllers::Button button) {
+    switch (button) {
+    case GameControllers::Button::menu:
+        return ControllerInput::Element::menu;
+    case GameControllers::Button::home:
+        return ControllerInput::Element::home;
+    case GameControllers::Button::a:
+        return ControllerInput::Element::a;
+    case GameControllers::Button::b:
+        return ControllerInput::Element::b;
+    case GameControllers::Button::other:
+        break;
+    }
+    return ControllerInput::Element::other;
 }
 
 } // namespace
@@ -39,19 +46,13 @@ ControllerInput::ControllerInput()
     pump_->setInterval(16);
     connect(pump_, &QTimer::timeout, this, &ControllerInput::pump);
     // A device node appears before the device manager has set it up and
-    // told SDL: the pump keeps looking for a few seconds after a change.
+    // told the platform: the pump keeps looking for a few seconds after a change.
     settle_->setSingleShot(true);
     settle_->setInterval(3000);
     connect(settle_, &QTimer::timeout, this, &ControllerInput::updatePump);
 }
 
-ControllerInput::~ControllerInput() {
-    for (const auto& [instance, controller] : open_)
-        SDL_GameControllerClose(controllerOf(controller));
-    open_.clear();
-    if (started_)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
+ControllerInput::~ControllerInput() = default;
 
 void ControllerInput::update() {
     ServiceCalls::note(QStringLiteral("ControllerInput.update"));
@@ -63,18 +64,12 @@ void ControllerInput::update() {
         return;
     }
     if (!started_) {
-        // Input keeps arriving while another program is in front.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        // The app handles its own termination signals.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            qWarning("velmora: game controllers are not available: %s", SDL_GetError());
+        controllers_ = Platform::find<GameControllers>();
+        if (!controllers_ || !controllers_->start())
             return;
-        }
         started_ = true;
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        open(i);
+    controllers_->openAttached();
     if (!devices_) {
         // Controllers that arrive later show up as new nodes here; the
         // watcher is told by the kernel, nothing polls.
@@ -97,71 +92,26 @@ void ControllerInput::devicesChanged() {
 
 void ControllerInput::updatePump() {
     const bool needed = started_ && AppModel::shared().prefs().gameController &&
-                        (!open_.empty() || settle_->isActive());
+                        (controllers_->attached() > 0 || settle_->isActive());
     if (!needed)
         pump_->stop();
     else if (!pump_->isActive())
         pump_->start();
 }
 
-void ControllerInput::open(int deviceIndex) {
-    if (!SDL_IsGameController(deviceIndex))
-        return;
-    const int instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (instance < 0 || open_.count(instance))
-        return;
-    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex))
-        open_[instance] = c;
-}
-
-void ControllerInput::close(int instance) {
-    const auto it = open_.find(instance);
-    if (it == open_.end())
-        return;
-    SDL_GameControllerClose(controllerOf(it->second));
-    open_.erase(it);
-}
-
 void ControllerInput::pump() {
     if (!started_)
         return;
-    SDL_GameControllerUpdate();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            open(event.cdevice.which);
+    for (const GameControllers::Event& event : controllers_->poll()) {
+        switch (event.kind) {
+        case GameControllers::Event::Kind::button:
+            handle(event.controller, elementOf(event.button), event.pressed);
             break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which);
+        case GameControllers::Event::Kind::axis:
+            handle(event.controller, Element::other, false);
             break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            Element element = Element::other;
-            switch (event.cbutton.button) {
-            case SDL_CONTROLLER_BUTTON_START:
-                element = Element::menu;
-                break;
-            case SDL_CONTROLLER_BUTTON_GUIDE:
-                element = Element::home;
-                break;
-            case SDL_CONTROLLER_BUTTON_A:
-                element = Element::a;
-                break;
-            case SDL_CONTROLLER_BUTTON_B:
-                element = Element::b;
-                break;
-            default:
-                break;
-            }
-            handle(event.cbutton.which, element, down);
-            break;
-        }
-        case SDL_CONTROLLERAXISMOTION:
-            handle(event.caxis.which, Element::other, false);
-            break;
-        default:
+        case GameControllers::Event::Kind::added:
+        case GameControllers::Event::Kind::removed:
             break;
         }
     }
@@ -193,18 +143,11 @@ void ControllerInput::handle(int instance, Element element, bool pressed) {
         state.back();
         return;
     }
-    const auto it = open_.find(instance);
-    if (it == open_.end())
+    const std::optional<QPointF> direction = controllers_->direction(instance);
+    if (!direction)
         return;
-    SDL_GameController* c = controllerOf(it->second);
-    // The d-pad first, else the left stick; positive x right, positive y up
-    // (SDL's stick y grows downwards).
-    const double padX = double(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
-                        SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    const double padY = double(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP)) -
-                        SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    const double x = padX != 0 ? padX : axis(c, SDL_CONTROLLER_AXIS_LEFTX);
-    const double y = padY != 0 ? padY : -axis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    const double x = direction->x();
+    const double y = direction->y();
     if (std::fabs(x) <= 0.5 && std::fabs(y) <= 0.5)
         return;
     const QDateTime now = Clock::current().now();

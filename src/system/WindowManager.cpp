@@ -1,12 +1,12 @@
 #include "system/WindowManager.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTest.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "system/ServiceCalls.h"
 #include "ui/Brand.h"
+#include "ui/SelfTest.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 namespace velmora::Symbols {
 namespace {
@@ -47,6 +48,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("cancel")},
         {QStringLiteral("display"), QStringLiteral("desktop_windows")},
         {QStringLiteral("calendar"), QStringLiteral("event")},
+        {QStringLiteral("books.vertical"), QStringLiteral("menu_book")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
@@ -123,6 +125,15 @@ void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const Q
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, materialName(symbol));
     painter.restore();
+}
+
+QIcon icon(const QString& symbol, const QColor& color, int side, int pixelSize) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paint(painter, QRectF(0, 0, side, side), symbol, color, pixelSize);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace velmora::Symbols

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRectF>
 #include <QString>
 
@@ -23,5 +24,8 @@ QFont font(int pixelSize);
 /// Draws `symbol` centred in `rect`.
 void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color,
            int pixelSize);
+
+/// `symbol` as an icon `side` pixels square, drawn `pixelSize` high in `color`.
+QIcon icon(const QString& symbol, const QColor& color, int side, int pixelSize);
 
 } // namespace velmora::Symbols

@@ -1,9 +1,9 @@
 #include "ui/Toast.h"
 
-#include "app/SelfTest.h"
 #include "platform/Platform.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
 #include "ui/Symbols.h"
 
 #include <QFontMetricsF>

@@ -6,13 +6,13 @@
 #include "core/workspaces/FocusReader.h"
 #include "core/workspaces/WindowPlacer.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
 #include "system/ShortcutRecorder.h"
+#include "ui/Appearance.h"
 #include "ui/BrandButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
@@ -59,18 +59,15 @@ const QStringList WorkspaceEditor::symbols{
 
 namespace {
 
-QIcon symbolIcon(const QString& symbol, const QColor& color) {
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Symbols::paint(painter, QRectF(0, 0, 20, 20), symbol, color, 18);
-    return QIcon(pixmap);
+/// Symbols in the text colour at `opacity`, readable in either appearance.
+QIcon symbolIcon(const QString& symbol, double opacity) {
+    return Symbols::icon(symbol, Appearance::textColour(opacity), 20, 18);
 }
 
 QToolButton* symbolButton(const QString& symbol, const QString& label) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
-    button->setIcon(symbolIcon(symbol, QColor(0x60, 0x60, 0x60)));
+    button->setIcon(symbolIcon(symbol, 0.62));
     button->setAccessibleName(label);
     button->setToolTip(label);
     return button;
@@ -204,7 +201,7 @@ void WorkspaceEditor::build() {
     firstForm->addRow(Localized::text(QStringLiteral("Name")), name_);
     icon_ = new QComboBox;
     for (const QString& symbol : symbols)
-        icon_->addItem(symbolIcon(symbol, QColor(0x30, 0x30, 0x30)), QString(), symbol);
+        icon_->addItem(symbolIcon(symbol, 0.81), QString(), symbol);
     connect(icon_, &QComboBox::activated, this, [this](int index) {
         const QString symbol = icon_->itemData(index).toString();
         apply([&](Workspace& w) { w.symbol = symbol; });
@@ -243,7 +240,7 @@ void WorkspaceEditor::build() {
     auto* session = new QToolButton;
     session->setObjectName(QStringLiteral("focusSession"));
     session->setText(Localized::text(QStringLiteral("Focus session")));
-    session->setIcon(symbolIcon(QStringLiteral("timer"), QColor(0x30, 0x30, 0x30)));
+    session->setIcon(symbolIcon(QStringLiteral("timer"), 0.81));
     session->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     session->setPopupMode(QToolButton::InstantPopup);
     session->setToolTip(Localized::text(QStringLiteral(
@@ -489,13 +486,11 @@ void WorkspaceEditor::rebuildItems(const Workspace& w) {
             title->setText(model.displayName(item.payload()));
             break;
         case Workspace::Item::Kind::file:
-            iconLabel->setPixmap(
-                symbolIcon(QStringLiteral("doc"), QColor(0x60, 0x60, 0x60)).pixmap(18));
+            iconLabel->setPixmap(symbolIcon(QStringLiteral("doc"), 0.62).pixmap(18));
             title->setText(QFileInfo(item.payload()).fileName());
             break;
         case Workspace::Item::Kind::url:
-            iconLabel->setPixmap(
-                symbolIcon(QStringLiteral("link"), QColor(0x60, 0x60, 0x60)).pixmap(18));
+            iconLabel->setPixmap(symbolIcon(QStringLiteral("link"), 0.62).pixmap(18));
             title->setText(item.payload());
             break;
         }
@@ -611,7 +606,7 @@ void WorkspaceEditor::captureLayout() {
         return;
     }
     (void)WindowPlacer::isTrusted(true);
-    LauncherController::shared().hide();
+    AppModel::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(
         Localized::text(QStringLiteral("Allow velmora in Accessibility")),

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
+#include "ui/Appearance.h"
 #include "ui/BrandButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
@@ -24,11 +25,7 @@ namespace velmora {
 namespace {
 
 QIcon symbolIcon(const QString& symbol, int size = 18) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Symbols::paint(painter, QRectF(0, 0, size, size), symbol, QColor(0x40, 0x40, 0x40), size - 2);
-    return QIcon(pixmap);
+    return Symbols::icon(symbol, Appearance::textColour(0.75), size, size - 2);
 }
 
 QToolButton* barButton(const QString& symbol, const QString& label) {
@@ -69,7 +66,8 @@ QString WorkspacesView::nextName(const QList<QString>& existing) {
                              {QString::number(existing.size() + 1)});
 }
 
-WorkspacesView::WorkspacesView(QWidget* parent) : QWidget(parent) {
+WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
+    : QWidget(parent), firstSelection_(select) {
     setMinimumSize(820, 600);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +124,12 @@ WorkspacesView::WorkspacesView(QWidget* parent) : QWidget(parent) {
             "where you like them.")),
         1.0, true);
     description->setAlignment(Qt::AlignCenter);
-    description->setMaximumWidth(420);
+    // A wrapped label placed with an alignment gets its one-line size hint,
+    // which cut the text to a line and a half: it is as tall as its lines
+    // at its width.
+    description->setFixedWidth(420);
+    description->ensurePolished();
+    description->setFixedHeight(description->heightForWidth(420));
     emptyLayout->addWidget(description, 0, Qt::AlignHCenter);
     auto* newButton = new BrandButton(Localized::text(QStringLiteral("New workspace")));
     newButton->setObjectName(QStringLiteral("emptyAdd"));
@@ -263,12 +266,9 @@ void WorkspacesView::showDetail() {
     detail_->setCurrentWidget(editor_ ? static_cast<QWidget*>(editor_) : empty_);
 }
 
-void WorkspacesView::takeRequest() {
-    if (!requestedSelection)
-        return;
-    const QUuid id = *requestedSelection;
-    requestedSelection.reset();
-    select(id);
+void WorkspacesView::request(const std::optional<QUuid>& select) {
+    if (select)
+        this->select(*select);
 }
 
 void WorkspacesView::showEvent(QShowEvent* event) {
@@ -276,8 +276,8 @@ void WorkspacesView::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    if (requestedSelection) {
-        takeRequest();
+    if (firstSelection_) {
+        select(firstSelection_);
     } else {
         const auto& workspaces = AppModel::shared().workspaces();
         select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));

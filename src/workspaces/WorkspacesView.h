@@ -22,19 +22,16 @@ class WorkspaceEditor;
 class WorkspacesView : public QWidget {
     Q_OBJECT
 public:
-    /// The workspace the next appearance of the view selects; the view takes
-    /// the request (sets it back to none) when it does.
-    static inline std::optional<QUuid> requestedSelection;
-
-    explicit WorkspacesView(QWidget* parent = nullptr);
+    /// A view that selects `select` when it first comes on screen, the first
+    /// workspace when none is asked for.
+    explicit WorkspacesView(std::optional<QUuid> select = std::nullopt, QWidget* parent = nullptr);
 
     /// The selected workspace; none when nothing is selected.
     std::optional<QUuid> selection() const { return selection_; }
     void select(const std::optional<QUuid>& id);
-    /// Selects `requestedSelection` when one is pending and clears it.
-    /// Called when the view first comes on screen, and when a selection is
-    /// asked for while the window is already open.
-    void takeRequest();
+    /// The window is asked for again while open: selects `select` when one
+    /// is asked for, else keeps the selection.
+    void request(const std::optional<QUuid>& select);
 
     /// Adds a workspace with the first free default name and a random icon,
     /// and selects it.
@@ -80,6 +77,8 @@ private:
     QCheckBox* snapTabs_ = nullptr;
     std::optional<QUuid> selection_;
     bool shown_ = false;
+    /// What the first appearance selects.
+    std::optional<QUuid> firstSelection_;
     bool reloading_ = false;
 };
 

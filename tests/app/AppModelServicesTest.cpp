@@ -4,6 +4,7 @@
 #include "core/base/Json.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
+#include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
 
@@ -137,6 +138,42 @@ TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     ASSERT_EQ(f.dialogs->alerts.size(), 1);
     EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
     EXPECT_EQ(model.board(), current);
+}
+
+TEST(AppModelServicesTest, ImportSetupOnAFullDiskKeepsTheSavedFilesAndSaysSo) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    Workspace old;
+    old.id = QUuid::createUuid();
+    old.name = QStringLiteral("Old");
+    ASSERT_TRUE(Workspace::save({old}, VelmoraPaths::workspaces()));
+    model.saveBoard(std::nullopt);
+    const auto layoutBefore = FileIO::read(VelmoraPaths::layout());
+    const auto workspacesBefore = FileIO::read(VelmoraPaths::workspaces());
+    ASSERT_TRUE(layoutBefore && workspacesBefore);
+
+    Board board;
+    QList<Workspace> imported;
+    for (int i = 0; i < 200; ++i) {
+        board.tiles.push_back(Tile::app(QStringLiteral("org.example.App%1").arg(i)));
+        Workspace w;
+        w.id = QUuid::createUuid();
+        w.name = QStringLiteral("Imported %1").arg(i);
+        imported.append(w);
+    }
+    const QString file = f.home.file(QStringLiteral("big.velmora"));
+    ASSERT_TRUE(FileIO::writeAtomically(
+        file, *Json::encodePretty(BoardStore::Backup(board, imported).toJson())));
+    {
+        test::FileSizeLimit full(
+            rlim_t(std::max(layoutBefore->size(), workspacesBefore->size()) + 64));
+        model.importSetup(file);
+        model.flushSaves();
+    }
+    EXPECT_EQ(FileIO::read(VelmoraPaths::layout()), layoutBefore);
+    EXPECT_EQ(FileIO::read(VelmoraPaths::workspaces()), workspacesBefore);
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save")))
+        << ModelFixture::lastToast().toStdString();
 }
 
 TEST(AppModelServicesTest, ImportSetupReadsOnlyARegularFileWithinTheCap) {

@@ -7,6 +7,7 @@
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingSurfaces.h"
 #include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"
@@ -191,6 +192,39 @@ TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisti
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
+}
+
+// ----- What the model shows -------------------------------------------------------------
+
+TEST(AppModelTest, WindowsAndTheLauncherAreAskedForThroughTheSurfacesWithTheirRequests) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    f.install(QStringLiteral("Tower"), QStringLiteral("com.fournova.Tower"));
+    model.scanApps();
+    auto surfaces = std::make_shared<test::RecordingSurfaces>();
+    const SurfacesScope scope(surfaces);
+    const QUuid id = QUuid::createUuid();
+
+    model.toggleLauncher();
+    model.openSettings(SettingsTab::look);
+    model.openWorkspaces(id);
+    model.openTimeMachine();
+    model.openWelcome();
+    model.openUninstall(QStringLiteral("com.fournova.Tower"));
+    model.openUninstall(QStringLiteral("com.not.installed")); // nothing at all
+    model.toggleLauncher();
+    model.openAsk(QStringLiteral("what's next"));
+
+    EXPECT_EQ(surfaces->windows,
+              QList<WindowRequest>({WindowRequest::settings(SettingsTab::look),
+                                    WindowRequest::workspaces(id), WindowRequest::timeMachine(),
+                                    WindowRequest::welcome(),
+                                    WindowRequest::uninstall(QStringLiteral("com.fournova.Tower"),
+                                                             QStringLiteral("Tower"))}));
+    EXPECT_EQ(surfaces->calls, QStringList({"showLauncher", "hideLauncher", "hideLauncher",
+                                            "hideLauncher", "hideLauncher", "closeWindow:uninstall",
+                                            "showLauncher", "searchLauncher:? what's next"}));
+    EXPECT_EQ(surfaces->windows.at(3).window(), WindowManager::ID::welcome);
 }
 
 TEST(AppModelTest, ObservedFieldsNotifyOnlyOnRealChanges) {

@@ -211,7 +211,10 @@ TEST_F(SingleInstanceTest, BadIdleAndSurplusConnectionsAreClosedUnconfirmed) {
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(SingleInstanceTest, ConnectionsOverTheCapAreTurnedAwayAndTheSenderTriesAgain) {
+TEST_F(SingleInstanceTest, IdleConnectionsNeverKeepARequestOut) {
+    // Idle clients hold far more connections than the cap, and would hold
+    // them for a minute: the quietest make room for new ones, and a real
+    // request gets through at once.
     SingleInstance instance(name);
     ASSERT_EQ(instance.claim({}), SingleInstance::Claim::primary);
     instance.setFrameTimeout(60000);
@@ -219,26 +222,43 @@ TEST_F(SingleInstanceTest, ConnectionsOverTheCapAreTurnedAwayAndTheSenderTriesAg
     QSignalSpy spy(&instance, &SingleInstance::received);
 
     QList<int> idle;
-    for (int i = 0; i < SingleInstance::kMaxConnections; ++i)
+    for (int i = 0; i < 40; ++i) {
         idle << connectTo(name);
-    const int surplus = connectTo(name);
-    ASSERT_GE(surplus, 0);
-    EXPECT_EQ(answerOn(surplus), QByteArray());
-    ::close(surplus);
-
-    // A start at the cap keeps trying and gets through once room is made.
+        ASSERT_GE(idle.last(), 0);
+    }
+    const InstanceRequest request{true, {QStringLiteral("velmora://toggle")}};
     SingleInstance later(name);
-    const auto claim = beside([&] {
-        return later.claim(
-            {},
-            [&] {
-                for (int fd : std::as_const(idle))
-                    ::close(fd);
-            },
-            100);
-    });
+    const auto claim = beside([&] { return later.claim(request, {}, 1000, 8000); });
     EXPECT_EQ(claim, SingleInstance::Claim::handedOver);
-    EXPECT_TRUE(waitForCount(spy, 1));
+    ASSERT_TRUE(waitForCount(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).value<InstanceRequest>(), request);
+    for (int fd : std::as_const(idle))
+        ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, AStartGivesUpOnAnInstanceThatNeverAnswers) {
+    // The running instance holds the lock and its socket but never answers
+    // (stopped): the later start gives up at the deadline, names the
+    // process and does not become a second instance.
+    SingleInstance stopped(name);
+    ASSERT_EQ(stopped.claim({}), SingleInstance::Claim::primary);
+    int told = 0;
+    SingleInstance later(name);
+    EXPECT_EQ(later.claim(
+                  {false, {QStringLiteral("velmora://toggle")}}, [&] { ++told; }, 50, 400),
+              SingleInstance::Claim::timedOut);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(later.stuckProcess(), long(::getpid()));
+    EXPECT_FALSE(later.isPrimary());
+    const std::string line = HandOverWire::stuckLine(later.stuckProcess(), 10000);
+    EXPECT_NE(line.find("process " + std::to_string(::getpid())), std::string::npos) << line;
+    EXPECT_NE(line.find("10 seconds"), std::string::npos) << line;
+
+    // Once it listens no more (it ended), the lock's holder is still named
+    // while the lock is held by a start that is about to listen.
+    stopped.stopServing();
+    EXPECT_EQ(later.claim({}, {}, 50, 300), SingleInstance::Claim::timedOut);
+    EXPECT_EQ(later.stuckProcess(), long(::getpid()));
 }
 
 TEST(SingleInstanceNameTest, TheSocketLivesInAPrivateFolderAndFitsAnAddress) {

@@ -99,6 +99,35 @@ TEST(IconCacheTest, MainThreadNeverWaitsAndEachIconIsDecodedOnce) {
     EXPECT_EQ(t.source->lookups.load(), 3);
 }
 
+TEST(IconCacheTest, QuittingDropsQueuedDecodesAndWaitsOnlyForRunningOnes) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.source->hold = true;
+    t.source->side = 64;
+    QStringList names;
+    for (int i = 0; i < 200; ++i)
+        names << QStringLiteral("app%1").arg(i);
+    t.addApps(names);
+    cache.warm();
+    ASSERT_TRUE(waitUntil([&] { return t.source->lookups.load() > 0; }));
+
+    // The held decodes go on once the cancel has dropped the work (it says
+    // so with `idle`); every worker stops after the picture it holds.
+    const auto letGo = QObject::connect(&cache, &IconCache::idle, [&] {
+        t.source->hold = false;
+        t.source->release();
+    });
+    cache.cancelDecoding();
+    QObject::disconnect(letGo);
+    EXPECT_FALSE(cache.busy());
+    EXPECT_LE(t.source->lookups.load(), 4) << "only the decodes under way ran";
+
+    // The cache still works: a later warm-up decodes the rest.
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app199"))));
+}
+
 TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
     IconFixture t;
     IconCache& cache = IconCache::shared();

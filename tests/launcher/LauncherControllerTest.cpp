@@ -1,9 +1,10 @@
 #include "launcher/LauncherController.h"
 
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "launcher/search/FileSearch.h"
+#include "platform/OwnWindows.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeInputTap.h"
 #include "support/FakeMotionPreference.h"
@@ -56,6 +57,15 @@ public:
     }
 };
 
+/// The window manager's part, recorded.
+class RecordingOwnWindows : public OwnWindows {
+public:
+    QList<quintptr> onAllDesktops;
+    QList<quintptr> activated;
+    void showOnAllDesktops(quintptr window) override { onAllDesktops << window; }
+    void activate(quintptr window) override { activated << window; }
+};
+
 struct PanelFixture {
     ModelFixture f;
     std::shared_ptr<ManualAnimations> animations = std::make_shared<ManualAnimations>();
@@ -76,6 +86,22 @@ struct PanelFixture {
 };
 
 } // namespace
+
+TEST(LauncherControllerTest, ThePanelIsOnEveryDesktopOnceAndAsksForTheFocusAtEachShowing) {
+    PanelFixture t;
+    auto own = std::make_shared<RecordingOwnWindows>();
+    const PlatformScope<OwnWindows> scope(own);
+    t.launcher.show();
+    ASSERT_TRUE(t.launcher.panel());
+    const quintptr id = t.launcher.panel()->winId();
+    ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 1; })) << own->activated.size();
+    t.launcher.hide();
+    t.animations->finishAll();
+    t.launcher.show();
+    ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 2; })) << own->activated.size();
+    EXPECT_EQ(own->onAllDesktops, QList<quintptr>{id}) << "built once, placed once";
+    EXPECT_EQ(own->activated, (QList<quintptr>{id, id}));
+}
 
 TEST(LauncherControllerTest, FramesAndRippleOrigins) {
     struct FrameCase {

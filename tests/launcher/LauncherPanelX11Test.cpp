@@ -3,11 +3,13 @@
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
-#include "launcher/grid/LauncherRoot.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/panel/LauncherPanel.h"
+#include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/X11Desktop.h"
+#include "platform/local/X11OwnWindows.h"
 #include "support/ModelFixture.h"
 #include "support/X11Child.h"
 #include "support/X11Fixture.h"
@@ -137,6 +139,7 @@ struct X11Panel {
     ModelFixture f;
     PlatformScope<Screens> screens{std::make_shared<LocalScreens>()};
     PlatformScope<GlobalHotkeys> keys{std::make_shared<LocalGlobalHotkeys>(true)};
+    PlatformScope<OwnWindows> own{std::make_shared<X11OwnWindows>(X11Desktop::openAppDisplay())};
     LauncherController& launcher = LauncherController::shared();
     OtherClient user;
 

@@ -1,6 +1,5 @@
 #include "launcher/LauncherState.h"
 
-#include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
 
 #include <QSignalSpy>
@@ -215,7 +214,7 @@ TEST(LauncherStateTest, GoClampsAnimatesTheStripAndClearsTheHighlight) {
 
 TEST(LauncherStateTest, BackStepsOutOneLayerAtATime) {
     StateFixture t(3);
-    LauncherController::shared().show();
+    QSignalSpy hide(&t.state, &LauncherState::hideRequested);
     t.state.setSelected({StateFixture::appID(0)});
     t.state.setOpenFolder(QUuid::createUuid());
     t.state.setQuery(QStringLiteral("app"));
@@ -235,9 +234,9 @@ TEST(LauncherStateTest, BackStepsOutOneLayerAtATime) {
     EXPECT_EQ(t.state.highlight(), std::nullopt);
     t.state.back();
     EXPECT_FALSE(t.state.showWindows());
-    EXPECT_TRUE(LauncherController::shared().isShown());
-    t.state.back();
-    EXPECT_FALSE(LauncherController::shared().isShown());
+    EXPECT_EQ(hide.count(), 0);
+    t.state.back(); // nothing left to step out of: the launcher is to hide
+    EXPECT_EQ(hide.count(), 1);
 }
 
 TEST(LauncherStateTest, MoveAndStepKeepTheHighlightInTheList) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IconSource.h"
+#include "platform/local/PictureDecoder.h"
 
 #include <QColor>
 #include <QHash>
@@ -53,6 +54,12 @@ public:
             return image;
         }
         return {};
+    }
+
+    /// The user's pictures are read and decoded as on this computer.
+    QImage picture(const QString& path, int pixels) const override {
+        const auto bytes = PictureDecoder::readRegularFile(path);
+        return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
     }
 
     /// Lets `count` held lookups go on.

@@ -17,6 +17,8 @@ struct IcnsPicture {
 
 /// An icon file holding each picture as a PNG entry, in the given order.
 QByteArray makeIcns(const QList<IcnsPicture>& pictures);
+/// An icon file holding one picture of that type.
+QByteArray makeIcns(const QByteArray& type, const QImage& picture);
 
 /// A bundle "<folder>/<name>.app" whose Info.plist names "AppIcon" (no
 /// extension) and whose Resources hold `icns` as "AppIcon.icns".

@@ -104,8 +104,8 @@ void VelmoraProcess::signal(int number) {
         ::kill(static_cast<pid_t>(process_->processId()), number);
 }
 
-bool VelmoraProcess::pause() {
-    return running() && stopProcess(pid());
+bool VelmoraProcess::pause(int ms) {
+    return running() && stopProcess(pid(), ms);
 }
 
 void VelmoraProcess::resume() {

@@ -55,9 +55,11 @@ public:
     int exitCode() const;
     qint64 pid() const { return process_->processId(); }
     void signal(int number);
-    /// Stops the process and waits until all its threads are stopped
-    /// (`stopProcess`); false when they did not stop.
-    bool pause();
+    /// Stops the process (SIGSTOP) and waits until every thread of it is
+    /// stopped (`stopProcess`): the signal only becomes pending, and a thread
+    /// still running may answer a request meanwhile. False when they did not
+    /// stop within `ms`.
+    [[nodiscard]] bool pause(int ms = kWaitMs);
     /// Lets a paused process go on.
     void resume();
 

@@ -2,6 +2,8 @@
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "platform/GameControllers.h"
+#include "platform/local/SdlGameControllers.h"
 #include "support/ModelFixture.h"
 
 #include <QTimer>
@@ -19,6 +21,7 @@ namespace {
 /// through SDL, driven by setting its buttons and axes.
 struct PadFixture {
     ModelFixture f;
+    PlatformScope<GameControllers> controllers{std::make_shared<SdlGameControllers>()};
     int device = -1;
     SDL_Joystick* pad = nullptr;
     ControllerInput& input = ControllerInput::shared();
@@ -112,6 +115,7 @@ TEST(ControllerInputTest, MenuTogglesAndButtonsAndStickDriveTheLauncher) {
 
 TEST(ControllerInputTest, ThePumpRunsOnlyWithAControllerOrRightAfterTheDevicesChanged) {
     ModelFixture f;
+    PlatformScope<GameControllers> controllers{std::make_shared<SdlGameControllers>()};
     f.makeModel();
     ControllerInput& input = ControllerInput::shared();
     input.update();
@@ -148,4 +152,54 @@ TEST(ControllerInputTest, ThePumpRunsOnlyWithAControllerOrRightAfterTheDevicesCh
     f.model().setPrefs(prefs);
     input.devicesChanged();
     EXPECT_FALSE(input.pumpTimer().isActive());
+}
+
+namespace {
+
+/// Controllers whose events and direction the test sets.
+class FakeGameControllers : public GameControllers {
+public:
+    QList<Event> pending;
+    QPointF pointing;
+    int count = 1;
+    bool start() override { return true; }
+    void openAttached() override {}
+    QList<Event> poll() override { return std::exchange(pending, {}); }
+    std::optional<QPointF> direction(int) const override { return pointing; }
+    int attached() const override { return count; }
+};
+
+} // namespace
+
+TEST(ControllerInputTest, AnyControllerServiceDrivesTheLauncherAndNoneStartsNothing) {
+    ModelFixture f;
+    f.makeModel();
+    const QString id = QStringLiteral("com.example.app");
+    f.model().setApps({{id, InstalledApp{id, id, "/apps/" + id}}});
+    f.model().setBoard(Board({Tile::app(id)}, {}, {}, {}));
+    ControllerInput& input = ControllerInput::shared();
+    LauncherController& launcher = LauncherController::shared();
+    {
+        // Without a controller service the setting does nothing.
+        input.update();
+        EXPECT_FALSE(input.pumpTimer().isActive());
+        EXPECT_EQ(input.attached(), 0);
+    }
+    auto pads = std::make_shared<FakeGameControllers>();
+    const PlatformScope<GameControllers> scope(pads);
+    Shared<ControllerInput>::Scope fresh;
+    ControllerInput& withPads = ControllerInput::shared();
+    withPads.update();
+    EXPECT_TRUE(withPads.pumpTimer().isActive());
+    using Kind = GameControllers::Event::Kind;
+    pads->pending = {{Kind::button, 0, GameControllers::Button::menu, true}};
+    withPads.pump();
+    EXPECT_TRUE(launcher.isShown());
+    pads->pointing = {0, -1}; // down: one row
+    pads->pending = {{Kind::axis, 0, GameControllers::Button::other, false}};
+    withPads.pump();
+    EXPECT_EQ(launcher.state().highlight(), 0) << "the first step only lights the first item";
+    pads->pending = {{Kind::button, 0, GameControllers::Button::home, true}};
+    withPads.pump();
+    EXPECT_FALSE(launcher.isShown());
 }

@@ -1,12 +1,12 @@
 #include "system/WindowManager.h"
 
-#include "app/SelfTest.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
 #include "system/ServiceCalls.h"
+#include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QGuiApplication>
@@ -30,8 +30,6 @@ struct Windows : ModelFixture {
             WindowManager::close(id);
         if (LauncherController::shared().isShown())
             LauncherController::shared().hide();
-        SettingsView::requestedTab.reset();
-        WorkspacesView::requestedSelection.reset();
     }
 };
 
@@ -124,13 +122,12 @@ TEST(WindowManagerTest, ShowingAnOpenWindowCallsNoBuilderAndKeepsItsTitle) {
     WindowManager::close(ID::uninstall); // not open: nothing happens
 }
 
-TEST(WindowManagerTest, HeadlessOpensNothingAndKeepsTheRequests) {
+TEST(WindowManagerTest, HeadlessOpensNothing) {
     Windows f;
     AppModel& model = f.makeModel();
     SelfTest::headless = true;
-    const QUuid id = QUuid::createUuid();
     model.openSettings(SettingsTab::look);
-    model.openWorkspaces(id);
+    model.openWorkspaces(QUuid::createUuid());
     int built = 0;
     WindowManager::show(ID::timeMachine, QStringLiteral("Time machine"), true, false, [&] {
         ++built;
@@ -140,8 +137,6 @@ TEST(WindowManagerTest, HeadlessOpensNothingAndKeepsTheRequests) {
     EXPECT_EQ(built, 0);
     EXPECT_FALSE(WindowManager::isOpen(ID::settings));
     EXPECT_FALSE(WindowManager::isOpen(ID::workspaces));
-    EXPECT_EQ(SettingsView::requestedTab, SettingsTab::look);
-    EXPECT_EQ(WorkspacesView::requestedSelection, id);
 }
 
 TEST(WindowManagerTest, FramesAreSavedOnCloseAndComeBackWhenTheyFitOnAScreen) {
@@ -216,16 +211,13 @@ TEST(WindowManagerTest, ARequestedTabReachesAnOpenSettingsWindow) {
     auto* view = qobject_cast<SettingsView*>(WindowManager::content(ID::settings));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->tab(), SettingsTab::look);
-    EXPECT_EQ(SettingsView::requestedTab, std::nullopt);
 
-    // "Layout history…" while the window is open: forward, on that tab, and
-    // no request left over for a later window.
+    // "Layout history…" while the window is open: forward, on that tab.
     LauncherController::shared().show();
     model.openSettings(SettingsTab::backup);
     EXPECT_FALSE(LauncherController::shared().isShown());
     EXPECT_EQ(WindowManager::content(ID::settings), view);
     EXPECT_EQ(view->tab(), SettingsTab::backup);
-    EXPECT_EQ(SettingsView::requestedTab, std::nullopt);
 
     // No tab asked for: the open window stays where it is.
     model.openSettings();
@@ -247,17 +239,14 @@ TEST(WindowManagerTest, ARequestedSelectionReachesAnOpenWorkspacesWindow) {
     auto* view = qobject_cast<WorkspacesView*>(WindowManager::content(ID::workspaces));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->selection(), home);
-    EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
 
     model.openWorkspaces(work);
     EXPECT_EQ(WindowManager::content(ID::workspaces), view);
     EXPECT_EQ(view->selection(), work);
-    EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
 
     // None asked for: brought forward with its selection kept.
     model.openWorkspaces(std::nullopt);
     EXPECT_EQ(view->selection(), work);
-    EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
 }
 
 TEST(WindowManagerTest, UninstallReplacesTheWindowOfAnotherApp) {

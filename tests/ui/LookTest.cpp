@@ -1,10 +1,10 @@
-#include "app/SelfTest.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 #include "support/FakeScreens.h"
 #include "system/Permissions.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 
 #include <QPointer>

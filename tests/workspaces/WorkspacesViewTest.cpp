@@ -80,12 +80,10 @@ TEST(WorkspacesViewTest, SelectsTheRequestedWorkspaceOrTheFirst) {
     const auto c = WorkspaceFixture::workspace("C", {});
     f.m.setWorkspaces({a, b, c});
     {
-        WorkspacesView::requestedSelection = c.id;
-        WorkspacesView view;
+        WorkspacesView view(c.id);
         view.show();
         EXPECT_EQ(view.selection(), c.id);
         EXPECT_EQ(view.editor()->workspaceID(), c.id);
-        EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
         // Picking another row builds a new editor for it.
         QPointer<WorkspaceEditor> old = view.editor();
         auto* list = view.findChild<QListWidget*>();
@@ -187,8 +185,7 @@ TEST(WorkspaceEditorTest, TheLastNameTypedIsOnDiskWhenTheEditorGoes) {
         EditorFixture f;
         ASSERT_TRUE(f.m.updateWorkspace(f.w));
         ASSERT_TRUE(f.m.updateWorkspace(WorkspaceFixture::workspace("Other", {})));
-        WorkspacesView::requestedSelection = f.w.id;
-        WorkspacesView view;
+        WorkspacesView view(f.w.id);
         view.show();
         auto* name = view.editor()->findChild<QLineEdit*>("name");
         name->setFocus();

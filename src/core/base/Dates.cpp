@@ -61,4 +61,10 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone) {
     return day.startOfDay(zone).toUTC();
 }
 
+QString shortTime(const QTime& time, const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return locale.toString(time, format);
+}
+
 } // namespace velmora::Dates

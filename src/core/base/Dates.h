@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
+#include <QTime>
 #include <QTimeZone>
 
 namespace velmora::Dates {
@@ -30,5 +32,10 @@ int minuteOfDay(const QDateTime& date, const QTimeZone& zone);
 /// Local midnight of `day` in `zone`, as a UTC date-time. On a day whose
 /// midnight is skipped by a clock change, the first valid local time.
 QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
+
+/// The time of day in the locale's short style, never with seconds: Qt's
+/// short style of the C locale ("HH:mm:ss") shows them, "9:05 AM" and "09:05"
+/// do not.
+QString shortTime(const QTime& time, const QLocale& locale = QLocale());
 
 } // namespace velmora::Dates

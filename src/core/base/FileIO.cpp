@@ -134,16 +134,33 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
                  QStringLiteral("Could not create the folder “%1”.").arg(info.absolutePath()));
         return false;
     }
+    // Unbuffered, so that every write reaches the file here and its result
+    // is seen: a buffered QSaveFile flushes only when it commits, and a flush
+    // that fails there (a full disk) would still rename the short temporary
+    // file over the good one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(error, file.errorString());
         return false;
     }
-    if (file.write(data) != data.size()) {
-        setError(error, file.errorString());
+    const auto abandon = [&](const QString& why) {
+        setError(error, why);
         file.cancelWriting();
         return false;
+    };
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0)
+            return abandon(file.errorString());
+        written += n;
     }
+    // The data must be on the disk before the rename makes it the file: some
+    // file systems report a full disk or an I/O error only here.
+    if (!file.flush())
+        return abandon(file.errorString());
+    if (::fdatasync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+        return abandon(qt_error_string(errno));
     if (!file.commit()) {
         setError(error, file.errorString());
         return false;

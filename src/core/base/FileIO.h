@@ -37,8 +37,10 @@ std::optional<QByteArray> readStore(const QString& path, qint64 maxBytes);
 void reportStore(const QString& text);
 
 /// Creates the parent folder (with intermediate folders) and writes `data`
-/// atomically: a temporary file beside the target, then a rename. On failure
-/// the old file is untouched and `error` says why.
+/// atomically: a temporary file beside the target, written whole and synced
+/// to the disk, then a rename. Every write and the sync are checked, so a
+/// full disk or an I/O error never puts a short file in the target's place:
+/// on failure the old file is untouched and `error` says why.
 [[nodiscard]] bool writeAtomically(const QString& path, const QByteArray& data,
                                    QString* error = nullptr);
 

@@ -249,10 +249,14 @@ std::vector<InstalledApp> scanInstalled(const QStringList& roots) {
 }
 
 std::optional<InstalledApp> app(const QString& bundlePath) {
-    auto read = readApp(Platform::get<BundleReader>(), bundlePath);
+    auto read = scannedApp(bundlePath);
     if (!read)
         return std::nullopt;
     return std::move(read->app);
+}
+
+std::optional<ScannedApp> scannedApp(const QString& bundlePath) {
+    return readApp(Platform::get<BundleReader>(), bundlePath);
 }
 
 } // namespace velmora::AppDiscovery

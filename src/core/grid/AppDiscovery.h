@@ -94,5 +94,7 @@ std::vector<InstalledApp> scanInstalled(const QStringList& roots);
 /// no identifier, or its information dictionary sets "LSBackgroundOnly" to
 /// the Boolean true.
 std::optional<InstalledApp> app(const QString& bundlePath);
+/// The same with what the bundle declares, as a scan records it.
+std::optional<ScannedApp> scannedApp(const QString& bundlePath);
 
 } // namespace velmora::AppDiscovery

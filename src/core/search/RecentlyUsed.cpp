@@ -1,6 +1,7 @@
 #include "core/search/RecentlyUsed.h"
 
-#include <QFile>
+#include "core/base/FileIO.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -95,10 +96,8 @@ QHash<QString, QDateTime> parse(const QByteArray& xbel) {
 }
 
 QByteArray read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
-        return {};
-    return file.read(kMaxBytes + 1).left(kMaxBytes);
+    // Never a blocking open: the path may name a FIFO or a device.
+    return FileIO::read(path, kMaxBytes).value_or(QByteArray());
 }
 
 QHash<QString, QDateTime> load(const QString& path) {

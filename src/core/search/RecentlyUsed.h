@@ -53,8 +53,8 @@ QList<Bookmark> bookmarks(const QByteArray& xbel);
 /// absolute path. Entries that carry no readable time are left out.
 QHash<QString, QDateTime> parse(const QByteArray& xbel);
 
-/// The bytes of the list at `path`; empty when it is missing, unreadable or
-/// larger than `kMaxBytes`.
+/// The bytes of the list at `path`; empty when it is missing, unreadable,
+/// not a regular file (a FIFO is never waited on) or larger than `kMaxBytes`.
 QByteArray read(const QString& path);
 
 /// `parse` of the file at `path`; empty when `read` gives nothing.

@@ -108,7 +108,9 @@ void EmptyGrid::refresh() {
     }
     buttons_->addStretch(1);
     // A wrapped note is as tall as its lines at its width, not cut to the
-    // height of one guessed width.
+    // height of one guessed width, and measured in its own font: the style
+    // sheet's larger size applies only once the label is polished.
+    note_->ensurePolished();
     note_->setFixedHeight(note_->heightForWidth(note_->width()));
 }
 

@@ -3,9 +3,11 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderGrid.h"
+#include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileGrid.h"
 #include "ui/Blur.h"
-#include "ui/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,75 +44,6 @@ QString trimHorizontal(const QString& text) {
     return text.mid(start, end - start);
 }
 } // namespace
-
-// ----- FolderGrid ---------------------------------------------------------------------
-
-FolderGrid::FolderGrid(AppModel& model, LauncherState& state, QWidget* parent)
-    : TileGrid(model, state, parent) {}
-
-void FolderGrid::setApps(const QStringList& apps, int columns) {
-    apps_ = apps;
-    columns_ = std::max(columns, 1);
-    update();
-}
-
-QList<TileGrid::Cell> FolderGrid::cells() const {
-    QList<Cell> out;
-    const double s = iconSize();
-    const double cellWidth = GridMetrics::cellWidth(s);
-    const double cellHeight = GridMetrics::cellHeight(s, labels());
-    const double rowWidth = columns_ * cellWidth + (columns_ - 1) * kColumnGap;
-    const double left = std::max((width() - rowWidth) / 2, kPadding);
-    out.reserve(apps_.size());
-    for (int i = 0; i < int(apps_.size()); ++i) {
-        const int column = i % columns_;
-        const int row = i / columns_;
-        const QRectF rect(left + column * (cellWidth + kColumnGap),
-                          kPadding + row * (cellHeight + kRowGap), cellWidth, cellHeight);
-        out.append(Cell{Tile::app(apps_.at(i)), i, rect, true});
-    }
-    return out;
-}
-
-double FolderGrid::contentHeight() const {
-    if (apps_.isEmpty())
-        return 2 * kPadding;
-    const int rows = int((apps_.size() + columns_ - 1) / columns_);
-    return rows * GridMetrics::cellHeight(iconSize(), labels()) + (rows - 1) * kRowGap +
-           2 * kPadding;
-}
-
-// ----- FolderStyleButton --------------------------------------------------------------
-
-FolderStyleButton::FolderStyleButton(QWidget* parent) : QAbstractButton(parent) {
-    setText(localized("Folder style"));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    QFont f = font();
-    f.setPixelSize(13);
-    setFont(f);
-    setFixedSize(sizeHint());
-}
-
-QSize FolderStyleButton::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {kStyleSymbol + 5 + metrics.horizontalAdvance(text()) + 2,
-            std::max(metrics.height(), kStyleSymbol) + 4};
-}
-
-void FolderStyleButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(isDown() ? 0.6 : 1.0);
-    const QRectF symbol(0, (height() - kStyleSymbol) / 2.0, kStyleSymbol, kStyleSymbol);
-    Symbols::paint(p, symbol, QStringLiteral("paintpalette"), Qt::white, kStyleSymbol);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(kStyleSymbol + 5, 0, width() - kStyleSymbol - 5, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
-// ----- FolderOverlay ------------------------------------------------------------------
 
 FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, double tileIcon, bool labels,
                                               const QSizeF& maxSize) {

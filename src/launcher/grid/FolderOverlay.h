@@ -1,8 +1,5 @@
 #pragma once
 
-#include "launcher/grid/TileGrid.h"
-
-#include <QAbstractButton>
 #include <QPixmap>
 #include <QSizeF>
 #include <QStringList>
@@ -18,45 +15,10 @@ class QScrollArea;
 namespace velmora {
 
 class AppModel;
+class FolderGrid;
+class FolderStyleButton;
 class LauncherState;
 struct Prefs;
-
-/// The tiles of an open folder: fixed columns of S + 44 with 16 between
-/// them and 22 between rows, centred, 8 of padding on every side. Cells are
-/// numbered from 0 in the panel, so hints and the keyboard highlight count
-/// positions in the folder.
-class FolderGrid : public TileGrid {
-    Q_OBJECT
-public:
-    FolderGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
-
-    void setApps(const QStringList& apps, int columns);
-    const QStringList& apps() const { return apps_; }
-    int columns() const { return columns_; }
-    QList<Cell> cells() const override;
-    /// The height all rows need, padding included.
-    double contentHeight() const;
-
-    static constexpr double kColumnGap = 16;
-    static constexpr double kRowGap = 22;
-    static constexpr double kPadding = 8;
-
-private:
-    QStringList apps_;
-    int columns_ = 3;
-};
-
-/// The footer's "Folder style" button: a palette symbol and the text in
-/// white, without a border. A click asks for the folder style menu.
-class FolderStyleButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit FolderStyleButton(QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 /// The panel of one open folder over the blurred grid: its title, which can
 /// be edited, the folder's apps in a scrolling grid, and a footer with the

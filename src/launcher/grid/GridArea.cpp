@@ -2,30 +2,22 @@
 
 #include "app/AppModel.h"
 #include "core/ask/AskQuery.h"
-#include "core/search/Calculator.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/EmptyGrid.h"
-#include "launcher/grid/GridMetrics.h"
-#include "launcher/grid/TileGrid.h"
 #include "launcher/search/FileSearch.h"
-#include "launcher/search/SearchExtrasView.h"
 #include "launcher/search/WindowsView.h"
-#include "ui/Symbols.h"
 
-#include "core/base/Localized.h"
+#include "launcher/grid/PageGrid.h"
+#include "launcher/grid/PagedGrid.h"
+#include "launcher/search/SearchResults.h"
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace velmora {
 
 namespace {
-
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 QScrollArea* scroller(QWidget* content, QWidget* parent) {
     auto* area = new QScrollArea(parent);
@@ -55,93 +47,6 @@ bool isBlank(const QString& query) {
 }
 
 } // namespace
-
-// ----- SearchResults ------------------------------------------------------------
-
-SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 20);
-    column->setSpacing(18);
-    hits_ = new PageGrid(model, state, this);
-    moreTitle_ = plainLabel(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 10px; "
-                                           "font-weight: 600; letter-spacing: 1.2px;"),
-                            this);
-    more_ = new PageGrid(model, state, this);
-    extrasBox_ = new QWidget(this);
-    auto* extras = new QVBoxLayout(extrasBox_);
-    extras->setContentsMargins(0, 0, 0, 0);
-    extrasView_ = new SearchExtrasView(extrasBox_);
-    extras->addWidget(extrasView_);
-    hasFileResults_ = [](const QString& query) {
-        return !FileSearch::shared().resultsFor(query).isEmpty();
-    };
-
-    noMatch_ = new QWidget(this);
-    auto* block = new QVBoxLayout(noMatch_);
-    block->setContentsMargins(0, 60, 0, 0);
-    block->setSpacing(8);
-    auto* glass = plainLabel(QStringLiteral("color: rgba(255,255,255,0.6);"), noMatch_);
-    glass->setFont(Symbols::font(34));
-    glass->setText(Symbols::materialName(QStringLiteral("magnifyingglass")));
-    noMatchTitle_ =
-        plainLabel(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 20px;"), noMatch_);
-    auto* tip =
-        plainLabel(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 16px;"), noMatch_);
-    tip->setText(
-        localized("Try what the app does (\u201Cedit photos\u201D), maths (\u201C12*7\u201D) or "
-                  "\u201C:\u201D for emoji"));
-    block->addWidget(glass);
-    block->addWidget(noMatchTitle_);
-    block->addWidget(tip);
-
-    column->addWidget(hits_);
-    column->addWidget(moreTitle_);
-    column->addWidget(more_);
-    column->addWidget(extrasBox_, 0, Qt::AlignHCenter);
-    column->addWidget(noMatch_);
-    column->addStretch(1);
-}
-
-void SearchResults::setFileResults(std::function<bool(const QString&)> hasResults) {
-    hasFileResults_ = std::move(hasResults);
-}
-
-void SearchResults::refresh() {
-    const QString& query = state_.query();
-    const bool emoji = query.startsWith(QLatin1Char(':'));
-    QStringList hits, more;
-    if (!emoji) {
-        hits = model_.search(query);
-        const QSet<QString> except(hits.begin(), hits.end());
-        more = model_.purposeSearch(query, except);
-    }
-    std::vector<Tile> hitTiles, moreTiles;
-    hitTiles.reserve(size_t(hits.size()));
-    for (const QString& id : hits)
-        hitTiles.push_back(Tile::app(id));
-    for (const QString& id : more)
-        moreTiles.push_back(Tile::app(id));
-    hits_->setTiles(std::move(hitTiles), 0, 0, true);
-    more_->setTiles(std::move(moreTiles), int(hits.size()), 0, true);
-    hits_->setVisible(!hits.isEmpty());
-    more_->setVisible(!more.isEmpty());
-    moreTitle_->setVisible(!more.isEmpty());
-    if (!more.isEmpty())
-        moreTitle_->setText(localized("APPS FOR \u201C%1\u201D").arg(query.toUpper()));
-    extrasBox_->setMaximumWidth(
-        int(GridMetrics::gridWidth(state_.columns(), GridMetrics::iconSize(model_.prefs()))));
-
-    extrasView_->setQuery(query);
-    const bool files = hasFileResults_ && hasFileResults_(query);
-    const bool nothing = hits.isEmpty() && more.isEmpty() && !emoji &&
-                         !Calculator::evaluate(query).has_value() && !files;
-    noMatch_->setVisible(nothing);
-    if (nothing)
-        noMatchTitle_->setText(localized("Nothing matches \u201C%1\u201D").arg(query));
-}
-
-// ----- GridArea -------------------------------------------------------------------
 
 GridArea::View GridArea::viewFor(const QString& query, bool showWindows, bool vertical,
                                  bool noTiles) {

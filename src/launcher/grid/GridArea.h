@@ -3,12 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
-class QVBoxLayout;
 
 namespace velmora {
 
@@ -17,44 +14,8 @@ class EmptyGrid;
 class LauncherState;
 class PageGrid;
 class PagedGrid;
-class SearchExtrasView;
+class SearchResults;
 class WindowsView;
-
-/// The search results: the name hits, the purpose matches under their
-/// title, the search extras and, when nothing at all matches, the no-match
-/// block. Cells are numbered hits first, then purpose matches, as the
-/// keyboard counts them.
-class SearchResults : public QWidget {
-    Q_OBJECT
-public:
-    SearchResults(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
-
-    /// Searches the query again and lays the results out.
-    void refresh();
-    PageGrid& hits() const { return *hits_; }
-    PageGrid& more() const { return *more_; }
-    QLabel& moreTitle() const { return *moreTitle_; }
-    /// The no-match block (shown or not).
-    QWidget& noMatch() const { return *noMatch_; }
-    QLabel& noMatchTitle() const { return *noMatchTitle_; }
-    /// The search extras (calculator row, emoji grid, files).
-    SearchExtrasView& extras() const { return *extrasView_; }
-    /// Tells whether file results answer the query now (by default the
-    /// shared file search's results for it).
-    void setFileResults(std::function<bool(const QString& query)> hasResults);
-
-private:
-    AppModel& model_;
-    LauncherState& state_;
-    PageGrid* hits_;
-    QLabel* moreTitle_;
-    PageGrid* more_;
-    QWidget* extrasBox_;
-    SearchExtrasView* extrasView_;
-    QWidget* noMatch_;
-    QLabel* noMatchTitle_;
-    std::function<bool(const QString&)> hasFileResults_;
-};
 
 /// The launcher's main area. It shows, the first that applies: the Ask
 /// panel for an Ask question, the search results, the open-windows list,

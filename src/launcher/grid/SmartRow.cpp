@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "core/base/Enumeration.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "launcher/grid/GridMetrics.h"
 #include "ui/PressStyle.h"
 
@@ -27,7 +26,7 @@ SmartRowItem::SmartRowItem(AppModel& model, QString bundleID, double side, QWidg
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this] {
         model_.launch(bundleID_);
-        LauncherController::shared().hide();
+        model_.hideLauncher();
     });
     connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
         if (id == bundleID_)

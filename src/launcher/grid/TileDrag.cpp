@@ -4,6 +4,8 @@
 #include "core/grid/AutoFolders.h"
 
 #include "core/base/Localized.h"
+#include "platform/FileOpener.h"
+#include "platform/Platform.h"
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -182,6 +184,22 @@ bool save(AppModel& model, const std::optional<Edit>& edit) {
     model.setBoard(edit->board);
     model.saveBoard(edit->reason);
     return true;
+}
+
+int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID) {
+    const auto app = model.apps().constFind(bundleID);
+    if (app == model.apps().constEnd())
+        return 0;
+    const auto opener = Platform::find<FileOpener>();
+    int requests = 0;
+    for (const QUrl& file : files) {
+        if (opener)
+            (void)opener->open(file, app->url); // a refusal is not reported
+        ++requests;
+    }
+    if (requests > 0)
+        AppModel::shared().hideLauncher();
+    return requests;
 }
 
 } // namespace velmora::TileDrag

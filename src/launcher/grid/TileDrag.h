@@ -91,5 +91,10 @@ std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload);
 /// true when it did.
 bool save(AppModel& model, const std::optional<Edit>& edit);
 
+/// Opens each file dropped on an app's tile with that installed app, one
+/// request per file, then hides the launcher. An app that is not installed
+/// opens nothing and the launcher stays. Gives the number of requests made.
+int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID);
+
 } // namespace TileDrag
 } // namespace velmora

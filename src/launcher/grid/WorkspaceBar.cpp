@@ -2,19 +2,14 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
+#include "launcher/grid/AllAppsToggle.h"
+#include "launcher/grid/NewWorkspaceButton.h"
 #include "launcher/grid/SessionChip.h"
-#include "ui/Brand.h"
-#include "ui/PressStyle.h"
+#include "launcher/grid/WorkspaceChip.h"
 #include "ui/Symbols.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-
-#include <cmath>
 
 namespace velmora {
 
@@ -34,135 +29,6 @@ constexpr int kChipText = 12;
 constexpr int kChipSymbol = 13;
 constexpr int kSymbolGap = 5;
 } // namespace
-
-// ----- WorkspaceChip ---------------------------------------------------------------------
-
-WorkspaceChip::WorkspaceChip(AppModel& model, const Workspace& workspace, int position,
-                             QWidget* parent)
-    : QAbstractButton(parent), model_(model), workspace_(workspace), press_(new PressStyle(this)) {
-    setText(workspace_.name);
-    setFont(semibold(font(), kChipText));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setToolTip(plainTooltip(tooltip(workspace_.name, position)));
-    setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { model_.open(workspace_, std::nullopt); });
-}
-
-QString WorkspaceChip::tooltip(const QString& name, int position) {
-    if (position >= 0 && position < 9)
-        return Localized::text(QStringLiteral("Open %1 (Ctrl+%2)")).arg(name).arg(position + 1);
-    return Localized::text(QStringLiteral("Open %1")).arg(name);
-}
-
-QString WorkspaceChip::plainTooltip(const QString& text) {
-    // Tooltips take rich text when it looks like markup; a workspace name
-    // is the user's and is shown as written, so it is escaped inside a
-    // paragraph that is always read as rich text.
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
-}
-
-bool WorkspaceChip::highlighted() const {
-    return model_.activeWorkspace() == workspace_.id;
-}
-
-std::unique_ptr<QMenu> WorkspaceChip::contextMenu() {
-    auto menu = std::make_unique<QMenu>();
-    const QUuid id = workspace_.id;
-    AppModel* model = &model_;
-    menu->addAction(localized("Edit workspace\u2026"), menu.get(),
-                    [model, id] { model->openWorkspaces(id); });
-    return menu;
-}
-
-QSize WorkspaceChip::sizeHint() const {
-    const QFontMetrics metrics(font());
-    const int content = kChipSymbol + kSymbolGap + metrics.horizontalAdvance(text());
-    return {content + 24, std::max(metrics.height(), kChipSymbol) + 12};
-}
-
-void WorkspaceChip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    press_->transform(p, box);
-    p.setPen(Qt::NoPen);
-    p.setBrush(highlighted() ? Brand::accent() : QColor(255, 255, 255, 31)); // 0.12
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    const QRectF symbol(12, (height() - kChipSymbol) / 2.0, kChipSymbol, kChipSymbol);
-    Symbols::paint(p, symbol, workspace_.symbol, Qt::white, kChipSymbol);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(symbol.right() + kSymbolGap, 0, width(), height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
-void WorkspaceChip::contextMenuEvent(QContextMenuEvent* event) {
-    const auto menu = contextMenu();
-    menu->exec(event->globalPos());
-    event->accept();
-}
-
-// ----- AllAppsToggle ---------------------------------------------------------------------
-
-AllAppsToggle::AllAppsToggle(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setText(localized("All apps"));
-    setToolTip(QStringLiteral("Ctrl+0"));
-    setFont(semibold(font(), 11));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(sizeHint());
-}
-
-QSize AllAppsToggle::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 18, metrics.height() + 8};
-}
-
-void AllAppsToggle::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = isChecked() ? Brand::accent() : QColor(255, 255, 255, 38);
-    if (isDown())
-        fill = fill.darker(120);
-    p.setPen(QPen(QColor(255, 255, 255, isChecked() ? 0 : 40), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(box, 6, 6);
-    p.setPen(QColor(255, 255, 255, isChecked() ? 255 : 220));
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-// ----- NewWorkspaceButton ----------------------------------------------------------------
-
-NewWorkspaceButton::NewWorkspaceButton(QWidget* parent) : QAbstractButton(parent) {
-    const QString label = localized("New workspace");
-    setToolTip(label);
-    setAccessibleName(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(28, 28);
-}
-
-bool NewWorkspaceButton::hitButton(const QPoint& pos) const {
-    // The whole circle takes clicks, the corners outside it do not.
-    const QPointF d = QPointF(pos) - QRectF(rect()).center();
-    return std::hypot(d.x(), d.y()) <= 14;
-}
-
-void NewWorkspaceButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, isDown() ? 46 : 26)); // white at 0.10
-    p.drawEllipse(QRectF(rect()));
-    Symbols::paint(p, QRectF(rect()), QStringLiteral("plus"), QColor(255, 255, 255, 179), 12);
-}
-
-// ----- WorkspaceBar ----------------------------------------------------------------------
 
 WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     row_ = new QHBoxLayout(this);

@@ -102,4 +102,8 @@ void saveLayout(AppModel& model, LauncherState& state) {
         model.saveLayout(*answer);
 }
 
+void show(AppModel& model, LauncherState& state, const QPoint& at) {
+    MenuEntries::exec(entries(model, state), at);
+}
+
 } // namespace velmora::BackgroundMenu

@@ -3,6 +3,7 @@
 #include "launcher/menus/MenuEntry.h"
 
 #include <QList>
+#include <QPoint>
 
 namespace velmora {
 
@@ -15,6 +16,8 @@ class LauncherState;
 namespace BackgroundMenu {
 
 QList<MenuEntry> entries(AppModel& model, LauncherState& state);
+/// Shows the menu at `at`, global coordinates.
+void show(AppModel& model, LauncherState& state, const QPoint& at);
 
 /// The "Save this layout" alert: saves the board under the typed name
 /// ("Save"), or nothing. The launcher stays open while it is up.

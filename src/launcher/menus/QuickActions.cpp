@@ -4,7 +4,6 @@
 #include "core/base/Localized.h"
 #include "core/history/RecentDocuments.h"
 #include "core/search/RecentlyUsed.h"
-#include "launcher/LauncherController.h"
 #include "platform/DesktopApps.h"
 #include "platform/FileOpener.h"
 #include "platform/Platform.h"
@@ -113,7 +112,7 @@ QList<MenuEntry> entries(AppModel& model, const QString& bundleID) {
                         if (app != m->apps().constEnd() && opener)
                             (void)opener->open(url, app->url);
                     }
-                    LauncherController::shared().hide();
+                    AppModel::shared().hideLauncher();
                 },
                 url.toLocalFile());
             item.toolTip = url.toLocalFile();
@@ -142,7 +141,7 @@ QList<MenuEntry> entries(AppModel& model, const QString& bundleID) {
                 [windows, running, app = *app, window] {
                     windows->raise(window);
                     running->activate(app);
-                    LauncherController::shared().hide();
+                    AppModel::shared().hideLauncher();
                 },
                 QString::number(items.size())));
         }

@@ -4,7 +4,6 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/Workspace.h"
-#include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/menus/BoardEdit.h"
 #include "launcher/menus/QuickActions.h"
@@ -86,7 +85,7 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
     out.append(MenuEntry::item(localized("Open"), [m, id] {
         if (m)
             m->launch(id);
-        LauncherController::shared().hide();
+        AppModel::shared().hideLauncher();
     }));
     out.append(MenuEntry::item(localized("Show in Finder"), [m, id] {
         if (m) {
@@ -95,7 +94,7 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
             if (app != m->apps().constEnd() && reveal)
                 reveal->reveal({app->url}, {});
         }
-        LauncherController::shared().hide();
+        AppModel::shared().hideLauncher();
     }));
     out.append(MenuEntry::item(localized("Copy Path"), [m, id] {
         if (!m)
@@ -216,6 +215,11 @@ void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bund
     if (!model.updateWorkspace(copy))
         return;
     Toast::show(formatted("Added to %@", copy.name), QStringLiteral("rectangle.3.group"), 1.8);
+}
+
+void show(AppModel& model, LauncherState& state, const Tile& tile,
+          const std::optional<QUuid>& inFolder, const QPoint& at) {
+    MenuEntries::exec(entries(model, state, tile, inFolder), at);
 }
 
 } // namespace velmora::TileMenu

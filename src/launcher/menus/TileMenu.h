@@ -4,6 +4,7 @@
 #include "launcher/menus/MenuEntry.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QUuid>
 
@@ -25,6 +26,9 @@ namespace TileMenu {
 /// it, none on the main grid.
 QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Tile& tile,
                          const std::optional<QUuid>& inFolder);
+/// Shows the menu of `tile` at `at`, global coordinates.
+void show(AppModel& model, LauncherState& state, const Tile& tile,
+          const std::optional<QUuid>& inFolder, const QPoint& at);
 
 /// Whether "Uninstall…" is offered for the app: it is installed, lives
 /// outside the system folder, is not a system app and is not this program.

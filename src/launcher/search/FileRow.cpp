@@ -1,5 +1,6 @@
 #include "launcher/search/FileRow.h"
 
+#include "app/AppModel.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/search/FileIcon.h"
@@ -178,7 +179,7 @@ void FileRow::paintEvent(QPaintEvent*) {
 
 void FileRow::open() {
     (void)Platform::get<UrlOpener>().open(url_);
-    LauncherController::shared().hide();
+    AppModel::shared().hideLauncher();
 }
 
 void FileRow::quickLook() {
@@ -187,7 +188,7 @@ void FileRow::quickLook() {
 
 void FileRow::showInFinder() {
     Platform::get<FileReveal>().reveal({url_.toLocalFile()}, {});
-    LauncherController::shared().hide();
+    AppModel::shared().hideLauncher();
 }
 
 void FileRow::copy() {

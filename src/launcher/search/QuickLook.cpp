@@ -1,6 +1,6 @@
 #include "launcher/search/QuickLook.h"
 
-#include "launcher/LauncherController.h"
+#include "app/AppModel.h"
 #include "launcher/search/PreviewWindow.h"
 
 namespace velmora {
@@ -15,7 +15,7 @@ QuickLook::~QuickLook() {
 
 void QuickLook::show(const QUrl& url) {
     url_ = url;
-    LauncherController::shared().hide();
+    AppModel::shared().hideLauncher();
     if (!window_)
         window_ = new PreviewWindow;
     window_->showFile(url.toLocalFile());

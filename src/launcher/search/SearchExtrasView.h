@@ -57,37 +57,4 @@ private:
     QList<QWidget*> files_;
 };
 
-/// The calculator's result row: "=" symbol, the value in 28-point
-/// semibold digits, and "↩ copies" at its end.
-class CalculatorRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    CalculatorRow(const QString& value, QWidget* parent = nullptr);
-    const QString& value() const { return value_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString value_;
-    PressStyle* press_;
-};
-
-/// One emoji cell: the emoji in a 44-point square.
-class EmojiCell : public QAbstractButton {
-    Q_OBJECT
-public:
-    EmojiCell(const QString& emoji, const QString& name, QWidget* parent = nullptr);
-    const QString& emoji() const { return emoji_; }
-    QSize sizeHint() const override { return {44, 44}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString emoji_;
-    PressStyle* press_;
-};
-
 } // namespace velmora

@@ -3,63 +3,19 @@
 #include "platform/RunningApps.h"
 #include "platform/WindowSystem.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class QGridLayout;
 
 namespace velmora {
 
-/// One clickable line of a window card: a symbol and a text; a rounded
-/// highlight while the pointer is over it.
-class WindowRow : public QAbstractButton {
-    Q_OBJECT
-public:
-    WindowRow(const QString& title, const QString& symbol, QWidget* parent = nullptr);
-    const QString& title() const { return title_; }
-    const QString& symbol() const { return symbol_; }
-    bool hover() const { return hover_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    QString title_;
-    QString symbol_;
-    bool hover_ = false;
-};
-
-/// One running application: its icon, name and "Hidden" badge, and a row
-/// per window title (or one row that brings the app to the front).
-class WindowsCard : public QWidget {
-    Q_OBJECT
-public:
-    WindowsCard(const QPixmap& icon, const QString& name, bool hidden, const QStringList& titles,
-                bool trusted, std::function<void()> bringToFront, std::function<void(int)> raise,
-                QWidget* parent = nullptr);
-
-    const QString& name() const { return name_; }
-    bool hidden() const { return hidden_; }
-    QList<WindowRow*> rows() const { return rows_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString name_;
-    bool hidden_;
-    QList<WindowRow*> rows_;
-};
+class WindowsCard;
 
 /// The open windows of the running applications, shown by the grid area in
 /// place of the pages: one card per regular application (not this one), in

@@ -1,7 +1,8 @@
 #include "platform/local/FirefoxSession.h"
 
+#include "core/base/FileIO.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,11 +27,16 @@ std::optional<QByteArray> decode(const QByteArray& file) {
     const auto* header = reinterpret_cast<const unsigned char*>(file.constData() + 8);
     const quint32 size = quint32(header[0]) | quint32(header[1]) << 8 | quint32(header[2]) << 16 |
                          quint32(header[3]) << 24;
-    if (qint64(size) > kMaxDecodedBytes || file.size() - 12 > qint64(INT_MAX))
+    const qint64 compressed = file.size() - 12;
+    // An LZ4 block expands at most 255-fold (a long match costs one byte per
+    // 255 bytes it repeats), so a size beyond that is a lie that must not
+    // decide how much is allocated.
+    if (qint64(size) > kMaxDecodedBytes || qint64(size) > compressed * kMaxExpansion ||
+        compressed > qint64(INT_MAX))
         return std::nullopt;
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     const int written =
-        LZ4_decompress_safe(file.constData() + 12, out.data(), int(file.size() - 12), int(size));
+        LZ4_decompress_safe(file.constData() + 12, out.data(), int(compressed), int(size));
     if (written < 0 || quint32(written) != size)
         return std::nullopt;
     return out;
@@ -47,10 +53,15 @@ QStringList tabs(const QByteArray& sessionJson) {
                 continue;
             // "index" counts from 1; without it the last entry is current.
             qsizetype index = entries.size() - 1;
-            if (const QJsonValue stored = object.value(QStringLiteral("index")); stored.isDouble())
-                index = qsizetype(stored.toDouble()) - 1;
-            if (index < 0 || index >= entries.size())
-                continue;
+            if (const QJsonValue stored = object.value(QStringLiteral("index"));
+                stored.isDouble()) {
+                // Checked while still a double: converting one beyond the
+                // integer range is undefined.
+                const double position = stored.toDouble();
+                if (!(position >= 1 && position < double(entries.size()) + 1))
+                    continue;
+                index = qsizetype(position) - 1;
+            }
             const QString url =
                 entries.at(index).toObject().value(QStringLiteral("url")).toString();
             if (!url.isEmpty())
@@ -98,10 +109,10 @@ QStringList recoveryFiles(const QString& home) {
 
 QStringList openTabs(const QString& home) {
     for (const QString& path : recoveryFiles(home)) {
-        QFile file(path);
-        if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+        const auto file = FileIO::read(path, kMaxFileBytes);
+        if (!file)
             continue;
-        if (const auto json = decode(file.read(kMaxFileBytes)))
+        if (const auto json = decode(*file))
             return tabs(*json);
     }
     return {};

@@ -44,13 +44,6 @@ using LaunchContext = std::unique_ptr<GAppLaunchContext, ObjectUnref>;
 
 const QString kSuffix = QStringLiteral(".desktop");
 
-/// Reads the entry file at `path`; null when it cannot be read, is not an
-/// application, or its TryExec or Exec program is not installed.
-AppInfo readEntry(const QString& path) {
-    const QByteArray file = QFile::encodeName(path);
-    return AppInfo(g_desktop_app_info_new_from_filename(file.constData()));
-}
-
 /// Entry files larger than this are not application entries.
 constexpr qsizetype kMaxEntryBytes = 1024 * 1024;
 
@@ -97,6 +90,20 @@ KeyFile loadKeys(int folder, const char* name, QByteArray& buffer) {
     return keys;
 }
 
+/// The key file at `path`, read as `loadKeys` reads entries; null when it
+/// cannot be read or parsed.
+KeyFile loadKeys(const QString& path) {
+    const QFileInfo info(path);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return KeyFile(nullptr, &g_key_file_unref);
+    QByteArray buffer;
+    KeyFile keys = loadKeys(folder, QFile::encodeName(info.fileName()).constData(), buffer);
+    ::close(folder);
+    return keys;
+}
+
 /// What makes an entry file the same file with the same content as before:
 /// a change of any of these means it must be read again.
 struct FileStamp {
@@ -123,23 +130,26 @@ std::optional<FileStamp> stampOf(int folder, const char* name) {
                      nanoseconds(status.st_ctim)};
 }
 
+/// The value of `key` in the entry group; empty when it is missing.
+QByteArray entryString(GKeyFile* keys, const char* key) {
+    // Asked first: GLib words an error for a missing key even when no one
+    // wants it, which is most of the cost of a lookup.
+    if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr))
+        return {};
+    char* text = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+    QByteArray bytes(text);
+    g_free(text);
+    return bytes;
+}
+
 /// The programs GIO requires of an entry before it accepts it: its TryExec
 /// and the program of its Exec line, taken as GIO takes them.
 QList<QByteArray> programsOf(GKeyFile* keys) {
-    const auto value = [&](const char* key) {
-        // Asked first: GLib words an error for a missing key even when no
-        // one wants it, which is most of the cost of a lookup.
-        if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr))
-            return QByteArray();
-        char* text = g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
-        QByteArray bytes(text);
-        g_free(text);
-        return bytes;
-    };
     QList<QByteArray> programs;
-    if (const QByteArray tryExec = value(G_KEY_FILE_DESKTOP_KEY_TRY_EXEC); !tryExec.isEmpty())
+    if (const QByteArray tryExec = entryString(keys, G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+        !tryExec.isEmpty())
         programs.append(tryExec);
-    if (const QByteArray exec = value(G_KEY_FILE_DESKTOP_KEY_EXEC); !exec.isEmpty()) {
+    if (const QByteArray exec = entryString(keys, G_KEY_FILE_DESKTOP_KEY_EXEC); !exec.isEmpty()) {
         int count = 0;
         char** words = nullptr;
         if (g_shell_parse_argv(exec.constData(), &count, &words, nullptr)) {
@@ -178,22 +188,114 @@ QString utf8(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-QStringList categoriesOf(GDesktopAppInfo* info) {
-    return utf8(g_desktop_app_info_get_categories(info))
+bool entryFlag(GKeyFile* keys, const char* key) {
+    return g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr) &&
+           g_key_file_get_boolean(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr);
+}
+
+QList<QByteArray> entryList(GKeyFile* keys, const char* key) {
+    QList<QByteArray> items;
+    if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr))
+        return items;
+    gsize count = 0;
+    char** list = g_key_file_get_string_list(keys, G_KEY_FILE_DESKTOP_GROUP, key, &count, nullptr);
+    for (gsize i = 0; list && i < count; ++i)
+        items.append(QByteArray(list[i]));
+    g_strfreev(list);
+    return items;
+}
+
+/// Whether the keys describe an application entry as GIO takes one: the
+/// file starts with the "Desktop Entry" group, its Type is "Application"
+/// and its Exec line, when it has one, can be split into words. Whether its
+/// programs are installed is asked apart (`programsOf`).
+bool isApplication(GKeyFile* keys) {
+    char* start = g_key_file_get_start_group(keys);
+    const bool entryGroup = start && std::strcmp(start, G_KEY_FILE_DESKTOP_GROUP) == 0;
+    g_free(start);
+    if (!entryGroup || entryString(keys, G_KEY_FILE_DESKTOP_KEY_TYPE) !=
+                           QByteArray(G_KEY_FILE_DESKTOP_TYPE_APPLICATION))
+        return false;
+    const QByteArray exec = entryString(keys, G_KEY_FILE_DESKTOP_KEY_EXEC);
+    if (exec.isEmpty())
+        return true;
+    char** words = nullptr;
+    if (!g_shell_parse_argv(exec.constData(), nullptr, &words, nullptr))
+        return false;
+    g_strfreev(words);
+    return true;
+}
+
+/// The desktops named in $XDG_CURRENT_DESKTOP, as GIO takes them: names of
+/// letters, digits, '-' and '_' only.
+QList<QByteArray> currentDesktops() {
+    QList<QByteArray> desktops;
+    for (const QByteArray& name : qgetenv("XDG_CURRENT_DESKTOP").split(':')) {
+        const bool valid = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+            return g_ascii_isalnum(c) || c == '-' || c == '_';
+        });
+        if (valid)
+            desktops.append(name);
+    }
+    return desktops;
+}
+
+/// Whether the entry is shown on this desktop: not NoDisplay, and allowed by
+/// its OnlyShowIn and NotShowIn lists (the first current desktop that either
+/// list names decides).
+bool shownHere(GKeyFile* keys) {
+    if (entryFlag(keys, G_KEY_FILE_DESKTOP_KEY_NO_DISPLAY))
+        return false;
+    const QList<QByteArray> only = entryList(keys, G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN);
+    const QList<QByteArray> notIn = entryList(keys, G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN);
+    for (const QByteArray& desktop : currentDesktops()) {
+        if (only.contains(desktop))
+            return true;
+        if (notIn.contains(desktop))
+            return false;
+    }
+    return !g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN,
+                               nullptr);
+}
+
+/// The program an entry runs, as GIO names it: the first word of its Exec
+/// line, as written.
+QString executableOf(GKeyFile* keys) {
+    const QByteArray exec = entryString(keys, G_KEY_FILE_DESKTOP_KEY_EXEC);
+    qsizetype start = 0;
+    while (start < exec.size() && exec[start] == ' ')
+        ++start;
+    qsizetype end = start;
+    while (end < exec.size() && exec[end] != ' ')
+        ++end;
+    return QString::fromUtf8(exec.mid(start, end - start));
+}
+
+QString localizedName(GKeyFile* keys) {
+    char* value = g_key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP,
+                                               G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+    const QString text = utf8(value);
+    g_free(value);
+    return text;
+}
+
+QStringList categoriesOf(GKeyFile* keys) {
+    return QString::fromUtf8(entryString(keys, G_KEY_FILE_DESKTOP_KEY_CATEGORIES))
         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
-/// What GIO made of one entry file when it was last read.
-struct GioReading {
+/// What was read of one entry file when it was last read.
+struct Reading {
     FileStamp stamp;
     /// Whether the file had not changed for a while when it was read, so
     /// that any later change moves its stamp.
     bool settled = false;
-    /// The programs GIO looked for, and whether they were all installed.
+    /// The programs the entry needs, and whether they were all installed.
     QList<QByteArray> programs;
     bool programsFound = true;
-    /// The entry as the grid shows it; none when GIO refused the file or
-    /// the entry is hidden or not shown on this desktop. `name` may be empty.
+    /// The entry as the grid shows it; none when it is not an application
+    /// that can run here, or is hidden or not shown on this desktop. `name`
+    /// may be empty.
     struct Shown {
         QString name;
         std::optional<QString> category;
@@ -203,10 +305,13 @@ struct GioReading {
     std::optional<Shown> shown;
 };
 
-/// Reads the entry file `name` in the folder open as `folder` through GIO.
-GioReading readThroughGio(int folder, const char* name, const FileStamp& stamp, QByteArray& buffer,
-                          ProgramLookup& lookup, qint64 settle) {
-    GioReading reading;
+/// Reads the entry file `name` in the folder open as `folder` from its keys
+/// alone. GIO's own app objects are never made here: making one starts
+/// GIO's walk of every applications folder, which follows linked folders
+/// and never ends in a folder that links to itself.
+Reading readEntryFile(int folder, const char* name, const FileStamp& stamp, QByteArray& buffer,
+                      ProgramLookup& lookup, qint64 settle) {
+    Reading reading;
     reading.stamp = stamp;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -216,15 +321,49 @@ GioReading readThroughGio(int folder, const char* name, const FileStamp& stamp, 
         return reading;
     reading.programs = programsOf(keys.get());
     reading.programsFound = lookup.allFound(reading.programs);
-    const AppInfo info(g_desktop_app_info_new_from_keyfile(keys.get()));
-    if (!info || g_desktop_app_info_get_is_hidden(info.get()) ||
-        !g_app_info_should_show(G_APP_INFO(info.get())))
+    if (!reading.programsFound || !isApplication(keys.get()) ||
+        entryFlag(keys.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN) || !shownHere(keys.get()))
         return reading;
-    reading.shown = GioReading::Shown{utf8(g_app_info_get_name(G_APP_INFO(info.get()))),
-                                      GioDesktopApps::categoryIdentifier(categoriesOf(info.get())),
-                                      utf8(g_desktop_app_info_get_startup_wm_class(info.get())),
-                                      utf8(g_app_info_get_executable(G_APP_INFO(info.get())))};
+    reading.shown = Reading::Shown{
+        localizedName(keys.get()), GioDesktopApps::categoryIdentifier(categoriesOf(keys.get())),
+        QString::fromUtf8(entryString(keys.get(), "StartupWMClass")), executableOf(keys.get())};
     return reading;
+}
+
+/// Whether GIO's own walk of its applications folders (made once when the
+/// first app object is made, and again after a folder changed) ends soon:
+/// it enters every folder below them and follows links to folders, so a
+/// link cycle, or a link to a large tree, would keep it going for ever.
+/// The walk is retraced with a budget of folders.
+bool gioWalkIsBounded() {
+    int budget = 512;
+    std::vector<QByteArray> folders;
+    folders.emplace_back(QByteArray(g_get_user_data_dir()) + "/applications");
+    for (const char* const* dir = g_get_system_data_dirs(); *dir; ++dir)
+        folders.emplace_back(QByteArray(*dir) + "/applications");
+    while (!folders.empty()) {
+        const QByteArray folder = std::move(folders.back());
+        folders.pop_back();
+        DIR* dir = ::opendir(folder.constData());
+        if (!dir)
+            continue;
+        while (const dirent* item = ::readdir(dir)) {
+            const QByteArray name(item->d_name);
+            if (name == "." || name == ".." || name.endsWith(".desktop"))
+                continue;
+            const QByteArray path = folder + '/' + name;
+            struct stat status {};
+            if (::stat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                continue;
+            if (--budget < 0) {
+                ::closedir(dir);
+                return false;
+            }
+            folders.push_back(path);
+        }
+        ::closedir(dir);
+    }
+    return true;
 }
 
 /// The user's languages as GLib picks translations by them: a remembered
@@ -474,14 +613,10 @@ LaunchContext newStartupContext() {
 /// The localized Name of an entry that GIO will not run (its program is
 /// missing), read from the key file alone.
 std::optional<QString> unusableEntryName(const QString& path) {
-    std::unique_ptr<GKeyFile, void (*)(GKeyFile*)> file(g_key_file_new(), &g_key_file_unref);
-    const QByteArray name = QFile::encodeName(path);
-    if (!g_key_file_load_from_file(file.get(), name.constData(), G_KEY_FILE_NONE, nullptr))
+    const KeyFile keys = loadKeys(path);
+    if (!keys)
         return std::nullopt;
-    char* value = g_key_file_get_locale_string(file.get(), G_KEY_FILE_DESKTOP_GROUP,
-                                               G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
-    const QString text = utf8(value);
-    g_free(value);
+    const QString text = localizedName(keys.get());
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -531,7 +666,7 @@ struct GioDesktopApps::Memory {
     QMutex lock;
     QByteArray languages;
     /// By the entry file's path.
-    QHash<QString, GioReading> readings;
+    QHash<QString, Reading> readings;
 };
 
 GioDesktopApps::GioDesktopApps(std::chrono::milliseconds settle)
@@ -545,14 +680,14 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
     // The remembered readings are taken for this scan and replaced by its
     // own after it; a scan running meanwhile reads everything through GIO.
     const QByteArray languages = languageKey();
-    QHash<QString, GioReading> before;
+    QHash<QString, Reading> before;
     {
         const QMutexLocker locker(&memory_->lock);
         if (memory_->languages == languages)
             before.swap(memory_->readings);
         memory_->readings.clear();
     }
-    QHash<QString, GioReading> after;
+    QHash<QString, Reading> after;
     after.reserve(before.size());
     ProgramLookup programs;
     std::vector<Entry> found;
@@ -573,10 +708,10 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
             const auto known = before.find(path);
             const bool same = known != before.end() && known->settled && known->stamp == *stamp &&
                               known->programsFound == programs.allFound(known->programs);
-            const GioReading& reading =
+            const Reading& reading =
                 *after.insert(path, same ? std::move(*known)
-                                         : readThroughGio(folderFd, file, *stamp, buffer, programs,
-                                                          memory_->settle));
+                                         : readEntryFile(folderFd, file, *stamp, buffer, programs,
+                                                         memory_->settle));
             if (const auto& shown = reading.shown)
                 found.push_back({identifier, shown->name.isEmpty() ? identifier : shown->name, path,
                                  shown->category, shown->wmClass, shown->executable});
@@ -589,10 +724,37 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
 }
 
 std::optional<QString> GioDesktopApps::category(const QString& path) const {
-    const AppInfo info = readEntry(path);
-    if (!info)
+    const KeyFile keys = loadKeys(path);
+    ProgramLookup programs;
+    if (!keys || !isApplication(keys.get()) || !programs.allFound(programsOf(keys.get())))
         return std::nullopt;
-    return categoryIdentifier(categoriesOf(info.get()));
+    return categoryIdentifier(categoriesOf(keys.get()));
+}
+
+GDesktopAppInfo* GioDesktopApps::openEntry(const QString& path) {
+    const KeyFile keys = loadKeys(path);
+    ProgramLookup programs;
+    if (!keys || !isApplication(keys.get()) || !programs.allFound(programsOf(keys.get())))
+        return nullptr;
+    if (gioWalkIsBounded())
+        return g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
+    // GIO's walk would not end: the entry is started from its command line
+    // alone, which makes no walk (no working folder, icon or D-Bus start).
+    const QByteArray exec = entryString(keys.get(), G_KEY_FILE_DESKTOP_KEY_EXEC);
+    if (exec.isEmpty())
+        return nullptr;
+    int flags = G_APP_INFO_CREATE_NONE;
+    if (entryFlag(keys.get(), G_KEY_FILE_DESKTOP_KEY_TERMINAL))
+        flags |= G_APP_INFO_CREATE_NEEDS_TERMINAL;
+    if (entryFlag(keys.get(), G_KEY_FILE_DESKTOP_KEY_STARTUP_NOTIFY))
+        flags |= G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION;
+    if (exec.contains("%u") || exec.contains("%U"))
+        flags |= G_APP_INFO_CREATE_SUPPORTS_URIS;
+    const QByteArray name = localizedName(keys.get()).toUtf8();
+    GAppInfo* info = g_app_info_create_from_commandline(exec.constData(),
+                                                        name.isEmpty() ? nullptr : name.constData(),
+                                                        GAppInfoCreateFlags(flags), nullptr);
+    return info ? G_DESKTOP_APP_INFO(info) : nullptr;
 }
 
 QStringList GioDesktopApps::watchFolders() const {
@@ -623,7 +785,7 @@ DesktopApps::Launch GioDesktopApps::launch(const QString& path) {
         result.failure = Failure::notFound;
         return result;
     }
-    const AppInfo info = readEntry(path);
+    const AppInfo info(openEntry(path));
     if (!info) {
         result.name = unusableEntryName(path).value_or(result.name);
         result.failure = Failure::cannotRun;

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <memory>
 
+// GIO's type, named without its headers (they clash with Qt's).
+typedef struct _GDesktopAppInfo GDesktopAppInfo;
+
 namespace velmora {
 
 /// The freedesktop application entries of this machine, read and started
@@ -13,10 +16,13 @@ namespace velmora {
 /// in "applications" under each folder of "$XDG_DATA_DIRS" (default
 /// "/usr/local/share:/usr/share"), earlier folders first; the environment is
 /// read on every call, so a changed environment takes effect at the next
-/// scan. Each entry is read from its file, never through GIO's process-wide
-/// list of apps, which keeps reading safe on worker threads.
+/// scan. Each entry is read from its keys as GIO reads them (the same
+/// acceptance and visibility rules), never through GIO's app objects:
+/// making one starts GIO's own walk of the applications folders, which
+/// follows linked folders and never ends where a folder links to itself.
+/// Our walk does not follow linked folders.
 ///
-/// What GIO made of each entry file is remembered between scans, keyed by
+/// What was read of each entry file is remembered between scans, keyed by
 /// the file's identity, size and times, so a rescan reads through GIO only
 /// the entries that are new or changed. The programs an entry needs (its
 /// TryExec and the program of its Exec line) are looked up again on every
@@ -38,6 +44,13 @@ public:
     std::optional<QString> category(const QString& path) const override;
     QStringList watchFolders() const override;
     Launch launch(const QString& path) override;
+
+    /// The entry file at `path` ready to be started by GIO (the caller
+    /// releases it with g_object_unref); null when it is not an application
+    /// that can run here. When GIO's own walk of its applications folders
+    /// would not end (a linked folder cycle), the entry is made from its
+    /// command line alone rather than by GIO's loader.
+    static GDesktopAppInfo* openEntry(const QString& path);
 
     /// The applications folders, highest priority first, without repeats.
     static QStringList applicationFolders();

@@ -1,6 +1,7 @@
 #include "platform/local/GioFileOpener.h"
 
 #include "platform/DesktopApps.h"
+#include "platform/local/GioDesktopApps.h"
 
 // GIO's headers name struct members "signals", which Qt defines as a macro.
 #pragma push_macro("signals")
@@ -14,7 +15,7 @@ namespace velmora {
 bool GioFileOpener::open(const QUrl& file, const QString& appPath) {
     if (!file.isLocalFile() || !DesktopApps::isEntry(appPath))
         return false;
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(appPath.toLocal8Bit().constData());
+    GDesktopAppInfo* info = GioDesktopApps::openEntry(appPath);
     if (!info)
         return false;
     const QByteArray uri = file.toEncoded();

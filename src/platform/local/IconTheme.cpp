@@ -13,6 +13,10 @@
 namespace velmora {
 namespace {
 
+/// Largest icon size a theme folder may claim, in pixels, scale included;
+/// a folder claiming more is not a folder of fixed-size icons.
+constexpr qint64 kMaxFolderPixels = 1 << 16;
+
 const QStringList& extensions() {
     static const QStringList list = {QStringLiteral(".png"), QStringLiteral(".svg"),
                                      QStringLiteral(".xpm")};
@@ -97,9 +101,12 @@ std::optional<IconTheme::Theme> IconTheme::readTheme(const QString& name) const 
                 continue;
             const auto keys = groups.value(sub);
             Folder folder;
-            const int scale =
+            // Multiplied as 64-bit numbers and checked before they become a
+            // size: index files come from any theme the user installs.
+            const qint64 scale =
                 std::max(1, keys.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
-            folder.size = keys.value(QStringLiteral("Size")).toInt() * scale;
+            const qint64 size = qint64(keys.value(QStringLiteral("Size")).toInt()) * scale;
+            folder.size = size > 0 && size <= kMaxFolderPixels ? int(size) : 0;
             folder.scalable = keys.value(QStringLiteral("Type")) == QStringLiteral("Scalable");
             if (folder.size <= 0 && !folder.scalable)
                 continue;

@@ -78,6 +78,11 @@ QImage LocalIconSource::appIcon(const QString& location, int pixels) const {
     return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
 }
 
+QImage LocalIconSource::picture(const QString& path, int pixels) const {
+    const auto bytes = PictureDecoder::readRegularFile(path, PictureDecoder::kMaxFileBytes);
+    return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+}
+
 QImage LocalIconSource::themeIcon(const QStringList& names, int pixels) const {
     for (const QString& name : names) {
         // Icon names only: nothing that could lead out of the theme folders.

@@ -15,6 +15,7 @@ public:
 
     QImage appIcon(const QString& location, int pixels) const override;
     QImage themeIcon(const QStringList& names, int pixels) const override;
+    QImage picture(const QString& path, int pixels) const override;
 
     /// The picture file of the app at `location`; empty when it names none.
     QString iconFile(const QString& location, int pixels) const;

@@ -1,12 +1,12 @@
 #include "platform/local/LocalLoginItem.h"
 
+#include "core/base/FileIO.h"
 #include "core/base/Localized.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -96,23 +96,19 @@ std::optional<QString> LocalLoginItem::setEnabled(bool on) {
     }
     if (executable_.isEmpty())
         return Localized::text(QStringLiteral("The program's location is unknown."));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                             "Type=Application\n"
-                                             "Name=velmora\n"
-                                             "Exec=") +
-                              quotedExec(executable_) +
-                              QStringLiteral("\n"
-                                             "Terminal=false\n"
-                                             "X-GNOME-Autostart-enabled=true\n");
-        file.write(entry.toUtf8());
-        if (file.commit())
-            return std::nullopt;
-    }
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=velmora\n"
+                                         "Exec=") +
+                          quotedExec(executable_) +
+                          QStringLiteral("\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n");
+    QString error;
+    if (FileIO::writeAtomically(path, entry.toUtf8(), &error))
+        return std::nullopt;
     return Localized::format(QStringLiteral("“%@” couldn't be saved."), {path}) + QLatin1Char(' ') +
-           file.errorString();
+           error;
 }
 
 } // namespace velmora

@@ -34,7 +34,9 @@
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
+#include "platform/local/SdlGameControllers.h"
 #include "platform/local/X11Desktop.h"
+#include "platform/local/X11OwnWindows.h"
 
 #include <QIcon>
 
@@ -59,11 +61,12 @@ void installLocalPlatform() {
     Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     // One connection to the X11 display (none offscreen or on Wayland) serves
-    // the running apps and the windows of other apps.
+    // the running apps, the windows of other apps and the app's own panel.
     const auto desktop = X11Desktop::openAppDisplay();
     Platform::install<RunningApps>(
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
+    Platform::install<OwnWindows>(std::make_shared<X11OwnWindows>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());
@@ -76,6 +79,7 @@ void installLocalPlatform() {
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
+    Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }

@@ -2,9 +2,16 @@
 
 #include "core/base/FileIO.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+
+#include <unistd.h>
 
 namespace velmora {
 
@@ -29,6 +36,70 @@ std::unique_ptr<QSettings> openSettings(const QString& file) {
                                         .arg(file));
     }
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+/// A value as the INI file holds it, for comparing what was written with
+/// what was read back (a boolean or a number reads back as text).
+QString asWritten(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char('\n'));
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    return value.toString();
+}
+
+/// True when the file of `settings` reads back as the values it holds. The
+/// file is read under a name of its own (a hard link), so that QSettings
+/// reads the disk rather than the copy it keeps of the file it wrote. True
+/// when no such name can be made: nothing can be checked then.
+bool readsBack(const QSettings& settings) {
+    static std::atomic<int> checks{0};
+    const QByteArray native = QFile::encodeName(settings.fileName());
+    const QByteArray check = native + ".check-" +
+                             QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                             QByteArray::number(++checks);
+    if (::link(native.constData(), check.constData()) != 0)
+        return true;
+    bool same = false;
+    {
+        const QSettings written(QFile::decodeName(check), QSettings::IniFormat);
+        QStringList keys = settings.allKeys();
+        QStringList writtenKeys = written.allKeys();
+        keys.sort();
+        writtenKeys.sort();
+        same = written.status() == QSettings::NoError && keys == writtenKeys &&
+               std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) {
+                   return asWritten(written.value(key)) == asWritten(settings.value(key));
+               });
+    }
+    ::unlink(check.constData());
+    return same;
+}
+
+/// Writes the changes of `settings` to its file. QSettings writes through a
+/// buffered QSaveFile whose failing last flush (a full disk) still puts the
+/// short file in place, so the old file is kept under a second name (a hard
+/// link, which takes no room) while it writes, and the new one is read back:
+/// a file that does not read back as written is replaced by the old one
+/// (or removed, when there was none) and reported.
+void save(QSettings& settings) {
+    const QByteArray native = QFile::encodeName(settings.fileName());
+    const QByteArray previous = native + ".previous";
+    ::unlink(previous.constData());
+    const bool kept = ::link(native.constData(), previous.constData()) == 0;
+    settings.sync();
+    if (settings.status() == QSettings::NoError && readsBack(settings)) {
+        if (kept)
+            ::unlink(previous.constData());
+        return;
+    }
+    if (kept)
+        ::rename(previous.constData(), native.constData());
+    else
+        ::unlink(native.constData());
+    FileIO::reportStore(QStringLiteral("%1 could not be saved (is the disk full?); it was left as "
+                                       "it was.")
+                            .arg(settings.fileName()));
 }
 
 } // namespace
@@ -56,13 +127,13 @@ QVariant LocalUserDefaults::value(const QString& key) const {
 void LocalUserDefaults::setValue(const QString& key, const QVariant& value) {
     std::lock_guard lock(mutex_);
     settings().setValue(key, value);
-    settings().sync();
+    save(settings());
 }
 
 void LocalUserDefaults::remove(const QString& key) {
     std::lock_guard lock(mutex_);
     settings().remove(key);
-    settings().sync();
+    save(settings());
 }
 
 QString LocalUserDefaults::filePath() const {

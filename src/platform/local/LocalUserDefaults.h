@@ -10,7 +10,9 @@
 namespace velmora {
 
 /// User defaults in an INI file through QSettings. Each change is written
-/// out at once (QSettings replaces the file atomically).
+/// out at once (QSettings replaces the file atomically) and read back: when
+/// the file did not come out whole (a full disk), the old file is put back
+/// and the failure is reported on the standard error.
 class LocalUserDefaults : public UserDefaults {
 public:
     /// Largest settings file opened: the settings, the Focus filter and the

@@ -20,3 +20,11 @@ TEST(DatesTest, SecondsFromFilesKeepTheirOrderAtAnyMagnitude) {
     }
     EXPECT_LT(Dates::fromSecondsSince1970(std::numeric_limits<double>::quiet_NaN()), now);
 }
+
+TEST(DatesTest, ShortTimesShowNoSeconds) {
+    const QTime time(9, 5, 30);
+    EXPECT_EQ(Dates::shortTime(time, QLocale::c()), "09:05");
+    EXPECT_EQ(Dates::shortTime(time, QLocale(QLocale::German, QLocale::Germany)), "09:05");
+    EXPECT_FALSE(Dates::shortTime(time, QLocale(QLocale::English, QLocale::UnitedStates))
+                     .contains(QStringLiteral(":30")));
+}

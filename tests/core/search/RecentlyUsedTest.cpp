@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace velmora;
 
 namespace {
@@ -96,4 +103,20 @@ TEST(RecentlyUsedTest, FilesOfOneAppNewestFirstExistingOnlyAtMostTheLimit) {
 
     // The last-used dates of the file search read the same bookmarks.
     EXPECT_EQ(RecentlyUsed::parse(xbel(body)).size(), 15);
+}
+
+// A FIFO (or a device) in place of the list must never block the reader: a
+// menu reads the list on the main thread, and a quit waits for the file
+// search that reads it on a worker.
+TEST(RecentlyUsedTest, AFifoInPlaceOfTheListIsNotWaitedOn) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recently-used.xbel"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return RecentlyUsed::load(path); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading a FIFO blocked";
+        // Lets the blocked reader go: a writer opens and leaves at once.
+        ::close(::open(QFile::encodeName(path).constData(), O_WRONLY));
+    }
+    EXPECT_TRUE(reading.get().isEmpty());
 }

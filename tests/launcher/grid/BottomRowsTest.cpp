@@ -7,11 +7,13 @@
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/WorkspaceBar.h"
 
-#include "app/SelfTest.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/AllAppsToggle.h"
+#include "launcher/grid/NewWorkspaceButton.h"
+#include "launcher/grid/WorkspaceChip.h"
 #include "settings/SettingsView.h"
+#include "support/RecordingSurfaces.h"
 #include "support/WorkspaceFixture.h"
-#include "system/ServiceCalls.h"
 #include "ui/Brand.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -29,14 +31,15 @@ using namespace velmora::test;
 
 namespace {
 
-/// Window requests are only noted, no window opens.
+/// What the model shows is only recorded: no window opens.
 struct Headless {
-    Headless() {
-        SelfTest::headless = true;
-        WorkspacesView::requestedSelection.reset();
-        SettingsView::requestedTab.reset();
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    SurfacesScope scope{surfaces};
+    /// The last window asked for.
+    std::optional<WindowRequest> lastWindow() const {
+        return surfaces->windows.isEmpty() ? std::nullopt
+                                           : std::optional(surfaces->windows.constLast());
     }
-    ~Headless() { SelfTest::headless = false; }
 };
 
 /// Workspaces "W1"… with the apps "a" and "b" installed.
@@ -156,13 +159,12 @@ TEST(BottomRowsTest, WorkspaceChipsActAndNameTheirKeys) {
 
     // A click opens the workspace untimed and hides the launcher; the chip
     // of the open workspace turns to the accent colour.
-    ServiceCalls::clear();
     bar.chips().at(1)->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(t.m.activeWorkspace(), t.list.at(1).id);
     ASSERT_TRUE(t.m.session());
     EXPECT_FALSE(t.m.session()->ends);
-    EXPECT_GE(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_GE(headless.surfaces->calls.count(QStringLiteral("hideLauncher")), 1);
     EXPECT_EQ(chipNames(bar).at(1), QStringLiteral("W2*"));
     const QImage image = shot(bar, QStringLiteral("workspace-bar.png"));
     const auto fill = [&](int i) {
@@ -186,10 +188,9 @@ TEST(BottomRowsTest, WorkspaceChipsActAndNameTheirKeys) {
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Edit workspace\u2026"));
     menu->actions().at(0)->trigger();
-    EXPECT_EQ(WorkspacesView::requestedSelection, t.list.at(2).id);
-    WorkspacesView::requestedSelection.reset();
+    EXPECT_EQ(headless.lastWindow(), WindowRequest::workspaces(t.list.at(2).id));
     bar.newButton().click();
-    EXPECT_EQ(WorkspacesView::requestedSelection, std::nullopt);
+    EXPECT_EQ(headless.lastWindow(), WindowRequest::workspaces());
     EXPECT_EQ(bar.newButton().accessibleName(), QStringLiteral("New workspace"));
     EXPECT_EQ(t.m.workspaces().size(), 10) << "the button creates nothing";
 
@@ -363,19 +364,18 @@ TEST(BottomRowsTest, GridShortcutsReachTheModel) {
     EmptyGrid empty(t.m);
     auto* history = empty.findChild<QAbstractButton*>(QStringLiteral("layoutHistory"));
     ASSERT_TRUE(history);
-    ServiceCalls::clear();
     history->click();
-    EXPECT_EQ(SettingsView::requestedTab, SettingsTab::backup);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_EQ(headless.lastWindow(), WindowRequest::settings(SettingsTab::backup));
+    EXPECT_EQ(headless.surfaces->calls, QStringList{"hideLauncher"});
 
     // A smart-row app launches, then the launcher hides, even when nothing
     // could be opened.
-    ServiceCalls::clear();
+    headless.surfaces->calls.clear();
     SmartRowItem known(t.m, QStringLiteral("a"), 48);
     known.click();
     SmartRowItem unknown(t.m, QStringLiteral("gone"), 48);
     unknown.click();
     DeferredRunningApps::settle();
     EXPECT_EQ(t.desk->log.filter(QStringLiteral("open")), QStringList{"open a active"});
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 2);
+    EXPECT_EQ(headless.surfaces->calls, QStringList({"hideLauncher", "hideLauncher"}));
 }

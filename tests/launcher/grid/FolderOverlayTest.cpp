@@ -2,10 +2,12 @@
 // of an edited title.
 
 #include "launcher/grid/FolderOverlay.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderGrid.h"
+#include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
 

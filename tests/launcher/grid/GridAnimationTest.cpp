@@ -2,13 +2,15 @@
 // tile's hover and drop looks, and the open-folder panel coming and going.
 
 #include "launcher/grid/FolderTransition.h"
-#include "launcher/grid/GridChrome.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/grid/HabitSuggestionBar.h"
 #include "launcher/grid/TileGrid.h"
 #include "launcher/grid/TileMotion.h"
 #include "launcher/grid/TilePainter.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderOverlay.h"
+#include "launcher/grid/PagedGrid.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 

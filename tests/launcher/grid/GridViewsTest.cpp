@@ -1,14 +1,20 @@
 #include "launcher/grid/EmptyGrid.h"
 #include "launcher/grid/FolderIcon.h"
 #include "launcher/grid/GridArea.h"
-#include "launcher/grid/GridChrome.h"
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/grid/HabitSuggestionBar.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileGrid.h"
 #include "launcher/grid/TilePainter.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/FolderOverlay.h"
+#include "launcher/grid/PageDots.h"
+#include "launcher/grid/PageGrid.h"
+#include "launcher/grid/PagedGrid.h"
+#include "launcher/grid/WorkspaceBar.h"
+#include "launcher/search/SearchResults.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ManualAnimationDriver.h"
@@ -44,6 +50,8 @@ struct GridFixture {
     PlatformScope<FileOpener> openerScope{opener};
 
     explicit GridFixture(int count = 12) {
+        // Launches and hides act as on the launcher's own state.
+        LauncherController::shared().attach(state);
         AppModel& m = f.makeModel();
         QHash<QString, InstalledApp> apps;
         Board board;

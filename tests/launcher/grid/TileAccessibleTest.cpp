@@ -4,7 +4,9 @@
 
 #include "launcher/grid/TileGrid.h"
 
+#include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/PagedGrid.h"
 #include "support/ModelFixture.h"
 
 #include <QAccessible>
@@ -23,6 +25,8 @@ struct A11yFixture {
     LauncherState state;
 
     A11yFixture() {
+        // Launches act as on the launcher's own state.
+        LauncherController::shared().attach(state);
         AppModel& m = f.makeModel();
         QHash<QString, InstalledApp> apps;
         Board board;

@@ -2,7 +2,7 @@
 #include "launcher/menus/FolderStyleMenu.h"
 
 #include "launcher/menus/MenuFixture.h"
-#include "settings/SettingsView.h"
+#include "support/RecordingSurfaces.h"
 
 #include <QAction>
 #include <QMenu>
@@ -63,18 +63,20 @@ TEST(BackgroundMenuTest, EntriesAndWhereTheyLead) {
               (QStringList{"org.example.Clock", "folder:Games", "org.example.Notes"}));
     EXPECT_EQ(MenuFixture::hides(), 0);
 
-    SettingsView::requestedTab.reset();
-    t.choose(menu, {"Settings…"});
-    EXPECT_FALSE(SettingsView::requestedTab);
-    t.choose(menu, {"Layout History…"});
-    t.choose(menu, {"Time Machine…"});
-    t.choose(menu, {"Workspaces…"});
-    for (const char* window : {"settings", "timeMachine", "workspaces"})
-        EXPECT_GE(ServiceCalls::count(QStringLiteral("WindowManager.show.") +
-                                      QString::fromLatin1(window)),
-                  1)
-            << window;
-    EXPECT_GE(MenuFixture::hides(), 4);
+    // The windows are asked for with what they should show.
+    auto surfaces = std::make_shared<RecordingSurfaces>();
+    {
+        const SurfacesScope scope(surfaces);
+        t.choose(menu, {"Settings…"});
+        t.choose(menu, {"Layout History…"});
+        t.choose(menu, {"Time Machine…"});
+        t.choose(menu, {"Workspaces…"});
+    }
+    EXPECT_EQ(surfaces->windows,
+              QList<WindowRequest>({WindowRequest::settings(),
+                                    WindowRequest::settings(SettingsTab::backup),
+                                    WindowRequest::timeMachine(), WindowRequest::workspaces()}));
+    EXPECT_GE(surfaces->calls.count(QStringLiteral("hideLauncher")), 4);
 }
 
 TEST(BackgroundMenuTest, SaveThisLayoutSavesTheTrimmedNameOrNothing) {

@@ -6,6 +6,8 @@
 #include "launcher/search/PreviewWindow.h"
 #include "launcher/search/QuickLook.h"
 #include "launcher/search/SearchExtrasView.h"
+#include "launcher/search/WindowRow.h"
+#include "launcher/search/WindowsCard.h"
 #include "launcher/search/WindowsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeFileFinder.h"

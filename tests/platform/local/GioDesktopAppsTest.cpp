@@ -2,6 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "platform/Platform.h"
+#include "platform/local/GioFileOpener.h"
 #include "platform/local/LocalRunningApps.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -397,4 +401,54 @@ TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
         EXPECT_EQ(*result, c.error);
         EXPECT_TRUE(running.running().isEmpty());
     }
+}
+
+// Linked folders that loop (a link to the folder itself, and one to its
+// parent from below) must not trap a scan, a category lookup, a start or an
+// open with an app. GIO keeps its own folder list per process, so this runs
+// in a fresh child of the test binary, which is ended if it does not finish.
+TEST(GioDesktopAppsTest, LinkLoopsInAnApplicationsFolderTrapNothing) {
+    if (qEnvironmentVariableIsSet("VELMORA_LOOP_FOLDER_CHILD")) {
+        const QString entry = qEnvironmentVariable("VELMORA_LOOP_FOLDER_CHILD");
+        GioDesktopApps apps;
+        const auto found = apps.entries();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].identifier, QStringLiteral("tool"));
+        EXPECT_EQ(apps.category(entry), QStringLiteral("public.app-category.utilities"));
+        const DesktopApps::Launch launch = apps.launch(entry);
+        EXPECT_EQ(launch.failure, std::nullopt);
+        EXPECT_GT(launch.pid, 0);
+        EXPECT_TRUE(GioFileOpener().open(QUrl::fromLocalFile(entry), entry));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data/applications"));
+    const QString entry = EntryHome::write(folder, QStringLiteral("tool.desktop"),
+                                           QStringLiteral("Name=Tool\nExec=true %f\n"
+                                                          "Categories=Utility;"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), folder + QStringLiteral("/self")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/loop")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(".."), folder + QStringLiteral("/loop/up")));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMORA_LOOP_FOLDER_CHILD"), entry);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), dir.filePath(QStringLiteral("none")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=GioDesktopAppsTest.") +
+         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(90000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    EXPECT_TRUE(finished) << "the child is still walking linked folders";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/formats/Icns.h"
+#include "platform/local/IconTheme.h"
 #include "platform/local/PictureDecoder.h"
 #include "support/FixtureBundles.h"
 #include "support/IcnsFixture.h"
@@ -172,6 +173,32 @@ TEST(LocalIconSourceTest, DesktopEntriesFindTheirIconInTheTheme) {
             EXPECT_EQ(centre(image), c.colour) << c.icon;
         }
     }
+}
+
+// Sizes and scales come from any installed theme's index: a product beyond
+// the integer range is not a size (32-bit arithmetic would wrap it into a
+// plausible one, or overflow).
+TEST(LocalIconSourceTest, ThemeFolderSizesOutOfRangeAreIgnored) {
+    QTemporaryDir dir;
+    const QString icons = dir.filePath(QStringLiteral("icons"));
+    ASSERT_TRUE(FileIO::writeAtomically(
+        icons + QStringLiteral("/Odd/index.theme"),
+        "[Icon Theme]\nName=Odd\nDirectories=wraps,overflows,negative,48\n"
+        "[wraps]\nSize=65537\nScale=65537\n[overflows]\nSize=65536\nScale=65536\n"
+        "[negative]\nSize=-65536\nScale=65536\n[48]\nSize=48\n"));
+    for (const char* folder : {"wraps", "overflows", "negative", "48"})
+        writePng(icons + QStringLiteral("/Odd/%1/only-%1.png").arg(QLatin1String(folder)), 8,
+                 Qt::red);
+    writePng(icons + QStringLiteral("/Odd/overflows/both.png"), 8, Qt::red);
+    writePng(icons + QStringLiteral("/Odd/48/both.png"), 8, Qt::red);
+
+    const IconTheme theme({icons}, {}, QStringLiteral("Odd"));
+    EXPECT_EQ(theme.find(QStringLiteral("only-wraps"), 48), QString());
+    EXPECT_EQ(theme.find(QStringLiteral("only-overflows"), 48), QString());
+    EXPECT_EQ(theme.find(QStringLiteral("only-negative"), 48), QString());
+    EXPECT_EQ(theme.find(QStringLiteral("both"), 64), icons + QStringLiteral("/Odd/48/both.png"));
+    EXPECT_EQ(theme.find(QStringLiteral("only-48"), 48),
+              icons + QStringLiteral("/Odd/48/only-48.png"));
 }
 
 TEST(LocalIconSourceTest, RealIconFilesDecodeAtTheSizeTheyOffer) {

@@ -12,10 +12,27 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <sys/resource.h>
+
 namespace velmora {
 namespace {
 
 using velmora::test::TempHome;
+
+#if !defined(__SANITIZE_ADDRESS__)
+/// The process's data segment and private mappings now, in bytes ("VmData").
+qint64 dataBytesInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+#endif
 
 TEST(LocalOpenLocationsTest, FoldersAreTheLocalLocationsOfTheWindowsEachOnce) {
     const LocalOpenLocations::Answer answer{
@@ -77,6 +94,58 @@ TEST(LocalOpenLocationsTest, MozLz4FilesDecodeOnlyWhenWhole) {
     };
     for (const Row& row : bad)
         EXPECT_EQ(FirefoxSession::decode(row.file), std::nullopt) << row.name;
+}
+
+// A header may announce up to the cap whatever the block holds: what is
+// allocated must follow from the block's length, not from the header.
+TEST(LocalOpenLocationsTest, AShortFileNeverAllocatesWhatItsHeaderAnnounces) {
+    QByteArray tiny("mozLz40\0", 8);
+    tiny += QByteArray::fromHex("00000010"); // 256 MiB, the cap
+    tiny += '\0';
+    ASSERT_EQ(tiny.size(), 13);
+#if !defined(__SANITIZE_ADDRESS__)
+    // With room for little more than the process has now, an allocation of
+    // the announced size fails (and throws).
+    rlimit previous{};
+    ::getrlimit(RLIMIT_DATA, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = rlim_t(dataBytesInUse() + 64 * 1024 * 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_DATA, &limited), 0);
+    std::optional<QByteArray> decoded = QByteArray("unset");
+    EXPECT_NO_THROW(decoded = FirefoxSession::decode(tiny));
+    ::setrlimit(RLIMIT_DATA, &previous);
+    EXPECT_EQ(decoded, std::nullopt);
+#endif
+    EXPECT_EQ(FirefoxSession::decode(tiny), std::nullopt);
+    // A real block announcing more than it can expand to.
+    EXPECT_EQ(FirefoxSession::decode(mozLz4(kSession, (kSession.size() + 8) * 255)), std::nullopt);
+}
+
+TEST(LocalOpenLocationsTest, TabIndexesOutsideTheEntriesAreSkipped) {
+    const struct Row {
+        const char* index;
+        const char* tab; // empty: no tab
+    } rows[] = {
+        {"1", "https://one.example/"},
+        {"2", "https://two.example/"},
+        {"2.5", "https://two.example/"},
+        {"3", ""},
+        {"0", ""},
+        {"-1", ""},
+        {"1e30", ""},
+        {"-1e30", ""},
+        {"1e308", ""},
+        {"9223372036854775807", ""},
+    };
+    for (const Row& row : rows) {
+        const QByteArray session =
+            QByteArray(R"({"windows":[{"tabs":[{"entries":[{"url":"https://one.example/"},)"
+                       R"({"url":"https://two.example/"}],"index":)") +
+            row.index + "}]}]}";
+        const QStringList expected =
+            *row.tab ? QStringList{QString::fromUtf8(row.tab)} : QStringList();
+        EXPECT_EQ(FirefoxSession::tabs(session), expected) << row.index;
+    }
 }
 
 TEST(LocalOpenLocationsTest, TabsAreTheCurrentPagesOfTheOpenWindows) {

@@ -1,4 +1,4 @@
-#include "launcher/grid/GridChrome.h"
+#include "launcher/grid/HabitSuggestionBar.h"
 
 #include "core/base/Localized.h"
 #include "smart/HabitCenter.h"

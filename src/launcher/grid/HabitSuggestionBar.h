@@ -1,10 +1,6 @@
 #pragma once
 
 #include "core/history/HabitDetector.h"
-#include "launcher/grid/FolderOverlay.h"
-#include "launcher/grid/PageDots.h"
-#include "launcher/grid/SessionChip.h"
-#include "launcher/grid/WorkspaceBar.h"
 
 #include <QWidget>
 

@@ -13,8 +13,6 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class VisualEffect;
-
 /// The small launcher of the menu-bar item, 300 points wide: a search
 /// field; then an Ask row, the best app matches, or the home sections (up
 /// to eight apps, the top habit suggestion, the workspaces as chips); and a
@@ -68,22 +66,6 @@ private:
     bool rebuildQueued_ = false;
 };
 
-/// The popup that holds a mini launcher near the tray icon: frameless,
-/// closed by a click elsewhere, over a blurred (or dimmed) backdrop.
-class MiniLauncherWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit MiniLauncherWindow(std::function<void()> close);
-    MiniLauncherView* view() const { return view_; }
-    /// Captures the backdrop under the window at `topLeft`, then shows it.
-    void open(const QPoint& topLeft);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    VisualEffect* backdrop_;
-    MiniLauncherView* view_;
-};
+class VisualEffect;
 
 } // namespace velmora

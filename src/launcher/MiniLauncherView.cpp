@@ -1,17 +1,16 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "app/AppModel.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
-#include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/KeyText.h"
 #include "ui/PressStyle.h"
 #include "ui/Symbols.h"
-#include "ui/VisualEffect.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,8 +31,25 @@ namespace {
 
 constexpr int kMaxRows = 8;
 
-QColor secondary() {
-    return QColor(255, 255, 255, 150);
+// The launcher draws in the appearance it is shown in (its window is the
+// dark popover; the screenshot mode draws both appearances): text in the
+// palette's text colour, everything fainter in that colour with less opacity.
+QColor faint(const QPalette& palette, int alpha) {
+    QColor colour = palette.color(QPalette::WindowText);
+    colour.setAlpha(alpha);
+    return colour;
+}
+
+QColor secondary(const QPalette& palette) {
+    return faint(palette, 150);
+}
+
+QString css(const QColor& colour) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF(), 0, 'f', 3);
 }
 
 QColor accentFill(double alpha) {
@@ -73,13 +88,13 @@ protected:
             painter.drawRoundedRect(QRectF(rect()), 6, 6);
         }
         drawIcon(painter, QRectF(6, 4, 22, 22), id_);
-        painter.setPen(Qt::white);
+        painter.setPen(palette().color(QPalette::WindowText));
         const int right = highlighted_ ? 26 : 6;
         const QRect textRect(36, 0, width() - 36 - right, height());
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
         if (highlighted_) {
-            painter.setPen(secondary());
+            painter.setPen(secondary(palette()));
             painter.drawText(QRect(width() - 24, 0, 18, height()), Qt::AlignCenter,
                              QString::fromUtf8("\u21A9"));
         }
@@ -116,7 +131,7 @@ protected:
         QFont caption = font();
         caption.setPixelSize(11);
         painter.setFont(caption);
-        painter.setPen(Qt::white);
+        painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics(caption);
         painter.drawText(QRect(0, 43, 64, 16), Qt::AlignHCenter | Qt::AlignTop,
                          metrics.elidedText(text(), Qt::ElideMiddle, 64));
@@ -157,8 +172,9 @@ protected:
         const double radius = capsule_ ? shape.height() / 2 : 6;
         painter.drawRoundedRect(shape, radius, radius);
         const int pad = capsule_ ? 8 : 6;
-        Symbols::paint(painter, QRectF(pad, 0, 16, height()), symbol_, Qt::white, 14);
-        painter.setPen(Qt::white);
+        const QColor ink = palette().color(QPalette::WindowText);
+        Symbols::paint(painter, QRectF(pad, 0, 16, height()), symbol_, ink, 14);
+        painter.setPen(ink);
         const QRect textRect(pad + 20, 0, width() - pad * 2 - 20, height());
         painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                          fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
@@ -179,7 +195,7 @@ QLabel* sectionTitle(const QString& title, QWidget* parent) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, secondary());
+    palette.setColor(QPalette::WindowText, secondary(palette));
     label->setPalette(palette);
     return label;
 }
@@ -188,11 +204,13 @@ QPushButton* linkButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    const QColor link = Brand::accentMark(Appearance::isDark(*button));
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Brand::accentOnDark());
+    palette.setColor(QPalette::ButtonText, link);
     button->setPalette(palette);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; "
-                                         "text-align: left; color: #7d94ff; }"));
+                                         "text-align: left; color: %1; }")
+                              .arg(link.name()));
     return button;
 }
 
@@ -202,9 +220,11 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
     : QWidget(parent), close_(std::move(close)) {
     setFixedWidth(kWidth);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, secondary());
+    const QColor ink =
+        Appearance::isDark(*this) ? QColor(Qt::white) : palette.color(QPalette::WindowText);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink);
+    palette.setColor(QPalette::PlaceholderText, secondary(palette));
     palette.setColor(QPalette::Base, Qt::transparent);
     setPalette(palette);
 
@@ -215,8 +235,8 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
     // Search row: magnifier and a borderless field on a faint rounded fill.
     auto* searchRow = new QFrame(this);
     searchRow->setObjectName(QStringLiteral("searchRow"));
-    searchRow->setStyleSheet(
-        QStringLiteral("#searchRow { background: rgba(255,255,255,0.10); border-radius: 8px; }"));
+    searchRow->setStyleSheet(QStringLiteral("#searchRow { background: %1; border-radius: 8px; }")
+                                 .arg(css(faint(palette, 26))));
     auto* searchLayout = new QHBoxLayout(searchRow);
     searchLayout->setContentsMargins(8, 8, 8, 8);
     searchLayout->setSpacing(8);
@@ -225,14 +245,15 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
     magnifier->setText(Symbols::materialName(QStringLiteral("magnifyingglass")));
     magnifier->setPalette(palette);
     QPalette dim = palette;
-    dim.setColor(QPalette::WindowText, secondary());
+    dim.setColor(QPalette::WindowText, secondary(palette));
     magnifier->setPalette(dim);
     field_ = new QLineEdit(searchRow);
     field_->setFrame(false);
     field_->setPlaceholderText(Localized::text(QStringLiteral("Search apps, or ? to ask")));
     field_->setAccessibleName(Localized::text(QStringLiteral("Search apps")));
     field_->setPalette(palette);
-    field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; }"));
+    field_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; }").arg(ink.name()));
     field_->installEventFilter(this);
     searchLayout->addWidget(magnifier);
     searchLayout->addWidget(field_, 1);
@@ -240,7 +261,7 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.15);"));
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(css(faint(palette, 38))));
     layout_->addWidget(divider);
 
     // Open the grid, with the toggle hot key at the right.
@@ -250,7 +271,7 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
                                       Qt::transparent, false, this);
     openGrid->setObjectName(QStringLiteral("openGrid"));
     connect(openGrid, &QAbstractButton::clicked, this,
-            [this] { leave([] { LauncherController::shared().show(); }); });
+            [this] { leave([] { AppModel::shared().showLauncher(); }); });
     shortcut_ = new QLabel(this);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);
@@ -501,7 +522,7 @@ QWidget* MiniLauncherView::buildHome() {
         for (int i = 0; i < shown.size(); ++i) {
             const Workspace workspace = shown[i];
             const bool active = model.activeWorkspace() == workspace.id;
-            QColor fill = active ? accentFill(0.25) : QColor(255, 255, 255, 31);
+            QColor fill = active ? accentFill(0.25) : faint(palette(), 31);
             auto* chip = new FilledButton(workspace.symbol, workspace.name, fill, true, box);
             chip->setObjectName(QStringLiteral("chip"));
             chip->setProperty("active", active);
@@ -549,33 +570,6 @@ void MiniLauncherView::rebuild() {
     else
         adjustSize();
     shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
-}
-
-MiniLauncherWindow::MiniLauncherWindow(std::function<void()> close)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    backdrop_ = new VisualEffect(VisualEffect::Material::popover, this);
-    view_ = new MiniLauncherView(std::move(close), this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    backdrop_->lower();
-}
-
-void MiniLauncherWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    backdrop_->setGeometry(rect());
-}
-
-void MiniLauncherWindow::open(const QPoint& topLeft) {
-    layout()->activate();
-    adjustSize();
-    move(topLeft);
-    backdrop_->capture(QRect(topLeft, size()));
-    show();
-    activateWindow();
-    view_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace velmora

@@ -1,10 +1,11 @@
-#include "launcher/MiniLauncher.h"
+#include "launcher/MiniLauncherView.h"
 
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "launcher/MiniLauncherWindow.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
-#include "system/ServiceCalls.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -72,10 +73,11 @@ TEST(MiniLauncherTest, TheQueryChoosesTheMiddleArea) {
     auto* ask = t.view->findChild<QAbstractButton*>(QStringLiteral("askRow"));
     ASSERT_TRUE(ask);
     EXPECT_EQ(ask->text(), QStringLiteral("Ask velmora: say what you're about to do"));
-    ServiceCalls::clear();
     t.key(Qt::Key_Return);
     EXPECT_EQ(t.closes, 1);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("AppModel.openAsk")), 1);
+    // Ask opens the launcher with the question.
+    EXPECT_TRUE(LauncherController::shared().isShown());
+    EXPECT_EQ(LauncherController::shared().state().query(), QStringLiteral("? "));
 }
 
 TEST(MiniLauncherTest, ArrowsStayInsideEightRowsAndTypingResetsTheHighlight) {

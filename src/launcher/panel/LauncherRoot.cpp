@@ -1,17 +1,19 @@
-#include "launcher/grid/LauncherRoot.h"
+#include "launcher/panel/LauncherRoot.h"
 
 #include "app/AppModel.h"
-#include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/BackdropPicture.h"
+#include "launcher/grid/FolderOverlay.h"
 #include "launcher/grid/FolderTransition.h"
 #include "launcher/grid/GridArea.h"
-#include "launcher/grid/GridChrome.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/HabitSuggestionBar.h"
+#include "launcher/grid/PageDots.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"
-#include "launcher/grid/TileMenus.h"
+#include "launcher/grid/WorkspaceBar.h"
+#include "launcher/menus/BackgroundMenu.h"
 #include "launcher/menus/FolderStyleMenu.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
@@ -232,7 +234,7 @@ void LauncherRoot::backgroundTap() {
         return;
     }
     if (!state_.openFolder()) {
-        LauncherController::shared().hide();
+        model_.hideLauncher();
         return;
     }
     // The panel leaves with the click's own spring.
@@ -259,7 +261,7 @@ void LauncherRoot::mousePressEvent(QMouseEvent* event) {
 }
 
 void LauncherRoot::contextMenuEvent(QContextMenuEvent* event) {
-    TileMenus::showBackgroundMenu(model_, state_, event->globalPos());
+    BackgroundMenu::show(model_, state_, event->globalPos());
 }
 
 void LauncherRoot::dragEnterEvent(QDragEnterEvent* event) {

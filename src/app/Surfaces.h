@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/WindowRequest.h"
+#include "core/base/Shared.h"
+
+#include <QRect>
+#include <QString>
+
+namespace velmora {
+
+/// Everything the model shows, seen from the model: the launcher, the app's
+/// own windows and the tray's mini launcher. The model keeps its operation
+/// names (`openSettings`, `hideLauncher`, ...) and forwards each to the
+/// installed surfaces; nothing in the model builds or reaches a view itself.
+/// The entry installs the app's real windows (`AppSurfaces`); a test
+/// installs a recording stand-in with `SurfacesScope`. Main thread only.
+class Surfaces {
+public:
+    virtual ~Surfaces() = default;
+
+    /// The installed surfaces; throws std::logic_error when none is (a
+    /// wiring fault).
+    static Surfaces& installed() { return Shared<Surfaces>::get(); }
+
+    // ----- The launcher -----------------------------------------------------
+
+    /// True while the launcher is on screen (also while it fades out).
+    virtual bool launcherShown() const = 0;
+    /// Opens the launcher, or brings it forward when it is shown.
+    virtual void showLauncher() = 0;
+    /// Closes the launcher; nothing when it is hidden.
+    virtual void hideLauncher() = 0;
+    /// Opens the launcher with `query` typed into its search field.
+    virtual void searchLauncher(const QString& query) = 0;
+    /// Keeps the launcher open while it loses the focus (a dialog of the
+    /// model is up over it), or lets it close again.
+    virtual void keepLauncherOpen(bool keep) = 0;
+    /// Builds the launcher's panel anew from the settings at its next
+    /// opening (at once when it is shown).
+    virtual void rebuildLauncher() = 0;
+    /// Re-reads the settings of the launcher's open triggers (hot corner,
+    /// pinch).
+    virtual void updateLauncherTriggers() = 0;
+
+    // ----- App icons ----------------------------------------------------------
+
+    /// The scanned apps or the icon size changed: the icons not held yet
+    /// are decoded ahead of the views.
+    virtual void warmIcons() = 0;
+    /// A custom picture changed: every icon is decoded again.
+    virtual void reloadIcons() = 0;
+
+    // ----- Windows ------------------------------------------------------------
+
+    /// Shows the window the request is for, built for it; a window already
+    /// open comes forward and takes the request.
+    virtual void showWindow(const WindowRequest& request) = 0;
+    /// Closes the window of `id` when it is open.
+    virtual void closeWindow(WindowManager::ID id) = 0;
+    /// Opens the tray's mini launcher next to `anchor` (the tray icon's
+    /// frame, or an empty rectangle when the tray does not tell), or closes
+    /// it when it is open.
+    virtual void toggleMiniLauncher(const QRect& anchor) = 0;
+    /// Closes the mini launcher when it is open.
+    virtual void closeMiniLauncher() = 0;
+};
+
+/// Installs surfaces for the lifetime of the scope.
+using SurfacesScope = Shared<Surfaces>::Scope;
+
+} // namespace velmora

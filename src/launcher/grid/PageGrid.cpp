@@ -1,0 +1,59 @@
+#include "launcher/grid/PageGrid.h"
+
+#include "app/AppModel.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileGrid.h"
+
+#include <cmath>
+
+namespace velmora {
+
+PageGrid::PageGrid(AppModel& model, LauncherState& state, QWidget* parent)
+    : TileGrid(model, state, parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PageGrid::setTiles(std::vector<Tile> tiles, int indexOffset, int pageIndex,
+                        bool offsetIndices) {
+    tiles_ = std::move(tiles);
+    indexOffset_ = indexOffset;
+    pageIndex_ = pageIndex;
+    offsetIndices_ = offsetIndices;
+    updateGeometry();
+    update();
+}
+
+void PageGrid::setColumns(std::optional<int> columns) {
+    columns_ = columns;
+    updateGeometry();
+    update();
+}
+
+int PageGrid::columns() const {
+    return columns_.value_or(state_.columns());
+}
+
+QList<TileGrid::Cell> PageGrid::cells() const {
+    QList<Cell> out;
+    const double s = iconSize();
+    const bool current = state_.searching() || pageIndex_ == state_.page();
+    const int columns = this->columns();
+    out.reserve(qsizetype(tiles_.size()));
+    for (int i = 0; i < int(tiles_.size()); ++i)
+        out.append(Cell{tiles_[size_t(i)], offsetIndices_ ? i + indexOffset_ : i,
+                        GridMetrics::cellRect(i, columns, s, labels(), width(), kTop), current});
+    return out;
+}
+
+QSize PageGrid::sizeHint() const {
+    const double s = iconSize();
+    return {int(GridMetrics::gridWidth(columns(), s)), heightForWidth(0)};
+}
+
+int PageGrid::heightForWidth(int) const {
+    return int(std::ceil(
+        GridMetrics::gridHeight(int(tiles_.size()), columns(), iconSize(), labels()) + 2 * kTop));
+}
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "launcher/grid/TileGrid.h"
+
+#include "core/grid/Board.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+namespace velmora {
+
+class AppModel;
+class LauncherState;
+
+/// One page of tiles, or one list of results: a grid of fixed-width columns.
+class PageGrid : public TileGrid {
+    Q_OBJECT
+public:
+    PageGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+
+    void setTiles(std::vector<Tile> tiles, int indexOffset, int pageIndex, bool offsetIndices);
+    const std::vector<Tile>& tiles() const { return tiles_; }
+    /// Columns of its own (an open folder's panel); none: the launcher's.
+    void setColumns(std::optional<int> columns);
+    int columns() const;
+    QList<Cell> cells() const override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+private:
+    std::vector<Tile> tiles_;
+    int indexOffset_ = 0;
+    int pageIndex_ = 0;
+    bool offsetIndices_ = false;
+    std::optional<int> columns_;
+};
+
+} // namespace velmora

@@ -1,0 +1,132 @@
+#include "launcher/grid/PagedGrid.h"
+
+#include "app/AppModel.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileGrid.h"
+
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace velmora {
+
+PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
+    : TileGrid(model, state, parent) {
+    edgeTimer_.setSingleShot(true);
+    edgeTimer_.setInterval(kEdgeDelayMs);
+    connect(&edgeTimer_, &QTimer::timeout, this, [this] {
+        if (edge_ != 0)
+            state_.go(state_.page() + edge_);
+    });
+    const auto repaint = [this] { update(); };
+    connect(&state_, &LauncherState::pageChanged, this, repaint);
+    connect(&state_, &LauncherState::dragOffsetChanged, this, repaint);
+    connect(&state_, &LauncherState::columnsChanged, this, repaint);
+    connect(&state_, &LauncherState::rowsChanged, this, repaint);
+    connect(&model_, &AppModel::boardChanged, this, repaint);
+    connect(&model_, &AppModel::appsChanged, this, repaint);
+    connect(&model_, &AppModel::focusFilterChanged, this, repaint);
+    connect(&model_, &AppModel::showAllAppsChanged, this, repaint);
+    connect(&model_, &AppModel::activeWorkspaceChanged, this, repaint);
+    // The rows follow the preferred rows, the icon size and the labels.
+    connect(&model_, &AppModel::prefsChanged, this, [this, last = model_.prefs()]() mutable {
+        const Prefs& now = model_.prefs();
+        const bool refit = GridMetrics::preferredRows(now) != GridMetrics::preferredRows(last) ||
+                           GridMetrics::iconSize(now) != GridMetrics::iconSize(last) ||
+                           now.showLabels != last.showLabels;
+        last = now;
+        if (refit && measured_)
+            state_.fitRows(height());
+    });
+}
+
+double PagedGrid::pageX(int p) const {
+    const double w = width();
+    return p * w + state_.dragOffset() - w * state_.page();
+}
+
+QList<int> PagedGrid::pagesInView() const {
+    QList<int> pages;
+    const int count = state_.pageCount();
+    for (int p = std::max(state_.page() - 1, 0); p <= std::min(state_.page() + 1, count - 1); ++p)
+        pages.append(p);
+    return pages;
+}
+
+QList<TileGrid::Cell> PagedGrid::cells() const {
+    QList<Cell> out;
+    const std::vector<Tile> visible = model_.visibleTiles();
+    const int per = std::max(state_.columns() * state_.rows(), 1);
+    const double s = iconSize();
+    const double w = width();
+    for (int p : pagesInView()) {
+        const double x = pageX(p);
+        if (x >= w || x + w <= 0)
+            continue; // laid out but out of view: not drawn
+        const std::vector<Tile> slice = GridMetrics::pageSlice(visible, p, per);
+        for (int i = 0; i < int(slice.size()); ++i)
+            out.append(Cell{
+                slice[size_t(i)], i,
+                GridMetrics::cellRect(i, state_.columns(), s, labels(), w, kTop).translated(x, 0),
+                p == state_.page()});
+    }
+    return out;
+}
+
+void PagedGrid::showEvent(QShowEvent* event) {
+    TileGrid::showEvent(event);
+    measure();
+}
+
+void PagedGrid::measure() {
+    if (measured_ || width() <= 0 || height() <= 0)
+        return;
+    measured_ = true;
+    state_.setPageWidth(width());
+    state_.fitRows(height());
+}
+
+void PagedGrid::resizeEvent(QResizeEvent* event) {
+    TileGrid::resizeEvent(event);
+    if (!measured_) {
+        if (isVisible())
+            measure();
+        return;
+    }
+    if (event->size().width() != event->oldSize().width())
+        state_.setPageWidth(width());
+    if (event->size().height() != event->oldSize().height())
+        state_.fitRows(height());
+}
+
+int PagedGrid::edgeAt(const QPointF& point) const {
+    if (point.x() < kEdgeWidth)
+        return -1;
+    if (point.x() >= width() - kEdgeWidth)
+        return +1;
+    return 0;
+}
+
+void PagedGrid::setEdge(int direction) {
+    if (direction == edge_)
+        return;
+    // Every change of the strip under the drag cancels the pending turn;
+    // entering a strip schedules a new one.
+    edgeTimer_.stop();
+    edge_ = direction;
+    if (edge_ != 0)
+        edgeTimer_.start();
+}
+
+bool PagedGrid::tileDragAt(const QPointF& point) {
+    const int edge = edgeAt(point);
+    setEdge(edge);
+    return edge == 0;
+}
+
+void PagedGrid::tileDragLeft() {
+    setEdge(0);
+}
+
+} // namespace velmora

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/workspaces/Workspace.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+
+namespace velmora {
+
+class AppModel;
+class PressStyle;
+
+/// One offered workspace in the bar: its symbol and name on a capsule, the
+/// accent colour while it is the open workspace. A click opens it untimed;
+/// the context menu edits it.
+class WorkspaceChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    WorkspaceChip(AppModel& model, const Workspace& workspace, int position,
+                  QWidget* parent = nullptr);
+    const Workspace& workspace() const { return workspace_; }
+    /// The open workspace is this one.
+    bool highlighted() const;
+    /// The context menu, built and not shown: its one entry edits the
+    /// workspace.
+    std::unique_ptr<QMenu> contextMenu();
+    QSize sizeHint() const override;
+
+    /// The tooltip of the chip at `position` (from 0): the first nine name
+    /// their Ctrl+1 to Ctrl+9 keys.
+    static QString tooltip(const QString& name, int position);
+    /// `text` as a tooltip that is never read as markup.
+    static QString plainTooltip(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    AppModel& model_;
+    Workspace workspace_;
+    PressStyle* press_;
+};
+
+} // namespace velmora

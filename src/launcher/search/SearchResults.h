@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace velmora {
+
+class AppModel;
+class LauncherState;
+class PageGrid;
+class SearchExtrasView;
+
+/// The search results: the name hits, the purpose matches under their
+/// title, the search extras and, when nothing at all matches, the no-match
+/// block. Cells are numbered hits first, then purpose matches, as the
+/// keyboard counts them.
+class SearchResults : public QWidget {
+    Q_OBJECT
+public:
+    SearchResults(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+
+    /// Searches the query again and lays the results out.
+    void refresh();
+    PageGrid& hits() const { return *hits_; }
+    PageGrid& more() const { return *more_; }
+    QLabel& moreTitle() const { return *moreTitle_; }
+    /// The no-match block (shown or not).
+    QWidget& noMatch() const { return *noMatch_; }
+    QLabel& noMatchTitle() const { return *noMatchTitle_; }
+    /// The search extras (calculator row, emoji grid, files).
+    SearchExtrasView& extras() const { return *extrasView_; }
+    /// Tells whether file results answer the query now (by default the
+    /// shared file search's results for it).
+    void setFileResults(std::function<bool(const QString& query)> hasResults);
+
+private:
+    AppModel& model_;
+    LauncherState& state_;
+    PageGrid* hits_;
+    QLabel* moreTitle_;
+    PageGrid* more_;
+    QWidget* extrasBox_;
+    SearchExtrasView* extrasView_;
+    QWidget* noMatch_;
+    QLabel* noMatchTitle_;
+    std::function<bool(const QString&)> hasFileResults_;
+};
+
+} // namespace velmora

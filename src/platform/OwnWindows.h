@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace velmora {
+
+/// What the app asks of the desktop's window manager for its own windows
+/// (the launcher panel), beyond what the toolkit does. Windows are the
+/// toolkit's native window ids. Where the desktop offers neither (offscreen,
+/// Wayland) the calls do nothing.
+class OwnWindows {
+public:
+    virtual ~OwnWindows() = default;
+
+    /// Keeps the window on every virtual desktop.
+    virtual void showOnAllDesktops(quintptr window) = 0;
+    /// Asks the window manager to give the window the focus, as the user's
+    /// own tools (a task bar) do: the launcher opens at the user's request,
+    /// which a window manager that prevents focus stealing would otherwise
+    /// refuse when the request came through a hot key or a link.
+    virtual void activate(quintptr window) = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,181 @@
+#include "system/AppSurfaces.h"
+
+#include "app/AppModel.h"
+#include "core/base/Localized.h"
+#include "launcher/IconCache.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "launcher/MiniLauncherWindow.h"
+#include "launcher/panel/LauncherRoot.h"
+#include "settings/SettingsView.h"
+#include "ui/PlaceholderView.h"
+#include "workspaces/WorkspacesView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <memory>
+
+namespace velmora {
+
+void AppSurfaces::showGridInLauncher() {
+    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
+        return new LauncherRoot(AppModel::shared(), state, parent);
+    });
+}
+
+// ----- The launcher ------------------------------------------------------------------
+
+bool AppSurfaces::launcherShown() const {
+    return LauncherController::shared().isShown();
+}
+
+void AppSurfaces::showLauncher() {
+    LauncherController::shared().show();
+}
+
+void AppSurfaces::hideLauncher() {
+    LauncherController::shared().hide();
+}
+
+void AppSurfaces::searchLauncher(const QString& query) {
+    // Showing resets the launcher state, so it comes first.
+    LauncherController::shared().show();
+    LauncherController::shared().state().setQuery(query);
+}
+
+void AppSurfaces::keepLauncherOpen(bool keep) {
+    LauncherController::shared().state().setKeepOpen(keep);
+}
+
+void AppSurfaces::rebuildLauncher() {
+    LauncherController::shared().rebuild();
+}
+
+void AppSurfaces::updateLauncherTriggers() {
+    LauncherController::shared().updateTriggers();
+}
+
+// ----- App icons ---------------------------------------------------------------------
+
+void AppSurfaces::warmIcons() {
+    IconCache::shared().warm();
+}
+
+void AppSurfaces::reloadIcons() {
+    IconCache::shared().clear();
+}
+
+// ----- Windows -----------------------------------------------------------------------
+
+namespace {
+
+QString localized(const char* text) {
+    return Localized::text(QString::fromUtf8(text));
+}
+
+/// Shows the window of `id` built by `build` (only when it is not open yet)
+/// and, when it was open already, lets its view of type `View` take the
+/// request now.
+template <typename View, typename Build, typename Take>
+void showTaking(WindowManager::ID id, const QString& title, bool resizable, Build build,
+                Take take) {
+    const bool wasOpen = WindowManager::isOpen(id);
+    WindowManager::show(id, title, resizable, false, build);
+    if (wasOpen)
+        if (auto* view = qobject_cast<View*>(WindowManager::content(id)))
+            take(*view);
+}
+
+} // namespace
+
+void AppSurfaces::showWindow(const WindowRequest& request) {
+    using ID = WindowManager::ID;
+    if (const auto* settings = request.as<WindowRequest::Settings>()) {
+        // A window already open shows the tab asked for.
+        const std::optional<SettingsTab> tab = settings->tab;
+        showTaking<SettingsView>(
+            ID::settings, localized("velmora Settings"), false,
+            [tab] { return new SettingsView(tab); },
+            [tab](SettingsView& view) { view.request(tab); });
+    } else if (const auto* workspaces = request.as<WindowRequest::Workspaces>()) {
+        // A window already open selects the workspace asked for; with none
+        // asked for it keeps its selection.
+        const std::optional<QUuid> select = workspaces->select;
+        showTaking<WorkspacesView>(
+            ID::workspaces, localized("Workspaces"), true,
+            [select] { return new WorkspacesView(select); },
+            [select](WorkspacesView& view) { view.request(select); });
+    } else if (request.as<WindowRequest::TimeMachine>()) {
+        WindowManager::show(ID::timeMachine, localized("Time machine"), true, false, [] {
+            return new PlaceholderView(
+                QStringLiteral("clock.arrow.circlepath"), localized("Time machine"),
+                localized("Going back through your desk's history is not available in this "
+                          "version yet."),
+                {760, 520}, true);
+        });
+    } else if (request.as<WindowRequest::Welcome>()) {
+        WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
+            return new PlaceholderView(
+                QStringLiteral("square.grid.3x3.fill"), localized("Welcome to velmora"),
+                localized("Open the launcher with its hot key or from the menu-bar item. The "
+                          "guided tour is not available in this version yet."),
+                {640, 580}, false);
+        });
+    } else if (const auto* uninstall = request.as<WindowRequest::Uninstall>()) {
+        const QString name = uninstall->name;
+        WindowManager::show(ID::uninstall, localized("Uninstall ") + name, false, false, [name] {
+            return new PlaceholderView(
+                QStringLiteral("trash"), name,
+                localized("Uninstalling apps is not available in this version yet."), {560, 480},
+                false);
+        });
+    }
+}
+
+void AppSurfaces::closeWindow(WindowManager::ID id) {
+    WindowManager::close(id);
+}
+
+void AppSurfaces::toggleMiniLauncher(const QRect& trayIcon) {
+    if (miniLauncher_ && miniLauncher_->isVisible()) {
+        miniLauncher_->close();
+        return;
+    }
+    if (miniLauncher_)
+        miniLauncher_->deleteLater();
+    // The window closes itself when one of its actions leaves.
+    auto own = std::make_shared<QPointer<QWidget>>();
+    auto* window = new MiniLauncherWindow([own] {
+        if (*own)
+            (*own)->close();
+    });
+    *own = window;
+    miniLauncher_ = window;
+    // Below the tray icon when the tray tells where it is, else at the top
+    // right of the screen under the pointer.
+    QRect anchor = trayIcon;
+    QScreen* screen = anchor.isValid() ? QGuiApplication::screenAt(anchor.center())
+                                       : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1440, 900);
+    if (!anchor.isValid())
+        anchor = QRect(area.right() - 40, area.top(), 32, 4);
+    window->adjustSize();
+    QPoint at(anchor.center().x() - window->width() / 2, anchor.bottom() + 4);
+    if (at.y() + window->height() > area.bottom())
+        at.setY(anchor.top() - 4 - window->height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - window->width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - window->height())));
+    window->open(at);
+}
+
+void AppSurfaces::closeMiniLauncher() {
+    if (miniLauncher_)
+        miniLauncher_->close();
+}
+
+} // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Surfaces.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora {
+
+/// The app's real surfaces: the launcher panel of `LauncherController`, the
+/// app's own windows through `WindowManager` (each built by its view), the
+/// icon cache and the tray's mini launcher. The entry installs one; the
+/// tests install one too, so that the model's operations reach real views
+/// unless a test records them instead.
+///
+/// A new window plugs in here: its case in `WindowRequest` and its branch in
+/// `showWindow`, which builds its view and hands an open one the request.
+class AppSurfaces : public Surfaces {
+public:
+    /// Makes the launcher panel show the grid (its root view) rather than a
+    /// plain placeholder. The entry calls it once.
+    static void showGridInLauncher();
+
+    bool launcherShown() const override;
+    void showLauncher() override;
+    void hideLauncher() override;
+    void searchLauncher(const QString& query) override;
+    void keepLauncherOpen(bool keep) override;
+    void rebuildLauncher() override;
+    void updateLauncherTriggers() override;
+
+    void warmIcons() override;
+    void reloadIcons() override;
+
+    void showWindow(const WindowRequest& request) override;
+    void closeWindow(WindowManager::ID id) override;
+    void toggleMiniLauncher(const QRect& anchor) override;
+    void closeMiniLauncher() override;
+
+private:
+    QPointer<QWidget> miniLauncher_;
+};
+
+} // namespace velmora

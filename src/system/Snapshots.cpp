@@ -1,0 +1,191 @@
+#include "system/Snapshots.h"
+
+#include "app/AppModel.h"
+#include "core/base/FileIO.h"
+#include "core/base/Localized.h"
+#include "core/base/StoreError.h"
+#include "core/grid/VelmoraPaths.h"
+#include "smart/HabitCenter.h"
+#include "system/SnapshotDemo.h"
+#include "system/SnapshotPasses.h"
+#include "ui/SelfTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cmath>
+#include <cstdio>
+
+namespace velmora::Snapshots {
+namespace {
+
+/// The support folder `prepare` made; the only one `finish` removes.
+QString& preparedFolder() {
+    static QString folder;
+    return folder;
+}
+
+/// Four saves of the board, each with one more rename than the one before,
+/// so that the layout history holds entries as a user's would.
+void stageLayoutHistory(AppModel& model, Board board) {
+    for (const char* reason : {"Sorted A–Z", "Made a folder", "Hid Apps", "Renamed folder"}) {
+        const QString text = Localized::text(QString::fromUtf8(reason));
+        board.renames.insert(QStringLiteral("demo.%1").arg(text.size()), text);
+        try {
+            model.store().save(board, text);
+        } catch (const StoreError&) {
+            // The history is only a backdrop of the pictures; the run goes on.
+        }
+    }
+}
+
+} // namespace
+
+Output& output() {
+    static Output current;
+    return current;
+}
+
+std::optional<QString> requestedDir(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--snapshot"), 1);
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments.at(at + 1);
+}
+
+QString prepare() {
+    const QString folder =
+        QDir(QDir::tempPath())
+            .filePath(kSupportPrefix +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    VelmoraPaths::setSupportOverride(folder);
+    // A new folder of this user's only: an existing one of that name is
+    // never taken over.
+    if (QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        preparedFolder() = folder;
+    else
+        std::fprintf(stderr, "snapshot: could not create the support folder %s\n",
+                     qPrintable(folder));
+    SelfTest::active = true;
+    SelfTest::headless = true;
+    return preparedFolder();
+}
+
+bool languageSet() {
+    return qEnvironmentVariable("VELMORA_SNAPSHOT_SET") == QLatin1String("lang");
+}
+
+Demo stage() {
+    AppModel& model = AppModel::shared();
+    model.setPersist(false);
+    model.setPrefs(Prefs());
+
+    Demo demo;
+    demo.apps = demoApps();
+    if (demo.apps.size() <= 1)
+        std::fprintf(stderr, "snapshot: no demo apps were found under the system root; set "
+                             "VELMORA_SYSTEM_ROOT to a fixture root (scripts/fixture-root)\n");
+    const Board board = demoBoard(demo.apps);
+    demo.workspaces = demoWorkspaces(demo.apps);
+    model.loadDemo(demo.apps, board, demo.workspaces, std::nullopt, std::nullopt, std::nullopt);
+    model.buildKeywords();
+
+    const QStringList usage =
+        foundIDs({QStringLiteral("Safari"), QStringLiteral("Mail"), QStringLiteral("Notes"),
+                  QStringLiteral("Calendar"), QStringLiteral("Messages"), QStringLiteral("Music"),
+                  QStringLiteral("Terminal")},
+                 demo.apps);
+    model.loadDemoUsage(usage);
+    QHash<QString, QString> badges;
+    if (const auto mail = id(QStringLiteral("Mail"), demo.apps))
+        badges.insert(*mail, QStringLiteral("3"));
+    if (const auto messages = id(QStringLiteral("Messages"), demo.apps))
+        badges.insert(*messages, QStringLiteral("1"));
+    model.setBadges(badges);
+    const QStringList runningIDs = usage.mid(0, 4);
+    model.setRunning(QSet<QString>(runningIDs.begin(), runningIDs.end()));
+
+    demo.habit = demoHabit(demo.apps);
+    HabitCenter::shared().setSuggestions(demo.habit ? QList{*demo.habit}
+                                                    : QList<HabitDetector::Habit>{});
+    demoDesk(demo.apps);
+    stageLayoutHistory(model, board);
+    decodeIcons();
+    return demo;
+}
+
+int run(const QString& folder) {
+    Output& out = output();
+    out.out = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (!QDir().mkpath(out.out))
+        std::fprintf(stderr, "snapshot: could not create the folder %s\n", qPrintable(out.out));
+    const Demo demo = stage();
+    if (languageSet())
+        languagePass(demo.apps, demo.workspaces, demo.habit);
+    else
+        fullPass(demo.apps, demo.workspaces, demo.habit);
+    return finish();
+}
+
+QByteArray indexText(const QStringList& made) {
+    QByteArray text;
+    for (const QString& file : made)
+        text += file.toUtf8() + '\n';
+    return made.isEmpty() ? QByteArray("\n") : text;
+}
+
+bool removeSupportFolder(const QString& folder, const QString& temporaryRoot) {
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    if (!info.fileName().startsWith(kSupportPrefix) || info.isSymLink() || !info.isDir() ||
+        QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(temporaryRoot))
+        return false;
+    return QDir(folder).removeRecursively();
+}
+
+int finish() {
+    const Output& out = output();
+    QString error;
+    if (!FileIO::writeAtomically(QDir(out.out).filePath(QStringLiteral("index.txt")),
+                                 indexText(out.made), &error))
+        std::fprintf(stderr, "snapshot: could not write index.txt: %s\n", qPrintable(error));
+    std::printf("SNAPSHOTS %d written to %s\n", int(out.made.size()), qPrintable(out.out));
+    if (!out.blank.isEmpty())
+        std::printf("BLANK (did not draw): %s\n", qPrintable(out.blank.join(QStringLiteral(", "))));
+    if (!out.failed.isEmpty())
+        std::fprintf(stderr, "snapshot: %d files could not be written: %s\n",
+                     int(out.failed.size()), qPrintable(out.failed.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+    (void)removeSupportFolder(preparedFolder(), QDir::tempPath()); // a leftover folder is harmless
+    preparedFolder().clear();
+    if (!out.failed.isEmpty())
+        return 4;
+    return out.blank.isEmpty() ? 0 : 3;
+}
+
+bool sampleDiffers(double brightness, double alpha) {
+    return std::abs(brightness) + std::abs(alpha) > 0.04;
+}
+
+bool isBlank(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 5 || h < 5)
+        return true;
+    const QColor centre = image.pixelColor(w / 2, h / 2);
+    if (!centre.isValid())
+        return true;
+    int differing = 0;
+    for (qint64 i = 0; i < 400; ++i) {
+        const QColor sample = image.pixelColor(int((i * 7919) % w), int((i * 104729) % h));
+        if (!sample.isValid())
+            continue;
+        if (sampleDiffers(sample.valueF() - centre.valueF(), sample.alphaF() - centre.alphaF()))
+            ++differing;
+    }
+    return differing < 4;
+}
+
+} // namespace velmora::Snapshots

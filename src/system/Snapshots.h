@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/grid/InstalledApp.h"
+#include "core/history/HabitDetector.h"
+#include "core/workspaces/Workspace.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The screenshot mode (`velmora --snapshot <folder>`): every view of the app,
+/// filled with demo data, drawn offscreen into PNG files in one run. This
+/// header is the frame of the mode: the option, the throw-away support
+/// folder, the staging of the demo state, the index file and the summary.
+/// The renderer is in SnapshotRenderer.h, the demo data in SnapshotDemo.h,
+/// the two shot lists in SnapshotPasses.h. Main thread only.
+namespace velmora::Snapshots {
+
+/// What one run has produced so far.
+struct Output {
+    /// The output folder (absolute).
+    QString out = QStringLiteral("/tmp");
+    /// File names of the PNG files written, in shot order.
+    QStringList made;
+    /// Names of the shots that did not draw, in shot order.
+    QStringList blank;
+    /// File names that could not be written, in shot order.
+    QStringList failed;
+    /// Shots left out because their view does not exist in this build.
+    QStringList skipped;
+};
+
+/// The output of the run under way.
+Output& output();
+
+/// The argument after the first argument exactly equal to "--snapshot",
+/// the program (the first entry) left out; none when there is no such
+/// argument or it is the last one. The next argument is the folder whatever
+/// it says.
+std::optional<QString> requestedDir(const QStringList& arguments);
+
+/// The prefix of the throw-away support folder's name.
+inline const QString kSupportPrefix = QStringLiteral("velmora-snapshot-");
+
+/// Makes a new support folder "velmora-snapshot-<UUID>" in the temporary
+/// folder, points the app's support folder at it and sets the self-test
+/// flags (no window on screen, toasts printed). Must run before the app
+/// model is made. Gives the folder made (empty when it could not be made;
+/// the run goes on).
+QString prepare();
+
+/// What the passes are handed after the staging.
+struct Demo {
+    QList<InstalledApp> apps;
+    QList<Workspace> workspaces;
+    std::optional<HabitDetector::Habit> habit;
+};
+
+/// Stages the demo state in the shared model and the services: settings at
+/// their defaults, nothing saved from here on, the demo apps, board and
+/// workspaces, usage, badges, running apps, the habit, the desk history,
+/// four layout-history saves and the apps' icons decoded.
+Demo stage();
+
+/// Stages the demo state, runs the pass that `VELMORA_SNAPSHOT_SET` chooses
+/// into `folder` (relative to the current folder when not absolute) and
+/// finishes. Gives the exit status.
+int run(const QString& folder);
+
+/// Writes "index.txt", prints the summary, removes the support folder that
+/// `prepare` made and gives the exit status: 4 when a file could not be
+/// written, else 3 when a shot did not draw, else 0.
+int finish();
+
+/// The text of "index.txt": each file name followed by a line feed; a
+/// single line feed when there is none.
+QByteArray indexText(const QStringList& made);
+
+/// Removes `folder` with its content, but only when its name begins with
+/// `kSupportPrefix` and it lies directly in `temporaryRoot`; false otherwise
+/// or when it could not be removed.
+bool removeSupportFolder(const QString& folder, const QString& temporaryRoot);
+
+/// True when the picture counts as blank: smaller than 5 pixels either way,
+/// or fewer than 4 of 400 samples at fixed prime strides differ from the
+/// centre pixel by more than 0.04 in brightness plus opacity.
+bool isBlank(const QImage& image);
+/// True when a sample counts as different from the centre: the brightness
+/// and opacity differences (each 0 to 1) add up to more than 0.04.
+bool sampleDiffers(double brightness, double alpha);
+
+/// True when `VELMORA_SNAPSHOT_SET` asks for the language pass (exactly "lang").
+bool languageSet();
+
+} // namespace velmora::Snapshots

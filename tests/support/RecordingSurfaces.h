@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Surfaces.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::test {
+
+/// Surfaces that show nothing and record what the model asked for: the
+/// launcher calls by name ("showLauncher", "searchLauncher:mail", ...) and
+/// the window requests as they came.
+class RecordingSurfaces : public Surfaces {
+public:
+    QStringList calls;
+    QList<WindowRequest> windows;
+    bool shown = false;
+
+    bool launcherShown() const override { return shown; }
+    void showLauncher() override {
+        shown = true;
+        calls << QStringLiteral("showLauncher");
+    }
+    void hideLauncher() override {
+        shown = false;
+        calls << QStringLiteral("hideLauncher");
+    }
+    void searchLauncher(const QString& query) override {
+        shown = true;
+        calls << QStringLiteral("searchLauncher:") + query;
+    }
+    void keepLauncherOpen(bool keep) override {
+        calls << (keep ? QStringLiteral("keepLauncherOpen") : QStringLiteral("letLauncherClose"));
+    }
+    void rebuildLauncher() override { calls << QStringLiteral("rebuildLauncher"); }
+    void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
+    void warmIcons() override { calls << QStringLiteral("warmIcons"); }
+    void reloadIcons() override { calls << QStringLiteral("reloadIcons"); }
+    void showWindow(const WindowRequest& request) override { windows << request; }
+    void closeWindow(WindowManager::ID id) override {
+        calls << QStringLiteral("closeWindow:") + WindowManager::rawValue(id);
+    }
+    void toggleMiniLauncher(const QRect&) override {
+        calls << QStringLiteral("toggleMiniLauncher");
+    }
+    void closeMiniLauncher() override { calls << QStringLiteral("closeMiniLauncher"); }
+};
+
+} // namespace velmora::test
