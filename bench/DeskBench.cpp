@@ -1,3 +1,4 @@
+#include "DeskBench.h"
 #include "core/history/DeskHistory.h"
 #include "core/history/HabitDetector.h"
 #include "core/history/Suggestions.h"
@@ -25,6 +26,31 @@ QString app(int i) {
 }
 
 } // namespace
+
+void writeWeek(const DeskHistory& history, const QDateTime& start) {
+    QDir().mkpath(history.folder());
+    for (int day = 0; day < 7; ++day) {
+        QList<DeskSnapshot> snapshots;
+        for (int i = 0; i < 96; ++i) {
+            DeskSnapshot s;
+            s.date = start.addDays(day).addSecs(i * 900).toUTC();
+            for (int w = 0; w < 20; ++w) {
+                s.apps.append(app(w));
+                s.windows.append({app(w),
+                                  0,
+                                  {10.0 * w, 25.5 + w, 1200, 800},
+                                  QStringLiteral("Built-in Display")});
+            }
+            s.hidden = {app(3), app(4)};
+            s.workspace = QStringLiteral("Work");
+            s.reason = DeskSnapshot::Reason::periodic;
+            snapshots.append(s);
+        }
+        QFile file(history.file(snapshots.first().date));
+        file.open(QIODevice::WriteOnly);
+        file.write(*DeskHistory::encode(snapshots));
+    }
+}
 
 // 42 days of 200 openings a day over 60 apps, between 08:00 and 20:00, with a
 // morning group of four apps on most working days.
@@ -80,29 +106,7 @@ BENCHMARK(BM_SuggestionsRank)->Unit(benchmark::kMillisecond);
 static void BM_DeskHistoryAll(benchmark::State& state) {
     QTemporaryDir dir;
     const DeskHistory history(dir.filePath(QStringLiteral("DeskHistory")), 7, zone());
-    const QDateTime start(QDate(2025, 6, 1), QTime(0, 0), zone());
-    for (int day = 0; day < 7; ++day) {
-        QList<DeskSnapshot> snapshots;
-        for (int i = 0; i < 96; ++i) {
-            DeskSnapshot s;
-            s.date = start.addDays(day).addSecs(i * 900).toUTC();
-            for (int w = 0; w < 20; ++w) {
-                s.apps.append(app(w));
-                s.windows.append({app(w),
-                                  0,
-                                  {10.0 * w, 25.5 + w, 1200, 800},
-                                  QStringLiteral("Built-in Display")});
-            }
-            s.hidden = {app(3), app(4)};
-            s.workspace = QStringLiteral("Work");
-            s.reason = DeskSnapshot::Reason::periodic;
-            snapshots.append(s);
-        }
-        QFile file(history.file(snapshots.first().date));
-        QDir().mkpath(history.folder());
-        file.open(QIODevice::WriteOnly);
-        file.write(*DeskHistory::encode(snapshots));
-    }
+    writeWeek(history, QDateTime(QDate(2025, 6, 1), QTime(0, 0), zone()));
     for (auto _ : state) {
         const auto all = history.all();
         if (all.size() != 7 * 96)

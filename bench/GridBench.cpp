@@ -1,14 +1,17 @@
 // Grid painting speed: one full page of tiles painted from warm caches, and
-// one more character typed in the search with its results laid out and
-// painted.
+// one more character typed in the search (or an Ask question) with its
+// results (or the Ask panel) laid out and painted.
 
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridArea.h"
-#include "launcher/grid/TileGrid.h"
-
 #include "launcher/grid/PagedGrid.h"
+#include "launcher/grid/TileGrid.h"
+#include "platform/Platform.h"
+#include "smart/AskEngine.h"
+
+#include "support/FakeLanguageModel.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -86,19 +89,18 @@ void BM_PagePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PagePaint)->Arg(35)->Unit(benchmark::kMillisecond);
 
-void BM_SearchKeystroke(benchmark::State& state) {
-    GridModel fixture(int(state.range(0)));
-    fixture.model.buildKeywords();
+/// Types the two queries by turns into a launcher whose grid area is shown
+/// at 1920 x 900, each followed by the layout and a paint of the area.
+void typeByTurns(benchmark::State& state, AppModel& model, const QString (&queries)[2]) {
     LauncherState launcher;
     launcher.setColumns(7);
     launcher.setPresented(true);
-    GridArea area(fixture.model, launcher);
+    GridArea area(model, launcher);
     area.resize(1920, 900);
     area.show();
     QImage image(1920, 900, QImage::Format_ARGB32_Premultiplied);
-    const QString queries[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
     int i = 0;
-    for (const QString& q : queries) { // warm the caches of both result lists
+    for (const QString& q : queries) { // warm the caches of both states
         launcher.setQuery(q);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         area.render(&image);
@@ -106,10 +108,45 @@ void BM_SearchKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         launcher.setQuery(queries[i++ % 2]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         area.render(&image, {}, {}, QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    GridModel fixture(int(state.range(0)));
+    fixture.model.buildKeywords();
+    const QString queries[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
+    typeByTurns(state, fixture.model, queries);
+}
 BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// One more character of an Ask question typed, with the Ask panel laid out
+// and painted (300 apps, a model that is available). The second argument
+// chooses what the keystroke changes: 0, a question being typed ("Press
+// Return to ask" stays); 1, the last letter of a question whose plan is shown
+// typed again, so the plan's card (five apps, a link) goes and comes back.
+void BM_AskKeystroke(benchmark::State& state) {
+    GridModel fixture(int(state.range(0)));
+    Shared<AskEngine>::Scope engine;
+    PlatformScope<LanguageModel> languageModel(std::make_shared<test::FakeLanguageModel>());
+    if (state.range(1) == 1) {
+        AskPlan plan;
+        plan.name = QStringLiteral("Call");
+        plan.symbol = QStringLiteral("video");
+        for (int i = 0; i < 5; ++i)
+            plan.apps.append(QStringLiteral("com.example.app%1").arg(i));
+        plan.urls = {QStringLiteral("https://example.com/agenda")};
+        plan.arrangement = AskPlan::Arrangement::split;
+        plan.hideOthers = true;
+        AskEngine::shared().setAsked(QStringLiteral("set me up for a client call"));
+        AskEngine::shared().setPhase(AskEngine::Phase::ready(plan));
+    }
+    const QString queries[] = {QStringLiteral("? set me up for a client cal"),
+                               QStringLiteral("? set me up for a client call")};
+    typeByTurns(state, fixture.model, queries);
+}
+BENCHMARK(BM_AskKeystroke)->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -193,6 +193,9 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     }
     if (persist_)
         GridFilter::save(value, userDefaults());
+    // A new filter shows its grid from the start, not behind the override.
+    setShowAllApps(false);
+    Surfaces::installed().showFirstPage();
 }
 
 void AppModel::setBadges(const QHash<QString, QString>& badges) {
@@ -256,9 +259,9 @@ void AppModel::finishStart() {
     if (prefs_.lumenperch)
         LumenperchBridge::shared().start();
     if (prefs_.iCloudSync)
-        CloudSync::start();
+        CloudSync::shared().start();
     ControllerInput::shared().update();
-    Updater::scheduleChecks();
+    Updater::shared().scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
     ShakeTrigger::shared().update();
@@ -304,7 +307,7 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
     if (!persist_)
         return;
     if (reason) {
-        CloudSync::boardChanged();
+        CloudSync::shared().boardChanged();
         SpotlightIndex::shared().update();
     }
     // The model waits for the writer before it ends, so `this` outlives the
@@ -332,7 +335,7 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
     if (reason) {
-        CloudSync::boardChanged();
+        CloudSync::shared().boardChanged();
         SpotlightIndex::shared().update();
     }
     try {
@@ -654,8 +657,13 @@ void AppModel::prefsChangedOld(const Prefs& old) {
                 display = screen->name;
         useLayout(display);
     }
-    if (now.iCloudSync != old.iCloudSync && now.iCloudSync)
-        CloudSync::start();
+    // Turned off, sync also stops pulling and drops a pending push.
+    if (now.iCloudSync != old.iCloudSync) {
+        if (now.iCloudSync)
+            CloudSync::shared().start();
+        else
+            CloudSync::shared().stop();
+    }
     if (now.gameController != old.gameController)
         ControllerInput::shared().update();
     if (now.lumenperch != old.lumenperch) {
@@ -667,7 +675,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
     // Turning update checks off must stop the daily check, and turning them
     // on start it, without a restart.
     if (now.checkUpdates != old.checkUpdates)
-        Updater::scheduleChecks();
+        Updater::shared().scheduleChecks();
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/SettingsTab.h"
 #include "app/Theme.h"
+#include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
@@ -310,16 +311,32 @@ public:
     /// "under 1 m", "25 m", "1 h 30 m".
     static QString duration(double seconds) { return WorkspaceSession::duration(seconds); }
 
-    // ----- Ask, import ------------------------------------------------------
-    // Minimal forms until those features exist (src/app/AppModelStandIns.cpp).
+    // ----- Ask (src/app/AppModelAsk.cpp) ------------------------------------
 
-    /// Shows the launcher in Ask mode with the question.
+    /// Shows the launcher with the search text "? " and the question, and
+    /// plans the question when it is not empty.
     void openAsk(const QString& question);
+    /// The apps Ask plans with: the installed apps but those hidden in the
+    /// grid and velmora itself, in the localized standard order of their
+    /// names.
+    QList<AskApp> askApps() const;
+
+    // ----- Import -------------------------------------------------------------
+    // Minimal form until the feature exists (src/app/AppModelStandIns.cpp).
+
     /// Replaces the board and workspaces from a setup file. Only a regular
     /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
     /// alert of an unreadable setup file.
     void importSetup(const QString& fromPath);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
+    /// Makes a setup (from a file or another computer) the grid and the
+    /// workspaces: a different grid is saved with `reason` (the replaced one
+    /// stays in the layout history) and fitted to the installed apps; the
+    /// workspaces are saved, and hot keys, sync, index and habits follow.
+    /// False, with the reason in `error`, when the workspaces could not be
+    /// written (they are in use all the same).
+    [[nodiscard]] bool adoptSetup(const BoardStore::Backup& backup, const QString& reason,
+                                  QString* error = nullptr);
 
     // ----- The launcher and the app's windows, login item, demo data --------
     // (src/app/AppModelWindows.cpp). What is shown goes through the installed

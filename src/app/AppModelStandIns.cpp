@@ -1,10 +1,9 @@
 // Operations of the app model that belong to features not built yet
-// (Ask, setup files). Each is the
-// least those callers need and is replaced by its feature.
+// (setup files). Each is the least those callers need and is replaced by its
+// feature.
 
 #include "app/AppModel.h"
 
-#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
@@ -19,12 +18,6 @@
 #include "ui/Toast.h"
 
 namespace velmora {
-
-/// Stand-in: shows the launcher with the question; there is no Ask engine to
-/// submit it to yet.
-void AppModel::openAsk(const QString& question) {
-    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
-}
 
 void AppModel::importSetup(const QString& fromPath) {
     QString error;
@@ -42,27 +35,30 @@ void AppModel::importSetup(const QString& fromPath) {
             Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
         return;
     }
-    commit(backup->board, Localized::text(QStringLiteral("Imported setup")));
-    reconcile(std::nullopt);
-    setWorkspaces(backup->workspaces);
     QString saveError;
-    bool saved = true;
-    if (persist_) {
-        // The workspaces are in use either way; a failed write (a full disk)
-        // keeps the old file and is said instead of the success, since the
-        // imported workspaces would be gone after a restart.
-        saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &saveError);
-        CloudSync::boardChanged();
-        registerShortcuts();
-        SpotlightIndex::shared().update();
-        HabitCenter::shared().refresh();
-    }
-    if (!saved)
+    // The workspaces are in use either way; a failed write (a full disk)
+    // keeps the old file and is said instead of the success, since the
+    // imported workspaces would be gone after a restart.
+    if (!adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")), &saveError))
         Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {saveError}),
                     QStringLiteral("exclamationmark.triangle"), 3.0);
     else
         Toast::show(Localized::text(QStringLiteral("Setup imported")),
                     QStringLiteral("square.and.arrow.down"), 1.8);
+}
+
+bool AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason, QString* error) {
+    commit(backup.board, reason);
+    reconcile(std::nullopt);
+    setWorkspaces(backup.workspaces);
+    if (!persist_)
+        return true;
+    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), error);
+    CloudSync::shared().boardChanged();
+    registerShortcuts();
+    SpotlightIndex::shared().update();
+    HabitCenter::shared().refresh();
+    return saved;
 }
 
 } // namespace velmora

@@ -22,7 +22,6 @@
 #include "workspaces/Snapshot.h"
 #include "workspaces/WorkspaceRunner.h"
 
-#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -215,7 +214,7 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
     workspaceSaveWork_->stop();
     setWorkspaces(list);
     if (persist_) {
-        CloudSync::boardChanged();
+        CloudSync::shared().boardChanged();
         registerShortcuts();
         SpotlightIndex::shared().update();
         HabitCenter::shared().refresh();
@@ -290,10 +289,8 @@ bool AppModel::deleteWorkspace(const QUuid& id) {
 }
 
 std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, bool tabs) {
-    const QDateTime now = Clock::current().now().toTimeZone(Clock::current().timeZone());
-    const QLocale locale;
-    const QString when = locale.toString(now.date(), QStringLiteral("d MMM yyyy")) +
-                         QStringLiteral(", ") + Dates::shortTime(now.time(), locale);
+    const QString when =
+        Dates::abbreviatedDateTime(Clock::current().now(), Clock::current().timeZone());
     Workspace workspace;
     workspace.id = QUuid::createUuid();
     workspace.name = Localized::format(QStringLiteral("Snapshot %@"), {when});

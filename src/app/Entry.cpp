@@ -5,8 +5,13 @@
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
+#include "system/DesktopFiles.h"
+#include "system/SessionBus.h"
 #include "system/Snapshots.h"
 
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -43,6 +49,10 @@ EntryMode chooseMode(const QStringList& arguments) {
     if (selfTest || selfTestUi) {
         mode.kind = EntryMode::Kind::selfTest;
         mode.ui = selfTestUi;
+        return mode;
+    }
+    if (args.contains(QStringLiteral("--install-desktop-files"))) {
+        mode.kind = EntryMode::Kind::installDesktopFiles;
         return mode;
     }
     mode.show = args.contains(QStringLiteral("--show"));
@@ -96,7 +106,7 @@ QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
         "       velmora --snapshot FOLDER\n"
-        "       velmora --help | --version\n"
+        "       velmora --help | --version | --install-desktop-files\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
         "app and ends: without arguments it shows or hides the launcher.\n"
@@ -105,6 +115,9 @@ QString usageText() {
         "  --snapshot  draw every view, with demo data, into PNG files in FOLDER\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
+        "  --install-desktop-files\n"
+        "              install the desktop entry, KRunner's plugin and (with the\n"
+        "              rights to) GNOME Shell's search provider, then exit\n"
         "\n"
         "Links use the velmora: scheme, for example velmora://toggle,\n"
         "velmora://search?q=mail or velmora://workspace/Deep%20Work. A file whose\n"
@@ -149,6 +162,9 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     installLocalPlatform();
+    // The model's surfaces as in a normal start; the shots draw the views
+    // themselves and nothing is put on a screen.
+    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     const AppModelScope model(std::make_shared<AppModel>());
     return Snapshots::run(folder);
 }
@@ -211,6 +227,14 @@ int runEntry(int argc, char** argv) {
     case EntryMode::Kind::selfTest:
         return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
                                        : "the self test (--selftest)");
+    case EntryMode::Kind::installDesktopFiles: {
+        const QCoreApplication app(argc, argv);
+        QStringList report;
+        const bool ok = DesktopFiles::install(LocalLoginItem::frontProgram(), &report);
+        for (const QString& line : report)
+            std::fprintf(stdout, "velmora: %s\n", qPrintable(line));
+        return ok ? 0 : 1;
+    }
     case EntryMode::Kind::normal:
         break;
     }
@@ -280,9 +304,27 @@ int runEntry(int argc, char** argv) {
         AppModel::shared().saveUsage();
         (void)AppModel::shared().saveWorkspacesNow();
         AppModel::shared().flushSaves();
+        // Launches of the last seconds wait for the habit log's delayed
+        // save; desk snapshots may still be on their writer.
+        HabitCenter::shared().flush();
+        DeskRecorder::shared().flush();
     });
 
     AppModel::shared().start();
+    // Other programs, the desktop's search and the user's automation reach
+    // the running app over the session bus.
+    std::unique_ptr<SessionBus> bus;
+    if (const auto connection = SessionBus::sessionConnection()) {
+        bus = std::make_unique<SessionBus>(*connection);
+        if (QString error; !bus->serve(&error)) {
+            std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
+            bus.reset();
+        }
+    } else {
+        std::fputs("velmora: no session bus; the intents and the desktop's search are not "
+                   "served\n",
+                   stderr);
+    }
     if (mode.show)
         AppModel::shared().showLauncher();
     openLinks(request.links);

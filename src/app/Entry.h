@@ -7,7 +7,7 @@ namespace velmora {
 
 /// How one start of the process runs, chosen from its arguments.
 struct EntryMode {
-    enum class Kind { help, version, snapshot, selfTest, normal };
+    enum class Kind { help, version, snapshot, selfTest, installDesktopFiles, normal };
 
     Kind kind = Kind::normal;
     /// The screenshot mode's output folder: the argument after "--snapshot".
@@ -27,7 +27,7 @@ struct EntryMode {
 /// Arguments are compared whole and case-sensitively. "--help", then
 /// "--version", anywhere, win over everything; then "--snapshot" with a
 /// following argument; then "--selftest" or "--selftest-ui" (both: with
-/// windows); otherwise the normal start.
+/// windows); then "--install-desktop-files"; otherwise the normal start.
 EntryMode chooseMode(const QStringList& arguments);
 
 /// The link text of a command-line argument: a text that begins with a URL

@@ -56,6 +56,16 @@ QJsonObject body(const QString& installID) {
     };
 }
 
+QString installID() {
+    UserDefaults& defaults = Platform::get<UserDefaults>();
+    QString id = defaults.value(QStringLiteral("installID")).toString();
+    if (id.isEmpty()) {
+        id = uuidText(newUuid());
+        defaults.setValue(QStringLiteral("installID"), id);
+    }
+    return id;
+}
+
 void sendIfNeeded() {
     sendIfNeeded(endpoint());
 }
@@ -66,10 +76,7 @@ void sendIfNeeded(const QUrl& url) {
         return;
     if (url.isEmpty())
         return;
-    QString id = defaults.value(QStringLiteral("installID")).toString();
-    if (id.isEmpty())
-        id = uuidText(newUuid());
-    defaults.setValue(QStringLiteral("installID"), id);
+    const QString id = installID();
 
     Http::Request request;
     request.url = url;

@@ -23,6 +23,10 @@ void sendIfNeeded();
 /// nothing and creates no identifier.
 void sendIfNeeded(const QUrl& endpoint);
 
+/// This installation's random identifier (upper-case UUID text), kept under
+/// "installID"; made and kept on first use.
+QString installID();
+
 /// The request body: "app", "install", "version" and "os".
 QJsonObject body(const QString& installID);
 

@@ -1,10 +1,10 @@
 #include "app/LinkParts.h"
 
 #include "core/base/LinkText.h"
+#include "core/workspaces/WorkspaceSession.h"
 
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -51,7 +51,7 @@ std::optional<LinkParts> LinkParts::parse(const QString& link) {
 }
 
 int LinkParts::minutes(const std::optional<QString>& value) {
-    constexpr int fallback = 25;
+    constexpr int fallback = WorkspaceSession::kDefaultMinutes;
     if (!value || value->isEmpty())
         return fallback;
     QStringView digits(*value);
@@ -78,7 +78,7 @@ int LinkParts::minutes(const std::optional<QString>& value) {
             return fallback; // 9223372036854775808 does not fit
         n = -n;
     }
-    return static_cast<int>(std::clamp<std::int64_t>(n, 1, 600));
+    return WorkspaceSession::clampMinutes(n);
 }
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace velmora {
@@ -75,75 +76,88 @@ template <typename E> std::optional<E> readCase(const QJsonValue& v) {
     return Enumeration::fromRawValue<E>(v.toString());
 }
 
-/// Takes the member `key` into `field` when `read` accepts it.
-template <typename T, typename Read>
-void take(const QJsonObject& o, const char* key, T& field, Read read) {
+std::optional<std::optional<QString>> readOptionalString(const QJsonValue& v) {
+    if (!v.isString())
+        return std::nullopt;
+    return std::optional<QString>(v.toString());
+}
+
+/// The reader of a key of type `T`: none when the member is not of its form.
+template <typename T> std::optional<T> readKey(const QJsonValue& v) {
+    if constexpr (std::is_same_v<T, bool>)
+        return readBool(v);
+    else if constexpr (std::is_same_v<T, int>)
+        return readInt(v);
+    else if constexpr (std::is_same_v<T, double>)
+        return readDouble(v);
+    else if constexpr (std::is_same_v<T, QString>)
+        return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return readStrings(v);
+    else if constexpr (std::is_same_v<T, Shortcut>)
+        return readShortcut(v);
+    else if constexpr (std::is_same_v<T, Prefs::ShortcutMap>)
+        return readShortcutMap(v);
+    else if constexpr (std::is_same_v<T, std::optional<QString>>)
+        return readOptionalString(v);
+    else
+        return readCase<T>(v);
+}
+
+/// Takes the member `key` into `field` when its reader accepts it.
+template <typename T> void take(const QJsonObject& o, const char* key, T& field) {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd() || it->isNull())
         return;
-    if (auto value = read(*it))
+    if (auto value = readKey<T>(*it))
         field = std::move(*value);
 }
 
-QJsonArray stringArray(const QStringList& list) {
-    return QJsonArray::fromStringList(list);
+QJsonValue stored(bool v) {
+    return v;
+}
+QJsonValue stored(int v) {
+    return v;
+}
+QJsonValue stored(double v) {
+    return v;
+}
+QJsonValue stored(const QString& v) {
+    return v;
+}
+QJsonValue stored(const QStringList& v) {
+    return QJsonArray::fromStringList(v);
+}
+QJsonValue stored(const Shortcut& v) {
+    return v.toJson();
+}
+QJsonValue stored(const Prefs::ShortcutMap& v) {
+    QJsonObject shortcuts;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        shortcuts.insert(it.key(), it.value().toJson());
+    return shortcuts;
+}
+template <typename E> QJsonValue stored(E v) requires std::is_enum_v<E> {
+    return Enumeration::rawValue(v);
+}
+
+/// Puts the member `key` into `o`.
+template <typename T> void put(QJsonObject& o, const char* key, const T& field) {
+    o.insert(QLatin1String(key), stored(field));
+}
+/// An optional key is stored only when set.
+void put(QJsonObject& o, const char* key, const std::optional<QString>& field) {
+    if (field)
+        o.insert(QLatin1String(key), *field);
 }
 
 } // namespace
 
 QJsonObject Prefs::toJson() const {
     QJsonObject o;
-    o.insert(QStringLiteral("hasSeenWelcome"), hasSeenWelcome);
-    o.insert(QStringLiteral("showInDock"), showInDock);
-    o.insert(QStringLiteral("showMenuIcon"), showMenuIcon);
-    o.insert(QStringLiteral("toggleShortcut"), toggleShortcut.toJson());
-    o.insert(QStringLiteral("f4Key"), f4Key);
-    o.insert(QStringLiteral("pinch"), pinch);
-    o.insert(QStringLiteral("hotCorner"), Enumeration::rawValue(hotCorner));
-    o.insert(QStringLiteral("mode"), Enumeration::rawValue(mode));
-    o.insert(QStringLiteral("coverMenuBar"), coverMenuBar);
-    o.insert(QStringLiteral("rows"), rows);
-    o.insert(QStringLiteral("columns"), columns);
-    o.insert(QStringLiteral("iconSize"), iconSize);
-    o.insert(QStringLiteral("showLabels"), showLabels);
-    o.insert(QStringLiteral("style"), Enumeration::rawValue(style));
-    o.insert(QStringLiteral("backdrop"), Enumeration::rawValue(backdrop));
-    if (backdropImage)
-        o.insert(QStringLiteral("backdropImage"), *backdropImage);
-    o.insert(QStringLiteral("scroll"), Enumeration::rawValue(scroll));
-    o.insert(QStringLiteral("smartList"), Enumeration::rawValue(smartList));
-    o.insert(QStringLiteral("hints"), hints);
-    o.insert(QStringLiteral("showWorkspaceBar"), showWorkspaceBar);
-    o.insert(QStringLiteral("iconStyle"), Enumeration::rawValue(iconStyle));
-    o.insert(QStringLiteral("showBadges"), showBadges);
-    o.insert(QStringLiteral("compactRows"), compactRows);
-    o.insert(QStringLiteral("compactColumns"), compactColumns);
-    o.insert(QStringLiteral("compactIconSize"), compactIconSize);
-    o.insert(QStringLiteral("perDisplayLayouts"), perDisplayLayouts);
-    o.insert(QStringLiteral("extraFolders"), stringArray(extraFolders));
-    o.insert(QStringLiteral("protectedApps"), stringArray(protectedApps));
-    QJsonObject shortcuts;
-    for (auto it = workspaceShortcuts.begin(); it != workspaceShortcuts.end(); ++it)
-        shortcuts.insert(it.key(), it.value().toJson());
-    o.insert(QStringLiteral("workspaceShortcuts"), shortcuts);
-    o.insert(QStringLiteral("readFocusDirectly"), readFocusDirectly);
-    o.insert(QStringLiteral("closeApps"), Enumeration::rawValue(closeApps));
-    o.insert(QStringLiteral("lumenperch"), lumenperch);
-    o.insert(QStringLiteral("iCloudSync"), iCloudSync);
-    o.insert(QStringLiteral("checkUpdates"), checkUpdates);
-    o.insert(QStringLiteral("gameController"), gameController);
-    o.insert(QStringLiteral("askUseModel"), askUseModel);
-    o.insert(QStringLiteral("askShortcut"), askShortcut.toJson());
-    o.insert(QStringLiteral("learnHabits"), learnHabits);
-    o.insert(QStringLiteral("dismissedHabits"), stringArray(dismissedHabits));
-    o.insert(QStringLiteral("deskHistory"), deskHistory);
-    o.insert(QStringLiteral("timeMachineShortcut"), timeMachineShortcut.toJson());
-    o.insert(QStringLiteral("moraMotion"), moraMotion);
-    o.insert(QStringLiteral("shakeToOpen"), shakeToOpen);
-    o.insert(QStringLiteral("shakeSensitivity"), Enumeration::rawValue(shakeSensitivity));
-    o.insert(QStringLiteral("voice"), voice);
-    o.insert(QStringLiteral("voiceShortcut"), voiceShortcut.toJson());
-    o.insert(QStringLiteral("spotlight"), spotlight);
+#define VELMORA_PREFS_PUT(type, name, init) put(o, #name, name);
+    VELMORA_PREFS_KEYS(VELMORA_PREFS_PUT)
+#undef VELMORA_PREFS_PUT
     return o;
 }
 
@@ -152,56 +166,9 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
         return std::nullopt;
     const QJsonObject o = json.toObject();
     Prefs p;
-    take(o, "hasSeenWelcome", p.hasSeenWelcome, readBool);
-    take(o, "showInDock", p.showInDock, readBool);
-    take(o, "showMenuIcon", p.showMenuIcon, readBool);
-    take(o, "toggleShortcut", p.toggleShortcut, readShortcut);
-    take(o, "f4Key", p.f4Key, readBool);
-    take(o, "pinch", p.pinch, readBool);
-    take(o, "hotCorner", p.hotCorner, readCase<Corner>);
-    take(o, "mode", p.mode, readCase<Mode>);
-    take(o, "coverMenuBar", p.coverMenuBar, readBool);
-    take(o, "rows", p.rows, readInt);
-    take(o, "columns", p.columns, readInt);
-    take(o, "iconSize", p.iconSize, readDouble);
-    take(o, "showLabels", p.showLabels, readBool);
-    take(o, "style", p.style, readCase<Style>);
-    take(o, "backdrop", p.backdrop, readCase<Backdrop>);
-    take(o, "backdropImage", p.backdropImage, [](const QJsonValue& v) {
-        return v.isString() ? std::optional<std::optional<QString>>(v.toString())
-                            : std::optional<std::optional<QString>>();
-    });
-    take(o, "scroll", p.scroll, readCase<Scroll>);
-    take(o, "smartList", p.smartList, readCase<SmartList>);
-    take(o, "hints", p.hints, readBool);
-    take(o, "showWorkspaceBar", p.showWorkspaceBar, readBool);
-    take(o, "iconStyle", p.iconStyle, readCase<IconStyle>);
-    take(o, "showBadges", p.showBadges, readBool);
-    take(o, "compactRows", p.compactRows, readInt);
-    take(o, "compactColumns", p.compactColumns, readInt);
-    take(o, "compactIconSize", p.compactIconSize, readDouble);
-    take(o, "perDisplayLayouts", p.perDisplayLayouts, readBool);
-    take(o, "extraFolders", p.extraFolders, readStrings);
-    take(o, "protectedApps", p.protectedApps, readStrings);
-    take(o, "workspaceShortcuts", p.workspaceShortcuts, readShortcutMap);
-    take(o, "readFocusDirectly", p.readFocusDirectly, readBool);
-    take(o, "closeApps", p.closeApps, readCase<WorkspaceSession::CloseApps>);
-    take(o, "lumenperch", p.lumenperch, readBool);
-    take(o, "iCloudSync", p.iCloudSync, readBool);
-    take(o, "checkUpdates", p.checkUpdates, readBool);
-    take(o, "gameController", p.gameController, readBool);
-    take(o, "askUseModel", p.askUseModel, readBool);
-    take(o, "askShortcut", p.askShortcut, readShortcut);
-    take(o, "learnHabits", p.learnHabits, readBool);
-    take(o, "dismissedHabits", p.dismissedHabits, readStrings);
-    take(o, "deskHistory", p.deskHistory, readBool);
-    take(o, "timeMachineShortcut", p.timeMachineShortcut, readShortcut);
-    take(o, "moraMotion", p.moraMotion, readBool);
-    take(o, "shakeToOpen", p.shakeToOpen, readBool);
-    take(o, "shakeSensitivity", p.shakeSensitivity, readCase<ShakeDetector::Sensitivity>);
-    take(o, "voice", p.voice, readBool);
-    take(o, "voiceShortcut", p.voiceShortcut, readShortcut);
-    take(o, "spotlight", p.spotlight, readBool);
+#define VELMORA_PREFS_TAKE(type, name, init) take(o, #name, p.name);
+    VELMORA_PREFS_KEYS(VELMORA_PREFS_TAKE)
+#undef VELMORA_PREFS_TAKE
     return p;
 }
 

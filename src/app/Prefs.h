@@ -20,7 +20,72 @@ namespace velmora {
 
 class UserDefaults;
 
-/// The user's settings: one record of 47 keys, stored as one compact JSON
+/// Every key of the settings in the stored document's order, as
+/// `KEY(type, name, default)`: the name is the member's and the stored one.
+/// `Prefs` declares its members from it, and `toJson`/`fromJson` read and
+/// write each from it.
+#define VELMORA_PREFS_KEYS(KEY)                                                                    \
+    KEY(bool, hasSeenWelcome, false)                                                               \
+    KEY(bool, showInDock, true)                                                                    \
+    KEY(bool, showMenuIcon, true)                                                                  \
+    /* Option-Space. */                                                                            \
+    KEY(Shortcut, toggleShortcut,                                                                  \
+        (Shortcut{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false}))              \
+    KEY(bool, f4Key, true)                                                                         \
+    KEY(bool, pinch, false)                                                                        \
+    KEY(Corner, hotCorner, Corner::off)                                                            \
+    KEY(Mode, mode, Mode::fullScreen)                                                              \
+    KEY(bool, coverMenuBar, true)                                                                  \
+    KEY(int, rows, 5)                                                                              \
+    KEY(int, columns, 7)                                                                           \
+    KEY(double, iconSize, 88.0)                                                                    \
+    KEY(bool, showLabels, true)                                                                    \
+    KEY(Style, style, Style::glass)                                                                \
+    KEY(Backdrop, backdrop, Backdrop::blur)                                                        \
+    /* Picture shown behind the grid when `backdrop` is `image`; stored only when set. */          \
+    KEY(std::optional<QString>, backdropImage, std::nullopt)                                       \
+    KEY(Scroll, scroll, Scroll::paged)                                                             \
+    KEY(SmartList, smartList, SmartList::suggested)                                                \
+    KEY(bool, hints, true)                                                                         \
+    KEY(bool, showWorkspaceBar, true)                                                              \
+    KEY(IconStyle, iconStyle, IconStyle::standard)                                                 \
+    KEY(bool, showBadges, true)                                                                    \
+    KEY(int, compactRows, 4)                                                                       \
+    KEY(int, compactColumns, 6)                                                                    \
+    KEY(double, compactIconSize, 64.0)                                                             \
+    KEY(bool, perDisplayLayouts, false)                                                            \
+    /* Further folders scanned for applications, after the standard ones. */                       \
+    KEY(QStringList, extraFolders, QStringList())                                                  \
+    /* Apps that workspaces never hide or quit and habit learning ignores. */                      \
+    KEY(QStringList, protectedApps, QStringList{QStringLiteral("com.apple.finder")})               \
+    /* Hot key of each workspace, keyed by the workspace's upper-case UUID text. */                \
+    KEY(ShortcutMap, workspaceShortcuts, ShortcutMap())                                            \
+    KEY(bool, readFocusDirectly, false)                                                            \
+    KEY(WorkspaceSession::CloseApps, closeApps, WorkspaceSession::CloseApps::quit)                 \
+    KEY(bool, lumenperch, false)                                                                   \
+    KEY(bool, iCloudSync, false)                                                                   \
+    KEY(bool, checkUpdates, true)                                                                  \
+    KEY(bool, gameController, true)                                                                \
+    KEY(bool, askUseModel, true)                                                                   \
+    /* Address of the local model server Ask plans with (this computer only). */                   \
+    KEY(QString, askModelURL, QStringLiteral("http://127.0.0.1:11434/v1"))                         \
+    /* The model Ask asks; empty: the first the server lists. */                                   \
+    KEY(QString, askModelName, QString())                                                          \
+    KEY(Shortcut, askShortcut, (Shortcut{0, 0, QString(), true}))                                  \
+    KEY(bool, learnHabits, true)                                                                   \
+    KEY(QStringList, dismissedHabits, QStringList())                                               \
+    KEY(bool, deskHistory, true)                                                                   \
+    KEY(Shortcut, timeMachineShortcut, (Shortcut{0, 0, QString(), true}))                          \
+    KEY(bool, moraMotion, true)                                                                    \
+    KEY(bool, shakeToOpen, false)                                                                  \
+    KEY(ShakeDetector::Sensitivity, shakeSensitivity, ShakeDetector::Sensitivity::normal)          \
+    KEY(bool, voice, false)                                                                        \
+    /* Control-Option-K, held to talk. */                                                          \
+    KEY(Shortcut, voiceShortcut,                                                                   \
+        (Shortcut{40, Shortcut::Control | Shortcut::Option, QStringLiteral("K"), false}))          \
+    KEY(bool, spotlight, true)
+
+/// The user's settings: one record of 49 keys, stored as one compact JSON
 /// document in the user defaults under "velmora.prefs". Reading is tolerant:
 /// every key that is missing or does not read takes its own default, so a
 /// document written by another build, or damaged in one place, still gives a
@@ -41,59 +106,12 @@ struct Prefs {
     /// The user-defaults key of the document.
     static inline const QString kDefaultsKey = QStringLiteral("velmora.prefs");
 
-    bool hasSeenWelcome = false;
-    bool showInDock = true;
-    bool showMenuIcon = true;
-    /// Option-Space.
-    Shortcut toggleShortcut{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
-    bool f4Key = true;
-    bool pinch = false;
-    Corner hotCorner = Corner::off;
-    Mode mode = Mode::fullScreen;
-    bool coverMenuBar = true;
-    int rows = 5;
-    int columns = 7;
-    double iconSize = 88.0;
-    bool showLabels = true;
-    Style style = Style::glass;
-    Backdrop backdrop = Backdrop::blur;
-    /// Picture shown behind the grid when `backdrop` is `image`.
-    std::optional<QString> backdropImage;
-    Scroll scroll = Scroll::paged;
-    SmartList smartList = SmartList::suggested;
-    bool hints = true;
-    bool showWorkspaceBar = true;
-    IconStyle iconStyle = IconStyle::standard;
-    bool showBadges = true;
-    int compactRows = 4;
-    int compactColumns = 6;
-    double compactIconSize = 64.0;
-    bool perDisplayLayouts = false;
-    /// Further folders scanned for applications, after the standard ones.
-    QStringList extraFolders;
-    /// Apps that workspaces never hide or quit and habit learning ignores.
-    QStringList protectedApps{QStringLiteral("com.apple.finder")};
-    /// Hot key of each workspace, keyed by the workspace's upper-case UUID text.
-    QMap<QString, Shortcut> workspaceShortcuts;
-    bool readFocusDirectly = false;
-    WorkspaceSession::CloseApps closeApps = WorkspaceSession::CloseApps::quit;
-    bool lumenperch = false;
-    bool iCloudSync = false;
-    bool checkUpdates = true;
-    bool gameController = true;
-    bool askUseModel = true;
-    Shortcut askShortcut{0, 0, QString(), true};
-    bool learnHabits = true;
-    QStringList dismissedHabits;
-    bool deskHistory = true;
-    Shortcut timeMachineShortcut{0, 0, QString(), true};
-    bool moraMotion = true;
-    bool shakeToOpen = false;
-    ShakeDetector::Sensitivity shakeSensitivity = ShakeDetector::Sensitivity::normal;
-    bool voice = false;
-    /// Control-Option-K, held to talk.
-    Shortcut voiceShortcut{40, Shortcut::Control | Shortcut::Option, QStringLiteral("K"), false};
-    bool spotlight = true;
+    /// Hot keys by name.
+    using ShortcutMap = QMap<QString, Shortcut>;
+
+#define VELMORA_PREFS_MEMBER(type, name, init) type name = init;
+    VELMORA_PREFS_KEYS(VELMORA_PREFS_MEMBER)
+#undef VELMORA_PREFS_MEMBER
 
     /// All keys equal; the sizes numerically, the map by content.
     bool operator==(const Prefs&) const = default;

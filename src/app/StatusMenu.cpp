@@ -206,7 +206,7 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
         const auto suggestions = HabitCenter::shared().suggestions();
         for (const HabitDetector::Habit& habit : suggestions)
             if (habit.id() == represented) {
-                HabitCenter::shared().save(habit, action == QLatin1String("saveHabitTimed"));
+                (void)HabitCenter::shared().save(habit, action == QLatin1String("saveHabitTimed"));
                 return;
             }
     } else if (action == QLatin1String("ask")) {

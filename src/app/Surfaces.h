@@ -38,6 +38,9 @@ public:
     /// Builds the launcher's panel anew from the settings at its next
     /// opening (at once when it is shown).
     virtual void rebuildLauncher() = 0;
+    /// The grid changed as a whole (a new Focus filter): the launcher shows
+    /// it from its first page.
+    virtual void showFirstPage() = 0;
     /// Re-reads the settings of the launcher's open triggers (hot corner,
     /// pinch).
     virtual void updateLauncherTriggers() = 0;

@@ -10,6 +10,7 @@
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
@@ -129,8 +130,18 @@ void LauncherController::attach(LauncherState& state) {
     connect(&state, &LauncherState::suggestionSaveRequested, this, [] {
         HabitCenter& habits = HabitCenter::shared();
         if (!habits.suggestions().isEmpty())
-            habits.save(habits.suggestions().first(), false);
+            (void)habits.save(habits.suggestions().first(), false);
     });
+    // Ask: Return plans (or runs the plan on show), Ctrl+S saves it, and
+    // each opening of the launcher starts without a question.
+    connect(&state, &LauncherState::askSubmitted, this,
+            [](const QString& question) { AskEngine::shared().submit(question); });
+    connect(&state, &LauncherState::askSaveRequested, this, [] {
+        AskEngine& ask = AskEngine::shared();
+        if (ask.phase().plan())
+            ask.save(*ask.phase().plan());
+    });
+    connect(&state, &LauncherState::didReset, this, [] { AskEngine::shared().clear(); });
     connect(&state, &LauncherState::copyRequested, this,
             [](const QString& text, const QString& symbol) {
                 Platform::get<Clipboard>().setText(text);

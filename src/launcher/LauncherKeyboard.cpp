@@ -9,6 +9,7 @@
 #include "launcher/LauncherState.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
+#include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 
 #include <QKeyEvent>
@@ -53,8 +54,11 @@ bool LauncherState::handleCommandKey(const LauncherKey& key) {
             emit suggestionSaveRequested();
             return true;
         }
-        // Saving a ready Ask plan belongs to the Ask engine, which has
-        // no plan to offer yet: the key falls through.
+        // A plan on show in the Ask panel is saved.
+        if (!key.shift && AskQuery::parse(query_) && AskEngine::shared().phase().plan()) {
+            emit askSaveRequested();
+            return true;
+        }
     }
     if (chars == QLatin1String("y")) {
         emit timeMachineRequested();

@@ -206,6 +206,8 @@ signals:
     void suggestionSaveRequested();
     /// An Ask question was submitted (Return).
     void askSubmitted(const QString& question);
+    /// The Ask plan on show is to be saved as a workspace (Ctrl+S).
+    void askSaveRequested();
     /// A result is to be copied (the calculator's value, an emoji), with the
     /// symbol of its confirmation.
     void copyRequested(const QString& text, const QString& symbol);

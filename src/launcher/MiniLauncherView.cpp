@@ -4,6 +4,7 @@
 #include "core/ask/AskQuery.h"
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "launcher/IconCache.h"
 #include "smart/HabitCenter.h"
 #include "ui/Appearance.h"
@@ -77,6 +78,12 @@ public:
         });
     }
     const QString& id() const { return id_; }
+    void setHighlighted(bool on) {
+        if (highlighted_ == on)
+            return;
+        highlighted_ = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -318,21 +325,8 @@ void MiniLauncherView::setQuery(const QString& query) {
     field_->setText(query);
 }
 
-namespace {
-/// Spaces and tabs, not line breaks, trimmed from both ends.
-QString trimmedBlanks(const QString& text) {
-    qsizetype start = 0, end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-} // namespace
-
 QStringList MiniLauncherView::results() const {
-    const QString text = trimmedBlanks(query());
+    const QString text = Text::trimmedSpaces(query());
     if (text.isEmpty())
         return {};
     return AppModel::shared().search(text).mid(0, kMaxRows);
@@ -389,16 +383,12 @@ bool MiniLauncherView::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Enter:
             submit();
             return true;
-        case Qt::Key_Down: {
-            const qsizetype count = results().size();
-            highlight_ =
-                int(std::min<qsizetype>(highlight_ + 1, std::max<qsizetype>(count - 1, 0)));
-            rebuild();
+        case Qt::Key_Down:
+            moveHighlight(
+                int(std::min<qsizetype>(highlight_ + 1, std::max<qsizetype>(hits_.size() - 1, 0))));
             return true;
-        }
         case Qt::Key_Up:
-            highlight_ = std::max(highlight_ - 1, 0);
-            rebuild();
+            moveHighlight(std::max(highlight_ - 1, 0));
             return true;
         default:
             break;
@@ -419,10 +409,9 @@ void MiniLauncherView::submit() {
         leave([text] { AppModel::shared().openAsk(text); });
         return;
     }
-    const QStringList hits = results();
-    if (highlight_ < 0 || highlight_ >= hits.size())
+    if (highlight_ < 0 || highlight_ >= hits_.size())
         return;
-    const QString id = hits.at(highlight_);
+    const QString id = hits_.at(highlight_);
     leave([id] { AppModel::shared().launch(id); });
 }
 
@@ -445,6 +434,7 @@ QWidget* MiniLauncherView::buildResults(const QStringList& ids) {
     rows->setSpacing(2);
     for (int i = 0; i < ids.size(); ++i) {
         auto* row = new ResultRow(ids[i], i == highlight_, box);
+        resultRows_.append(row);
         const QString id = ids[i];
         connect(row, &QAbstractButton::clicked, this,
                 [this, id] { leave([id] { AppModel::shared().launch(id); }); });
@@ -496,15 +486,11 @@ QWidget* MiniLauncherView::buildHome() {
         auto* save = new QPushButton(Localized::text(QStringLiteral("Save as workspace")), box);
         save->setObjectName(QStringLiteral("saveHabit"));
         connect(save, &QPushButton::clicked, this,
-                [habit] { HabitCenter::shared().save(habit, false); });
+                [habit] { (void)HabitCenter::shared().save(habit, false); });
         auto* notNow = linkButton(Localized::text(QStringLiteral("Not now")), box);
         notNow->setObjectName(QStringLiteral("dismissHabit"));
-        connect(notNow, &QPushButton::clicked, this, [habit] {
-            AppModel& m = AppModel::shared();
-            Prefs prefs = m.prefs();
-            prefs.dismissedHabits.append(habit.id());
-            m.setPrefs(prefs);
-        });
+        connect(notNow, &QPushButton::clicked, this,
+                [habit] { HabitCenter::shared().dismiss(habit); });
         buttons->addWidget(save);
         buttons->addWidget(notNow);
         buttons->addStretch(1);
@@ -546,17 +532,30 @@ QWidget* MiniLauncherView::buildHome() {
     return box;
 }
 
+void MiniLauncherView::moveHighlight(int to) {
+    if (to == highlight_)
+        return;
+    highlight_ = to;
+    for (int i = 0; i < resultRows_.size(); ++i)
+        static_cast<ResultRow*>(resultRows_[i])->setHighlighted(i == highlight_);
+}
+
 void MiniLauncherView::rebuild() {
     // Rebuilt only from the field, the arrow keys and queued model changes,
     // never from inside a handler of the old content: it can go at once.
     delete middle_;
     middle_ = nullptr;
-    switch (middle()) {
+    resultRows_.clear();
+    // The query is searched once here; the arrow keys then only move the
+    // highlight over these rows.
+    const std::optional<QString> asked = question();
+    hits_ = asked ? QStringList() : results();
+    switch (asked ? Middle::ask : !hits_.isEmpty() ? Middle::results : Middle::home) {
     case Middle::ask:
-        middle_ = buildAsk(*question());
+        middle_ = buildAsk(*asked);
         break;
     case Middle::results:
-        middle_ = buildResults(results());
+        middle_ = buildResults(hits_);
         break;
     case Middle::home:
         middle_ = buildHome();

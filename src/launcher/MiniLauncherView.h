@@ -50,6 +50,8 @@ protected:
 
 private:
     void rebuild();
+    /// Moves the highlight to result `to`, repainting the rows only.
+    void moveHighlight(int to);
     void submit();
     /// Closes, then runs `then`.
     void leave(const std::function<void()>& then);
@@ -63,9 +65,11 @@ private:
     QVBoxLayout* layout_;
     QLabel* shortcut_;
     int highlight_ = 0;
+    /// The results of the current query as the rows show them.
+    QStringList hits_;
+    /// The result rows shown now, in order.
+    QList<QWidget*> resultRows_;
     bool rebuildQueued_ = false;
 };
-
-class VisualEffect;
 
 } // namespace velmora

@@ -47,6 +47,12 @@ public:
     /// below it. Returns when it has been dismissed.
     virtual void alert(const QString& message, const QString& informative) = 0;
 
+    /// A modal alert with several buttons, the first of them the default:
+    /// `message` in bold and `informative` below it. The index of the
+    /// button pressed; none when the alert was closed without one.
+    virtual std::optional<int> choose(const QString& message, const QString& informative,
+                                      const QStringList& buttons) = 0;
+
     /// A modal open panel for one file of the given kinds, with `message`
     /// above the file list (empty for none). The chosen file's path, or none
     /// when the user cancelled.

@@ -1,6 +1,20 @@
 #include "smart/DeskRecorder.h"
 
-#include "system/ServiceCalls.h"
+#include "app/AppModel.h"
+#include "core/base/Clock.h"
+#include "core/base/Dates.h"
+#include "core/base/Localized.h"
+#include "core/grid/VelmoraPaths.h"
+#include "core/workspaces/WindowPlacer.h"
+#include "platform/IdleTime.h"
+#include "platform/Platform.h"
+#include "platform/RunningApps.h"
+#include "ui/SelfTest.h"
+#include "workspaces/WorkspaceRunner.h"
+
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
 
 namespace velmora {
 
@@ -8,12 +22,115 @@ DeskRecorder& DeskRecorder::shared() {
     return Shared<DeskRecorder>::getOrMake();
 }
 
+DeskRecorder::DeskRecorder()
+    : history_(VelmoraPaths::desk(), kKeepDays, Clock::current().timeZone()) {
+    // One writer keeps the snapshots in order; its thread ends when idle.
+    writer_.setMaxThreadCount(1);
+}
+
+DeskRecorder::~DeskRecorder() {
+    writer_.waitForDone();
+}
+
+DeskHistory& DeskRecorder::history() {
+    flush();
+    return history_;
+}
+
+void DeskRecorder::flush() {
+    writer_.waitForDone();
+}
+
 void DeskRecorder::start() {
-    ServiceCalls::note(QStringLiteral("DeskRecorder.start"));
+    history().prune(Clock::current().now());
+
+    delete timer_;
+    timer_ = new QTimer(this);
+    // A quarter-hour beat needs no precision; a coarse timer wakes the
+    // process as seldom as possible.
+    timer_->setTimerType(Qt::VeryCoarseTimer);
+    timer_->setInterval(kIntervalSeconds * 1000);
+    connect(timer_, &QTimer::timeout, this,
+            [] { DeskRecorder::shared().snapshot(DeskSnapshot::Reason::periodic); });
+    timer_->start();
+
+    auto* first = new QTimer(this);
+    first->setSingleShot(true);
+    first->setInterval(kFirstSnapshotSeconds * 1000);
+    connect(first, &QTimer::timeout, this, [this, first] {
+        firstSnapshots_.removeOne(first);
+        first->deleteLater();
+        DeskRecorder::shared().snapshot(DeskSnapshot::Reason::periodic);
+    });
+    firstSnapshots_.append(first);
+    first->start();
 }
 
 void DeskRecorder::snapshot(DeskSnapshot::Reason reason) {
-    ServiceCalls::note(QStringLiteral("DeskRecorder.snapshot.") + DeskSnapshot::text(reason));
+    if (!AppModel::shared().prefs().deskHistory || SelfTest::active)
+        return;
+    const bool periodic = reason == DeskSnapshot::Reason::periodic;
+    if (periodic)
+        if (const auto idle = Platform::find<IdleTime>())
+            // Where idle time is unknown the desk is recorded.
+            if (const auto seconds = idle->secondsSinceLastInput();
+                seconds && *seconds > kIdleSeconds)
+                return;
+    const DeskSnapshot desk = capture(reason);
+    write(desk, periodic ? std::optional<QDateTime>(Clock::current().now()) : std::nullopt);
+}
+
+DeskSnapshot DeskRecorder::capture(DeskSnapshot::Reason reason) const {
+    DeskSnapshot desk;
+    desk.reason = reason;
+    for (const RunningApps::App& app : Platform::get<RunningApps>().running()) {
+        if (!app.regular || app.bundleID.isEmpty())
+            continue;
+        if (app.bundleID != Workspace::kOwnBundleID)
+            desk.apps.append(app.bundleID);
+        if (app.hidden)
+            desk.hidden.append(app.bundleID);
+    }
+    if (WindowPlacer::isTrusted(false)) {
+        // A throw-away workspace of the running apps. An app that runs twice
+        // is named once: its first instance's windows are read once.
+        Workspace probe;
+        probe.id = QUuid::createUuid();
+        probe.symbol = QStringLiteral("square.grid.2x2");
+        probe.others = Workspace::Others::keep;
+        QSet<QString> seen;
+        for (const QString& id : std::as_const(desk.apps))
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                probe.items.append(Workspace::Item::app(id));
+            }
+        desk.windows = WorkspaceRunner::captureWindows(probe);
+    }
+    desk.workspace = AppModel::shared().activeWorkspaceName();
+    desk.date = Clock::current().now().toUTC();
+    return desk;
+}
+
+void DeskRecorder::restore(const DeskSnapshot& snapshot, bool hideOthers) {
+    // The desk now, so that the user can come back to it.
+    write(capture(DeskSnapshot::Reason::manual), std::nullopt);
+    const QString name =
+        Localized::format(QStringLiteral("Desk at %@"),
+                          {Dates::abbreviatedDateTime(snapshot.date, Clock::current().timeZone())});
+    const QStringList protectedList = AppModel::shared().prefs().protectedApps;
+    WorkspaceRunner::open(snapshot.workspaceNamed(name, hideOthers),
+                          QSet<QString>(protectedList.cbegin(), protectedList.cend()));
+}
+
+void DeskRecorder::write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt) {
+    // The writer works on a copy of the history (three plain fields), so
+    // nothing is shared between the threads. Failures are left for the next
+    // snapshot to meet again.
+    writer_.start([history = history_, snapshot, pruneAt]() mutable {
+        (void)history.append(snapshot);
+        if (pruneAt)
+            history.prune(*pruneAt);
+    });
 }
 
 } // namespace velmora

@@ -1,53 +1,232 @@
 #include "smart/HabitCenter.h"
 
 #include "app/AppModel.h"
+#include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
-#include "system/ServiceCalls.h"
+#include "core/grid/VelmoraPaths.h"
+#include "ui/Toast.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QTime>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace velmora {
+
+namespace {
+
+const QString kSymbol = QStringLiteral("sparkles.rectangle.stack");
+constexpr double kToastSeconds = 1.8;
+
+/// The local time of the first moment of `day` after `wanted` that the clock
+/// shows: `wanted` itself unless a clock change skips it, else the time the
+/// clock jumps to.
+QTime shownTime(const QDate& day, const QTime& wanted, const QTimeZone& zone) {
+    const QDateTime at(day, wanted, zone);
+    if (at.isValid() && at.time() == wanted)
+        return wanted;
+    QDateTime from = day.startOfDay(zone);
+    for (int i = 0; i < 4; ++i) {
+        const QTimeZone::OffsetData change = zone.nextTransition(from);
+        if (!change.atUtc.isValid())
+            break;
+        const QDateTime local = change.atUtc.toTimeZone(zone);
+        if (local.date() != day)
+            break;
+        if (local.time() > wanted)
+            return local.time();
+        from = change.atUtc;
+    }
+    return {};
+}
+
+} // namespace
 
 HabitCenter& HabitCenter::shared() {
     return Shared<HabitCenter>::getOrMake();
 }
 
-void HabitCenter::start() {
-    ServiceCalls::note(QStringLiteral("HabitCenter.start"));
+HabitCenter::HabitCenter() {
+    saveWork_ = new QTimer(this);
+    saveWork_->setSingleShot(true);
+    saveWork_->setInterval(kSaveDelaySeconds * 1000);
+    connect(saveWork_, &QTimer::timeout, this, [this] {
+        saveNow();
+        refresh();
+    });
 }
 
-void HabitCenter::refresh() {
-    ServiceCalls::note(QStringLiteral("HabitCenter.refresh"));
+HabitCenter::~HabitCenter() = default;
+
+void HabitCenter::setSuggestions(const QList<HabitDetector::Habit>& habits) {
+    if (habits == suggestions_)
+        return;
+    suggestions_ = habits;
+    emit suggestionsChanged();
+}
+
+QSet<QString> HabitCenter::ignored() {
+    QSet<QString> out{Workspace::kOwnBundleID, Workspace::kFinderBundleID};
+    for (const QString& id : AppModel::shared().prefs().protectedApps)
+        out.insert(id);
+    return out;
+}
+
+void HabitCenter::start() {
+    log_ = HabitLog::load(VelmoraPaths::habits());
+    refresh();
+    delete timer_;
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::VeryCoarseTimer);
+    timer_->setInterval(kRefreshSeconds * 1000);
+    connect(timer_, &QTimer::timeout, this, [] { HabitCenter::shared().refresh(); });
+    timer_->start();
 }
 
 void HabitCenter::record(const QString& bundleID, const QDateTime& at) {
-    ServiceCalls::note(QStringLiteral("HabitCenter.record"));
-    if (!AppModel::shared().prefs().learnHabits)
+    if (!AppModel::shared().prefs().learnHabits || ignored().contains(bundleID))
         return;
-    recorded_.append({bundleID, at});
+    const qsizetype before = log_.events.size();
+    log_.record(bundleID, at, Clock::current().timeZone());
+    if (log_.events.size() == before)
+        return;
+    // A burst of launches is written once, after it has settled.
+    saveWork_->start();
+}
+
+void HabitCenter::saveNow() {
+    log_.save(VelmoraPaths::habits());
+}
+
+void HabitCenter::flush() {
+    if (!saveWork_->isActive())
+        return;
+    saveWork_->stop();
+    saveNow();
+}
+
+void HabitCenter::refresh() {
+    const AppModel& model = AppModel::shared();
+    if (!model.prefs().learnHabits) {
+        setSuggestions({});
+        return;
+    }
+    QList<QSet<QString>> existing;
+    for (const Workspace& workspace : model.workspaces()) {
+        const QStringList ids = workspace.appIDs();
+        existing.append(QSet<QString>(ids.cbegin(), ids.cend()));
+    }
+    const QStringList& dismissedList = model.prefs().dismissedHabits;
+    const QSet<QString> dismissed(dismissedList.cbegin(), dismissedList.cend());
+    QList<HabitDetector::Habit> offered;
+    for (const HabitDetector::Habit& habit :
+         HabitDetector::detect(log_, HabitDetector::Settings(), existing, ignored(), dismissed)) {
+        const bool installed =
+            std::all_of(habit.apps.cbegin(), habit.apps.cend(),
+                        [&](const QString& id) { return model.apps().contains(id); });
+        if (installed)
+            offered.append(habit);
+    }
+    setSuggestions(offered);
+}
+
+bool HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {
+    AppModel& model = AppModel::shared();
+    const QString base = suggestedName(habit);
+    QString name = base;
+    const auto taken = [&model](const QString& candidate) {
+        return std::any_of(model.workspaces().cbegin(), model.workspaces().cend(),
+                           [&](const Workspace& w) { return w.name == candidate; });
+    };
+    for (int n = 2; taken(name); ++n)
+        name = base + QLatin1Char(' ') + QString::number(n);
+    if (!model.updateWorkspace(HabitDetector::workspace(habit, name, openAtTime)))
+        return false;
+    Toast::show(
+        openAtTime ? Localized::format(QString::fromUtf8("Saved \u201c%@\u201d: opens at %@"),
+                                       {name, timeText(habit)})
+                   : Localized::format(QString::fromUtf8("Saved workspace \u201c%@\u201d"), {name}),
+        kSymbol, kToastSeconds);
+    refresh();
+    return true;
+}
+
+void HabitCenter::dismiss(const HabitDetector::Habit& habit) {
+    AppModel& model = AppModel::shared();
+    Prefs prefs = model.prefs();
+    prefs.dismissedHabits.append(habit.id());
+    model.setPrefs(prefs);
+}
+
+bool HabitCenter::forget() {
+    const QString path = VelmoraPaths::habits();
+    QFile file(path);
+    // A missing file is already forgotten; one that stays is reported and
+    // everything learned stays as it is.
+    if (!file.remove() && QFileInfo::exists(path)) {
+        Toast::show(Localized::format(QStringLiteral("Couldn't forget your app habits: %@"),
+                                      {file.errorString()}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        return false;
+    }
+    log_ = HabitLog();
+    AppModel& model = AppModel::shared();
+    if (!model.prefs().dismissedHabits.isEmpty()) {
+        Prefs prefs = model.prefs();
+        prefs.dismissedHabits.clear();
+        model.setPrefs(prefs);
+    }
+    setSuggestions({});
+    Toast::show(Localized::text(QStringLiteral("velmora forgot your app habits")),
+                QStringLiteral("trash"), kToastSeconds);
+    return true;
+}
+
+void HabitCenter::demo(const QList<HabitDetector::Habit>& habits, qsizetype events) {
+    setSuggestions(habits);
+    log_ = HabitLog();
+    for (qsizetype i = 0; i < events; ++i)
+        log_.events.append({QStringLiteral("demo.") + QString::number(i), i, 540, 2});
 }
 
 QString HabitCenter::appsLine(const HabitDetector::Habit& habit) const {
     QStringList names;
     for (const QString& id : habit.apps)
         names.append(AppModel::shared().name(id));
-    if (names.size() > 3)
-        return Localized::format(QStringLiteral("%@, %@ and %@ more"),
-                                 {names[0], names[1], QString::number(names.size() - 2)});
+    if (names.size() >= 4)
+        return Localized::format(
+            QStringLiteral("%@ and %lld more"),
+            {names[0] + QStringLiteral(", ") + names[1], QString::number(names.size() - 2)});
     return QLocale().createSeparatedList(names);
 }
 
 QString HabitCenter::timeText(const HabitDetector::Habit& habit) const {
-    const QTime time(int(habit.hour()) % 24, int(habit.minute % 60));
-    return Dates::shortTime(time);
+    const Clock& clock = Clock::current();
+    const QTimeZone zone = clock.timeZone();
+    const QDateTime now = clock.now().toTimeZone(zone);
+    const qint64 hour = habit.minute / 60;
+    const QTime wanted(int(hour), int(habit.minute - 60 * hour));
+    QTime shown;
+    if (wanted.isValid())
+        shown = shownTime(now.date(), wanted, zone);
+    if (!shown.isValid())
+        shown = now.time();
+    return Dates::shortTime(shown);
 }
 
-void HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {
-    Q_UNUSED(habit)
-    ServiceCalls::note(openAtTime ? QStringLiteral("HabitCenter.saveTimed")
-                                  : QStringLiteral("HabitCenter.save"));
+QString HabitCenter::suggestedName(const HabitDetector::Habit& habit) const {
+    const qint64 m = habit.minute;
+    if (m >= 300 && m <= 719)
+        return Localized::text(QStringLiteral("Morning setup"));
+    if (m >= 720 && m <= 1019)
+        return Localized::text(QStringLiteral("Afternoon setup"));
+    if (m >= 1020 && m <= 1319)
+        return Localized::text(QStringLiteral("Evening setup"));
+    return Localized::text(QStringLiteral("Night setup"));
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "settings/SettingsView.h"
+#include "smart/TimeMachineView.h"
 #include "ui/PlaceholderView.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -54,6 +55,10 @@ void AppSurfaces::rebuildLauncher() {
     LauncherController::shared().rebuild();
 }
 
+void AppSurfaces::showFirstPage() {
+    LauncherController::shared().state().setPage(0);
+}
+
 void AppSurfaces::updateLauncherTriggers() {
     LauncherController::shared().updateTriggers();
 }
@@ -71,10 +76,6 @@ void AppSurfaces::reloadIcons() {
 // ----- Windows -----------------------------------------------------------------------
 
 namespace {
-
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 /// Shows the window of `id` built by `build` (only when it is not open yet)
 /// and, when it was open already, lets its view of type `View` take the
@@ -109,13 +110,8 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
             [select] { return new WorkspacesView(select); },
             [select](WorkspacesView& view) { view.request(select); });
     } else if (request.as<WindowRequest::TimeMachine>()) {
-        WindowManager::show(ID::timeMachine, localized("Time machine"), true, false, [] {
-            return new PlaceholderView(
-                QStringLiteral("clock.arrow.circlepath"), localized("Time machine"),
-                localized("Going back through your desk's history is not available in this "
-                          "version yet."),
-                {760, 520}, true);
-        });
+        WindowManager::show(ID::timeMachine, localized("Time machine"), true, false,
+                            [] { return new TimeMachineView; });
     } else if (request.as<WindowRequest::Welcome>()) {
         WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
             return new PlaceholderView(

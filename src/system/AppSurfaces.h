@@ -27,6 +27,7 @@ public:
     void searchLauncher(const QString& query) override;
     void keepLauncherOpen(bool keep) override;
     void rebuildLauncher() override;
+    void showFirstPage() override;
     void updateLauncherTriggers() override;
 
     void warmIcons() override;

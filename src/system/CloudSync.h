@@ -1,16 +1,166 @@
 #pragma once
 
+#include "core/base/Shared.h"
+#include "core/grid/BoardStore.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QTimer;
+
 namespace velmora {
 
-/// Syncing the board and workspaces through the cloud drive. Minimal
-/// stand-in until sync exists: calls are only recorded; nothing is pulled or
-/// pushed.
-class CloudSync {
+/// Keeps the grid and the workspaces the same on all the user's computers
+/// through one setup file, "setup.velmora", in a folder that a sync client
+/// carries between them. A computer writes the file 3 s after each change of
+/// its grid or workspaces and reads it every 120 s; a file another computer
+/// wrote more recently than anything this one applied or wrote replaces the
+/// grid and the workspaces (both kept in their histories first).
+///
+/// Main thread only; the file is read and written on a worker, one job at a
+/// time, and the result comes back to the main thread.
+class CloudSync : public QObject {
+    Q_OBJECT
 public:
-    /// Pulls and starts the periodic pull (stand-in: recorded only).
-    static void start();
-    /// Schedules a push of the board (stand-in: recorded only).
-    static void boardChanged();
+    static CloudSync& shared();
+    ~CloudSync() override;
+
+    /// The setup file's content.
+    struct Envelope {
+        BoardStore::Backup backup;
+        /// The name of the computer that wrote the file, as the toast shows it.
+        QString device;
+        /// When the file was written.
+        QDateTime saved;
+        /// The writing installation's identifier, which tells two computers
+        /// with the same name apart; none in a file whose writer added none.
+        std::optional<QString> installID;
+
+        bool operator==(const Envelope&) const = default;
+
+        /// "backup", "device", "saved" (seconds since 2001) and "installID".
+        QJsonValue toJson() const;
+        /// "backup", "device" and "saved" are required, "installID" is not;
+        /// other keys are ignored.
+        static std::optional<Envelope> fromJson(const QJsonValue& json, QString* error = nullptr);
+    };
+
+    /// A file's size and modification time: a file whose stamp has not
+    /// changed is not read again.
+    struct Stamp {
+        QString path;
+        qint64 size = -1;
+        qint64 modified = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    /// What a look at the setup file found.
+    struct Look {
+        enum class Kind {
+            /// The stamp is the one looked at last: nothing read.
+            unchanged,
+            missing,
+            /// Not a regular file, larger than `kMaxFileBytes`, unreadable or
+            /// not a setup file.
+            unreadable,
+            found,
+        };
+        Kind kind = Kind::missing;
+        Stamp stamp;
+        std::optional<Envelope> envelope;
+    };
+
+    /// Largest setup file read.
+    static constexpr qint64 kMaxFileBytes = 16LL * 1024 * 1024;
+    /// Workspace lists kept from before a sync replaced them.
+    static constexpr int kWorkspaceBackups = 20;
+    static constexpr int kPushDelayMs = 3000;
+    static constexpr int kPullIntervalMs = 120 * 1000;
+    /// User-defaults key: the "saved" time (seconds since 1970) of the last
+    /// setup file this computer applied or wrote.
+    static QString appliedKey();
+
+    /// The sync folder ("velmora" in the synced folder): in the first of the
+    /// cloud-drive folder "Library/Mobile Documents/com~apple~CloudDocs" in
+    /// the home folder, the Nextcloud client's first local folder and
+    /// Syncthing's "~/Sync" that exists; none when none does.
+    static std::optional<QString> folder();
+    /// True when there is a folder to sync through.
+    static bool available();
+    /// "setup.velmora" in `folder`.
+    static QString file(const QString& folder);
+    /// The first local folder of the Nextcloud desktop client's configuration
+    /// file (lowest account, then lowest folder number); none when there is
+    /// none or the file is not one.
+    static std::optional<QString> nextcloudFolder(const QString& configFile);
+    /// Looks at the setup file: reads and decodes it only when its stamp
+    /// differs from `last`. Any thread.
+    static Look look(const QString& file, const Stamp& last);
+
+    /// Starts syncing, or restarts it: pulls at once (pushing when there is
+    /// no setup file yet) and (re)schedules the pull timer. Does nothing
+    /// while the setting `iCloudSync` is off; without a sync folder the
+    /// timer stops again once the first pull has found none.
+    void start();
+    /// Stops the pull timer and the pending push (sync turned off).
+    void stop();
+    /// The grid or the workspaces changed: pushes 3 s after the last change,
+    /// while the setting is on and no pulled file is being applied.
+    void boardChanged();
+    /// Applies a newer setup file from another computer (while the setting
+    /// is on).
+    void pull();
+    /// Writes the setup file.
+    void push();
+
+    /// The repeating pull timer (inactive while sync is off).
+    QTimer& pullTimer() const { return *pullTimer_; }
+    /// The pending push (single-shot).
+    QTimer& pushTimer() const { return *pushTimer_; }
+    /// True while a file job runs or waits.
+    bool busy() const { return job_ || pullWaiting_ || pushWaiting_; }
+    /// True while a pulled file is being applied.
+    bool applying() const { return applying_; }
+    /// When the setup file this computer last applied or wrote was saved;
+    /// none before the first.
+    std::optional<QDateTime> lastSync() const;
+
+signals:
+    /// `lastSync()` changed.
+    void lastSyncChanged();
+    /// The last file job finished and no other waits.
+    void idle();
+
+private:
+    friend class Shared<CloudSync>;
+    CloudSync();
+
+    struct PullResult;
+    struct PushResult;
+    void runPull(bool pushIfMissing);
+    void pulled(const PullResult& result, bool pushIfMissing);
+    void runPush();
+    void pushed(const PushResult& result);
+    void apply(const Envelope& envelope);
+    void backUpWorkspaces(const QString& reason);
+    void jobDone();
+    void setApplied(const QDateTime& saved);
+
+    std::unique_ptr<QTimer> pullTimer_;
+    std::unique_ptr<QTimer> pushTimer_;
+    bool applying_ = false;
+    bool job_ = false;
+    bool pullWaiting_ = false;
+    bool pushWaiting_ = false;
+    /// The stamp of the setup file when it was last looked at or written.
+    Stamp lastStamp_;
+    /// This computer's name, once a worker has asked for it.
+    QString computerName_;
 };
 
 } // namespace velmora

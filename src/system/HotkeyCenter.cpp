@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -26,6 +27,7 @@ void HotkeyCenter::registerTable(const Table& table) {
     // (a test's fake) gets it on the next registration.
     const std::shared_ptr<GlobalHotkeys> service = Platform::find<GlobalHotkeys>();
     unregisterAll();
+    releaseHeld();
     if (service != service_) {
         if (service_)
             service_->setReceiver(nullptr);
@@ -89,11 +91,19 @@ void HotkeyCenter::unregisterAll() {
     ids_.clear();
 }
 
+void HotkeyCenter::releaseHeld() {
+    const QStringList held = std::exchange(held_, {});
+    if (releaseHandler)
+        for (const QString& name : held)
+            releaseHandler(name);
+}
+
 void HotkeyCenter::setSuspended(bool suspended) {
     suspended_ = suspended;
-    if (suspended)
+    if (suspended) {
         unregisterAll();
-    else
+        releaseHeld();
+    } else
         registerTable(last_);
 }
 
@@ -103,10 +113,15 @@ void HotkeyCenter::received(std::uint32_t number, bool released) {
         return;
     const QString name = it->second;
     if (released) {
+        if (held_.removeAll(name) == 0)
+            return; // released after the keys were registered again
         if (releaseHandler)
             releaseHandler(name);
-    } else if (handler) {
-        handler(name);
+    } else {
+        if (!held_.contains(name))
+            held_.append(name);
+        if (handler)
+            handler(name);
     }
 }
 

@@ -40,7 +40,9 @@ public:
 
     /// Called on the main thread with the name of a pressed hot key.
     Handler handler;
-    /// Called on the main thread with the name of a released hot key.
+    /// Called on the main thread with the name of a released hot key. A
+    /// hot key that is held while the keys are registered again (or
+    /// suspended) never reports its release: it counts as released then.
     Handler releaseHandler;
 
     /// Replaces every registered hot key by `table` ("register" in the
@@ -77,11 +79,15 @@ public:
 
 private:
     void unregisterAll();
+    /// Tells the release handler of every hot key held now, and forgets them.
+    void releaseHeld();
     void received(std::uint32_t number, bool released);
 
     std::shared_ptr<GlobalHotkeys> service_; ///< where `refs_` are registered
     std::vector<std::uint32_t> refs_;
     std::map<std::uint32_t, QString> ids_;
+    /// Names of the hot keys pressed and not yet released.
+    QStringList held_;
     Table last_;
     bool suspended_ = false;
     QStringList refused_;

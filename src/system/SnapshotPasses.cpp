@@ -9,7 +9,9 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
+#include "smart/TimeMachineView.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
@@ -27,9 +29,7 @@ namespace {
 
 // Views that other parts of the app have not built yet; each line below
 // that names one stands where its shot goes.
-const char* const kAskView = "the Ask view";
 const char* const kSettings = "the settings window";
-const char* const kTimeMachine = "the time machine";
 const char* const kUninstall = "the uninstall window";
 const char* const kWelcome = "the welcome tour";
 const char* const kVoicePanel = "the voice panel";
@@ -110,12 +110,89 @@ QList<QUrl> fileResults() {
     return urls;
 }
 
+/// The apps of the Ask plans: FaceTime, Notes and Calendar where present.
+QStringList planApps(const QList<InstalledApp>& apps) {
+    return foundIDs(
+        {QStringLiteral("FaceTime"), QStringLiteral("Notes"), QStringLiteral("Calendar")}, apps);
+}
+
+/// The plan a model makes of the Ask question: a call in columns with a
+/// meeting link.
+AskPlan modelPlan(const QList<InstalledApp>& apps) {
+    return AskPlan{.name = QStringLiteral("Client call"),
+                   .symbol = QStringLiteral("video"),
+                   .apps = planApps(apps),
+                   .urls = {QStringLiteral("https://meet.example.com/acme")},
+                   .files = {},
+                   .arrangement = AskPlan::Arrangement::columns,
+                   .hideOthers = true,
+                   .basedOn = std::nullopt,
+                   .gridLayout = std::nullopt,
+                   .note = Localized::text(QStringLiteral(
+                       "A video call app, somewhere for notes and your calendar for the "
+                       "follow-up.")),
+                   .byModel = true};
+}
+
+/// The keyword planner's plan of a call.
+AskPlan fallbackPlan(const QList<InstalledApp>& apps, bool hideOthers) {
+    return AskPlan{.name = QStringLiteral("Call"),
+                   .symbol = QStringLiteral("video"),
+                   .apps = planApps(apps),
+                   .urls = {},
+                   .files = {},
+                   .arrangement = AskPlan::Arrangement::split,
+                   .hideOthers = hideOthers,
+                   .basedOn = std::nullopt,
+                   .gridLayout = std::nullopt,
+                   .note = QString(),
+                   .byModel = false};
+}
+
+/// The status line of a model that cannot be used: this desktop's
+/// counterpart of a model switched off in the system.
+AskEngine::ModelStatus askStatusOff() {
+    return AskEngine::statusFor(LanguageModel::Availability::noServer);
+}
+
+/// The Ask panel in each of its states; the Ask status is on before and after.
+void askShots(const QList<InstalledApp>& apps) {
+    AskEngine& ask = AskEngine::shared();
+    const QString question = Localized::text(QStringLiteral("set me up for a client call"));
+    const auto asking = [question](LauncherState& s) {
+        s.setQuery(QStringLiteral("? ") + question);
+    };
+    grid(QStringLiteral("15-ask-empty"),
+         [](LauncherState& s) { s.setQuery(QStringLiteral("? ")); });
+    ask.setPhase(AskEngine::Phase::ready(modelPlan(apps)));
+    ask.setAsked(question);
+    grid(QStringLiteral("16-ask-proposal"), asking);
+    AskEngine::setStatusOverride(askStatusOff());
+    ask.setPhase(AskEngine::Phase::ready(fallbackPlan(apps, false)));
+    grid(QStringLiteral("17-ask-ai-off-fallback"), asking);
+    AskEngine::setStatusOverride(AskEngine::statusFor(LanguageModel::Availability::available));
+    ask.setPhase(AskEngine::Phase::thinking());
+    grid(QStringLiteral("18-ask-thinking"), asking);
+    ask.setPhase(AskEngine::Phase::nothing());
+    ask.setAsked(QStringLiteral("asdf"));
+    grid(QStringLiteral("19-ask-nothing"),
+         [](LauncherState& s) { s.setQuery(QStringLiteral("? asdf")); });
+    ask.setPhase(AskEngine::Phase::idle());
+    ask.setAsked(QString());
+}
+
 ViewFactory miniLauncher() {
     return [] { return onWindowBackground(new MiniLauncherView([] {})); };
 }
 
 ViewFactory workspacesWindow(const std::optional<QUuid>& select) {
     return [select] { return onWindowBackground(new WorkspacesView(select)); };
+}
+
+/// The time machine on the desk history as it is now: it reads the history
+/// when it comes on screen.
+ViewFactory timeMachine() {
+    return [] { return onWindowBackground(new TimeMachineView); };
 }
 
 ViewFactory toast(const char* text, const char* symbol) {
@@ -199,11 +276,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
         WindowsView::demo() = windowsSample(apps);
         s.setShowWindows(true);
     });
-    skip(QStringLiteral("15-ask-empty"), kAskView);
-    skip(QStringLiteral("16-ask-proposal"), kAskView);
-    skip(QStringLiteral("17-ask-ai-off-fallback"), kAskView);
-    skip(QStringLiteral("18-ask-thinking"), kAskView);
-    skip(QStringLiteral("19-ask-nothing"), kAskView);
+    askShots(apps);
 
     demoState(apps, workspaces, std::nullopt, writingID(), focusSession(1410));
     grid(QStringLiteral("20-grid-workspace-focus-session"));
@@ -237,9 +310,9 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("53-workspaces-empty"), QSizeF(900, 600), kWindowSettle,
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
-    skip(QStringLiteral("55-time-machine"), kTimeMachine);
+    both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
     DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
-    skip(QStringLiteral("56-time-machine-empty"), kTimeMachine);
+    both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
     skip(QStringLiteral("57-uninstall"), kUninstall);
     welcomeShots();
     demoState(apps, workspaces);
@@ -264,7 +337,12 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
          [](LauncherState& s) { s.setOpenFolder(utilitiesID()); });
     grid(QStringLiteral("13-search-empty"),
          [](LauncherState& s) { s.setQuery(QStringLiteral("zzqx")); });
-    skip(QStringLiteral("17-ask-ai-off-fallback"), kAskView);
+    // The Ask status stays off and the plan shown for the rest of the pass.
+    AskEngine::setStatusOverride(askStatusOff());
+    AskEngine::shared().setPhase(AskEngine::Phase::ready(fallbackPlan(apps, true)));
+    AskEngine::shared().setAsked(QStringLiteral("call"));
+    grid(QStringLiteral("17-ask-ai-off-fallback"),
+         [](LauncherState& s) { s.setQuery(QStringLiteral("? call")); });
     demoState(apps, workspaces, std::nullopt, writingID(), focusSession(1380));
     grid(QStringLiteral("20-grid-workspace-focus-session"));
     demoState(apps, workspaces);
@@ -273,7 +351,8 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     settingsShots(true);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
-    skip(QStringLiteral("55-time-machine"), kTimeMachine);
+    shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
+         timeMachine());
     welcomeShots();
     skip(QStringLiteral("90-voice-listening"), kVoicePanel);
 }

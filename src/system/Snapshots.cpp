@@ -5,6 +5,7 @@
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
 #include "core/grid/VelmoraPaths.h"
+#include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotPasses.h"
@@ -111,6 +112,8 @@ Demo stage() {
                                                     : QList<HabitDetector::Habit>{});
     demoDesk(demo.apps);
     stageLayoutHistory(model, board);
+    // The Ask panel shows a model that can be used, whatever this machine has.
+    AskEngine::setStatusOverride(AskEngine::statusFor(LanguageModel::Availability::available));
     decodeIcons();
     return demo;
 }

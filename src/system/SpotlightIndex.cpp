@@ -1,6 +1,13 @@
 #include "system/SpotlightIndex.h"
 
-#include "system/ServiceCalls.h"
+#include "app/AppModel.h"
+#include "core/grid/FolderEntity.h"
+#include "core/workspaces/WorkspaceEntity.h"
+#include "platform/Platform.h"
+#include "platform/SearchIndex.h"
+#include "ui/SelfTest.h"
+
+#include <QTimer>
 
 namespace velmora {
 
@@ -8,8 +15,53 @@ SpotlightIndex& SpotlightIndex::shared() {
     return Shared<SpotlightIndex>::getOrMake();
 }
 
+SpotlightIndex::SpotlightIndex() : work_(new QTimer(this)) {
+    work_->setSingleShot(true);
+    work_->setInterval(kDelayMs);
+    connect(work_, &QTimer::timeout, this, [this] { reindex(); });
+}
+
+SpotlightIndex::~SpotlightIndex() = default;
+
 void SpotlightIndex::update() {
-    ServiceCalls::note(QStringLiteral("SpotlightIndex.update"));
+    if (SelfTest::active)
+        return;
+    work_->start();
+}
+
+void SpotlightIndex::setIndexed(Counts counts) {
+    if (indexed_ == counts)
+        return;
+    indexed_ = counts;
+    emit indexedChanged();
+}
+
+void SpotlightIndex::reindex() {
+    SearchIndex& index = Platform::get<SearchIndex>();
+    if (!index.isIndexingAvailable())
+        return;
+    // Everything goes first, so that a workspace or folder removed from the
+    // model, or the setting turned off, leaves no record behind. A failure
+    // leaves old records that the next run removes again.
+    (void)index.deleteAll(SearchableItem::Type::workspace);
+    (void)index.deleteAll(SearchableItem::Type::folder);
+    const AppModel& model = AppModel::shared();
+    if (!model.prefs().spotlight) {
+        setIndexed({});
+        return;
+    }
+    QList<SearchableItem> workspaces;
+    for (const Workspace& workspace : model.workspaces())
+        workspaces.append(WorkspaceEntity::of(workspace).searchableItem());
+    QList<SearchableItem> folders;
+    for (const FolderEntity& folder : FolderEntity::of(model.board()))
+        folders.append(folder.searchableItem());
+    // The counts say what the desktop's search can find: a list the index
+    // did not take counts as none.
+    const bool workspacesTaken = index.index(workspaces);
+    const bool foldersTaken = index.index(folders);
+    setIndexed(
+        {workspacesTaken ? int(workspaces.size()) : 0, foldersTaken ? int(folders.size()) : 0});
 }
 
 } // namespace velmora

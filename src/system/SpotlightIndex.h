@@ -2,21 +2,55 @@
 
 #include "core/base/Shared.h"
 
+#include <QObject>
+
+class QTimer;
+
 namespace velmora {
 
-/// The system search index of workspaces and folders. Minimal stand-in:
-/// there is no system search index on this machine yet; updates are only
-/// recorded.
-class SpotlightIndex {
+/// Keeps the desktop's search index in step with the saved workspaces and the
+/// launcher's top-level folders. Every change that can alter them calls
+/// `update()`; one run follows 2.0 s after the last call. A run removes every
+/// record and, while the "spotlight" setting is on, indexes the live model's
+/// workspaces and folders again. Runs are synchronous (the index is in this
+/// process), so one never overlaps another. Main thread only.
+class SpotlightIndex : public QObject {
+    Q_OBJECT
 public:
     static SpotlightIndex& shared();
+    ~SpotlightIndex() override;
 
-    /// Schedules a re-index (stand-in: recorded only).
+    /// How many workspace and folder records the last run published.
+    struct Counts {
+        int workspaces = 0;
+        int folders = 0;
+        bool operator==(const Counts&) const = default;
+    };
+
+    /// Schedules a run 2.0 s from now, replacing a scheduled one. Nothing
+    /// while the self test or the screenshot mode runs.
     void update();
+    /// One full run now ("Index again" in the settings, and the scheduled run).
+    void reindex();
+
+    /// The counts of the last run; (0, 0) until one ends. Observed.
+    Counts indexed() const { return indexed_; }
+    /// Sets the counts (the screenshot mode stages demo figures).
+    void setIndexed(Counts counts);
+
+    /// The pending run: single-shot, 2.0 s, restarted by each `update()`.
+    QTimer& work() const { return *work_; }
+    static constexpr int kDelayMs = 2000;
+
+signals:
+    void indexedChanged();
 
 private:
     friend class Shared<SpotlightIndex>;
-    SpotlightIndex() = default;
+    SpotlightIndex();
+
+    QTimer* work_;
+    Counts indexed_;
 };
 
 } // namespace velmora

@@ -100,7 +100,9 @@ BrandButtonStyle::Look BrandButton::targetLook() const {
     return BrandButtonStyle::look(isDown(), hovered_, isEnabled());
 }
 
-QImage BrandButton::shadowImage(double alpha, double radius) const {
+const QImage& BrandButton::shadowImage(double alpha, double radius) const {
+    if (shadow_.size == size() && shadow_.alpha == alpha && shadow_.radius == radius)
+        return shadow_.image;
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -112,7 +114,8 @@ QImage BrandButton::shadowImage(double alpha, double radius) const {
     const QRectF shape = capsule().translated(0, 3);
     painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
     painter.end();
-    return Blur::blurred(image, radius);
+    shadow_ = {size(), alpha, radius, Blur::blurred(image, radius)};
+    return shadow_.image;
 }
 
 void BrandButton::paintEvent(QPaintEvent*) {

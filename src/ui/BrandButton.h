@@ -63,7 +63,9 @@ protected:
 
 private:
     QRectF capsule() const;
-    QImage shadowImage(double alpha, double radius) const;
+    /// The blurred shadow at this size, alpha and radius; blurred again only
+    /// when one of them changed since the last paint.
+    const QImage& shadowImage(double alpha, double radius) const;
 
     static constexpr int kSymbolGap = 6;
 
@@ -71,6 +73,13 @@ private:
     bool hovered_ = false;
     Animator press_;
     Animator hover_;
+    struct Shadow {
+        QSize size;
+        double alpha = -1;
+        double radius = -1;
+        QImage image;
+    };
+    mutable Shadow shadow_;
 };
 
 } // namespace velmora

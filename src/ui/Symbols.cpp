@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
@@ -41,6 +42,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("doc"), QStringLiteral("description")},
         {QStringLiteral("app"), QStringLiteral("crop_square")},
         {QStringLiteral("mic"), QStringLiteral("mic")},
+        {QStringLiteral("waveform"), QStringLiteral("graphic_eq")},
         {QStringLiteral("moon"), QStringLiteral("nightlight_round")},
         {QStringLiteral("moon.zzz"), QStringLiteral("bedtime")},
         {QStringLiteral("moon.fill"), QStringLiteral("nightlight_round")},
@@ -51,6 +53,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("books.vertical"), QStringLiteral("menu_book")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("icloud"), QStringLiteral("cloud")},
+        {QStringLiteral("icloud.and.arrow.down"), QStringLiteral("cloud_download")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow_circle_down")},
         {QStringLiteral("bolt"), QStringLiteral("bolt")},
         {QStringLiteral("star"), QStringLiteral("star")},
@@ -83,10 +86,22 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("macwindow.badge.plus"), QStringLiteral("add_to_queue")},
         {QStringLiteral("play.fill"), QStringLiteral("play_arrow")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron_left")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron_right")},
         {QStringLiteral("pencil.and.scribble"), QStringLiteral("gesture")},
         {QStringLiteral("brain.head.profile"), QStringLiteral("face")},
         {QStringLiteral("moon.stars"), QStringLiteral("brightness_3")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("view_module")},
+        // Ask: the panel, the plan card and the keyword planner's templates.
+        {QStringLiteral("return"), QStringLiteral("keyboard_return")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("vertical_split")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view_column")},
+        {QStringLiteral("pencil.line"), QStringLiteral("edit_note")},
+        {QStringLiteral("paintbrush.pointed"), QStringLiteral("brush")},
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("film"), QStringLiteral("movie")},
+        {QStringLiteral("checklist"), QStringLiteral("checklist")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("highlight_off")},
     };
     return map;
 }

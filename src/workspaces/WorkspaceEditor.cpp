@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/FocusReader.h"
 #include "core/workspaces/WindowPlacer.h"
@@ -19,7 +20,6 @@
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -191,7 +191,17 @@ void WorkspaceEditor::build() {
     form->setContentsMargins(20, 16, 20, 16);
     form->setSpacing(14);
 
-    // Name, icon, shortcut, opening.
+    form->addWidget(buildIdentity());
+    form->addWidget(buildOpens());
+    form->addWidget(buildWindowLayout());
+    form->addWidget(buildOtherApps());
+    form->addWidget(buildTriggers());
+    form->addStretch(1);
+    addDisplay_->setEnabled(false);
+    addFocus_->setEnabled(false);
+}
+
+QGroupBox* WorkspaceEditor::buildIdentity() {
     auto* first = new QGroupBox;
     auto* firstForm = new QFormLayout(first);
     name_ = new QLineEdit;
@@ -256,9 +266,10 @@ void WorkspaceEditor::build() {
     firstForm->addRow(openRow);
     caption_ = caption(QString());
     firstForm->addRow(caption_);
-    form->addWidget(first);
+    return first;
+}
 
-    // Opens.
+QGroupBox* WorkspaceEditor::buildOpens() {
     auto* opens = new QGroupBox(Localized::text(QStringLiteral("Opens")));
     auto* opensLayout = new QVBoxLayout(opens);
     itemRows_ = new QVBoxLayout;
@@ -272,11 +283,8 @@ void WorkspaceEditor::build() {
     connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] {
         appMenu->clear();
         QList<InstalledApp> apps = AppModel::shared().apps().values();
-        QCollator collator;
-        collator.setNumericMode(true);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(apps.begin(), apps.end(), [&](const auto& a, const auto& b) {
-            return collator.compare(a.name, b.name) < 0;
+        std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) {
+            return Text::localizedStandardLess(a.name, b.name);
         });
         for (const InstalledApp& app : apps)
             appMenu->addAction(app.name, this, [this, id = app.bundleID] { addApp(id); });
@@ -304,9 +312,10 @@ void WorkspaceEditor::build() {
     linkRow->addWidget(urlText_, 1);
     linkRow->addWidget(addLink_);
     opensLayout->addLayout(linkRow);
-    form->addWidget(opens);
+    return opens;
+}
 
-    // Window layout.
+QGroupBox* WorkspaceEditor::buildWindowLayout() {
     auto* windows = new QGroupBox(Localized::text(QStringLiteral("Window layout")));
     auto* windowsLayout = new QVBoxLayout(windows);
     layoutText_ = caption(QString());
@@ -321,9 +330,10 @@ void WorkspaceEditor::build() {
     layoutRow->addWidget(clearLayout_);
     layoutRow->addStretch(1);
     windowsLayout->addLayout(layoutRow);
-    form->addWidget(windows);
+    return windows;
+}
 
-    // Other apps.
+QGroupBox* WorkspaceEditor::buildOtherApps() {
     auto* others = new QGroupBox(Localized::text(QStringLiteral("Other apps")));
     auto* othersForm = new QFormLayout(others);
     others_ = new QComboBox;
@@ -339,9 +349,10 @@ void WorkspaceEditor::build() {
     connect(focusGrid_, &QCheckBox::clicked, this,
             [this](bool on) { apply([&](Workspace& w) { w.focusGrid = on; }); });
     othersForm->addRow(focusGrid_);
-    form->addWidget(others);
+    return others;
+}
 
-    // Open automatically.
+QGroupBox* WorkspaceEditor::buildTriggers() {
     auto* automatic = new QGroupBox(Localized::text(QStringLiteral("Open automatically")));
     auto* automaticLayout = new QVBoxLayout(automatic);
     triggerRows_ = new QVBoxLayout;
@@ -424,10 +435,7 @@ void WorkspaceEditor::build() {
         "For Focus: open the link shown next to the trigger when that Focus turns on (for "
         "example from a desktop automation), or turn on direct Focus reading in Settings › "
         "Workspaces."))));
-    form->addWidget(automatic);
-    form->addStretch(1);
-    addDisplay_->setEnabled(false);
-    addFocus_->setEnabled(false);
+    return automatic;
 }
 
 void WorkspaceEditor::refresh() {

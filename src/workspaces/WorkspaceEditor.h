@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,6 +79,16 @@ private:
     /// at once and written when the typing pauses, or when the editor closes.
     void apply(const std::function<void(Workspace&)>& edit, bool typing = false);
     void build();
+    /// The name, icon, shortcut and the opening controls.
+    QGroupBox* buildIdentity();
+    /// What the workspace opens, with the ways to add more.
+    QGroupBox* buildOpens();
+    /// The saved window positions.
+    QGroupBox* buildWindowLayout();
+    /// What happens to the other apps.
+    QGroupBox* buildOtherApps();
+    /// The triggers that open the workspace by themselves.
+    QGroupBox* buildTriggers();
     void refresh();
     void rebuildItems(const Workspace& w);
     void rebuildTriggers(const Workspace& w);

@@ -4,6 +4,7 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/local/LocalGlobalHotkeys.h"
+#include "smart/VoiceCommander.h"
 #include "support/ModelFixture.h"
 #include "system/HotkeyCenter.h"
 #include "system/ServiceCalls.h"
@@ -106,13 +107,13 @@ TEST_F(AppModelHotkeysTest, TableFollowsTheSettings) {
     EXPECT_EQ(f.model().activeWorkspace(), kKept);
     EXPECT_FALSE(f.model().session()->ends); // untimed
 
-    // Push to talk: one press on key down, one release on key up.
-    ServiceCalls::clear();
+    // Push to talk: the commander starts on key down and hears the key up.
+    VoiceCommander& voice = VoiceCommander::shared();
     type(prefs.voiceShortcut, true, false);
-    EXPECT_EQ(ServiceCalls::log(), QStringList{"VoiceCommander.pressed"});
+    EXPECT_EQ(voice.state(), VoiceCommander::State::starting());
+    EXPECT_TRUE(voice.holding());
     type(prefs.voiceShortcut, false, true);
-    EXPECT_EQ(ServiceCalls::log(),
-              (QStringList{"VoiceCommander.pressed", "VoiceCommander.released"}));
+    EXPECT_FALSE(voice.holding());
 }
 
 TEST_F(AppModelHotkeysTest, AWorkspaceDeletedSinceRegisteringOpensNothing) {

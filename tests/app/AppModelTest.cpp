@@ -77,15 +77,24 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
     prefs.lumenperch = true;
     prefs.iCloudSync = true;
     Prefs::save(prefs, *f.defaults);
+    QDir().mkpath(f.home.file(QStringLiteral("Sync"))); // a folder to sync through
 
     AppModel& model = f.start();
 
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                           "LauncherController.updateTriggers", "LumenperchBridge.start",
-                           "CloudSync.start", "ControllerInput.update", "Updater.scheduleChecks",
-                           "HabitCenter.start", "DeskRecorder.start", "ShakeTrigger.update",
-                           "SpotlightIndex.update"}));
+    EXPECT_EQ(ServiceCalls::log(), QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
+                                                "LauncherController.updateTriggers",
+                                                "ControllerInput.update", "ShakeTrigger.update"}));
+    EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
+    // The bridge and sync are on; the build names no product site, so no
+    // update check is scheduled.
+    EXPECT_TRUE(LumenperchBridge::shared().running());
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
+    EXPECT_FALSE(Updater::shared().timer().isActive());
+    // Habit learning and the desk recorder run their timers.
+    ASSERT_NE(HabitCenter::shared().refreshTimer(), nullptr);
+    EXPECT_TRUE(HabitCenter::shared().refreshTimer()->isActive());
+    ASSERT_NE(DeskRecorder::shared().timer(), nullptr);
+    EXPECT_TRUE(DeskRecorder::shared().timer()->isActive());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
     EXPECT_EQ(f.running->observers.size(), 1u);
 
@@ -179,18 +188,31 @@ TEST(AppModelTest, SaveBoardFailureShowsAToastAndKeepsTheBoard) {
 TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisting) {
     ModelFixture f;
     AppModel& model = f.start();
+    QTimer& reindex = SpotlightIndex::shared().work();
+    Prefs prefs = model.prefs();
+    prefs.iCloudSync = true;
+    model.setPrefs(prefs);
+    const QTimer& push = CloudSync::shared().pushTimer();
     ServiceCalls::clear();
+    reindex.stop();
     model.saveBoard(std::nullopt);
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(reindex.isActive());
+    EXPECT_FALSE(push.isActive());
     model.saveBoard(QString());
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"CloudSync.boardChanged", "SpotlightIndex.update"}));
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(reindex.isActive());
+    EXPECT_TRUE(push.isActive());
 
+    CloudSync::shared().pushTimer().stop();
     ServiceCalls::clear();
+    reindex.stop();
     QFile::remove(VelmoraPaths::layout());
     model.setPersist(false);
     model.saveBoard(QStringLiteral("Moved"));
     EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(reindex.isActive());
+    EXPECT_FALSE(push.isActive());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
 }
 
@@ -521,6 +543,8 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         const char* name;
         std::function<void(Prefs&)> change;
         QStringList calls;
+        /// The search index schedules a run.
+        bool reindexes = false;
     };
     const Case cases[] = {
         {"equal record", [](Prefs&) {}, {}},
@@ -536,19 +560,13 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         {"shake",
          [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
          {"ShakeTrigger.update"}},
-        {"habits",
-         [](Prefs& p) { p.dismissedHabits = {QStringLiteral("h")}; },
-         {"HabitCenter.refresh"}},
-        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {"SpotlightIndex.update"}},
+        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {}, true},
         {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
         {"corner",
          [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
          {"LauncherController.updateTriggers"}},
         {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
-        {"sync on", [](Prefs& p) { p.iCloudSync = true; }, {"CloudSync.start"}},
         {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
-        {"notch bridge on", [](Prefs& p) { p.lumenperch = true; }, {"LumenperchBridge.start"}},
-        {"update checks off", [](Prefs& p) { p.checkUpdates = false; }, {"Updater.scheduleChecks"}},
         {"a theme's keys",
          [](Prefs& p) {
              p.style = Prefs::Style::classic;
@@ -570,7 +588,8 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
              p.toggleShortcut.keyCode = 1;
              p.spotlight = false;
          },
-         {"AppModel.registerShortcuts", "SpotlightIndex.update", "ControllerInput.update"}},
+         {"AppModel.registerShortcuts", "ControllerInput.update"},
+         true},
     };
     for (const Case& c : cases) {
         ModelFixture f;
@@ -581,6 +600,7 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         const int writes = f.defaults->writes;
         model.setPrefs(prefs);
         EXPECT_EQ(ServiceCalls::log(), c.calls) << c.name;
+        EXPECT_EQ(SpotlightIndex::shared().work().isActive(), c.reindexes) << c.name;
         EXPECT_EQ(f.defaults->writes, writes + 1) << c.name;
         EXPECT_EQ(Prefs::load(*f.defaults), prefs) << c.name;
         EXPECT_EQ(spy.count(), prefs == Prefs() ? 0 : 1) << c.name;
@@ -610,19 +630,31 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
 
-    // Turning sync off calls nothing; the bridge off stops it.
+    // Sync, the notch-app bridge and the update checks start when turned on
+    // and stop when turned off.
+    QDir().mkpath(f.home.file(QStringLiteral("Sync")));
+    ServiceCalls::clear();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);
-    ServiceCalls::clear();
+    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
     prefs.iCloudSync = false;
     model.setPrefs(prefs);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_FALSE(CloudSync::shared().pullTimer().isActive());
     prefs.lumenperch = true;
     model.setPrefs(prefs);
+    EXPECT_TRUE(LumenperchBridge::shared().running());
     prefs.lumenperch = false;
     model.setPrefs(prefs);
-    EXPECT_EQ(ServiceCalls::log(),
-              QStringList({"LumenperchBridge.start", "LumenperchBridge.stop"}));
+    EXPECT_FALSE(LumenperchBridge::shared().running());
+    EXPECT_EQ(LumenperchBridge::shared().status(), QStringLiteral("Off"));
+    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
+    prefs.checkUpdates = false;
+    model.setPrefs(prefs);
+    EXPECT_FALSE(Updater::shared().timer().isActive());
+    prefs.checkUpdates = true;
+    model.setPrefs(prefs);
+    EXPECT_TRUE(Updater::shared().timer().isActive());
+    EXPECT_TRUE(ServiceCalls::log().isEmpty());
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {

@@ -5,8 +5,8 @@
 
 #include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
+#include "smart/DeskRecorder.h"
 #include "support/WorkspaceFixture.h"
-#include "system/ServiceCalls.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
@@ -64,7 +64,12 @@ TEST(AppModelWorkspacesTest, ClosingUndoesWhatOpeningChanged) {
         EXPECT_EQ(f.m.activeWorkspace(), w.id);
         EXPECT_EQ(f.m.sessionTimer(), nullptr);
         EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Write workspace"));
-        EXPECT_EQ(ServiceCalls::count(QStringLiteral("DeskRecorder.snapshot.beforeWorkspace")), 1);
+        // The desk as it was before the opening changed anything.
+        const QList<DeskSnapshot> desks = DeskRecorder::shared().history().all();
+        ASSERT_EQ(desks.size(), 1);
+        EXPECT_EQ(desks[0].reason, DeskSnapshot::Reason::beforeWorkspace);
+        EXPECT_EQ(desks[0].apps, QStringList({"mail", "chat", "music", "com.apple.finder"}));
+        EXPECT_EQ(desks[0].hidden, QStringList({"music"}));
         DeferredRunningApps::settle();
 
         f.m.closeWorkspace(false, {});

@@ -146,7 +146,8 @@ TEST(CommandLineToolTest, UnknownVerbPrintsUsageAndWorkspacesListsNames) {
     EXPECT_EQ(usage.out,
               QStringLiteral("usage: velmora [open|toggle|close|settings|search <text>|ask "
                              "<text>|workspace <name>|focus <name> [minutes]|layout "
-                             "<name>|time-machine|workspaces]\n"));
+                             "<name>|time-machine|workspaces|focus-filter [--folder <name>]... "
+                             "[--workspace <name>]... [--only <name>]]\n"));
 
     EXPECT_EQ(script.run({QStringLiteral("workspaces")}).out, QString()); // no file: nothing
     EXPECT_TRUE(

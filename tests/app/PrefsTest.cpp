@@ -25,7 +25,7 @@ Prefs decoded(const char* json) {
 
 TEST(PrefsTest, DefaultDocumentHoldsEveryKeyButTheAbsentPicture) {
     const QJsonObject o = Prefs().toJson();
-    EXPECT_EQ(o.size(), 46);
+    EXPECT_EQ(o.size(), 48);
     EXPECT_FALSE(o.contains(QStringLiteral("backdropImage")));
     EXPECT_EQ(
         o.value(QStringLiteral("toggleShortcut")).toObject(),
@@ -37,6 +37,9 @@ TEST(PrefsTest, DefaultDocumentHoldsEveryKeyButTheAbsentPicture) {
     EXPECT_EQ(o.value(QStringLiteral("workspaceShortcuts")).toObject(), QJsonObject());
     EXPECT_EQ(o.value(QStringLiteral("askShortcut")).toObject().value(QStringLiteral("disabled")),
               true);
+    EXPECT_EQ(o.value(QStringLiteral("askModelURL")).toString(),
+              QStringLiteral("http://127.0.0.1:11434/v1"));
+    EXPECT_EQ(o.value(QStringLiteral("askModelName")).toString(), QString());
     EXPECT_EQ(o.value(QStringLiteral("closeApps")).toString(), QStringLiteral("quit"));
     EXPECT_EQ(o.value(QStringLiteral("shakeSensitivity")).toString(), QStringLiteral("normal"));
     // Compact, as the default encoder writes it.
@@ -58,6 +61,8 @@ TEST(PrefsTest, DamagedMembersFallBackOneByOne) {
         {"fractional integer", R"({"rows":5.5,"columns":9})", [](Prefs& p) { p.columns = 9; }},
         {"integer beyond range", R"({"rows":1e20})", [](Prefs&) {}},
         {"integral size", R"({"iconSize":100})", [](Prefs& p) { p.iconSize = 100.0; }},
+        {"model address must be text", R"({"askModelURL":7,"askModelName":"llama3"})",
+         [](Prefs& p) { p.askModelName = QStringLiteral("llama3"); }},
         {"null picture", R"({"backdropImage":null})", [](Prefs&) {}},
         {"picture set", R"({"backdropImage":"/p.png"})",
          [](Prefs& p) { p.backdropImage = QStringLiteral("/p.png"); }},

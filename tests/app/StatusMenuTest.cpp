@@ -121,7 +121,9 @@ TEST(StatusMenuTest, ActionsOnWhatIsGoneDoNothing) {
     EXPECT_EQ(model.activeWorkspace(), write.id);
     HabitCenter::shared().setSuggestions({habit({"x", "y"}, 60)});
     StatusMenu::shared().perform(QStringLiteral("saveHabitTimed"), QStringLiteral("x+y"));
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("HabitCenter.saveTimed")), 1);
+    ASSERT_EQ(model.workspaces().size(), 2);
+    EXPECT_EQ(model.workspaces().last().name, QStringLiteral("Night setup"));
+    EXPECT_EQ(model.workspaces().last().triggers.size(), 1);
     StatusMenu::shared().perform(QStringLiteral("openGrid"));
     EXPECT_TRUE(LauncherController::shared().isShown());
     LauncherController::shared().hide();

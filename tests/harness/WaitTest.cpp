@@ -1,8 +1,8 @@
-// The helpers tests wait with: conditions on the event loop, a stopped
-// process, a private session bus.
+// The helpers tests wait with: conditions on the event loop, a line from a
+// server, a private session bus.
 
 #include "support/Wait.h"
-#include "support/SessionBus.h"
+#include "support/PrivateBus.h"
 #include "support/Spawn.h"
 
 #include <QDBusConnectionInterface>
@@ -38,23 +38,6 @@ TEST(WaitTest, WaitsOnTheEventLoopUntilTheConditionOrTheDeadline) {
     EXPECT_TRUE(deadline.hasExpired());
 }
 
-TEST(WaitTest, StoppingAProcessEndsOnceItIsStopped) {
-    QProcess child;
-    child.start(QStringLiteral("sleep"), {QStringLiteral("300")});
-    ASSERT_TRUE(child.waitForStarted(kWaitMs));
-    const qint64 pid = child.processId();
-    EXPECT_FALSE(processStopped(pid));
-    ASSERT_TRUE(stopProcess(pid));
-    EXPECT_TRUE(processStopped(pid));
-    ::kill(static_cast<pid_t>(pid), SIGCONT);
-    EXPECT_TRUE(waitUntil([&] { return !processStopped(pid); }));
-    child.kill();
-    child.waitForFinished(kWaitMs);
-    // A process that is gone is not stopped, and cannot be.
-    EXPECT_FALSE(processStopped(pid));
-    EXPECT_FALSE(stopProcess(pid, 0));
-}
-
 TEST(WaitTest, ALineIsReadWholeOrNotAtAll) {
     struct Case {
         const char* written;
@@ -84,7 +67,7 @@ TEST(WaitTest, ALineIsReadWholeOrNotAtAll) {
 TEST(WaitTest, APrivateSessionBusCarriesNamesBetweenItsClients) {
     QString address;
     {
-        VELMORA_START_SESSION_BUS(bus);
+        VELMORA_START_BUS(bus);
         address = bus->address();
         EXPECT_TRUE(address.startsWith(QStringLiteral("unix:"))) << address.toStdString();
         EXPECT_NE(address.toUtf8(), qgetenv("DBUS_SESSION_BUS_ADDRESS"));

@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -84,9 +87,15 @@ TEST(MiniLauncherTest, ArrowsStayInsideEightRowsAndTypingResetsTheHighlight) {
     MiniFixture t(20);
     t.type(QStringLiteral("note"));
     ASSERT_EQ(t.view->results().size(), 8);
+    // The arrows move the highlight over the rows shown; no row is built
+    // again for it.
+    const QList<QAbstractButton*> rows = t.view->findChildren<QAbstractButton*>();
+    QList<QPointer<QAbstractButton>> kept(rows.begin(), rows.end());
     for (int i = 0; i < 12; ++i)
         t.key(Qt::Key_Down);
     EXPECT_EQ(t.view->highlight(), 7);
+    EXPECT_TRUE(
+        std::all_of(kept.begin(), kept.end(), [](const auto& row) { return !row.isNull(); }));
     for (int i = 0; i < 12; ++i)
         t.key(Qt::Key_Up);
     EXPECT_EQ(t.view->highlight(), 0);

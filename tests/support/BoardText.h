@@ -21,4 +21,13 @@ inline QString describe(const Board& board) {
     return parts.join(QStringLiteral(", "));
 }
 
+/// A folder with a fresh id.
+inline Folder folder(const QString& title, const QStringList& apps) {
+    Folder f;
+    f.id = QUuid::createUuid();
+    f.title = title;
+    f.apps = apps;
+    return f;
+}
+
 } // namespace velmora::test

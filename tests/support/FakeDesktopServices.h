@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileReveal.h"
 #include "platform/LoginItem.h"
+#include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
 #include "platform/Sounds.h"
@@ -71,15 +72,17 @@ public:
     }
 };
 
-/// A pointer the test moves with `moveTo`; reports motion when
-/// `reportsMotion` is set.
+/// A pointer the test moves with `moveTo` (with a button held when `held`);
+/// reports motion when `motion` is set.
 class FakePointerMotion : public PointerMotion {
 public:
     QPointF at;
     bool motion = true;
+    bool held = false;
     Observers<void(const QPointF&)> observers;
 
     QPointF location() const override { return at; }
+    bool buttonHeld() const override { return held; }
     bool reportsMotion() const override { return motion; }
     int observe(Moved moved) override {
         if (!motion)
@@ -91,6 +94,16 @@ public:
         at = location;
         observers.notify(location);
     }
+};
+
+/// A compositor that is there or not; records the windows put on every
+/// desktop.
+class FakeOverlayWindows : public OverlayWindows {
+public:
+    bool composited = true;
+    QList<quint64> everywhere;
+    bool compositing() const override { return composited; }
+    void showOnAllDesktops(quint64 window) override { everywhere.append(window); }
 };
 
 /// The login item's state in memory; a change fails with `error` when set.
@@ -108,9 +121,9 @@ public:
 };
 
 /// Installs, for the desktop services that reach outside the test process
-/// (file manager, trash, clipboard, sounds, pointer, login items), fakes
-/// that refuse or do nothing, so no test touches the user's desktop by
-/// accident.
+/// (file manager, trash, clipboard, sounds, pointer, login items, window
+/// desktops), fakes that refuse or do nothing, so no test touches the
+/// user's desktop by accident.
 inline void installQuietDesktopServices() {
     auto trash = std::make_shared<FakeTrash>();
     trash->error = QStringLiteral("The trash is not used by tests.");
@@ -126,6 +139,7 @@ inline void installQuietDesktopServices() {
     Platform::install<Sounds>(std::make_shared<FakeSounds>());
     Platform::install<PointerMotion>(pointer);
     Platform::install<LoginItem>(login);
+    Platform::install<OverlayWindows>(std::make_shared<FakeOverlayWindows>());
 }
 
 } // namespace velmora::test

@@ -165,6 +165,22 @@ public:
     void alert(const QString& message, const QString& informative) override {
         alerts.append({message, informative});
     }
+
+    /// The alerts with buttons shown, and the answers of the coming ones
+    /// (the index of the button pressed; none, or an empty queue, closes
+    /// the alert without a button).
+    struct Choice {
+        QString message;
+        QString informative;
+        QStringList buttons;
+    };
+    QList<Choice> choices;
+    QList<std::optional<int>> choiceAnswers;
+    std::optional<int> choose(const QString& message, const QString& informative,
+                              const QStringList& buttons) override {
+        choices.append({message, informative, buttons});
+        return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.takeFirst();
+    }
     std::optional<QString> chooseFile(const QString& message, const QList<FileKind>&) override {
         panelMessages.append(message);
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();

@@ -9,17 +9,21 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/VoiceCommander.h"
+#include "smart/VoiceHUD.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
+#include "system/CloudSync.h"
 #include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
+#include "system/Updater.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QString>
@@ -39,15 +43,20 @@ namespace velmora::test {
 /// that no state (a shown launcher, a registered hot-key table, recorded
 /// habits) leaks from one test into the next.
 struct FreshServices {
+    /// First, so that it goes last: the launcher's state reaches for it.
+    Shared<AskEngine>::Scope ask;
     Shared<LauncherController>::Scope launcher;
     Shared<HotkeyCenter>::Scope hotkeys;
     Shared<HabitCenter>::Scope habits;
     Shared<DeskRecorder>::Scope desk;
     Shared<ShakeTrigger>::Scope shake;
     Shared<VoiceCommander>::Scope voice;
+    Shared<VoiceHUD>::Scope voiceHUD;
     Shared<TriggerCenter>::Scope triggers;
     Shared<StatusMenu>::Scope statusMenu;
     Shared<LumenperchBridge>::Scope bridge;
+    Shared<CloudSync>::Scope sync;
+    Shared<Updater>::Scope updater;
     Shared<ControllerInput>::Scope controller;
     Shared<SpotlightIndex>::Scope spotlight;
     Shared<IconCache>::Scope icons;

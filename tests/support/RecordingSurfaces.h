@@ -34,6 +34,7 @@ public:
         calls << (keep ? QStringLiteral("keepLauncherOpen") : QStringLiteral("letLauncherClose"));
     }
     void rebuildLauncher() override { calls << QStringLiteral("rebuildLauncher"); }
+    void showFirstPage() override { calls << QStringLiteral("showFirstPage"); }
     void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
     void warmIcons() override { calls << QStringLiteral("warmIcons"); }
     void reloadIcons() override { calls << QStringLiteral("reloadIcons"); }

@@ -8,12 +8,15 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
+#include "platform/local/LocalLanguageModel.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSearchIndex.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "support/FakeDesktopApps.h"
+#include "support/FakeSecretStore.h"
 
 namespace velmora::test {
 
@@ -31,14 +34,25 @@ void installTestPlatform() {
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QStringLiteral("hicolor"))));
+    // Records stay in memory; a test that reads them installs one of its own.
+    Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
 
     Platform::install<UrlOpener>(std::make_shared<RefusingUrlOpener>());
     Platform::install<Http>(std::make_shared<RefusingHttp>());
+    // The local model over the refusing requests: no server ever answers.
+    Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());
     Platform::install<SystemPrograms>(std::make_shared<RefusingSystemPrograms>());
     Platform::install<AppActivation>(std::make_shared<RefusingAppActivation>());
     Platform::install<Dialogs>(std::make_shared<RefusingDialogs>());
     Platform::install<RunningApps>(std::make_shared<RefusingRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<RefusingGlobalHotkeys>());
+    // The user's own secret store stays out of reach: tests see a desktop
+    // without one unless they install a fake; and one fixed computer name.
+    auto secrets = std::make_shared<FakeSecretStore>();
+    secrets->noStore = true;
+    Platform::install<SecretStore>(secrets);
+    Platform::install<ComputerName>(
+        std::make_shared<FixedComputerName>(QStringLiteral("test-computer")));
     // This machine's own desktop entries stay out of the tests (a test of
     // them installs the real service over a fixture folder), and starting
     // one is refused.

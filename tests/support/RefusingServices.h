@@ -78,11 +78,16 @@ private:
     Policy policy_ = Policy::regular;
 };
 
-/// Shows nothing: alerts are recorded, every open and save panel is cancelled.
+/// Shows nothing: alerts are recorded, every alert with buttons is closed,
+/// every open and save panel is cancelled.
 class RefusingDialogs : public Dialogs {
 public:
     QStringList alerts;
     void alert(const QString& message, const QString&) override { alerts.append(message); }
+    std::optional<int> choose(const QString& message, const QString&, const QStringList&) override {
+        alerts.append(message);
+        return std::nullopt;
+    }
     std::optional<QString> chooseFile(const QString&, const QList<FileKind>&) override {
         return std::nullopt;
     }
@@ -109,8 +114,9 @@ public:
 
 /// Installs the local services that only read (bundles, information lists,
 /// system locations, type identifiers, last-used dates, screens, user
-/// defaults, link handlers, folder watches) and the refusing stand-ins above
-/// for the rest. The test `main` calls it once.
+/// defaults, link handlers, folder watches), the refusing stand-ins above for
+/// the rest, a secret store that reports none and a fixed computer name. The test `main` calls it
+/// once.
 void installTestPlatform();
 
 } // namespace velmora::test

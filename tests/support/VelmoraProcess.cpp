@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 
@@ -105,7 +106,23 @@ void VelmoraProcess::signal(int number) {
 }
 
 bool VelmoraProcess::pause(int ms) {
-    return running() && stopProcess(pid(), ms);
+    if (!running())
+        return false;
+    signal(SIGSTOP);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        stat.close();
+        // The state is the field after the program's name in parentheses.
+        const qsizetype close = text.lastIndexOf(')');
+        if (close >= 0 && text.mid(close + 2, 1) == "T")
+            return true;
+        QThread::usleep(1000);
+    }
+    return false;
 }
 
 void VelmoraProcess::resume() {

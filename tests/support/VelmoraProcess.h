@@ -55,10 +55,9 @@ public:
     int exitCode() const;
     qint64 pid() const { return process_->processId(); }
     void signal(int number);
-    /// Stops the process (SIGSTOP) and waits until every thread of it is
-    /// stopped (`stopProcess`): the signal only becomes pending, and a thread
-    /// still running may answer a request meanwhile. False when they did not
-    /// stop within `ms`.
+    /// Stops the process (SIGSTOP) and waits until the kernel reports it
+    /// stopped: the signal only becomes pending, and a busy process may still
+    /// run for a while and answer a request meanwhile.
     [[nodiscard]] bool pause(int ms = kWaitMs);
     /// Lets a paused process go on.
     void resume();

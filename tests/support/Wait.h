@@ -17,12 +17,4 @@ inline constexpr int kWaitMs = 60000;
 /// condition is checked first, so one that holds already costs nothing.
 bool waitUntil(const std::function<bool()>& condition, int ms = kWaitMs);
 
-/// True when every thread of process `pid` is stopped (by a stop signal).
-bool processStopped(qint64 pid);
-
-/// Stops process `pid` with SIGSTOP and waits until all of its threads are
-/// stopped; true once they are. `kill` returns before the process stops, and
-/// a thread that has not stopped yet can still answer a request.
-bool stopProcess(qint64 pid, int ms = kWaitMs);
-
 } // namespace velmora::test

@@ -89,6 +89,29 @@ TEST_F(HotkeyCenterTest, PressAndReleaseReachTheHandlersByName) {
     EXPECT_EQ(heard, QStringList{"up toggle"});
 }
 
+TEST_F(HotkeyCenterTest, AKeyHeldWhileTheKeysAreRegisteredAgainCountsAsReleasedOnce) {
+    const Shortcut voice = key(40, Shortcut::Control | Shortcut::Option, "K");
+    center.registerTable({{"voice", voice}});
+    keys->press(40, Shortcut::Control | Shortcut::Option);
+    deliver();
+    // A settings write registers the keys again while the key is down: its
+    // release would be lost with the old grab.
+    center.registerTable({{"voice", voice}});
+    EXPECT_EQ(heard, (QStringList{"down voice", "up voice"}));
+    // The late release of the old grab is not a second one.
+    keys->release(40, Shortcut::Control | Shortcut::Option);
+    deliver();
+    EXPECT_EQ(heard, (QStringList{"down voice", "up voice"}));
+
+    heard.clear();
+    keys->press(40, Shortcut::Control | Shortcut::Option);
+    deliver();
+    center.setSuspended(true); // a shortcut recorder starts
+    EXPECT_EQ(heard, (QStringList{"down voice", "up voice"}));
+    center.setSuspended(false);
+    EXPECT_EQ(heard.size(), 2);
+}
+
 TEST_F(HotkeyCenterTest, TheNameIsLookedUpWhenTheEventIsDelivered) {
     center.registerTable({{"toggle", optionSpace}});
     keys->press(49, Shortcut::Option);

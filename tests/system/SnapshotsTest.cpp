@@ -296,6 +296,9 @@ TEST(SnapshotsTest, ModeRunsOnTheFixtureRoot) {
     ASSERT_EQ(listed.takeLast(), QString()); // every entry ends with a line feed
     EXPECT_EQ(listed.first(), "01-grid-fullscreen.png");
     EXPECT_EQ(listed.last(), "95-toast-error.png");
+    for (const char* ask : {"15-ask-empty.png", "16-ask-proposal.png", "17-ask-ai-off-fallback.png",
+                            "18-ask-thinking.png", "19-ask-nothing.png"})
+        EXPECT_TRUE(listed.contains(QString::fromUtf8(ask))) << ask;
     QStringList present = QDir(out).entryList({"*.png"}, QDir::Files);
     QStringList sorted = listed;
     sorted.sort();

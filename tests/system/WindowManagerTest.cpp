@@ -73,7 +73,7 @@ TEST(WindowManagerTest, EachWindowOpensOnceWithItsTitleAndSize) {
          "Uninstall Tower",
          {560, 480},
          false},
-        {ID::timeMachine, [&] { model.openTimeMachine(); }, "Time machine", {760, 520}, true},
+        {ID::timeMachine, [&] { model.openTimeMachine(); }, "Time machine", {840, 600}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WindowManager::rawValue(c.id).toStdString());
@@ -84,7 +84,8 @@ TEST(WindowManagerTest, EachWindowOpensOnceWithItsTitleAndSize) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(window->size(), c.size);
         if (c.resizable) {
-            EXPECT_EQ(window->minimumSize(), c.size);
+            // No smaller than the content allows.
+            EXPECT_EQ(window->minimumSize(), WindowManager::content(c.id)->minimumSize());
             EXPECT_GT(window->maximumWidth(), c.size.width());
         } else {
             EXPECT_EQ(window->minimumSize(), window->maximumSize());
@@ -147,7 +148,7 @@ TEST(WindowManagerTest, FramesAreSavedOnCloseAndComeBackWhenTheyFitOnAScreen) {
     // First opening: centred at the fitting size.
     model.openTimeMachine();
     QWidget* window = WindowManager::window(ID::timeMachine);
-    EXPECT_EQ(window->size(), QSize(760, 520));
+    EXPECT_EQ(window->size(), QSize(840, 600));
     EXPECT_TRUE(centred(*window, screen));
     window->move(screen.topLeft() + QPoint(10, 20));
     window->resize(780, 540);
@@ -177,7 +178,7 @@ TEST(WindowManagerTest, FramesAreSavedOnCloseAndComeBackWhenTheyFitOnAScreen) {
         model.openTimeMachine();
         window = WindowManager::window(ID::timeMachine);
         EXPECT_TRUE(centred(*window, screen));
-        EXPECT_EQ(window->size(), QSize(760, 520));
+        EXPECT_EQ(window->size(), QSize(840, 600));
         WindowManager::close(ID::timeMachine);
     }
 }

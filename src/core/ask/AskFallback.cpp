@@ -53,25 +53,6 @@ int compareNames(const QString& a, const QString& b) {
                                    b.normalized(QString::NormalizationForm_C));
 }
 
-/// The question trimmed of spaces and tabs, cut to 32 characters and
-/// capitalised word by word (words are delimited by white space).
-QString generalName(const QString& question) {
-    const QString cut = Text::prefixGraphemes(Text::trimmedSpaces(question), 32);
-    QString out;
-    out.reserve(cut.size());
-    bool wordStart = true;
-    Text::forEachGrapheme(cut, [&](QStringView character) {
-        if (QChar::isSpace(Text::firstCodePoint(character))) {
-            out += character;
-            wordStart = true;
-            return;
-        }
-        out += wordStart ? character.toString().toUpper() : character.toString().toLower();
-        wordStart = false;
-    });
-    return out;
-}
-
 AskPlan makePlan(const QString& name, const QString& symbol, const QStringList& apps,
                  const QStringList& links, Arrangement arrangement, bool hideOthers,
                  const std::optional<QString>& gridLayout) {
@@ -157,6 +138,23 @@ QStringList words(const QString& text) {
     for (QString& word : stems)
         word = AppKeywords::stem(word);
     return stems;
+}
+
+QString generalName(const QString& question) {
+    const QString cut = Text::prefixGraphemes(Text::trimmedSpaces(question), 32);
+    QString out;
+    out.reserve(cut.size());
+    bool wordStart = true;
+    Text::forEachGrapheme(cut, [&](QStringView character) {
+        if (QChar::isSpace(Text::firstCodePoint(character))) {
+            out += character;
+            wordStart = true;
+            return;
+        }
+        out += wordStart ? character.toString().toUpper() : character.toString().toLower();
+        wordStart = false;
+    });
+    return out;
 }
 
 QList<AskApp> rank(const QList<AskApp>& apps, const QString& need, const QSet<QString>& except) {

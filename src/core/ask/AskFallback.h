@@ -40,6 +40,11 @@ const QSet<QString>& genericWords();
 /// duplicates kept; stop words are not removed.
 QStringList words(const QString& text);
 
+/// The question trimmed of spaces and tabs, cut to 32 characters and
+/// capitalised word by word (words are delimited by white space): the name of
+/// a plan that has no better one.
+QString generalName(const QString& question);
+
 /// The apps that fit `need` (a purpose word or a sentence), best first: by
 /// keyword score (plus 2 when a word of the app's name is a word of the
 /// need), then launch count, then name by Unicode scalar values; the apps in

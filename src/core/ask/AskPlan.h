@@ -55,14 +55,15 @@ struct AskPlan {
                         const std::optional<Workspace>& existing) const;
 };
 
-/// Stored names of the arrangements, in order.
+/// Stored names of the arrangements, in order, with the captions the plan
+/// card shows.
 template <> struct EnumCases<AskPlan::Arrangement> {
     static constexpr std::array<EnumCase<AskPlan::Arrangement>, 5> cases{{
-        {AskPlan::Arrangement::keep, "keep"},
-        {AskPlan::Arrangement::focus, "focus"},
-        {AskPlan::Arrangement::split, "split"},
-        {AskPlan::Arrangement::columns, "columns"},
-        {AskPlan::Arrangement::grid, "grid"},
+        {AskPlan::Arrangement::keep, "keep", "Windows stay where they open"},
+        {AskPlan::Arrangement::focus, "focus", "First app large in the middle"},
+        {AskPlan::Arrangement::split, "split", "First two apps side by side"},
+        {AskPlan::Arrangement::columns, "columns", "Apps in columns"},
+        {AskPlan::Arrangement::grid, "grid", "Apps in a 2 \u00D7 2 grid"},
     }};
 };
 

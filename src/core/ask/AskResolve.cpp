@@ -105,6 +105,15 @@ QStringList bundleIDs(const QStringList& names, const QList<AskApp>& apps) {
     return result;
 }
 
+bool hasWebScheme(const QString& text) {
+    return text.startsWith(QStringLiteral("http://")) ||
+           text.startsWith(QStringLiteral("https://"));
+}
+
+bool isWebLink(const QString& text) {
+    return hasWebScheme(text) && QUrl(text, QUrl::StrictMode).isValid();
+}
+
 QStringList urls(const QString& text) {
     QStringList links;
     QString word;
@@ -113,9 +122,8 @@ QStringList urls(const QString& text) {
         word.clear();
         if (trimmed.isEmpty())
             return;
-        if (trimmed.startsWith(QStringLiteral("http://")) ||
-            trimmed.startsWith(QStringLiteral("https://"))) {
-            if (QUrl(trimmed, QUrl::StrictMode).isValid())
+        if (hasWebScheme(trimmed)) {
+            if (isWebLink(trimmed))
                 links.append(trimmed);
             return;
         }

@@ -1,5 +1,7 @@
 #include "core/base/Dates.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace velmora::Dates {
@@ -65,6 +67,12 @@ QString shortTime(const QTime& time, const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));
     return locale.toString(time, format);
+}
+
+QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {
+    const QDateTime local = date.toTimeZone(zone);
+    return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+           shortTime(local.time());
 }
 
 } // namespace velmora::Dates

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QString>
 #include <QTime>
 #include <QTimeZone>
 
@@ -37,5 +38,9 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
 /// short style of the C locale ("HH:mm:ss") shows them, "9:05 AM" and "09:05"
 /// do not.
 QString shortTime(const QTime& time, const QLocale& locale = QLocale());
+
+/// `date` in `zone` as an abbreviated date and a short time of the default
+/// locale ("3 Mar 2025, 9:05 AM"): the names of snapshots of the desk.
+QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone);
 
 } // namespace velmora::Dates

@@ -190,4 +190,12 @@ bool setAsideIfUndecodable(const QString& path,
     return setAside(path).has_value() || !QFileInfo::exists(path);
 }
 
+Stamp stamp(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
+}
+
 } // namespace velmora::FileIO

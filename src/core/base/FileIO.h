@@ -56,4 +56,39 @@ std::optional<QString> setAside(const QString& path);
 [[nodiscard]] bool setAsideIfUndecodable(const QString& path,
                                          const std::function<bool(const QByteArray&)>& decodes);
 
+/// What tells one version of a file from another without reading it: the
+/// device and inode (an atomic write makes a new inode), the size and the
+/// modification time in nanoseconds, of the file a path names after symbolic
+/// links. All empty for a path that names nothing.
+struct Stamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+
+    bool operator==(const Stamp&) const = default;
+};
+Stamp stamp(const QString& path);
+
+/// A value read from a file, read again only when the file's `Stamp` or the
+/// path changed. One instance serves one thread.
+template <typename T> class Cached {
+public:
+    /// The value `load(path)` gave for the file as it is now.
+    template <typename Load> const T& get(const QString& path, Load&& load) {
+        const Stamp now = stamp(path);
+        if (!value_ || path != path_ || now != stamp_) {
+            value_ = load(path);
+            path_ = path;
+            stamp_ = now;
+        }
+        return *value_;
+    }
+
+private:
+    std::optional<T> value_;
+    QString path_;
+    Stamp stamp_;
+};
+
 } // namespace velmora::FileIO

@@ -15,3 +15,13 @@ QString text(const QString& englishKey);
 QString format(const QString& englishTemplate, const QStringList& arguments);
 
 } // namespace velmora::Localized
+
+namespace velmora {
+
+/// The text for the UTF-8 `englishKey` in the user's language
+/// (`Localized::text`), as the views write their own texts.
+inline QString localized(const char* englishKey) {
+    return Localized::text(QString::fromUtf8(englishKey));
+}
+
+} // namespace velmora

@@ -151,4 +151,11 @@ bool equalsIgnoringCase(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool containsIgnoringCase(const QString& text, const QString& part) {
+    if (part.isEmpty())
+        return false;
+    const QLocale locale;
+    return locale.toLower(text).contains(locale.toLower(part), Qt::CaseInsensitive);
+}
+
 } // namespace velmora::Text

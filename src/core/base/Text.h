@@ -105,4 +105,8 @@ QString trimmedSpaces(const QString& s);
 /// Case-insensitive equality (Unicode case folding).
 bool equalsIgnoringCase(const QString& a, const QString& b);
 
+/// Whether `text` contains `part`, ignoring case by the rules of the user's
+/// locale. An empty `part` is contained in nothing.
+bool containsIgnoringCase(const QString& text, const QString& part);
+
 } // namespace velmora::Text

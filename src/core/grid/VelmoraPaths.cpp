@@ -55,6 +55,9 @@ QString layoutHistory() {
 QString workspaces() {
     return inSupport(QStringLiteral("workspaces.json"));
 }
+QString workspacesHistory() {
+    return inSupport(QStringLiteral("WorkspacesHistory"));
+}
 QString usage() {
     return inSupport(QStringLiteral("usage.json"));
 }

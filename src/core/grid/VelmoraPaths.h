@@ -25,6 +25,9 @@ QString layout();
 QString layoutHistory();
 /// "workspaces.json": all workspaces.
 QString workspaces();
+/// "WorkspacesHistory" (a folder): the workspaces as they were before a
+/// sync replaced them, one "<ms>_<reason>.json" file each.
+QString workspacesHistory();
 /// "usage.json": launch counts and dates.
 QString usage();
 /// "launches.json": the launch log.

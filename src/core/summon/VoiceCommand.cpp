@@ -37,6 +37,8 @@ const QStringList kOpenPrefixes{
 
 const QString kWorkspace = QStringLiteral("workspace");
 
+const QStringList kLeadingWords{QStringLiteral("my"), QStringLiteral("the")};
+
 /// True when `text` equals `phrase` or begins with it followed by one space,
 /// so a phrase never matches the front of a longer word.
 bool beginsWithPhrase(const QString& text, const QString& phrase) {
@@ -66,6 +68,12 @@ const QStringList& VoiceCommand::wakePhrases() {
         QStringLiteral("well mora"),   QStringLiteral("bell mora"),
     };
     return phrases;
+}
+
+const VoiceCommand::Phrases& VoiceCommand::phrases() {
+    static const Phrases tables{kShowGridPhrases, kClosePhrases, kSearchPrefixes, kOpenPrefixes,
+                                kLeadingWords};
+    return tables;
 }
 
 QString VoiceCommand::text() const {

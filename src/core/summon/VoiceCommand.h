@@ -62,6 +62,18 @@ struct VoiceCommand {
 
     /// The wake phrases removed from the start of a sentence, in testing order.
     static const QStringList& wakePhrases();
+
+    /// The fixed phrases of the grammar, each table in testing order; every
+    /// entry is lower case. The recogniser listens for the same phrases.
+    struct Phrases {
+        QStringList showGrid;
+        QStringList close;
+        QStringList searchPrefixes;
+        QStringList openPrefixes;
+        /// "my" and "the", without their trailing space.
+        QStringList leadingWords;
+    };
+    static const Phrases& phrases();
 };
 
 } // namespace velmora

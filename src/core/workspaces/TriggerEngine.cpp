@@ -5,18 +5,10 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 
-#include <QLocale>
 #include <QUrl>
 
 namespace velmora::TriggerEngine {
 namespace {
-
-// Case-insensitive containment under the case rules of the user's locale.
-bool containsIgnoringCase(const QString& text, const QString& part, const QLocale& locale) {
-    if (part.isEmpty())
-        return false;
-    return locale.toLower(text).contains(locale.toLower(part), Qt::CaseInsensitive);
-}
 
 // The key a workspace link names, or nullopt when it is no workspace link.
 std::optional<QString> linkKey(const QString& link) {
@@ -60,7 +52,6 @@ QList<Workspace> scheduled(const QList<Workspace>& workspaces, const QDateTime& 
 }
 
 QList<Workspace> displays(const QList<Workspace>& workspaces, const QStringList& added) {
-    const QLocale locale;
     QList<Workspace> result;
     for (const Workspace& w : workspaces) {
         bool matched = false;
@@ -69,7 +60,7 @@ QList<Workspace> displays(const QList<Workspace>& workspaces, const QStringList&
             if (!text)
                 continue;
             for (const QString& screen : added) {
-                if (containsIgnoringCase(screen, *text, locale)) {
+                if (Text::containsIgnoringCase(screen, *text)) {
                     matched = true;
                     break;
                 }

@@ -46,6 +46,18 @@ struct WorkspaceSession {
 
     bool operator==(const WorkspaceSession&) const = default;
 
+    /// The length of a timed focus session in minutes: 25 unless chosen, and
+    /// held to 1...600 wherever a length comes in from outside (links, the
+    /// command line, the session bus).
+    static constexpr int kDefaultMinutes = 25;
+    static constexpr int kMinMinutes = 1;
+    static constexpr int kMaxMinutes = 600;
+    static constexpr int clampMinutes(qint64 minutes) {
+        return int(minutes < kMinMinutes   ? kMinMinutes
+                   : minutes > kMaxMinutes ? kMaxMinutes
+                                           : minutes);
+    }
+
     /// The session of opening `workspace` at `at` while `running` run (in the
     /// system's order), `hiddenNow` of them hidden. `minutes` makes a timed
     /// session; no bound is applied to it.

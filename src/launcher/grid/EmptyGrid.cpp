@@ -13,9 +13,6 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
@@ -24,25 +25,11 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 constexpr double kShadowRadius = 40;
 constexpr double kShadowOffset = 20;
 constexpr int kStyleSymbol = 14;
 
-/// Spaces and tabs off both ends; line breaks stay.
-QString trimHorizontal(const QString& text) {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 } // namespace
 
 FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, double tileIcon, bool labels,
@@ -207,7 +194,7 @@ void FolderOverlay::commitTitle() {
 }
 
 void FolderOverlay::commit(const QUuid& id, const QString& text) {
-    const QString title = trimHorizontal(text);
+    const QString title = Text::trimmedSpaces(text);
     if (title.isEmpty())
         return;
     const auto folder = model_.board().folder(id);

@@ -11,9 +11,6 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 constexpr double kShadowRadius = 40;
 constexpr double kShadowOffset = 20;

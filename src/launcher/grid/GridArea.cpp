@@ -6,11 +6,11 @@
 #include "launcher/grid/EmptyGrid.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "smart/AskPanel.h"
 
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/search/SearchResults.h"
-#include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -30,14 +30,6 @@ QScrollArea* scroller(QWidget* content, QWidget* parent) {
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return area;
-}
-
-QLabel* plainLabel(const QString& style, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(style);
-    return label;
 }
 
 /// Spaces and tabs alone do not search.
@@ -68,8 +60,7 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    ask_ = plainLabel(QStringLiteral("color: rgba(255,255,255,0.7); font-size: 16px;"), nullptr);
-    ask_->setWordWrap(true);
+    ask_ = new AskPanel(model, state);
     askScroll_ = scroller(ask_, this);
     results_ = new SearchResults(model, state);
     resultsScroll_ = scroller(results_, this);
@@ -109,10 +100,6 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     refresh();
 }
 
-QString GridArea::askQuestion() const {
-    return ask_->text();
-}
-
 void GridArea::refresh() {
     const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
@@ -123,7 +110,7 @@ void GridArea::refresh() {
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:
-        ask_->setText(*AskQuery::parse(query));
+        ask_->setQuestion(*AskQuery::parse(query));
         stack_->setCurrentWidget(askScroll_);
         break;
     case View::results:

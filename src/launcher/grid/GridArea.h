@@ -3,13 +3,13 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QScrollArea;
 class QStackedLayout;
 
 namespace velmora {
 
 class AppModel;
+class AskPanel;
 class EmptyGrid;
 class LauncherState;
 class PageGrid;
@@ -36,8 +36,8 @@ public:
     PagedGrid& paged() const { return *paged_; }
     PageGrid& vertical() const { return *vertical_; }
     EmptyGrid& emptyGrid() const { return *empty_; }
-    /// The Ask question shown now (the Ask view's text).
-    QString askQuestion() const;
+    /// The Ask panel, shown while the query is an Ask question.
+    AskPanel& ask() const { return *ask_; }
 
     WindowsView& windows() const { return *windowsView_; }
     /// Chooses the view for the state now and refreshes it.
@@ -48,7 +48,7 @@ private:
     LauncherState& state_;
     QStackedLayout* stack_;
     QScrollArea* askScroll_;
-    QLabel* ask_;
+    AskPanel* ask_;
     QScrollArea* resultsScroll_;
     SearchResults* results_;
     WindowsView* windowsView_;

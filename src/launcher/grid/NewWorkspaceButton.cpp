@@ -10,9 +10,6 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 constexpr int kChipText = 12;
 constexpr int kChipSymbol = 13;

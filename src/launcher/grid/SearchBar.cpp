@@ -17,9 +17,6 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 constexpr int kHeight = 36;
 } // namespace
 

@@ -15,9 +15,6 @@ namespace velmora::TileDrag {
 namespace {
 const QString kApp = QStringLiteral("app:");
 
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 } // namespace
 
 QByteArray encode(const Payload& payload) {

@@ -21,10 +21,6 @@ namespace {
 // Room around an icon for its shadow: radius 12 and offset 8 at most.
 constexpr double kShadowMargin = 22;
 
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
-
 int clampByte(double v) {
     return std::clamp(int(std::lround(v * 255.0)), 0, 255);
 }

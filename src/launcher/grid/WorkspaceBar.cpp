@@ -14,9 +14,6 @@
 namespace velmora {
 
 namespace {
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
 
 QFont semibold(const QFont& base, int pixels) {
     QFont f = base;

@@ -13,14 +13,6 @@
 
 namespace velmora::BackgroundMenu {
 
-namespace {
-
-QString localized(const char* key) {
-    return Localized::text(QString::fromUtf8(key));
-}
-
-} // namespace
-
 QList<MenuEntry> entries(AppModel& model, LauncherState& state) {
     QPointer<AppModel> m(&model);
     QPointer<LauncherState> s(&state);

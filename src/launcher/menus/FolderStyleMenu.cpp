@@ -11,10 +11,6 @@ namespace velmora::FolderStyleMenu {
 
 namespace {
 
-QString localized(const char* key) {
-    return Localized::text(QString::fromUtf8(key));
-}
-
 /// A board edit of one field of the folder, by id.
 std::function<void()> folderEdit(QPointer<AppModel> m, QUuid id,
                                  std::function<void(Folder&)> change, QString reason) {

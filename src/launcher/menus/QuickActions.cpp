@@ -22,10 +22,6 @@ namespace velmora::QuickActions {
 
 namespace {
 
-QString localized(const char* key) {
-    return Localized::text(QString::fromUtf8(key));
-}
-
 std::optional<RunningApps::App> runningApp(const RunningApps& running, const QString& bundleID) {
     for (const RunningApps::App& app : running.running())
         if (app.bundleID == bundleID)

@@ -22,10 +22,6 @@ namespace velmora::TileMenu {
 
 namespace {
 
-QString localized(const char* key) {
-    return Localized::text(QString::fromUtf8(key));
-}
-
 QString formatted(const char* key, const QString& value) {
     return Localized::format(QString::fromUtf8(key), {value});
 }

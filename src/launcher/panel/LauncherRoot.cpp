@@ -111,6 +111,8 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
                         &AppModel::showAllAppsChanged, &AppModel::activeWorkspaceChanged})
         connect(&model_, signal, this, &LauncherRoot::refreshRows);
     connect(&model_, &AppModel::boardChanged, this, &LauncherRoot::refreshOverlay);
+    connect(&HabitCenter::shared(), &HabitCenter::suggestionsChanged, this,
+            &LauncherRoot::refreshRows);
     connect(&model_, &AppModel::prefsChanged, this, [this] {
         const Prefs& prefs = model_.prefs();
         if (GridMetrics::preferredRows(prefs) != preferredRows_ ||

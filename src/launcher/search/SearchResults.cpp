@@ -17,10 +17,6 @@ namespace velmora {
 
 namespace {
 
-QString localized(const char* text) {
-    return Localized::text(QString::fromUtf8(text));
-}
-
 QLabel* plainLabel(const QString& style, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);

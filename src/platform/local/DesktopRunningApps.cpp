@@ -4,8 +4,10 @@
 #include "platform/local/Processes.h"
 #include "platform/local/X11Desktop.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -143,6 +145,19 @@ QList<RunningApps::App> DesktopRunningApps::running() const {
 }
 
 void DesktopRunningApps::openApplication(const QString& bundlePath, bool activate, OpenDone done) {
+    // An app that runs already, whoever started it, is brought forward (when
+    // asked) rather than started a second time.
+    if (managed() && !bundlePath.isEmpty())
+        for (const App& app : running())
+            if (app.bundlePath == bundlePath) {
+                if (activate)
+                    this->activate(app);
+                QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] {
+                    if (done)
+                        done(std::nullopt);
+                });
+                return;
+            }
     started_->openApplication(bundlePath, activate, std::move(done));
 }
 

@@ -50,6 +50,31 @@ void LocalDialogs::alert(const QString& message, const QString& informative) {
     box.exec();
 }
 
+std::optional<int> LocalDialogs::choose(const QString& message, const QString& informative,
+                                        const QStringList& buttons) {
+    if (unattended()) {
+        std::fprintf(stderr, "[alert] %s: %s\n", qPrintable(message), qPrintable(informative));
+        return std::nullopt;
+    }
+    QMessageBox box(owner());
+    box.setIcon(QMessageBox::Information);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QList<QAbstractButton*> pressable;
+    for (const QString& title : buttons) {
+        QPushButton* button = box.addButton(title, QMessageBox::ActionRole);
+        if (pressable.isEmpty())
+            box.setDefaultButton(button);
+        pressable.append(button);
+    }
+    box.exec();
+    const qsizetype index = pressable.indexOf(box.clickedButton());
+    if (index < 0)
+        return std::nullopt;
+    return int(index);
+}
+
 std::optional<QString> LocalDialogs::chooseFile(const QString& message,
                                                 const QList<FileKind>& kinds) {
     if (unattended())

@@ -6,10 +6,13 @@ namespace velmora {
 
 /// Qt's message box and file dialog. Without a display (the offscreen or
 /// minimal platform) nothing modal is shown: an alert is written to standard
-/// error and every panel and text alert answers "cancelled".
+/// error and every panel and text alert answers "cancelled"; an alert with
+/// buttons is written too and answers "closed".
 class LocalDialogs : public Dialogs {
 public:
     void alert(const QString& message, const QString& informative) override;
+    std::optional<int> choose(const QString& message, const QString& informative,
+                              const QStringList& buttons) override;
     std::optional<QString> chooseFile(const QString& message,
                                       const QList<FileKind>& kinds) override;
     std::optional<QString> askText(const TextAlert& alert) override;

@@ -3,18 +3,25 @@
 #include "platform/Http.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace velmora {
 
-/// Requests through one QNetworkAccessManager on the main thread.
+/// Requests through QNetworkAccessManager on the main thread: one manager
+/// that follows the desktop's proxy settings, and one that never uses a
+/// proxy for the requests marked `direct`.
 class LocalHttp : public Http {
 public:
     LocalHttp();
     ~LocalHttp() override;
     void send(const Request& request, Completion done) override;
+    std::unique_ptr<Stream> stream(const Request& request, StreamHandlers handlers) override;
 
 private:
+    QNetworkReply* start(const Request& request);
+
     QNetworkAccessManager* manager_;
+    QNetworkAccessManager* direct_;
 };
 
 } // namespace velmora

@@ -11,19 +11,13 @@
 
 namespace velmora {
 
-namespace {
-
-/// The program a login start runs: the small front program "velmora" beside
-/// this one when it is there (it is what users start), else this program.
-QString loginProgram() {
+QString LocalLoginItem::frontProgram() {
     const QString self = QCoreApplication::applicationFilePath();
     const QFileInfo front(QFileInfo(self).dir(), QStringLiteral("velmora"));
     return front.isFile() && front.isExecutable() ? front.filePath() : self;
 }
 
-} // namespace
-
-LocalLoginItem::LocalLoginItem() : LocalLoginItem(loginProgram()) {}
+LocalLoginItem::LocalLoginItem() : LocalLoginItem(frontProgram()) {}
 
 LocalLoginItem::LocalLoginItem(QString executable) : executable_(std::move(executable)) {}
 

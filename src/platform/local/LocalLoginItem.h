@@ -18,6 +18,10 @@ public:
     bool enabled() const override;
     std::optional<QString> setEnabled(bool enabled) override;
 
+    /// The program the desktop starts: the small front program "velmora"
+    /// beside this one when it is there (it is what users start), else this
+    /// program. Needs the application object.
+    static QString frontProgram();
     /// Where the entry is, following the current XDG_CONFIG_HOME.
     static QString entryPath();
     /// `path` as one argument of an entry's "Exec" key: in double quotes,

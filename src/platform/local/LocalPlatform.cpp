@@ -5,10 +5,12 @@
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/GioFileOpener.h"
 #include "platform/local/GioMotionPreference.h"
+#include "platform/local/KeychainSecretStore.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalClipboard.h"
+#include "platform/local/LocalComputerName.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalDockBadges.h"
@@ -18,14 +20,18 @@
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalIconSource.h"
+#include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalInfoList.h"
 #include "platform/local/LocalInputTap.h"
+#include "platform/local/LocalLanguageModel.h"
 #include "platform/local/LocalLastUsedDates.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalOpenLocations.h"
+#include "platform/local/LocalOverlayWindows.h"
 #include "platform/local/LocalPointerMotion.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
+#include "platform/local/LocalSearchIndex.h"
 #include "platform/local/LocalSounds.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
@@ -34,7 +40,10 @@
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
+#include "platform/local/PocketSphinxRecognizer.h"
+#include "platform/local/PulseAudioInput.h"
 #include "platform/local/SdlGameControllers.h"
+#include "platform/local/WavAudioInput.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
 
@@ -53,6 +62,9 @@ void installLocalPlatform() {
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<Http>(std::make_shared<LocalHttp>());
+    Platform::install<SecretStore>(std::make_shared<KeychainSecretStore>());
+    Platform::install<ComputerName>(std::make_shared<LocalComputerName>());
+    Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());
     Platform::install<SystemPrograms>(std::make_shared<LocalSystemPrograms>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
     Platform::install<AppActivation>(std::make_shared<LocalAppActivation>());
@@ -67,6 +79,8 @@ void installLocalPlatform() {
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<OwnWindows>(std::make_shared<X11OwnWindows>(desktop));
+    Platform::install<OverlayWindows>(std::make_shared<LocalOverlayWindows>(desktop));
+    Platform::install<IdleTime>(std::make_shared<LocalIdleTime>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));
     Platform::install<DesktopApps>(std::make_shared<GioDesktopApps>());
     Platform::install<FileOpener>(std::make_shared<GioFileOpener>());
@@ -80,6 +94,16 @@ void installLocalPlatform() {
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
+    Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
+    // A WAV file named in the environment stands in for the microphone, so
+    // that voice commands can be tried without one.
+    const QString wav = qEnvironmentVariable(WavAudioInput::kEnvironmentVariable);
+    if (!wav.isEmpty())
+        Platform::install<AudioInput>(std::make_shared<WavAudioInput>(wav, true));
+    else
+        Platform::install<AudioInput>(std::make_shared<PulseAudioInput>());
+    Platform::install<SpeechRecognizer>(std::make_shared<PocketSphinxRecognizer>(
+        PocketSphinxRecognizer::Model::standard(), [] { return Platform::find<AudioInput>(); }));
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
 }

@@ -36,6 +36,12 @@ QPointF LocalPointerMotion::location() const {
     return flip(x11_ ? x11_->position() : QCursor::pos());
 }
 
+bool LocalPointerMotion::buttonHeld() const {
+    if (x11_)
+        return x11_->buttonHeld();
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
 bool LocalPointerMotion::reportsMotion() const {
     return x11_ != nullptr;
 }

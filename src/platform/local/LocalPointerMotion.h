@@ -23,6 +23,7 @@ public:
     ~LocalPointerMotion() override;
 
     QPointF location() const override;
+    bool buttonHeld() const override;
     bool reportsMotion() const override;
     int observe(Moved moved) override;
     void removeObserver(int token) override;

@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace velmora {
 namespace {
@@ -68,6 +69,10 @@ struct X11Desktop::Impl {
     std::map<int, std::function<void()>> observers;
     int nextToken = 1;
     bool notifyPending = false;
+    // The owning process of each window read so far: a window keeps its
+    // process for life, so it is read once. Only managed windows stay (see
+    // `clients()`), and an unknown owner is asked again next time.
+    std::map<unsigned long, qint64> pids;
     QString hostName;
     // Set while the object lives; queued calls check it before touching us.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -292,12 +297,23 @@ bool X11Desktop::hasWindowManager() const {
     return self && !self->empty() && (*self)[0] == w;
 }
 
+bool X11Desktop::hasCompositor() const {
+    if (!d_->usable())
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d_->display));
+    const Atom selection = XInternAtom(d_->display, name.constData(), False);
+    return XGetSelectionOwner(d_->display, selection) != 0;
+}
+
 QList<X11Desktop::Window> X11Desktop::clients() const {
     QList<Window> out;
     if (const auto list = d_->cardinals(d_->root, d_->clientList, XA_WINDOW))
         for (const unsigned long w : *list)
             out.append(w);
     d_->drainLater();
+    // Windows that left the list are forgotten.
+    const std::set<unsigned long> listed(out.cbegin(), out.cend());
+    std::erase_if(d_->pids, [&listed](const auto& entry) { return !listed.count(entry.first); });
     return out;
 }
 
@@ -313,6 +329,15 @@ QList<X11Desktop::Window> X11Desktop::stacking() const {
 }
 
 qint64 X11Desktop::pid(Window window) const {
+    if (const auto known = d_->pids.find(window); known != d_->pids.end())
+        return known->second;
+    const qint64 owner = readPid(window);
+    if (owner > 0)
+        d_->pids[window] = owner;
+    return owner;
+}
+
+qint64 X11Desktop::readPid(Window window) const {
     const auto value = d_->cardinals(window, d_->wmPid, XA_CARDINAL);
     if (!value || value->empty())
         return 0;
@@ -484,6 +509,22 @@ int X11Desktop::observe(std::function<void()> changed) {
 
 void X11Desktop::removeObserver(int token) {
     d_->observers.erase(token);
+}
+
+std::optional<quint64> X11Desktop::idleMilliseconds() const {
+    if (!d_->usable())
+        return std::nullopt;
+    int eventBase = 0, errorBase = 0;
+    if (!XScreenSaverQueryExtension(d_->display, &eventBase, &errorBase))
+        return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info)
+        return std::nullopt;
+    std::optional<quint64> idle;
+    if (XScreenSaverQueryInfo(d_->display, d_->root, info))
+        idle = quint64(info->idle);
+    XFree(info);
+    return idle;
 }
 
 int X11Desktop::errorCount() const {

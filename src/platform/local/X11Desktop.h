@@ -42,6 +42,11 @@ public:
     /// (_NET_SUPPORTING_WM_CHECK, naming a window that names itself).
     bool hasWindowManager() const;
 
+    /// True while a compositing manager owns the screen's _NET_WM_CM_S<n>
+    /// selection: only then are translucent windows blended with what lies
+    /// behind them.
+    bool hasCompositor() const;
+
     /// The managed top-level windows, oldest first (_NET_CLIENT_LIST).
     QList<Window> clients() const;
     /// The same windows from bottom to top (_NET_CLIENT_LIST_STACKING; the
@@ -86,6 +91,10 @@ public:
     int observe(std::function<void()> changed);
     void removeObserver(int token);
 
+    /// Milliseconds since the last input event from any device (the
+    /// screen-saver extension); none when the server lacks the extension.
+    std::optional<quint64> idleMilliseconds() const;
+
     /// How many X errors this connection has met (windows that vanished
     /// while being read). For tests.
     int errorCount() const;
@@ -94,6 +103,8 @@ public:
 
 private:
     explicit X11Desktop(std::unique_ptr<Impl> impl);
+    /// `pid` read from the server.
+    qint64 readPid(Window window) const;
     std::unique_ptr<Impl> d_;
 };
 

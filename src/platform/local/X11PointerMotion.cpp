@@ -1,7 +1,9 @@
 #include "platform/local/X11PointerMotion.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 // Xlib's headers define short macro names (None, Bool, ...): they come after
 // every Qt header and stay inside this file.
@@ -15,10 +17,16 @@ struct X11PointerMotion::Impl {
     Window root = 0;
     int opcode = 0;
     bool listening = false;
+    bool buttonHeld = false;
     X11PointerMotion::Moved moved;
     std::unique_ptr<QSocketNotifier> notifier;
+    /// Motion heard within the interval of the last position query is
+    /// reported when this single-shot timer ends the interval.
+    std::unique_ptr<QTimer> throttle;
+    QElapsedTimer sinceQuery;
 
     ~Impl() {
+        throttle.reset();
         notifier.reset();
         if (display)
             XCloseDisplay(display);
@@ -39,7 +47,7 @@ struct X11PointerMotion::Impl {
         drainQueued();
     }
 
-    QPoint query() const {
+    QPoint query(unsigned int* mask = nullptr) const {
         Window rootReturn = 0;
         Window child = 0;
         int rootX = 0;
@@ -50,6 +58,8 @@ struct X11PointerMotion::Impl {
         if (!XQueryPointer(display, root, &rootReturn, &child, &rootX, &rootY, &winX, &winY,
                            &buttons))
             return {};
+        if (mask)
+            *mask = buttons;
         return {rootX, rootY};
     }
 
@@ -66,10 +76,24 @@ struct X11PointerMotion::Impl {
                 XFreeEventData(display, cookie);
             }
         }
-        if (!movedNow || !listening)
+        if (!movedNow || !listening || throttle->isActive())
             return;
-        // A burst of motion gives one report with the latest position.
-        const QPoint position = query();
+        const qint64 since = sinceQuery.isValid() ? sinceQuery.elapsed() : kQueryIntervalMs;
+        if (since < kQueryIntervalMs) {
+            throttle->start(int(kQueryIntervalMs - since));
+            return;
+        }
+        report();
+    }
+
+    // A burst of motion gives one report with the latest position.
+    void report() {
+        if (!listening)
+            return;
+        unsigned int mask = 0;
+        const QPoint position = query(&mask);
+        sinceQuery.start();
+        buttonHeld = (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0;
         drainQueued();
         if (moved)
             moved(position);
@@ -102,9 +126,14 @@ std::unique_ptr<X11PointerMotion> X11PointerMotion::open(const QByteArray& displ
     impl->moved = std::move(moved);
     impl->notifier =
         std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    impl->throttle = std::make_unique<QTimer>();
+    impl->throttle->setSingleShot(true);
+    impl->throttle->setTimerType(Qt::PreciseTimer);
     Impl* raw = impl.get();
     QObject::connect(impl->notifier.get(), &QSocketNotifier::activated, impl->notifier.get(),
                      [raw] { raw->drain(); });
+    QObject::connect(impl->throttle.get(), &QTimer::timeout, impl->throttle.get(),
+                     [raw] { raw->report(); });
     return std::unique_ptr<X11PointerMotion>(new X11PointerMotion(std::move(impl)));
 }
 
@@ -115,6 +144,12 @@ X11PointerMotion::~X11PointerMotion() = default;
 void X11PointerMotion::setListening(bool on) {
     if (on != d_->listening)
         d_->select(on);
+    if (!on)
+        d_->throttle->stop();
+}
+
+bool X11PointerMotion::buttonHeld() const {
+    return d_->buttonHeld;
 }
 
 bool X11PointerMotion::listening() const {

@@ -11,7 +11,10 @@ namespace velmora {
 /// Pointer motion anywhere on an X11 display, heard as XInput2 raw motion
 /// on the root window over a connection of its own. Raw motion is selected
 /// only while listening is on, so an idle app receives nothing; events are
-/// read when the connection's socket has data, never by polling.
+/// read when the connection's socket has data, never by polling. The
+/// position is asked of the server at most every `kQueryIntervalMs` (about
+/// 120 times a second) however fast the device reports; motion in between
+/// is reported once that interval is over, with the position then.
 class X11PointerMotion {
 public:
     /// Told the pointer's root-window position (top-left origin) after it
@@ -30,6 +33,10 @@ public:
     bool listening() const;
     /// The pointer's root-window position now.
     QPoint position() const;
+    /// True when a button was held at the last reported motion.
+    bool buttonHeld() const;
+
+    static constexpr int kQueryIntervalMs = 8;
 
     struct Impl;
 

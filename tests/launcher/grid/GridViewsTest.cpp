@@ -15,11 +15,12 @@
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/search/SearchResults.h"
+#include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
+#include "support/RecordingSurfaces.h"
 #include "ui/Brand.h"
 
 #include <QDir>
@@ -45,6 +46,9 @@ const QUuid kFolder = QUuid::fromString(QStringLiteral("{0E9E9900-0000-4000-8000
 /// of the last three, each app with a flat coloured icon in the icon cache.
 struct GridFixture {
     ModelFixture f;
+    /// What the model is asked to show is recorded.
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    SurfacesScope surfacesScope{surfaces};
     LauncherState state;
     std::shared_ptr<FakeFileOpener> opener = std::make_shared<FakeFileOpener>();
     PlatformScope<FileOpener> openerScope{opener};
@@ -194,7 +198,6 @@ TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
     root.resize(1440, 1000);
-    ServiceCalls::clear();
     t.state.setSelected({QStringLiteral("a01")});
     t.state.setOpenFolder(kFolder);
     root.backgroundTap();
@@ -203,9 +206,9 @@ TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     EXPECT_TRUE(root.folderOverlay().isVisibleTo(&root));
     root.backgroundTap();
     EXPECT_FALSE(t.state.openFolder());
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 0);
+    EXPECT_TRUE(t.surfaces->calls.isEmpty());
     root.backgroundTap();
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
 TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
@@ -348,7 +351,7 @@ TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
     ASSERT_EQ(cells.size(), 10);
     const QPoint first = cells[0].rect.center().toPoint();
     const QPoint second = cells[1].rect.center().toPoint();
-    ServiceCalls::clear();
+    QSignalSpy activated(&t.state, &LauncherState::appActivated);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, first);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, second);
     EXPECT_EQ(t.state.selected(), (QSet<QString>{QStringLiteral("a01"), QStringLiteral("a02")}));
@@ -363,7 +366,8 @@ TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
     t.state.setOpenFolder(std::nullopt);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, first);
     EXPECT_EQ(t.f.running->opened.size(), 1);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    ASSERT_EQ(activated.count(), 1) << "the launch that hides the launcher";
+    EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("a01"));
 }
 
 TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
@@ -412,11 +416,11 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     const auto cellsNow = grid.cells();
     const auto target = *std::find_if(cellsNow.begin(), cellsNow.end(),
                                       [](const TileGrid::Cell& c) { return c.tile.asApp(); });
-    ServiceCalls::clear();
+    t.surfaces->calls.clear();
     EXPECT_EQ(dragTo(grid, target.rect.center(), &files, true), Qt::CopyAction);
     ASSERT_EQ(t.opener->opened.size(), 2);
     EXPECT_EQ(t.opener->opened[0].second, t.model().apps().value(*target.tile.asApp()).url);
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("LauncherController.hide")), 1);
+    EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
 TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
@@ -593,4 +597,66 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     EXPECT_TRUE(empty.findChild<QAbstractButton*>(QStringLiteral("sortIntoFolders")));
     const QImage shot = grab(empty);
     save(shot, QStringLiteral("empty.png"));
+}
+
+TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
+    GridFixture t;
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 1000);
+    grab(root);
+    const HabitSuggestionBar& bar = root.habitBar();
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+
+    const HabitDetector::Habit first{{"a01", "a02", "a03"}, 4, 550, {2, 3}};
+    const HabitDetector::Habit second{{"a04", "a05", "a06"}, 3, 1080, {2}};
+    HabitCenter::shared().setSuggestions({first, second});
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    EXPECT_EQ(bar.habit(), first);
+    save(grab(root), QStringLiteral("habit-bar-in-launcher.png"));
+    // Between the grid and the workspace bar.
+    EXPECT_GT(bar.geometry().top(), root.gridArea().geometry().top());
+
+    t.state.setQuery(QStringLiteral("app"));
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+    t.state.setQuery(QString());
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    t.state.setOpenFolder(kFolder);
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+    t.state.setOpenFolder(std::nullopt);
+    HabitCenter::shared().setSuggestions({second});
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    EXPECT_EQ(bar.habit(), second);
+    HabitCenter::shared().setSuggestions({});
+    EXPECT_FALSE(bar.isVisibleTo(&root));
+}
+
+TEST(GridViewsTest, HabitBarShowsFourIconsTheLineAndSavesOrDismisses) {
+    GridFixture t;
+    const HabitDetector::Habit six{{"a01", "a02", "a03", "a04", "a05", "a06"}, 3, 550, {2}};
+    HabitSuggestionBar bar;
+    bar.setHabit(six);
+    const QString time = HabitCenter::shared().timeText(six);
+    EXPECT_EQ(bar.iconApps(), QStringList({"a01", "a02", "a03", "a04"}));
+    EXPECT_EQ(bar.text(),
+              QStringLiteral("You often open App 01, App 02 and 4 more around ") + time);
+    EXPECT_EQ(bar.timedButton().text(), QString::fromUtf8("…and open it at ") + time);
+    EXPECT_EQ(bar.saveButton().toolTip(), QStringLiteral("Ctrl+Shift+S"));
+    EXPECT_EQ(bar.closeButton().accessibleName(), QStringLiteral("Not now"));
+    EXPECT_EQ(bar.closeButton().sizeHint(), QSize(22, 22));
+    bar.resize(bar.sizeHint());
+    grab(bar);
+    QImage onDark(bar.size(), QImage::Format_ARGB32_Premultiplied);
+    onDark.fill(QColor(40, 44, 60));
+    bar.render(&onDark, {}, {}, QWidget::DrawChildren);
+    save(onDark, QStringLiteral("habit-bar.png"));
+
+    bar.saveButton().click();
+    ASSERT_EQ(t.model().workspaces().size(), 1);
+    EXPECT_TRUE(t.model().workspaces()[0].triggers.isEmpty());
+    bar.timedButton().click();
+    ASSERT_EQ(t.model().workspaces().size(), 2);
+    EXPECT_EQ(t.model().workspaces()[1].name, QStringLiteral("Morning setup 2"));
+    EXPECT_EQ(t.model().workspaces()[1].triggers.size(), 1);
+    bar.closeButton().click();
+    EXPECT_EQ(t.model().prefs().dismissedHabits, QStringList{six.id()});
 }

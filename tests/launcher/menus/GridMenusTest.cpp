@@ -61,7 +61,7 @@ TEST(BackgroundMenuTest, EntriesAndWhereTheyLead) {
     t.choose(menu, {"Sort", "Alphabetically"});
     EXPECT_EQ(topLevel(t.m.board()).mid(0, 3),
               (QStringList{"org.example.Clock", "folder:Games", "org.example.Notes"}));
-    EXPECT_EQ(MenuFixture::hides(), 0);
+    EXPECT_EQ(t.hides(), 0);
 
     // The windows are asked for with what they should show.
     auto surfaces = std::make_shared<RecordingSurfaces>();

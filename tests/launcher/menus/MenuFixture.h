@@ -9,7 +9,7 @@
 #include "support/FakeFileOpener.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
+#include "support/RecordingSurfaces.h"
 
 #include <QDir>
 
@@ -26,6 +26,9 @@ struct MenuFixture {
         QUuid::fromString(QStringLiteral("{6A3E0000-0000-4000-8000-000000000001}"));
 
     ModelFixture f;
+    /// What the model is asked to show is recorded: no window opens.
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    SurfacesScope surfacesScope{surfaces};
     LauncherState state;
     std::shared_ptr<FakeWindowSystem> windows = std::make_shared<FakeWindowSystem>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
@@ -73,7 +76,6 @@ struct MenuFixture {
                    {}}));
         m.setBoard(board);
         m.saveBoard(std::nullopt);
-        ServiceCalls::clear();
     }
 
     const Folder& games() const {
@@ -100,9 +102,8 @@ struct MenuFixture {
         EXPECT_TRUE(MenuEntries::trigger(menu, path))
             << path.join(QStringLiteral(" > ")).toStdString();
     }
-    static qsizetype hides() {
-        return ServiceCalls::count(QStringLiteral("LauncherController.hide"));
-    }
+    /// How often the launcher was asked to hide.
+    qsizetype hides() const { return surfaces->calls.count(QStringLiteral("hideLauncher")); }
 };
 
 } // namespace velmora::test

@@ -104,7 +104,7 @@ TEST(QuickActionsTest, ActionsAddressWhatWasCapturedWhenTheMenuOpened) {
     // The second of two windows with one title raises its own window.
     t.choose(menu, {"Windows", "1"});
     EXPECT_EQ(t.windows->raised, QList<WindowSystem::Window>{second});
-    EXPECT_EQ(MenuFixture::hides(), 1);
+    EXPECT_EQ(t.hides(), 1);
 
     // Hidden since the menu opened: "Hide App" shows it again.
     t.f.running->apps[0].hidden = true;
@@ -114,7 +114,7 @@ TEST(QuickActionsTest, ActionsAddressWhatWasCapturedWhenTheMenuOpened) {
     const QList<QPair<QString, RunningApps::App>> expected = {
         {"activate", first}, {"unhide", first}, {"terminate", first}, {"forceTerminate", first}};
     EXPECT_EQ(t.f.running->actions, expected);
-    EXPECT_EQ(MenuFixture::hides(), 1) << "hide, quit and force quit leave the launcher open";
+    EXPECT_EQ(t.hides(), 1) << "hide, quit and force quit leave the launcher open";
 }
 
 TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
@@ -144,13 +144,13 @@ TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
     t.choose(menu, {"Open Recent", docs[0]});
     EXPECT_EQ(t.opener->opened,
               (QList<QPair<QUrl, QString>>{{QUrl::fromLocalFile(docs[0]), entryPath}}));
-    EXPECT_EQ(MenuFixture::hides(), 1);
+    EXPECT_EQ(t.hides(), 1);
     // Once the scan no longer finds the app, nothing opens; the launcher
     // still hides.
     t.m.setApps({});
     t.choose(menu, {"Open Recent", docs[1]});
     EXPECT_EQ(t.opener->opened.size(), 1);
-    EXPECT_EQ(MenuFixture::hides(), 2);
+    EXPECT_EQ(t.hides(), 2);
 
     // Another app's, or an app without a list, shows no entry at all.
     EXPECT_TRUE(QuickActions::entries(t.m, QStringLiteral("org.example.Paint")).isEmpty());

@@ -101,8 +101,10 @@ TEST(TileMenuTest, UninstallIsOfferedOnlyForInstalledAppsOfTheUser) {
     }
 
     t.choose(appMenu(t, kNotes), {"Uninstall…"});
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("WindowManager.show.uninstall")), 1);
-    EXPECT_EQ(MenuFixture::hides(), 1);
+    ASSERT_EQ(t.surfaces->windows.size(), 1);
+    ASSERT_TRUE(t.surfaces->windows[0].as<WindowRequest::Uninstall>());
+    EXPECT_EQ(t.surfaces->windows[0].as<WindowRequest::Uninstall>()->bundleID, kNotes);
+    EXPECT_EQ(t.hides(), 1);
 }
 
 TEST(TileMenuTest, FolderAndGroupEditsSaveOnceUnderTheirReasons) {
@@ -135,7 +137,7 @@ TEST(TileMenuTest, FolderAndGroupEditsSaveOnceUnderTheirReasons) {
     t.choose(appMenu(t, kChess), {"Hide 2 apps"});
     EXPECT_TRUE(t.m.board().hidden.contains(kChess));
     EXPECT_TRUE(t.state.selected().isEmpty());
-    EXPECT_EQ(MenuFixture::hides(), 0) << "the launcher stays for every edit";
+    EXPECT_EQ(t.hides(), 0) << "the launcher stays for every edit";
 }
 
 TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
@@ -148,7 +150,7 @@ TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
     t.choose(appMenu(t, kNotes), {"Show in Finder"});
     t.choose(appMenu(t, QStringLiteral("x.gone")), {"Show in Finder"});
     EXPECT_EQ(t.reveal->requests, QList<QStringList>{{notesPath}});
-    EXPECT_EQ(MenuFixture::hides(), 2);
+    EXPECT_EQ(t.hides(), 2);
 
     // "Copy Path" puts the path as plain text and leaves the launcher open;
     // an app that is not installed leaves the clipboard alone.
@@ -156,7 +158,7 @@ TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
     t.choose(appMenu(t, QStringLiteral("x.gone")), {"Copy Path"});
     EXPECT_EQ(t.clipboard->plainText, notesPath);
     EXPECT_EQ(t.clipboard->writes, 1);
-    EXPECT_EQ(MenuFixture::hides(), 2);
+    EXPECT_EQ(t.hides(), 2);
 
     // "Take Out of Folder" makes the app the last top-level tile.
     t.choose(appMenu(t, kChess, MenuFixture::kGames), {"Take Out of Folder"});
@@ -167,7 +169,7 @@ TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
     t.choose(appMenu(t, kNotes), {"Hide"});
     EXPECT_TRUE(t.m.board().hidden.contains(kNotes));
     EXPECT_EQ(t.state.selected(), QSet<QString>{kPaint});
-    EXPECT_EQ(MenuFixture::hides(), 2);
+    EXPECT_EQ(t.hides(), 2);
 }
 
 TEST(TileMenuTest, RenameAlertStartsFromTheShownNameAndKeepsTheLauncherOpen) {

@@ -1,7 +1,9 @@
 #include "platform/local/LocalPointerMotion.h"
 
+#include "platform/local/X11PointerMotion.h"
 #include "support/X11Fixture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QList>
 
@@ -70,6 +72,30 @@ TEST(LocalPointerMotionTest, ReportsMotionOnlyWhileSomeoneListens) {
     mover.moveTo(300, 300);
     EXPECT_TRUE(waitUntil([&] { return pointer.location() == QPointF(300, 500); }));
     EXPECT_EQ(second.size(), heardBySecond);
+}
+
+TEST(LocalPointerMotionTest, ABurstIsReportedAtMostOncePerIntervalEndingWithItsLastPosition) {
+    VELMORA_START_X11(x);
+    Mover mover(x->name());
+    ASSERT_TRUE(mover.ok());
+    LocalPointerMotion pointer(x->name(), [] { return 800.0; });
+    QList<QPointF> heard;
+    QList<bool> held;
+    pointer.observe([&](const QPointF& at) {
+        heard.append(at);
+        held.append(pointer.buttonHeld());
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 300; ++i)
+        mover.moveTo(100 + i % 200, 100 + i % 3);
+    mover.moveTo(700, 400);
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty() && heard.last() == QPointF(700, 400); }));
+    // One position query per interval at most, and one more to close it.
+    const qint64 intervals = clock.elapsed() / X11PointerMotion::kQueryIntervalMs;
+    EXPECT_LE(heard.size(), intervals + 2);
+    EXPECT_FALSE(held.last());
 }
 
 TEST(LocalPointerMotionTest, WithoutAnX11DisplayItSaysMotionIsNotReported) {

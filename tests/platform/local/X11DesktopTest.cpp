@@ -4,6 +4,7 @@
 
 #include "platform/local/X11Desktop.h"
 #include "platform/local/DesktopRunningApps.h"
+#include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalWindowSystem.h"
 
@@ -123,6 +124,18 @@ TEST(X11DesktopTest, RunningAppsAreTheProcessesOwningManagedWindowsMatchedToInst
     // A window claiming our own process belongs to this app.
     ASSERT_NE(x->openWindow(window(::getpid(), "velmora", "Velmora")), 0u);
     EXPECT_EQ(find(apps.running(), ::getpid())->bundleID, DesktopRunningApps::ownBundleID());
+
+    // Opening an app that runs, whoever started it, starts no second one.
+    int answers = 0;
+    apps.openApplication(QStringLiteral("/apps/writer.desktop"), false,
+                         [&](const std::optional<QString>& error) {
+                             EXPECT_FALSE(error);
+                             ++answers;
+                         });
+    ASSERT_TRUE(X11Fixture::waitFor([&] { return answers == 1; }));
+    EXPECT_TRUE(started->opened.isEmpty());
+    apps.openApplication(QStringLiteral("/apps/other.desktop"), false, [](const auto&) {});
+    EXPECT_EQ(started->opened, QStringList{"/apps/other.desktop"});
 }
 
 TEST(X11DesktopTest, HideShowActivateQuitAndForceQuitAnApp) {
@@ -273,4 +286,16 @@ TEST(X11DesktopTest, ScreensOfAnX11DisplayAreNamedByConnectorWithoutEdid) {
     QString failure;
     EXPECT_EQ(x->screenNames(&failure), QStringList{QStringLiteral("screen")})
         << failure.toStdString();
+}
+
+TEST(X11DesktopTest, IdleTimeComesFromTheScreenSaverExtensionAndIsUnknownWithoutADisplay) {
+    EXPECT_FALSE(LocalIdleTime(nullptr).secondsSinceLastInput());
+    VELMORA_START_X11(x);
+    auto desktop = X11Desktop::open(x->name());
+    ASSERT_TRUE(desktop);
+    const auto idle = LocalIdleTime(desktop).secondsSinceLastInput();
+    ASSERT_TRUE(idle);
+    EXPECT_GE(*idle, 0.0);
+    // The display came up moments ago; nobody has been away for an hour.
+    EXPECT_LT(*idle, 3600.0);
 }

@@ -1,0 +1,34 @@
+// The app model's side of Ask: the apps the planners choose from, and
+// opening the Ask panel from elsewhere.
+
+#include "app/AppModel.h"
+
+#include "app/Surfaces.h"
+#include "core/base/Text.h"
+#include "smart/AskEngine.h"
+
+#include <vector>
+
+namespace velmora {
+
+void AppModel::openAsk(const QString& question) {
+    // Showing a hidden launcher clears the Ask state; the question comes after.
+    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
+    if (!question.isEmpty())
+        AskEngine::shared().submit(question);
+}
+
+QList<AskApp> AppModel::askApps() const {
+    std::vector<AskApp> apps;
+    apps.reserve(size_t(apps_.size()));
+    for (auto it = apps_.cbegin(); it != apps_.cend(); ++it) {
+        const QString& id = it.key();
+        if (board_.hidden.contains(id) || id == Workspace::kOwnBundleID)
+            continue;
+        apps.push_back(AskApp{id, name(id), keywords_.value(id), int(usage_.count(id))});
+    }
+    Text::sortLocalizedStandard(apps, [](const AskApp& app) -> const QString& { return app.name; });
+    return QList<AskApp>(apps.begin(), apps.end());
+}
+
+} // namespace velmora

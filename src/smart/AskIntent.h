@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora {
+
+/// "Ask velmora" for other programs: plans a request as Ask in the launcher
+/// does, without touching the launcher's Ask state, opens the plan when asked
+/// to, and answers with a one-line summary of it.
+struct AskVelmoraIntent {
+    static QString title();
+
+    /// "Request": handed to the planner as it is, untrimmed.
+    QString request;
+    /// "Open it": also opens the plan as a workspace.
+    bool openIt = false;
+
+    /// "<plan name>: <app>, <app>..." or "No matching apps" (then nothing
+    /// opens, whatever `openIt` says). Main thread.
+    QString perform() const;
+};
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The files that make the desktop know velmora: its application entry
+/// (links of the "velmora:" scheme, the ready-made shortcuts as the entry's
+/// actions), KRunner's plugin file and GNOME Shell's search-provider file.
+/// `scripts/run` installs them through `velmora --install-desktop-files`.
+namespace velmora::DesktopFiles {
+
+/// "com.zorvane.velmora.desktop", named after the app's bus name.
+QString entryName();
+
+/// The MIME types the entry handles (it opens them through `program`).
+QStringList mimeTypes();
+
+/// The application entry for `program`: visible, opening its links and
+/// files, with one action per ready-made shortcut that needs no workspace;
+/// each action runs its link through `program`.
+QString entryText(const QString& program);
+
+/// KRunner's plugin file: runs the app's "org.kde.krunner1" object.
+QString krunnerPluginText();
+
+/// GNOME Shell's search-provider file for the app's entry and object.
+QString gnomeProviderText();
+
+/// Where GNOME Shell's provider file goes inside a system data folder.
+QString gnomeProviderRelativePath();
+
+/// Writes the entry into "$XDG_DATA_HOME/applications" (removing the older
+/// "velmora.desktop" this app wrote there), KRunner's plugin into
+/// "$XDG_DATA_HOME/krunner/dbusplugins", and GNOME Shell's provider file into
+/// the first folder of $XDG_DATA_DIRS that can take it (GNOME Shell reads
+/// only those). Files already as they should be are left alone. Each line of
+/// `report` says what was done or, for the provider file, where it must go
+/// when no folder could take it. False when the entry or the plugin could not
+/// be written.
+[[nodiscard]] bool install(const QString& program, QStringList* report);
+
+} // namespace velmora::DesktopFiles

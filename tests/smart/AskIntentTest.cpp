@@ -1,0 +1,66 @@
+// "Ask velmora" for other programs: a plan's summary, opened when asked.
+
+#include "smart/AskIntent.h"
+
+#include "support/WorkspaceFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using namespace velmora::test;
+
+struct AskFixture : WorkspaceFixture {
+    Workspace writing = workspace("Writing", {"notes"});
+
+    AskFixture() {
+        QHash<QString, InstalledApp> apps;
+        for (const char* name : {"Skyper", "Notes", "Mailbox"}) {
+            const QString id = QString::fromUtf8(name).toLower();
+            apps.insert(id,
+                        InstalledApp{id, QString::fromUtf8(name), DeferredRunningApps::path(id)});
+        }
+        m.setApps(apps);
+        m.setWorkspaces({writing});
+    }
+};
+
+TEST(AskIntentTest, SummarisesThePlanAndOpensItOnlyWhenAsked) {
+    const struct {
+        const char* request;
+        bool openIt;
+        const char* summary;
+        bool opens;
+    } rows[] = {
+        // A keyword template, named by its (localized) template name.
+        {"client call with Skyper", false, "Call: Skyper", false},
+        // Spaces around the request reach the planner as they are.
+        {"  client call with Skyper  ", false, "Call: Skyper", false},
+        // A saved workspace's plan is shown by that workspace's own name.
+        {"my writing", false, "Writing: Notes", false},
+        {"my writing", true, "Writing: Notes", true},
+        // No plan: nothing opens, whatever "Open it" says.
+        {"xyzzy plugh", true, "No matching apps", false},
+    };
+    for (const auto& row : rows) {
+        AskFixture f;
+        const QString summary =
+            AskVelmoraIntent{QString::fromUtf8(row.request), row.openIt}.perform();
+        EXPECT_EQ(summary, QString::fromUtf8(row.summary)) << row.request;
+        EXPECT_EQ(f.m.activeWorkspace().has_value(), row.opens) << row.request;
+    }
+}
+
+TEST(AskIntentTest, OpensTheAppsTheSummaryLists) {
+    AskFixture f;
+    const QString summary =
+        AskVelmoraIntent{QStringLiteral("client call with Skyper"), true}.perform();
+    EXPECT_EQ(summary, QStringLiteral("Call: Skyper"));
+    ASSERT_TRUE(f.m.session());
+    EXPECT_EQ(f.m.session()->launched, QStringList({"skyper"}));
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Call workspace"));
+}
+
+} // namespace
+} // namespace velmora

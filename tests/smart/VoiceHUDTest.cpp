@@ -1,0 +1,175 @@
+#include "smart/VoiceHUD.h"
+
+#include "smart/VoiceCommander.h"
+#include "smart/VoiceHUDView.h"
+#include "support/FakeDesktopServices.h"
+#include "support/FakeScreens.h"
+#include "support/FakeServices.h"
+#include "ui/SelfTest.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using State = VoiceCommander::State;
+
+class VoiceHUDTest : public ::testing::Test {
+protected:
+    std::shared_ptr<test::FakeScreens> screens = std::make_shared<test::FakeScreens>();
+    std::shared_ptr<test::FakeOverlayWindows> overlays =
+        std::make_shared<test::FakeOverlayWindows>();
+    PlatformScope<Screens> screensScope{screens};
+    PlatformScope<OverlayWindows> overlaysScope{overlays};
+    Shared<VoiceCommander>::Scope commanderScope;
+    Shared<VoiceHUD>::Scope hudScope;
+    VoiceHUD& hud = VoiceHUD::shared();
+    VoiceCommander& commander = VoiceCommander::shared();
+
+    void SetUp() override {
+        // A laptop screen and a taller one to its right (bottom-left
+        // coordinates, the menu bar on the first).
+        screens->list = {{"Main", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)},
+                         {"Side", QRectF(1440, 0, 1920, 1080), QRectF(1440, 0, 1920, 1050)}};
+        screens->mouse = {700, 450};
+    }
+
+    /// The view drawn offscreen as it would be in the panel.
+    static QImage render(VoiceHUDView& view) {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, {}, {}, QWidget::DrawChildren);
+        return image;
+    }
+};
+
+TEST_F(VoiceHUDTest, ThePanelIsPlacedOnThePointersScreenAtEveryShow) {
+    hud.show();
+    ASSERT_NE(hud.panel(), nullptr);
+    EXPECT_TRUE(hud.panel()->isVisible());
+    // Centred; its top 24 points below the top of the visible frame.
+    EXPECT_EQ(hud.panel()->geometry(), QRect(540, 49, 360, 72));
+    EXPECT_EQ(overlays->everywhere, QList<quint64>{quint64(hud.panel()->winId())});
+
+    screens->mouse = {2000, 300};
+    hud.show();
+    EXPECT_EQ(hud.panel()->geometry(), QRect(2220, -126, 360, 72));
+    screens->mouse = {10, 10};
+    hud.show();
+    EXPECT_EQ(hud.panel()->geometry(), QRect(540, 49, 360, 72));
+    EXPECT_EQ(overlays->everywhere.size(), 1); // one panel, kept
+    EXPECT_TRUE(hud.panel()->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(hud.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(hud.panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+TEST_F(VoiceHUDTest, HidesWaitAndAShowCancelsThePendingOne) {
+    hud.show();
+    hud.hide(1.6);
+    hud.hide(0.5); // only the later one counts
+    EXPECT_EQ(hud.hideTimer().interval(), 500);
+    hud.show(); // a new utterance: the panel stays
+    EXPECT_FALSE(hud.hideTimer().isActive());
+    EXPECT_TRUE(hud.panel()->isVisible());
+    hud.hide(1.6);
+    test::fireTimer(hud.hideTimer());
+    EXPECT_FALSE(hud.panel()->isVisible());
+}
+
+TEST_F(VoiceHUDTest, HeadlessItShowsNothingButStillCancelsAPendingHide) {
+    struct Headless {
+        Headless() { SelfTest::headless = true; }
+        ~Headless() { SelfTest::headless = false; }
+    } headless;
+    hud.hide(1.6);
+    hud.show();
+    EXPECT_FALSE(hud.hideTimer().isActive());
+    EXPECT_EQ(hud.panel(), nullptr);
+    hud.hide(1.6);
+    test::fireTimer(hud.hideTimer());
+    EXPECT_EQ(hud.panel(), nullptr);
+}
+
+TEST_F(VoiceHUDTest, WithoutACompositorThePanelIsAnOpaqueCardOfItsOwnShape) {
+    overlays->composited = false;
+    hud.show();
+    ASSERT_NE(hud.panel(), nullptr);
+    EXPECT_FALSE(hud.panel()->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(hud.view()->opaque());
+    const QRect card = hud.view()->cardRect().toRect();
+    EXPECT_NEAR(hud.panel()->mask().boundingRect().width(), VoiceHUDView::kCardWidth, 1);
+    EXPECT_TRUE(hud.panel()->mask().contains(card.center()));
+    EXPECT_FALSE(hud.panel()->mask().contains(QPoint(2, 2)));
+    // The mask follows the card when the content grows.
+    commander.setHeard(QStringLiteral("velmora, open Safari"));
+    EXPECT_TRUE(hud.panel()->mask().contains(hud.view()->cardRect().toRect().center()));
+    EXPECT_GT(hud.view()->cardRect().height(), card.height());
+
+    QImage image = render(*hud.view());
+    EXPECT_EQ(qAlpha(image.pixel(hud.view()->cardRect().center().toPoint())), 255);
+}
+
+TEST_F(VoiceHUDTest, TheCardShowsEachStage) {
+    VoiceHUDView view;
+    const struct {
+        State state;
+        QString heard;
+        QString title;
+    } cases[] = {
+        {State::idle(), {}, QStringLiteral("Getting ready\u2026")},
+        {State::starting(), {}, QStringLiteral("Getting ready\u2026")},
+        {State::listening(), QStringLiteral("velmora, open Safari"),
+         QStringLiteral("Listening\u2026 let go when you're done")},
+        {State::working(), QStringLiteral("velmora, open Safari"), QStringLiteral("Working\u2026")},
+        {State::done(QStringLiteral("Opening Safari")), QStringLiteral("velmora, open Safari"),
+         QStringLiteral("Opening Safari")},
+        {State::failed(QStringLiteral("Didn't catch that")),
+         {},
+         QStringLiteral("Didn't catch that")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        commander.setState(c.state);
+        commander.setHeard(c.heard);
+        EXPECT_EQ(view.title(), c.title);
+        EXPECT_EQ(view.titleLines(), QStringList{c.title});
+        EXPECT_TRUE(view.accessibleName().startsWith(c.title));
+        const QRectF card = view.cardRect();
+        EXPECT_EQ(card.width(), 340);
+        // Centred in the panel, as tall as its content.
+        EXPECT_DOUBLE_EQ(card.center().x(), 180);
+        EXPECT_NEAR(card.center().y(), 36, 0.5);
+        const QImage image = render(view);
+        EXPECT_GT(qAlpha(image.pixel(180, 36)), 150); // the card is drawn
+        EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);      // outside it nothing is
+    }
+    // A card without the heard line is shorter.
+    commander.setState(State::listening());
+    commander.setHeard(QStringLiteral("x"));
+    const double withHeard = view.cardRect().height();
+    commander.setHeard({});
+    EXPECT_LT(view.cardRect().height(), withHeard);
+}
+
+TEST_F(VoiceHUDTest, ALongResultWrapsToTwoLinesAndShrinksBeforeItIsCut) {
+    VoiceHUDView view;
+    commander.setState(
+        State::failed(QStringLiteral("No microphone found: check your desktop's sound settings")));
+    EXPECT_EQ(view.titleLines().size(), 2);
+    EXPECT_DOUBLE_EQ(view.titlePixelSize(), 13);
+
+    commander.setState(State::failed(QString(QStringLiteral("word ")).repeated(40)));
+    const QStringList lines = view.titleLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_LT(view.titlePixelSize(), 13);
+    EXPECT_GE(view.titlePixelSize(), 13 * 0.85 - 0.01);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)));
+    EXPECT_LE(view.cardRect().height(), 72);
+}
+
+} // namespace
+} // namespace velmora
