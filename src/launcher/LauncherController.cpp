@@ -262,6 +262,7 @@ void LauncherController::show() {
             own->showOnAllDesktops(panel_->winId());
     panel_->raise();
     activatePending_ = true;
+    focusCame_ = false;
     panel_->activateWindow();
     keepActivation();
     if (panel_->windowHandle()->isExposed())
@@ -348,10 +349,12 @@ void LauncherController::keepActivation() {
     if (!panel_ || QGuiApplication::focusWindow() != panel_->windowHandle() ||
         QApplication::activeWindow() == panel_)
         return;
+    keepingActivation_ = true;
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(panel_);
     QT_WARNING_POP
+    keepingActivation_ = false;
 }
 
 void LauncherController::activatePanel() {
@@ -373,8 +376,15 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     if (!panel_)
         return false;
     if (watched == panel_.data()) {
-        if (event->type() == QEvent::WindowDeactivate)
+        if (event->type() == QEvent::WindowActivate && !keepingActivation_)
+            focusCame_ = true;
+        if (event->type() == QEvent::WindowDeactivate) {
+            // The focus came and went to a window the user chose since:
+            // asking for it once the panel is exposed would take it back.
+            if (focusCame_)
+                activatePending_ = false;
             panelLostFocus();
+        }
         return false;
     }
     if (activatePending_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&

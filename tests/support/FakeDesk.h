@@ -4,6 +4,7 @@
 #include "platform/RunningApps.h"
 #include "platform/Sounds.h"
 #include "platform/UrlOpener.h"
+#include "support/FakeDesktopServices.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -101,16 +102,6 @@ public:
     QStringList opened;
     bool open(const QUrl& url) override {
         opened.append(url.toString());
-        return true;
-    }
-};
-
-/// Sounds asked for, in order.
-class FakeSounds : public Sounds {
-public:
-    QStringList played;
-    bool play(const QString& name) override {
-        played.append(name);
         return true;
     }
 };

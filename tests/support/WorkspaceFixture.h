@@ -17,7 +17,11 @@ struct WorkspaceFixture : ModelFixture {
     std::shared_ptr<DeferredRunningApps> desk = std::make_shared<DeferredRunningApps>();
     std::shared_ptr<FakeWindowSystem> windows = std::make_shared<FakeWindowSystem>();
     std::shared_ptr<FakeUrlOpener> urls = std::make_shared<FakeUrlOpener>();
-    std::shared_ptr<FakeSounds> sounds = std::make_shared<FakeSounds>();
+    std::shared_ptr<FakeSounds> sounds = [] {
+        auto fake = std::make_shared<FakeSounds>();
+        fake->available = true;
+        return fake;
+    }();
     PlatformScope<RunningApps> deskScope{desk};
     PlatformScope<WindowSystem> windowsScope{windows};
     PlatformScope<UrlOpener> urlsScope{urls};
