@@ -1,13 +1,16 @@
 #include "core/grid/AppDiscovery.h"
+#include "platform/Platform.h"
 #include "platform/local/GioDesktopApps.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
 
 namespace {
 
@@ -77,8 +80,12 @@ void BM_DesktopEntries(benchmark::State& state) {
         return;
     }
     // Installed entries have not changed for a while: the scan trusts what
-    // it read of a file only once the file is two seconds old.
-    QThread::sleep(3);
+    // it read of a file only once the file has settled, judged by its
+    // modification and change times. The change time cannot be set back, so
+    // the scan is told the fixture's files have settled (a settle time of
+    // zero) instead of the benchmark waiting seconds for them to age.
+    const velmora::PlatformScope<velmora::DesktopApps> entries(
+        std::make_shared<velmora::GioDesktopApps>(std::chrono::milliseconds(0)));
     if (velmora::AppDiscovery::scanInstalled({}).size() != static_cast<size_t>(count)) {
         state.SkipWithError("fixture entries were not all found");
         return;

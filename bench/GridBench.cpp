@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -88,6 +89,38 @@ void BM_PagePaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PagePaint)->Arg(35)->Unit(benchmark::kMillisecond);
+
+/// Every app's icon arriving while the paged grid is shown, as after a scan
+/// of a large desktop: the hand-backs of all `count` icons and the repaints
+/// they cause. Each arrival finds its cell through the grid's index.
+void BM_IconDeliveries(benchmark::State& state) {
+    const int count = int(state.range(0));
+    GridModel fixture(count);
+    LauncherState launcher;
+    launcher.setColumns(7);
+    launcher.setPresented(true);
+    PagedGrid grid(fixture.model, launcher);
+    grid.resize(1920, 1080);
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.show();
+    launcher.setRows(5);
+    QCoreApplication::processEvents();
+    IconCache& cache = IconCache::shared();
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QStringLiteral("com.example.app%1").arg(i));
+    for (auto _ : state) {
+        for (const QString& id : std::as_const(ids))
+            emit cache.iconReady(id);
+        // The repaint of the arrived cells follows within a frame.
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    state.counters["icons"] = count;
+}
+BENCHMARK(BM_IconDeliveries)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 /// Types the two queries by turns into a launcher whose grid area is shown
 /// at 1920 x 900, each followed by the layout and a paint of the area.

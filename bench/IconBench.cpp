@@ -77,6 +77,6 @@ void BM_IconWarm(benchmark::State& state) {
     state.counters["pixel_MB"] = double(cache.pixelBytes()) / 1e6;
     state.counters["pixels"] = cache.pixelSize();
 }
-BENCHMARK(BM_IconWarm)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IconWarm)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

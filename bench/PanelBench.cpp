@@ -7,6 +7,8 @@
 #include "platform/Platform.h"
 #include "support/FakeScreens.h"
 #include "support/TestSupport.h"
+#include "ui/Blur.h"
+#include "ui/VisualEffect.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -121,5 +123,24 @@ void BM_HiddenLauncherTimers(benchmark::State& state) {
     state.counters["activeTimers"] = active;
 }
 BENCHMARK(BM_HiddenLauncherTimers);
+
+} // namespace
+
+namespace {
+
+/// The blurred desktop behind the panel, made from a full-HD grab at every
+/// showing, before the panel is mapped.
+void BM_BackdropBlur(benchmark::State& state) {
+    QImage grab(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < grab.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grab.scanLine(y));
+        for (int x = 0; x < grab.width(); ++x)
+            line[x] = qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 5) & 0xFF);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            velmora::Blur::blurredLarge(grab, velmora::VisualEffect::kBlurRadius));
+}
+BENCHMARK(BM_BackdropBlur)->Unit(benchmark::kMillisecond);
 
 } // namespace

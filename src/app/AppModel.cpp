@@ -2,7 +2,6 @@
 
 #include "app/InstallPing.h"
 #include "app/LumenperchBridge.h"
-#include "app/StatusMenu.h"
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
@@ -22,9 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
-#include "smart/ShakeTrigger.h"
 #include "system/CloudSync.h"
-#include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
@@ -102,11 +99,18 @@ AppModel::AppModel(QObject* parent)
     workspaceSaveWork_->setSingleShot(true);
     workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
     connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
+    prefsSaveWork_ = new QTimer(this);
+    prefsSaveWork_->setSingleShot(true);
+    prefsSaveWork_->setInterval(kPrefsSaveDelayMs);
+    connect(prefsSaveWork_, &QTimer::timeout, this,
+            [this] { Prefs::save(prefs_, userDefaults()); });
 }
 
 AppModel::~AppModel() {
-    // Nothing handed to the writer, nor a name being typed, is lost.
+    // Nothing handed to the writer, nor a name being typed, nor a slider's
+    // last step, is lost.
     flushSaves();
+    savePrefsNow();
     if (persist_ && !unsavedWorkspaces_.isEmpty())
         (void)Workspace::save(workspaces_, VelmoraPaths::workspaces());
     // A scan still running reads through services the model's owner may
@@ -136,10 +140,27 @@ void AppModel::setPrefs(const Prefs& prefs) {
         prefsChangedOld(old);
 }
 
+void AppModel::setPrefsSoon(const Prefs& prefs) {
+    const Prefs old = prefs_;
+    prefs_ = prefs;
+    if (!(old == prefs_))
+        emit prefsChanged();
+    if (persist_)
+        prefsChangedOld(old, true);
+}
+
+void AppModel::savePrefsNow() {
+    if (!prefsSaveWork_->isActive())
+        return;
+    prefsSaveWork_->stop();
+    Prefs::save(prefs_, userDefaults());
+}
+
 void AppModel::setBoard(const Board& board) {
     if (board_ == board)
         return;
     board_ = board;
+    visible_.reset();
     emit boardChanged();
 }
 
@@ -147,6 +168,7 @@ void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
     if (apps_ == apps)
         return;
     apps_ = apps;
+    visible_.reset();
     emit appsChanged();
 }
 
@@ -168,6 +190,7 @@ void AppModel::setWorkspaces(const QList<Workspace>& workspaces) {
     if (workspaces_ == workspaces)
         return;
     workspaces_ = workspaces;
+    visible_.reset();
     emit workspacesChanged();
 }
 
@@ -175,6 +198,7 @@ void AppModel::setActiveWorkspace(const std::optional<QUuid>& id) {
     if (activeWorkspace_ == id)
         return;
     activeWorkspace_ = id;
+    visible_.reset();
     emit activeWorkspaceChanged();
 }
 
@@ -182,6 +206,7 @@ void AppModel::setShowAllApps(bool showAll) {
     if (showAllApps_ == showAll)
         return;
     showAllApps_ = showAll;
+    visible_.reset();
     emit showAllAppsChanged();
 }
 
@@ -189,6 +214,7 @@ void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
     const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
     if (focusFilter_ != value) {
         focusFilter_ = value;
+        visible_.reset();
         emit focusFilterChanged();
     }
     if (persist_)
@@ -253,18 +279,18 @@ void AppModel::finishStart() {
     watchAppFolders();
     observeWorkspace();
     registerShortcuts();
-    StatusMenu::shared().install();
+    Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
     if (prefs_.lumenperch)
         LumenperchBridge::shared().start();
     if (prefs_.iCloudSync)
         CloudSync::shared().start();
-    ControllerInput::shared().update();
+    Surfaces::installed().updateControllerInput();
     Updater::shared().scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
-    ShakeTrigger::shared().update();
+    Surfaces::installed().updateShakeTrigger();
     SpotlightIndex::shared().update();
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
@@ -330,8 +356,13 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
 }
 
 void AppModel::saveBoard(const std::optional<QString>& reason) {
+    // A failure has been shown in a toast.
+    (void)writeBoard(reason);
+}
+
+bool AppModel::writeBoard(const std::optional<QString>& reason) {
     if (!persist_)
-        return;
+        return true;
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
     if (reason) {
@@ -340,10 +371,12 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     }
     try {
         store_->save(board_, reason);
+        return true;
     } catch (const StoreError& error) {
         Toast::show(
             Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
             QStringLiteral("exclamationmark.triangle"), 3.0);
+        return false;
     }
 }
 
@@ -465,20 +498,26 @@ void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
     Toast::show(text, QStringLiteral("plus.app"), 1.8);
 }
 
+QStringList AppModel::awaitedRoots() const {
+    QStringList roots = scanRoots();
+    if (const auto entries = Platform::find<DesktopApps>())
+        roots.append(entries->entryRoots());
+    return roots;
+}
+
 void AppModel::watchAppFolders() {
     // What to watch: every folder the scan listed (roots and the subfolders
-    // it descended into), and above each missing root the nearest folder
-    // that exists, to notice the root when it is created.
+    // it descended into), the folders of this desktop's application entries,
+    // and above each missing root (of bundles or of entries) the nearest
+    // folder that exists, to notice the root when it is created.
     std::vector<std::pair<QString, bool>> wanted;
     for (const QString& folder : snapshot_.folders)
         wanted.emplace_back(folder, false);
-    // The folders of this desktop's application entries are watched like
-    // the bundle folders.
     for (const QString& folder : Platform::get<DesktopApps>().watchFolders())
         if (std::none_of(wanted.cbegin(), wanted.cend(),
                          [&](const auto& w) { return w.first == folder; }))
             wanted.emplace_back(folder, false);
-    for (const QString& root : scanRoots()) {
+    for (const QString& root : awaitedRoots()) {
         if (QFileInfo(root).isDir())
             continue;
         const QString above = nearestExistingAbove(root);
@@ -504,16 +543,8 @@ void AppModel::watchAppFolders() {
         std::function<void()> changed;
         if (awaitsRoot)
             changed = [model = QPointer<AppModel>(this)] {
-                // Only a root that now exists is worth a rescan; other
-                // changes up here are none of the scan's business.
-                if (!model)
-                    return;
-                const QStringList roots = model->scanRoots();
-                if (std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
-                        return QFileInfo(root).isDir() &&
-                               !model->snapshot_.folders.contains(QDir::cleanPath(root));
-                    }))
-                    model->rescanWork_->start();
+                if (model)
+                    model->awaitedFolderChanged();
             };
         else
             changed = [model = QPointer<AppModel>(this)] {
@@ -523,6 +554,36 @@ void AppModel::watchAppFolders() {
         if (auto watch = watcher.watch(folder, std::move(changed)))
             appWatchers_.push_back(FolderWatch{folder, awaitsRoot, std::move(watch)});
     }
+}
+
+void AppModel::awaitedFolderChanged() {
+    // Only a root that now exists is worth a rescan; other changes up here
+    // are none of the scan's business. A folder on the way to a root (the
+    // "share" of a missing "~/.local/share/applications") moves the watch
+    // down to it, so the root is seen however many folders are made at once.
+    const QStringList watched = watchedFolders();
+    bool appeared = false;
+    bool closer = false;
+    for (const QString& root : awaitedRoots()) {
+        const QString clean = QDir::cleanPath(root);
+        if (QFileInfo(clean).isDir())
+            appeared = appeared || !watched.contains(clean);
+        else if (const QString above = nearestExistingAbove(clean); !above.isEmpty())
+            closer = closer || !watched.contains(above);
+    }
+    if (appeared)
+        rescanWork_->start();
+    // The entry folders that appeared are watched at once, so that entries
+    // written into them before the rescan reads them are not missed; later,
+    // as this watch may be among those replaced.
+    if (appeared || closer)
+        QMetaObject::invokeMethod(
+            this,
+            [model = QPointer<AppModel>(this)] {
+                if (model)
+                    model->watchAppFolders();
+            },
+            Qt::QueuedConnection);
 }
 
 void AppModel::useLayout(const std::optional<QString>& forDisplay) {
@@ -620,8 +681,13 @@ QString AppModel::displayName(const QString& bundleID) const {
 
 // ----- Preference changes -------------------------------------------------------------
 
-void AppModel::prefsChangedOld(const Prefs& old) {
-    Prefs::save(prefs_, userDefaults());
+void AppModel::prefsChangedOld(const Prefs& old, bool saveSoon) {
+    if (saveSoon) {
+        prefsSaveWork_->start();
+    } else {
+        prefsSaveWork_->stop();
+        Prefs::save(prefs_, userDefaults());
+    }
     const Prefs& now = prefs_;
     if (now.toggleShortcut != old.toggleShortcut || now.f4Key != old.f4Key ||
         now.workspaceShortcuts != old.workspaceShortcuts || now.askShortcut != old.askShortcut ||
@@ -631,7 +697,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
             registerShortcuts();
     }
     if (now.shakeToOpen != old.shakeToOpen || now.shakeSensitivity != old.shakeSensitivity)
-        ShakeTrigger::shared().update();
+        Surfaces::installed().updateShakeTrigger();
     if (now.learnHabits != old.learnHabits || now.dismissedHabits != old.dismissedHabits)
         HabitCenter::shared().refresh();
     if (now.spotlight != old.spotlight)
@@ -640,7 +706,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
         Platform::get<AppActivation>().setPolicy(now.showInDock ? AppActivation::Policy::regular
                                                                 : AppActivation::Policy::accessory);
     if (now.showMenuIcon != old.showMenuIcon)
-        StatusMenu::shared().install();
+        Surfaces::installed().updateTrayIcon();
     if (now.extraFolders != old.extraFolders)
         rescan(); // the watches follow what the new scan lists
     if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
@@ -665,7 +731,7 @@ void AppModel::prefsChangedOld(const Prefs& old) {
             CloudSync::shared().stop();
     }
     if (now.gameController != old.gameController)
-        ControllerInput::shared().update();
+        Surfaces::installed().updateControllerInput();
     if (now.lumenperch != old.lumenperch) {
         if (now.lumenperch)
             LumenperchBridge::shared().start();

@@ -12,11 +12,14 @@
 #include "core/grid/InstalledApp.h"
 #include "core/grid/UsageStore.h"
 #include "core/history/LaunchLog.h"
+#include "core/import/Layout.h"
+#include "core/import/RivalImport.h"
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
 #include "system/WindowManager.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -69,6 +72,16 @@ public:
     /// `persist` is on, saves them and re-applies the services whose keys
     /// changed, on every assignment.
     void setPrefs(const Prefs& prefs);
+    /// `setPrefs` for a run of quick changes (a slider being dragged): the
+    /// settings take effect and the services are re-applied at once, but
+    /// the save waits until the changes pause for `kPrefsSaveDelayMs`, or
+    /// until `savePrefsNow()` or another `setPrefs` saves.
+    void setPrefsSoon(const Prefs& prefs);
+    /// Writes a save that `setPrefsSoon` holds back; nothing when none waits.
+    void savePrefsNow();
+    /// The pending save of `setPrefsSoon` (single-shot).
+    QTimer& prefsSaveTimer() const { return *prefsSaveWork_; }
+    static constexpr int kPrefsSaveDelayMs = 300;
 
     /// False only in the screenshot mode: board saves and settings changes
     /// then write and re-apply nothing.
@@ -203,8 +216,12 @@ public:
     // ----- Grid queries ---------------------------------------------------
 
     /// The tiles the grid shows, in grid order: available apps only, after
-    /// the Focus filter and the workspace-only grid.
-    std::vector<Tile> visibleTiles() const;
+    /// the Focus filter and the workspace-only grid. Worked out once after
+    /// each change of what it depends on; the reference holds until then.
+    const std::vector<Tile>& visibleTiles() const;
+    /// Where the app's tile, or the folder tile that holds it, stands in
+    /// `visibleTiles()`; none when the grid does not show it.
+    std::optional<qsizetype> visiblePosition(const QString& bundleID) const;
     /// Available apps of the board whose name the query matches, best first.
     QStringList search(const QString& query) const;
     /// At most 14 available apps whose purpose keywords match, best first.
@@ -217,6 +234,9 @@ public:
     // ----- Grid commands --------------------------------------------------
 
     void autoFolders();
+    /// The installed apps as a board of category folders (two apps or more
+    /// make a folder), with nothing hidden, renamed or given a picture.
+    Board categoryBoard() const;
     void sortAlphabetically();
     void sortByUse();
     void restore(const BoardStore::Snapshot& snapshot);
@@ -321,22 +341,69 @@ public:
     /// names.
     QList<AskApp> askApps() const;
 
-    // ----- Import -------------------------------------------------------------
-    // Minimal form until the feature exists (src/app/AppModelStandIns.cpp).
+    // ----- Layout imports and setup files (src/app/AppModelImports.cpp) -----
+    // Each user-started action reports a failure in an alert and a success
+    // in a toast; the imports tell whether the board changed, so a caller
+    // (the settings, the welcome tour) can go on from there.
 
+    /// Makes the grid of the system's former Launchpad the board. Without its
+    /// database an alert says there is none. True when the board changed.
+    bool importLaunchpad();
+    /// Makes the layout another launcher keeps the board. True when the board
+    /// changed.
+    bool importFrom(RivalImport::Source source);
+    /// Asks for a layout backup or export of another launcher and makes it
+    /// the board. True when the board changed.
+    bool importRivalFile();
+    /// The common end of `importFrom` and `importRivalFile`: the layout
+    /// becomes the board (see `boardFromLayout`), saved with the history
+    /// reason "Imported from <from>", and a toast counts what came in. A
+    /// layout without any installed app leaves the board alone and shows
+    /// the failure alert of the source it came from. True when the board
+    /// changed.
+    bool applyImported(const Layout& layout, const QString& from);
+    /// The board an imported layout makes: its tiles fitted to the apps
+    /// installed now (a fresh scan; the missing go, the others are appended
+    /// in name order), with the current hidden apps and names and no custom
+    /// pictures. None when no app of the layout is installed.
+    std::optional<Board> boardFromLayout(const Layout& layout) const;
+
+    /// "velmora setup <UTC date>.velmora": the name offered for an export.
+    static QString setupFileName(const QDateTime& now);
+    /// Asks where to save and writes the setup file of the board and the
+    /// workspaces.
+    void exportSetup();
+    /// Asks for a setup file and imports it (without asking again). True
+    /// when the board changed.
+    bool importSetupPanel();
+    /// How `importSetup` was started.
+    enum class SetupOpened {
+        /// By the user inside the app (a panel): no further question.
+        here,
+        /// From outside (a file opened in the file manager): asks before
+        /// replacing the grid and every workspace.
+        fromOutside,
+    };
     /// Replaces the board and workspaces from a setup file. Only a regular
     /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
-    /// alert of an unreadable setup file.
-    void importSetup(const QString& fromPath);
+    /// alert of an unreadable setup file. The workspaces it replaces are
+    /// kept in the workspaces history first. True when the board changed.
+    bool importSetup(const QString& fromPath, SetupOpened opened = SetupOpened::here);
     static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
     /// Makes a setup (from a file or another computer) the grid and the
     /// workspaces: a different grid is saved with `reason` (the replaced one
     /// stays in the layout history) and fitted to the installed apps; the
     /// workspaces are saved, and hot keys, sync, index and habits follow.
     /// False, with the reason in `error`, when the workspaces could not be
-    /// written (they are in use all the same).
+    /// written (they are in use all the same); `boardSaved`, when given,
+    /// tells whether the grid's file was written (a toast said why not).
     [[nodiscard]] bool adoptSetup(const BoardStore::Backup& backup, const QString& reason,
-                                  QString* error = nullptr);
+                                  QString* error = nullptr, bool* boardSaved = nullptr);
+    /// Keeps the workspaces as they are now in "WorkspacesHistory" under
+    /// `reason` (the newest `kWorkspaceBackups` are kept), before something
+    /// replaces them all. A failure is noted on the standard error.
+    void backUpWorkspaces(const QString& reason) const;
+    static constexpr int kWorkspaceBackups = 20;
 
     // ----- The launcher and the app's windows, login item, demo data --------
     // (src/app/AppModelWindows.cpp). What is shown goes through the installed
@@ -395,9 +462,15 @@ signals:
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
     [[nodiscard]] bool handleMore(const LinkParts& link);
-    /// Saves the settings, then re-applies the services whose keys changed.
-    void prefsChangedOld(const Prefs& old);
+    /// Saves the settings (now, or soon when `saveSoon`), then re-applies
+    /// the services whose keys changed.
+    void prefsChangedOld(const Prefs& old, bool saveSoon = false);
     void watchAppFolders();
+    /// The roots a scan or the desktop's entries may find apps in, existing
+    /// or not.
+    QStringList awaitedRoots() const;
+    /// A folder above a missing root changed.
+    void awaitedFolderChanged();
     /// Starts a scan on a worker thread as the newest generation.
     void scanInBackground();
     enum class SaveMode { now, inBackground };
@@ -431,6 +504,19 @@ private:
     void launched(const QString& bundleID);
     /// Assigns `edited` and saves it with `reason` when it differs from the board.
     bool commit(const Board& edited, const QString& reason);
+    /// `saveBoard`, telling whether the file was written (true when nothing
+    /// is written because `persist` is off).
+    [[nodiscard]] bool writeBoard(const std::optional<QString>& reason);
+    /// Makes `layout` the board for an import action; the failure alert
+    /// `title`/`text` when none of its apps is installed. True when changed.
+    struct ImportOutcome {
+        bool applied = false;
+        bool changed = false;
+    };
+    ImportOutcome takeLayout(const Layout& layout, const QString& reason, const QString& title,
+                             const QString& text);
+    /// Hides the launcher, brings the app forward and shows an alert.
+    void failAlert(const QString& message, const QString& informative);
     void recordUsage(const QString& bundleID, const QDateTime& at);
 
     Prefs prefs_;
@@ -453,6 +539,10 @@ private:
     /// and their names stay the same (AppModelGrid.cpp).
     struct SearchNames;
     mutable std::shared_ptr<SearchNames> searchNames_;
+    struct VisibleTiles;
+    /// `visibleTiles()` and its index, dropped by every change of the
+    /// board, the apps, the workspaces, the Focus filter or its override.
+    mutable std::shared_ptr<VisibleTiles> visible_;
     QList<RunningApps::KnownApp> knownApps_;
     QHash<QString, QString> badges_;
     QSet<QString> running_;
@@ -484,6 +574,7 @@ private:
     /// with its version before the first such edit.
     QHash<QUuid, Workspace> unsavedWorkspaces_;
     QTimer* workspaceSaveWork_ = nullptr;
+    QTimer* prefsSaveWork_ = nullptr;
     int launchObserver_ = 0;
 };
 

@@ -44,7 +44,15 @@ QString restoredDate(const QDateTime& date) {
 
 // ----- Queries -------------------------------------------------------------------
 
-std::vector<Tile> AppModel::visibleTiles() const {
+struct AppModel::VisibleTiles {
+    std::vector<Tile> tiles;
+    /// Bundle ID to position in `tiles`: made on the first lookup.
+    std::optional<QHash<QString, qsizetype>> positions;
+};
+
+const std::vector<Tile>& AppModel::visibleTiles() const {
+    if (visible_)
+        return visible_->tiles;
     const std::vector<Tile> start = showAllApps_ || !focusFilter_
                                         ? board_.tiles
                                         : focusFilter_->tiles(board_.tiles, workspaces_);
@@ -73,7 +81,29 @@ std::vector<Tile> AppModel::visibleTiles() const {
                 shown.push_back(Tile::folder(std::move(reduced)));
         }
     }
-    return shown;
+    visible_ = std::make_shared<VisibleTiles>(VisibleTiles{std::move(shown), std::nullopt});
+    return visible_->tiles;
+}
+
+std::optional<qsizetype> AppModel::visiblePosition(const QString& bundleID) const {
+    const std::vector<Tile>& tiles = visibleTiles();
+    if (!visible_->positions) {
+        QHash<QString, qsizetype> positions;
+        positions.reserve(qsizetype(tiles.size()));
+        for (qsizetype i = 0; i < qsizetype(tiles.size()); ++i) {
+            const Tile& tile = tiles[size_t(i)];
+            if (const QString* app = tile.asApp())
+                positions.insert(*app, i);
+            else if (const Folder* folder = tile.asFolder())
+                for (const QString& id : folder->apps)
+                    positions.insert(id, i);
+        }
+        visible_->positions = std::move(positions);
+    }
+    const auto it = visible_->positions->constFind(bundleID);
+    if (it == visible_->positions->constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 struct AppModel::SearchNames {
@@ -208,9 +238,13 @@ bool AppModel::commit(const Board& edited, const QString& reason) {
     return true;
 }
 
-void AppModel::autoFolders() {
+Board AppModel::categoryBoard() const {
     std::vector<InstalledApp> installed(apps_.cbegin(), apps_.cend());
-    Board edited = AutoFolders::board(installed, 2, AppScan::categories(snapshot_));
+    return AutoFolders::board(installed, 2, AppScan::categories(snapshot_));
+}
+
+void AppModel::autoFolders() {
+    Board edited = categoryBoard();
     edited.hidden = board_.hidden;
     edited.renames = board_.renames;
     // Custom pictures stay too: they are the user's choice like the names.

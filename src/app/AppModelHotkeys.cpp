@@ -7,7 +7,6 @@
 #include "core/base/Uuid.h"
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
-#include "system/ServiceCalls.h"
 
 #include <QPointer>
 
@@ -46,9 +45,6 @@ void released(const QString& name) {
 } // namespace
 
 void AppModel::registerShortcuts() {
-    // The start-up and preference-change checks read the order of service
-    // calls from this log while most services are stand-ins.
-    ServiceCalls::note(QStringLiteral("AppModel.registerShortcuts"));
     HotkeyCenter::Table table;
     table[QStringLiteral("toggle")] = prefs_.toggleShortcut;
     if (prefs_.f4Key) {

@@ -140,17 +140,18 @@ void AppModel::chooseIcon(const QString& forBundleID) {
     const auto copy = copyIntoIcons(*file, iconFileName(forBundleID, QFileInfo(*file).suffix()));
     if (!copy)
         return;
-    Surfaces::installed().reloadIcons();
     Board edited = board_;
     edited.icons.insert(forBundleID, *copy);
     commit(edited, Localized::format(QStringLiteral("Icon for %@"), {name(forBundleID)}));
+    // The icons are read again from the board's icon table as it is now.
+    Surfaces::installed().reloadIcons();
 }
 
 void AppModel::resetIcon(const QString& forBundleID) {
-    Surfaces::installed().reloadIcons();
     Board edited = board_;
     edited.icons.remove(forBundleID);
     commit(edited, Localized::format(QStringLiteral("Reset icon for %@"), {name(forBundleID)}));
+    Surfaces::installed().reloadIcons();
 }
 
 void AppModel::chooseCover(const QUuid& forFolder) {

@@ -24,8 +24,9 @@ struct Result {
 
 /// The purpose keywords of every app in `snapshot`, from the records the
 /// scan read: name, category and document types, plus the words of web
-/// browsers and mail apps for apps that declare the "https" or "mailto"
-/// link scheme.
+/// browsers and mail apps for the apps that open "https" or "mailto" links
+/// (bundles that declare the scheme, entries the desktop lists as its
+/// handlers).
 QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot);
 
 /// The declared category of each app of `snapshot`, for building category

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -27,6 +28,11 @@
 #include <utility>
 
 namespace velmora {
+
+namespace {
+/// The links the running app opens; quiet unless the logging rules ask.
+Q_LOGGING_CATEGORY(linksLog, "velmora.links", QtWarningMsg)
+} // namespace
 
 EntryMode chooseMode(const QStringList& arguments) {
     EntryMode mode;
@@ -82,11 +88,13 @@ bool isSetupFile(const QString& link) {
 void openLinks(const QStringList& links) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
     for (const QString& link : links) {
-        // Shown in the terminal of the running app; encoded and short, so a
-        // link cannot write control characters there.
-        qInfo("velmora: open %s", qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
+        // Logged only when asked for (QT_LOGGING_RULES="velmora.links.info=true");
+        // encoded and short, so a link cannot write control characters.
+        qCInfo(linksLog, "velmora: open %s",
+               qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
         if (isSetupFile(link))
-            AppModel::shared().importSetup(QUrl(link).toLocalFile());
+            AppModel::shared().importSetup(QUrl(link).toLocalFile(),
+                                           AppModel::SetupOpened::fromOutside);
         else
             AppModel::shared().handle(link);
     }

@@ -5,8 +5,6 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
-#include "ui/KeyText.h"
 #include "ui/Symbols.h"
 
 #include <QApplication>
@@ -55,9 +53,6 @@ StatusMenu& StatusMenu::shared() {
 }
 
 void StatusMenu::install() {
-    // Still recorded: the model's start-up and settings tests check that
-    // the item is re-applied, which no tray shows offscreen.
-    ServiceCalls::note(QStringLiteral("StatusMenu.install"));
     const bool wanted = AppModel::shared().prefs().showMenuIcon;
     if (!wanted) {
         if (item_) {
@@ -72,7 +67,7 @@ void StatusMenu::install() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!toldNoTray_) {
             toldNoTray_ = true;
-            std::fprintf(stderr, "velmora: this desktop has no system tray; the menu-bar item is "
+            std::fprintf(stderr, "velmora: this desktop has no system tray; the tray icon is "
                                  "not shown (the hot key and velmora: links still work)\n");
         }
         return;
@@ -105,7 +100,7 @@ QList<StatusMenu::Entry> StatusMenu::entries() const {
     const AppModel& model = AppModel::shared();
     QList<Entry> list;
     list.append(item(Localized::text(QStringLiteral("Open velmora")), QStringLiteral("openGrid"),
-                     KeyText::of(model.prefs().toggleShortcut)));
+                     model.prefs().toggleShortcut.display()));
 
     const QList<Workspace> shown = model.shownWorkspaces();
     if (!shown.isEmpty()) {
@@ -214,7 +209,7 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
     } else if (action == QLatin1String("timeMachine")) {
         model.openTimeMachine();
     } else if (action == QLatin1String("editWorkspaces")) {
-        model.openSettings(SettingsTab::workspaces);
+        model.openWorkspaces(std::nullopt);
     } else if (action == QLatin1String("settings")) {
         model.hideLauncher();
         model.openSettings();

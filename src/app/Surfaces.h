@@ -8,12 +8,12 @@
 
 namespace velmora {
 
-/// Everything the model shows, seen from the model: the launcher, the app's
-/// own windows and the tray's mini launcher. The model keeps its operation
-/// names (`openSettings`, `hideLauncher`, ...) and forwards each to the
-/// installed surfaces; nothing in the model builds or reaches a view itself.
-/// The entry installs the app's real windows (`AppSurfaces`); a test
-/// installs a recording stand-in with `SurfacesScope`. Main thread only.
+/// Everything the model shows, seen from the model: the launcher and the
+/// ways into it, the app's own windows, the tray icon and its mini launcher. The model keeps its
+/// operation names (`openSettings`, `hideLauncher`, ...) and forwards each to the installed
+/// surfaces; nothing in the model builds or reaches a view itself. The entry installs the app's
+/// real windows (`AppSurfaces`); a test installs a recording stand-in with `SurfacesScope`. Main
+/// thread only.
 class Surfaces {
 public:
     virtual ~Surfaces() = default;
@@ -44,6 +44,12 @@ public:
     /// Re-reads the settings of the launcher's open triggers (hot corner,
     /// pinch).
     virtual void updateLauncherTriggers() = 0;
+    /// Re-reads the shake-to-open settings: the pointer is watched for a
+    /// shake only while they ask for it.
+    virtual void updateShakeTrigger() = 0;
+    /// Re-reads the game-controller setting: controllers steer the launcher
+    /// only while it is on.
+    virtual void updateControllerInput() = 0;
 
     // ----- App icons ----------------------------------------------------------
 
@@ -60,6 +66,8 @@ public:
     virtual void showWindow(const WindowRequest& request) = 0;
     /// Closes the window of `id` when it is open.
     virtual void closeWindow(WindowManager::ID id) = 0;
+    /// Makes the tray icon's presence match the settings.
+    virtual void updateTrayIcon() = 0;
     /// Opens the tray's mini launcher next to `anchor` (the tray icon's
     /// frame, or an empty rectangle when the tray does not tell), or closes
     /// it when it is open.

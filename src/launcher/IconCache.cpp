@@ -21,6 +21,10 @@
 #include <cmath>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace velmora {
 namespace {
 
@@ -56,6 +60,12 @@ QImage fitted(const QImage& image, int pixels) {
             ? image
             : image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 double largestPixelRatio() {
@@ -153,27 +163,48 @@ std::optional<IconCache::Job> IconCache::jobFor(const QString& bundleID) const {
 }
 
 QPixmap IconCache::icon(const QString& bundleID) {
-    const auto held = icons_.constFind(bundleID);
-    if (held != icons_.constEnd())
-        return *held;
+    const auto held = icons_.find(bundleID);
+    if (held != icons_.end()) {
+        held->used = ++clock_;
+        return held->pixmap;
+    }
     if (!pendingIcons_.contains(bundleID)) {
         if (auto job = jobFor(bundleID)) {
             pendingIcons_.insert(bundleID);
-            dispatch({*job});
+            dispatch({*job}, 1);
         } else {
             // Nothing to read: the placeholder is this app's icon until the
             // cache is emptied.
-            icons_.insert(bundleID, placeholder());
-            return icons_.value(bundleID);
+            keep(icons_, bundleID, placeholder());
         }
     }
     return placeholder();
 }
 
+void IconCache::prefetch(const QStringList& bundleIDs) {
+    QList<Job> jobs;
+    for (const QString& id : bundleIDs) {
+        const auto held = icons_.find(id);
+        if (held != icons_.end()) {
+            held->used = ++clock_;
+            continue;
+        }
+        if (pendingIcons_.contains(id))
+            continue;
+        if (auto job = jobFor(id)) {
+            pendingIcons_.insert(id);
+            jobs.append(*job);
+        }
+    }
+    dispatch(std::move(jobs), 1);
+}
+
 QPixmap IconCache::cover(const QString& path) {
-    const auto held = covers_.constFind(path);
-    if (held != covers_.constEnd())
-        return *held;
+    const auto held = covers_.find(path);
+    if (held != covers_.end()) {
+        held->used = ++clock_;
+        return held->pixmap;
+    }
     if (!pendingCovers_.contains(path) && !path.isEmpty()) {
         pendingCovers_.insert(path);
         Job job;
@@ -181,14 +212,15 @@ QPixmap IconCache::cover(const QString& path) {
         job.customPath = path;
         job.cover = true;
         pixelSize();
-        dispatch({job});
+        dispatch({job}, 1);
     }
     return {};
 }
 
 void IconCache::store(const QImage& image, const QString& bundleID) {
     pendingIcons_.remove(bundleID);
-    icons_.insert(bundleID, QPixmap::fromImage(fitted(image, pixelSize())));
+    keep(icons_, bundleID, QPixmap::fromImage(fitted(image, pixelSize())));
+    trim();
     emit iconReady(bundleID);
 }
 
@@ -196,6 +228,7 @@ void IconCache::dropAll() {
     ++generation_;
     icons_.clear();
     covers_.clear();
+    heldBytes_ = 0;
     pendingIcons_.clear();
     pendingCovers_.clear();
     if (outstanding_ > 0) {
@@ -212,20 +245,102 @@ void IconCache::clear() {
 
 void IconCache::warm() {
     resize();
+    // Grid order, so that the first pages come first, then the apps the
+    // grid does not show; only as many as fit three quarters of the budget,
+    // leaving room for the pages the user turns to.
+    const AppModel& model = AppModel::shared();
+    QStringList order;
+    QSet<QString> seen;
+    const auto add = [&](const QString& id) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            order.append(id);
+        }
+    };
+    for (const Tile& tile : model.visibleTiles()) {
+        if (const QString* app = tile.asApp())
+            add(*app);
+        else if (const Folder* folder = tile.asFolder())
+            for (const QString& id : folder->apps)
+                add(id);
+    }
+    for (auto it = model.apps().cbegin(); it != model.apps().cend(); ++it)
+        add(it.key());
+
+    const qint64 each = qint64(pixelSize()) * pixelSize() * 4;
+    qint64 room = allowance() * 3 / 4 - heldBytes_ - each * pendingIcons_.size();
     QList<Job> jobs;
-    const auto& apps = AppModel::shared().apps();
-    for (auto it = apps.cbegin(); it != apps.cend(); ++it) {
-        if (icons_.contains(it.key()) || pendingIcons_.contains(it.key()))
+    for (const QString& id : std::as_const(order)) {
+        if (room < each)
+            break;
+        if (icons_.contains(id) || pendingIcons_.contains(id))
             continue;
-        if (auto job = jobFor(it.key())) {
-            pendingIcons_.insert(it.key());
+        if (auto job = jobFor(id)) {
+            pendingIcons_.insert(id);
             jobs.append(*job);
+            room -= each;
         }
     }
     dispatch(std::move(jobs));
 }
 
-void IconCache::dispatch(QList<Job> jobs) {
+qint64 IconCache::bytesOf(const QPixmap& pixmap) const {
+    if (pixmap.isNull() || pixmap.cacheKey() == placeholder_.cacheKey())
+        return 0;
+    return qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+}
+
+void IconCache::keep(QHash<QString, Held>& into, const QString& key, const QPixmap& pixmap) {
+    const auto old = into.constFind(key);
+    if (old != into.constEnd())
+        heldBytes_ -= bytesOf(old->pixmap);
+    into.insert(key, Held{pixmap, ++clock_});
+    heldBytes_ += bytesOf(pixmap);
+}
+
+void IconCache::setBudget(qint64 bytes, int fewestIcons) {
+    budget_ = std::max<qint64>(bytes, 0);
+    fewestIcons_ = std::max(fewestIcons, 0);
+    trim();
+}
+
+qint64 IconCache::allowance() const {
+    // Never less than a few pages of the largest tiles: the pages in view
+    // must fit, or their icons would be dropped and decoded over and over.
+    return std::max(budget_, qint64(fewestIcons_) * pixels_ * pixels_ * 4);
+}
+
+void IconCache::trim() {
+    if (heldBytes_ <= allowance())
+        return;
+    // Down to three quarters, so that the next few arrivals do not sort
+    // everything again; the pictures used longest ago go first. A dropped
+    // icon is decoded again when it is asked for.
+    struct Candidate {
+        quint64 used;
+        bool cover;
+        QString key;
+    };
+    std::vector<Candidate> candidates;
+    for (auto it = icons_.cbegin(); it != icons_.cend(); ++it)
+        if (bytesOf(it->pixmap) > 0)
+            candidates.push_back({it->used, false, it.key()});
+    for (auto it = covers_.cbegin(); it != covers_.cend(); ++it)
+        if (bytesOf(it->pixmap) > 0)
+            candidates.push_back({it->used, true, it.key()});
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.used < b.used; });
+    const qint64 target = allowance() * 3 / 4;
+    for (const Candidate& c : candidates) {
+        if (heldBytes_ <= target)
+            break;
+        QHash<QString, Held>& from = c.cover ? covers_ : icons_;
+        heldBytes_ -= bytesOf(from.value(c.key).pixmap);
+        from.remove(c.key);
+    }
+}
+
+void IconCache::dispatch(QList<Job> jobs, int priority) {
     if (jobs.isEmpty())
         return;
     const auto source = Platform::find<IconSource>();
@@ -236,28 +351,30 @@ void IconCache::dispatch(QList<Job> jobs) {
     for (qsizetype start = 0; start < jobs.size(); start += kBatch) {
         QList<Job> batch = jobs.mid(start, kBatch);
         ++outstanding_;
-        pool_.start([self, source, folder, pixels, generation, cancelling = cancelling_,
-                     batch = std::move(batch)] {
-            QList<Result> results;
-            results.reserve(batch.size());
-            for (const Job& job : batch) {
-                if (*cancelling)
-                    return;
-                QImage image;
-                if (!job.customPath.isEmpty() && source)
-                    image = customPicture(*source, job.customPath, folder, pixels);
-                if (image.isNull() && !job.cover && source && !job.location.isEmpty())
-                    image = source->appIcon(job.location, pixels);
-                results.append(Result{job.key, fitted(image, pixels), job.cover});
-            }
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, results = std::move(results)] {
-                    if (self)
-                        self->deliver(generation, results);
-                },
-                Qt::QueuedConnection);
-        });
+        pool_.start(
+            [self, source, folder, pixels, generation, cancelling = cancelling_,
+             batch = std::move(batch)] {
+                QList<Result> results;
+                results.reserve(batch.size());
+                for (const Job& job : batch) {
+                    if (*cancelling)
+                        return;
+                    QImage image;
+                    if (!job.customPath.isEmpty() && source)
+                        image = customPicture(*source, job.customPath, folder, pixels);
+                    if (image.isNull() && !job.cover && source && !job.location.isEmpty())
+                        image = source->appIcon(job.location, pixels);
+                    results.append(Result{job.key, fitted(image, pixels), job.cover});
+                }
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, generation, results = std::move(results)] {
+                        if (self)
+                            self->deliver(generation, results);
+                    },
+                    Qt::QueuedConnection);
+            },
+            priority);
     }
 }
 
@@ -271,24 +388,30 @@ void IconCache::deliver(quint64 generation, const QList<Result>& results) {
         if (result.cover) {
             if (!pendingCovers_.remove(result.key))
                 continue;
-            covers_.insert(result.key,
-                           result.image.isNull() ? QPixmap() : QPixmap::fromImage(result.image));
+            keep(covers_, result.key,
+                 result.image.isNull() ? QPixmap() : QPixmap::fromImage(result.image));
             readyCovers.append(result.key);
         } else {
             if (!pendingIcons_.remove(result.key))
                 continue; // stored meanwhile
-            icons_.insert(result.key,
-                          result.image.isNull() ? placeholder() : QPixmap::fromImage(result.image));
+            keep(icons_, result.key,
+                 result.image.isNull() ? placeholder() : QPixmap::fromImage(result.image));
             readyIcons.append(result.key);
         }
     }
+    trim();
     longestHandBackNs_ = std::max(longestHandBackNs_, timer.nsecsElapsed());
     for (const QString& key : readyIcons)
         emit iconReady(key);
     for (const QString& key : readyCovers)
         emit coverReady(key);
-    if (--outstanding_ == 0)
+    if (--outstanding_ == 0) {
+        // Decoding leaves the workers' heaps full of freed source pictures
+        // (a large icon is megabytes before it is scaled): handed back to
+        // the system once the work is done, off the main thread.
+        QThreadPool::globalInstance()->start([] { releaseFreedMemory(); });
         emit idle();
+    }
 }
 
 qint64 IconCache::pixelBytes() const {
@@ -300,10 +423,10 @@ qint64 IconCache::pixelBytes() const {
         counted.insert(pixmap.cacheKey());
         bytes += qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
     };
-    for (const QPixmap& pixmap : icons_)
-        add(pixmap);
-    for (const QPixmap& pixmap : covers_)
-        add(pixmap);
+    for (const Held& held : icons_)
+        add(held.pixmap);
+    for (const Held& held : covers_)
+        add(held.pixmap);
     add(placeholder_);
     return bytes;
 }

@@ -20,13 +20,19 @@ namespace velmora {
 /// placeholder. Folder cover pictures are held here too, by path.
 ///
 /// No file is read or decoded on the main thread. After each scan (`warm()`)
-/// and after `clear()` the icons of all scanned apps are decoded on a pool
-/// of worker threads and handed back to the main thread a few at a time. A
-/// lookup that is not ready yet returns the placeholder at once and
-/// `iconReady` names the app when its picture arrives, so a view repaints
-/// that tile only. Each icon is decoded once per emptying of the cache, and
-/// only at the one size the views draw: the largest tile size times the
-/// screens' pixel ratio (at most twice the tile size).
+/// and after `clear()` the icons of the scanned apps are decoded on a pool
+/// of worker threads, in grid order, and handed back to the main thread a
+/// few at a time. A lookup that is not ready yet returns the placeholder at
+/// once and `iconReady` names the app when its picture arrives, so a view
+/// repaints that tile only. Icons are decoded only at the one size the views
+/// draw: the largest tile size times the screens' pixel ratio (at most twice
+/// the tile size).
+///
+/// The pictures held, app icons and folder covers alike, stay within a
+/// byte budget. Warming decodes only what fits; past the budget the
+/// pictures used longest ago are dropped and decoded again when a view asks
+/// for them. Views ask ahead (`prefetch()`) for the pages in view and the
+/// next ones, which are decoded first.
 ///
 /// Main thread only, apart from the decoding work it starts itself.
 class IconCache : public QObject {
@@ -41,6 +47,9 @@ public:
     QPixmap icon(const QString& bundleID);
     /// True when `icon(bundleID)` gives its final picture.
     bool holds(const QString& bundleID) const { return icons_.contains(bundleID); }
+    /// Marks the apps' pictures as wanted now, so that they are the last to
+    /// be dropped, and starts decoding those not held, ahead of a warm-up.
+    void prefetch(const QStringList& bundleIDs);
 
     /// Forgets every picture (the user chose or reset a custom icon), then
     /// decodes the icons of all scanned apps again.
@@ -73,6 +82,14 @@ public:
 
     /// Bytes of pixels held, placeholders included.
     qint64 pixelBytes() const;
+    /// The most bytes of decoded pictures held at once (the placeholder
+    /// aside), though never less than `fewestIcons` icons at the kept size
+    /// (a few pages of the largest tiles). Setting it drops what no longer
+    /// fits.
+    qint64 budget() const { return budget_; }
+    void setBudget(qint64 bytes, int fewestIcons = kFewestIcons);
+    static constexpr int kFewestIcons = 160;
+    static constexpr qint64 kDefaultBudget = 16LL * 1024 * 1024;
     /// True while decoding work is under way.
     bool busy() const { return outstanding_ > 0; }
     /// Runs the event loop until no decoding work is left or `timeoutMs`
@@ -112,14 +129,29 @@ private:
         bool cover = false;
     };
 
-    void dispatch(QList<Job> jobs);
+    /// A picture held, and when it was last asked for.
+    struct Held {
+        QPixmap pixmap;
+        quint64 used = 0;
+    };
+
+    void dispatch(QList<Job> jobs, int priority = 0);
+    void keep(QHash<QString, Held>& into, const QString& key, const QPixmap& pixmap);
+    void trim();
+    qint64 allowance() const;
+    qint64 bytesOf(const QPixmap& pixmap) const;
     void deliver(quint64 generation, const QList<Result>& results);
     void dropAll();
     std::optional<Job> jobFor(const QString& bundleID) const;
     void resize();
 
-    QHash<QString, QPixmap> icons_;
-    QHash<QString, QPixmap> covers_;
+    QHash<QString, Held> icons_;
+    QHash<QString, Held> covers_;
+    /// Bytes of the pictures in `icons_` and `covers_`, placeholders aside.
+    qint64 heldBytes_ = 0;
+    qint64 budget_ = kDefaultBudget;
+    int fewestIcons_ = kFewestIcons;
+    quint64 clock_ = 0;
     QSet<QString> pendingIcons_;
     QSet<QString> pendingCovers_;
     QPixmap placeholder_;

@@ -10,9 +10,9 @@
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/UrlOpener.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
 #include "ui/Toast.h"
@@ -142,6 +142,10 @@ void LauncherController::attach(LauncherState& state) {
             ask.save(*ask.phase().plan());
     });
     connect(&state, &LauncherState::didReset, this, [] { AskEngine::shared().clear(); });
+    connect(&state, &LauncherState::fileOpenRequested, this, [this](const QUrl& file) {
+        (void)Platform::get<UrlOpener>().open(file);
+        hide();
+    });
     connect(&state, &LauncherState::copyRequested, this,
             [](const QString& text, const QString& symbol) {
                 Platform::get<Clipboard>().setText(text);
@@ -202,7 +206,6 @@ void LauncherController::placePanel(QWidget* panel, const QRectF& frame) {
 }
 
 void LauncherController::show() {
-    ServiceCalls::note(QStringLiteral("LauncherController.show"));
     if (shown_) {
         if (panel_) {
             panel_->show();
@@ -273,7 +276,6 @@ void LauncherController::show() {
 }
 
 void LauncherController::hide() {
-    ServiceCalls::note(QStringLiteral("LauncherController.hide"));
     if (SelfTest::headless && !panel_) {
         if (shown_) {
             shown_ = false;
@@ -304,7 +306,6 @@ void LauncherController::hide() {
 }
 
 void LauncherController::rebuild() {
-    ServiceCalls::note(QStringLiteral("LauncherController.rebuild"));
     const bool wasShown = shown_;
     removeMonitors();
     autoHide_->stop();
@@ -395,9 +396,16 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (keyGoesToField(key, QApplication::focusWidget()))
+        QWidget* focus = panel_->focusWidget();
+        if (keyGoesToField(key, focus))
             return false;
-        return state_->handleKey(key);
+        if (state_->handleKey(key))
+            return true;
+        // The rest edits the search text, also when a closed folder or menu
+        // left the focus on a widget that takes no typing.
+        if (QWidget* target = typingTarget(panel_, focus); target && target != focus)
+            target->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     case QEvent::Wheel:
         return state_->handleScroll(wheel_->convert(*static_cast<QWheelEvent*>(event)));
@@ -412,6 +420,19 @@ bool LauncherController::keyGoesToField(const QKeyEvent& key, const QWidget* foc
     if (!focus || !focus->property("editsName").toBool())
         return false;
     return key.key() != Qt::Key_Escape && !(key.modifiers() & Qt::ControlModifier);
+}
+
+QWidget* LauncherController::typingTarget(const QWidget* panel, QWidget* focus) {
+    if (focus && focus->isVisible() && focus->isEnabled() &&
+        focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return focus;
+    if (!panel)
+        return nullptr;
+    const QList<QWidget*> widgets = panel->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        if (widget->property("takesTyping").toBool() && widget->isVisible() && widget->isEnabled())
+            return widget;
+    return nullptr;
 }
 
 void LauncherController::panelLostFocus() {

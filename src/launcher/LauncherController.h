@@ -84,6 +84,12 @@ public:
     /// (marked with the property "editsName"), rather than to the launcher's
     /// keys: all but Escape and Ctrl shortcuts.
     static bool keyGoesToField(const QKeyEvent& key, const QWidget* focus);
+    /// The widget that takes a key the launcher did not use: `focus` when it
+    /// edits text, else the panel's search field (marked with the property
+    /// "takesTyping"), so that typing searches whatever had the focus
+    /// before (a closed folder, a menu, a clicked tile). Null when neither
+    /// is there.
+    static QWidget* typingTarget(const QWidget* panel, QWidget* focus);
 
     /// The panel lost the focus: unless kept open, a check 0.05 s later
     /// hides the launcher when the focus went to another program.

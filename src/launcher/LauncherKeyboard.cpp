@@ -7,6 +7,7 @@
 #include "core/search/EmojiSearch.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
+#include "launcher/search/FileSearch.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "smart/AskEngine.h"
@@ -149,7 +150,15 @@ bool LauncherState::handleCodeKey(const LauncherKey& key) {
                 return true;
             }
         }
-        // File results are opened here once the file search exists.
+        // The first file found for the text as it stands now: a list still
+        // answering an older text is never opened.
+        if (searching()) {
+            const QList<QUrl> files = FileSearch::shared().resultsFor(query_);
+            if (!files.isEmpty()) {
+                emit fileOpenRequested(files.first());
+                return true;
+            }
+        }
         return true;
     }
     case LauncherKey::left:
@@ -207,19 +216,27 @@ bool LauncherState::handleScroll(const LauncherScroll& scroll) {
     const double d = std::fabs(scroll.dy) >= std::fabs(scroll.dx) ? scroll.dy : scroll.dx;
     const bool classic = scroll.phase == LauncherScroll::noPhase &&
                          scroll.momentumPhase == LauncherScroll::noPhase && !scroll.precise;
-    // A mouse wheel here reports one line a notch, without the acceleration
-    // that makes one quick turn a single long event elsewhere: notches that
-    // follow each other within 0.1 s count as one event.
-    const bool freshTurn = classic && (!lastNotch_ || scroll.time < *lastNotch_ ||
-                                       scroll.time - *lastNotch_ > kNotchGap);
-    if (classic)
-        lastNotch_ = scroll.time;
-    if ((scroll.phase & LauncherScroll::began) || freshTurn)
-        scrollAccum_ = 0;
     const QDateTime now = Clock::current().now();
+    if (classic) {
+        // A mouse wheel here reports one line a notch, without the
+        // acceleration that makes one quick turn a single long event
+        // elsewhere: the first notch of a run turns one page, and the
+        // notches that follow it within 0.1 s belong to the same turn.
+        const bool freshTurn =
+            !lastNotch_ || scroll.time < *lastNotch_ || scroll.time - *lastNotch_ > kNotchGap;
+        lastNotch_ = scroll.time;
+        if (!freshTurn || d == 0)
+            return true;
+        go(d < 0 ? page_ + 1 : page_ - 1);
+        scrollAccum_ = 0;
+        scrollCooldown_ = now.addMSecs(450);
+        return true;
+    }
+    if (scroll.phase & LauncherScroll::began)
+        scrollAccum_ = 0;
     if (now <= scrollCooldown_)
         return true;
-    scrollAccum_ += scroll.precise ? -d : -12 * d;
+    scrollAccum_ -= d;
     if (std::fabs(scrollAccum_) <= 50)
         return true;
     go(scrollAccum_ > 0 ? page_ + 1 : page_ - 1);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -211,6 +212,8 @@ signals:
     /// A result is to be copied (the calculator's value, an emoji), with the
     /// symbol of its confirmation.
     void copyRequested(const QString& text, const QString& symbol);
+    /// A found file is to open in its default app, and the launcher to hide.
+    void fileOpenRequested(const QUrl& file);
 
 private:
     friend class LauncherStateTestAccess;

@@ -5,7 +5,6 @@
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
 #include "platform/Screens.h"
-#include "system/ServiceCalls.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 
@@ -26,7 +25,6 @@ void LauncherController::removeTriggers() {
 }
 
 void LauncherController::updateTriggers() {
-    ServiceCalls::note(QStringLiteral("LauncherController.updateTriggers"));
     const Prefs& prefs = AppModel::shared().prefs();
     const bool pinch = prefs.pinch;
     const Prefs::Corner corner = prefs.hotCorner;

@@ -9,8 +9,8 @@
 #include "smart/HabitCenter.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
-#include "ui/KeyText.h"
 #include "ui/PressStyle.h"
+#include "ui/RowPainter.h"
 #include "ui/Symbols.h"
 
 #include <QAbstractButton>
@@ -88,23 +88,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (highlighted_) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(accentFill(0.18));
-            painter.drawRoundedRect(QRectF(rect()), 6, 6);
-        }
-        drawIcon(painter, QRectF(6, 4, 22, 22), id_);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const int right = highlighted_ ? 26 : 6;
-        const QRect textRect(36, 0, width() - 36 - right, height());
-        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
-        if (highlighted_) {
-            painter.setPen(secondary(palette()));
-            painter.drawText(QRect(width() - 24, 0, 18, height()), Qt::AlignCenter,
-                             QString::fromUtf8("\u21A9"));
-        }
+        RowPainter row(painter, QRectF(rect()));
+        row.fill(highlighted_ ? accentFill(0.18) : QColor(), 6);
+        row.inset(6, 4);
+        row.leadingPicture(IconCache::shared().icon(id_), 22, 8);
+        if (highlighted_)
+            row.trailingText(QString::fromUtf8("\u21A9"), font(), secondary(palette()), 2, 18,
+                             Qt::AlignHCenter);
+        row.text(text(), font(), palette().color(QPalette::WindowText));
     }
 
 private:
@@ -172,19 +163,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill_);
-        const QRectF shape(rect());
-        const double radius = capsule_ ? shape.height() / 2 : 6;
-        painter.drawRoundedRect(shape, radius, radius);
-        const int pad = capsule_ ? 8 : 6;
+        RowPainter row(painter, QRectF(rect()));
+        row.fill(fill_, capsule_ ? -1 : 6);
+        row.inset(capsule_ ? 8 : 6, 0);
         const QColor ink = palette().color(QPalette::WindowText);
-        Symbols::paint(painter, QRectF(pad, 0, 16, height()), symbol_, ink, 14);
-        painter.setPen(ink);
-        const QRect textRect(pad + 20, 0, width() - pad * 2 - 20, height());
-        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        row.leadingSymbol(symbol_, ink, 16, 14, 4);
+        row.text(text(), font(), ink);
     }
 
 private:
@@ -541,8 +525,8 @@ void MiniLauncherView::moveHighlight(int to) {
 }
 
 void MiniLauncherView::rebuild() {
-    // Rebuilt only from the field, the arrow keys and queued model changes,
-    // never from inside a handler of the old content: it can go at once.
+    // Rebuilt only from the field and queued model changes, never from
+    // inside a handler of the old content: it can go at once.
     delete middle_;
     middle_ = nullptr;
     resultRows_.clear();
@@ -568,7 +552,7 @@ void MiniLauncherView::rebuild() {
         window->adjustSize();
     else
         adjustSize();
-    shortcut_->setText(KeyText::of(AppModel::shared().prefs().toggleShortcut));
+    shortcut_->setText(AppModel::shared().prefs().toggleShortcut.display());
 }
 
 } // namespace velmora

@@ -33,6 +33,9 @@ public:
         /// The program it runs as its Exec line names it: a full path, or a
         /// name to look up in PATH.
         QString executable;
+        /// The link schemes this desktop lists it as a handler of (its
+        /// "x-scheme-handler/<scheme>" types and associations), lower case.
+        QStringList schemes;
 
         bool operator==(const Entry&) const = default;
     };
@@ -77,6 +80,10 @@ public:
     /// The existing folders whose changes add, change or remove entries:
     /// each applications folder and every folder below it.
     virtual QStringList watchFolders() const = 0;
+
+    /// The applications folders, whether they exist or not: one that does
+    /// not is watched for from the nearest folder above it that does.
+    virtual QStringList entryRoots() const = 0;
 
     /// Starts the entry at `path` with this process's environment. Main
     /// thread only.

@@ -21,6 +21,12 @@ public:
         icon,
         /// Any file: JSON documents and other data (themes, setups).
         any,
+        /// JSON documents (".json").
+        json,
+        /// Property lists (".plist").
+        propertyList,
+        /// The app's own setup files (".velmora").
+        setup,
     };
 
     /// An alert asking for one line of text.
@@ -64,14 +70,21 @@ public:
     /// pressed; none when the alert was cancelled.
     virtual std::optional<QString> askText(const TextAlert& alert) = 0;
 
-    /// A modal save panel whose file-name field holds `proposedName`; no
-    /// restriction on file types. The chosen path, or none when cancelled.
-    virtual std::optional<QString> chooseSaveFile(const QString& proposedName) = 0;
+    /// A modal save panel whose file-name field holds `proposedName`,
+    /// offering only files of `kinds` (no restriction when empty). The
+    /// chosen path, or none when cancelled.
+    virtual std::optional<QString> chooseSaveFile(const QString& proposedName,
+                                                  const QList<FileKind>& kinds = {}) = 0;
 
     /// A modal open panel that may choose files and folders, several at
     /// once, with `message` above the list (empty for none). The chosen
     /// paths in the panel's order, or none when cancelled.
     virtual std::optional<QStringList> chooseFilesAndFolders(const QString& message) = 0;
+
+    /// A modal open panel for one folder (no files), with `message` above
+    /// the list (empty for none). The chosen folder's path, or none when
+    /// cancelled.
+    virtual std::optional<QString> chooseFolder(const QString& message) = 0;
 };
 
 } // namespace velmora

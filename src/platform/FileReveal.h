@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-/// Shows files selected in the desktop's file manager ("Show in Finder").
+/// Shows files selected in the desktop's file manager ("Show in Files").
 class FileReveal {
 public:
     /// Told whether a file manager window was asked to show the files.

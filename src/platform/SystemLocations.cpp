@@ -1,6 +1,7 @@
 #include "platform/SystemLocations.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace velmora {
 
@@ -16,6 +17,15 @@ QString SystemLocations::resolve(const QString& macPath) const {
 
 QString SystemLocations::inHome(const QString& relative) const {
     return QDir::cleanPath(home() + QLatin1Char('/') + relative);
+}
+
+bool SystemLocations::inSystemFolder(const QString& path) const {
+    const QString system = resolve(QStringLiteral("/System"));
+    if (path.startsWith(system + QLatin1Char('/')))
+        return true;
+    const QString canonical = QFileInfo(system).canonicalFilePath();
+    return !canonical.isEmpty() && canonical != system &&
+           path.startsWith(canonical + QLatin1Char('/'));
 }
 
 } // namespace velmora

@@ -25,6 +25,10 @@ public:
     QString resolve(const QString& macPath) const;
     /// `relative` (such as "Library/DoNotDisturb/DB") under the home folder.
     QString inHome(const QString& relative) const;
+    /// True when `path` lies inside the system's own "/System" folder under
+    /// the system root (also when reached through its resolved form, as app
+    /// locations have their symbolic links resolved).
+    bool inSystemFolder(const QString& path) const;
 };
 
 } // namespace velmora

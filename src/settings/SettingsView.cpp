@@ -1,69 +1,148 @@
 #include "settings/SettingsView.h"
 
-#include "core/base/Localized.h"
-#include "ui/PlaceholderView.h"
+#include "app/AppModel.h"
+#include "core/base/Enumeration.h"
+#include "settings/AboutTab.h"
+#include "settings/AppsTab.h"
+#include "settings/BackupTab.h"
+#include "settings/GeneralTab.h"
+#include "settings/LookTab.h"
+#include "settings/OpeningTab.h"
+#include "settings/SmartTab.h"
+#include "settings/WorkspacesTab.h"
+#include "ui/Appearance.h"
+#include "ui/Symbols.h"
 
-#include <QTabBar>
+#include <QHBoxLayout>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-namespace {
-constexpr SettingsTab kTabs[] = {SettingsTab::general, SettingsTab::opening,    SettingsTab::look,
-                                 SettingsTab::apps,    SettingsTab::workspaces, SettingsTab::smart,
-                                 SettingsTab::backup,  SettingsTab::about};
-} // namespace
-
 QString SettingsView::title(SettingsTab tab) {
+    return Enumeration::title(tab);
+}
+
+QString SettingsView::rawValue(SettingsTab tab) {
+    return Enumeration::rawValue(tab);
+}
+
+std::optional<SettingsTab> SettingsView::fromRawValue(const QString& text) {
+    return Enumeration::fromRawValue<SettingsTab>(text);
+}
+
+QString SettingsView::symbol(SettingsTab tab) {
     switch (tab) {
     case SettingsTab::general:
-        return Localized::text(QStringLiteral("General"));
+        return QStringLiteral("gearshape");
     case SettingsTab::opening:
-        return Localized::text(QStringLiteral("Opening"));
+        return QStringLiteral("keyboard");
     case SettingsTab::look:
-        return Localized::text(QStringLiteral("Look"));
+        return QStringLiteral("paintbrush");
     case SettingsTab::apps:
-        return Localized::text(QStringLiteral("Apps"));
+        return QStringLiteral("square.grid.3x3");
     case SettingsTab::workspaces:
-        return Localized::text(QStringLiteral("Workspaces"));
+        return QStringLiteral("rectangle.3.group");
     case SettingsTab::smart:
-        return Localized::text(QStringLiteral("Smart"));
+        return QStringLiteral("sparkles");
     case SettingsTab::backup:
-        return Localized::text(QStringLiteral("Backup & History"));
+        return QStringLiteral("clock.arrow.circlepath");
     case SettingsTab::about:
-        return Localized::text(QStringLiteral("About"));
+        return QStringLiteral("info.circle");
     }
     return {};
 }
 
-SettingsView::SettingsView(std::optional<SettingsTab> tab, QWidget* parent) : QWidget(parent) {
-    tab_ = tab.value_or(SettingsTab::general);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 12, 0, 0);
+QWidget* SettingsView::makeTab(SettingsTab tab, AppModel& model) {
+    switch (tab) {
+    case SettingsTab::general:
+        return new GeneralTab(model);
+    case SettingsTab::opening:
+        return new OpeningTab(model);
+    case SettingsTab::look:
+        return new LookTab(model);
+    case SettingsTab::apps:
+        return new AppsTab(model);
+    case SettingsTab::workspaces:
+        return new WorkspacesTab(model);
+    case SettingsTab::smart:
+        return new SmartTab(model);
+    case SettingsTab::backup:
+        return new BackupTab(model);
+    case SettingsTab::about:
+        return new AboutTab(model);
+    }
+    return new QWidget;
+}
+
+SettingsView::SettingsView(std::optional<SettingsTab> requestedTab, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar_ = new QTabBar;
-    bar_->setDrawBase(false);
-    bar_->setExpanding(false);
-    for (const SettingsTab tab : kTabs)
-        bar_->addTab(QString(title(tab)).replace(u'&', QStringLiteral("&&"))); // no mnemonic
-    bar_->setCurrentIndex(int(tab_));
-    layout->addWidget(bar_, 0, Qt::AlignHCenter);
-    body_ = new PlaceholderView(
-        QStringLiteral("gearshape"), title(tab_),
-        Localized::text(QStringLiteral("These settings are not available in this version yet.")),
-        {780, 540}, false);
-    layout->addWidget(body_, 1);
-    connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0)
-            setTab(SettingsTab(index));
+
+    sidebar_ = new QListWidget;
+    sidebar_->setObjectName(QStringLiteral("sidebar"));
+    sidebar_->setFixedWidth(kSidebarWidth);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setIconSize(QSize(18, 18));
+    sidebar_->setSpacing(1);
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidebar_->setStyleSheet(
+        QStringLiteral("QListWidget { padding: 10px 8px; background: palette(base); "
+                       "border: none; }"
+                       "QListWidget::item { padding: 4px 6px; border-radius: 6px; "
+                       "color: palette(window-text); }"
+                       "QListWidget::item:selected { background: palette(highlight); "
+                       "color: palette(highlighted-text); }"));
+    const QColor symbolColour = palette().color(QPalette::Highlight);
+    for (const SettingsTab t : Enumeration::allCases<SettingsTab>()) {
+        // The symbol turns white with the text on the selected row.
+        QIcon icon = Symbols::icon(symbol(t), symbolColour, 18, 16);
+        icon.addPixmap(Symbols::icon(symbol(t), Qt::white, 18, 16).pixmap(18, 18), QIcon::Selected);
+        auto* item = new QListWidgetItem(icon, title(t));
+        item->setData(Qt::UserRole, int(t));
+        sidebar_->addItem(item);
+    }
+    layout->addWidget(sidebar_);
+
+    auto* detail = new QWidget;
+    detail->setObjectName(QStringLiteral("detail"));
+    detail->setMinimumSize(520, 520);
+    detail_ = new QVBoxLayout(detail);
+    detail_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(detail, 1);
+
+    tab_ = requestedTab.value_or(SettingsTab::general);
+    current_ = makeTab(tab_, AppModel::shared());
+    detail_->addWidget(current_);
+    sidebar_->setCurrentRow(int(tab_));
+    // The list always has exactly one selected tab: a click on empty space
+    // keeps the selection.
+    connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            sidebar_->setCurrentRow(int(tab_));
+        else
+            setTab(SettingsTab(row));
     });
 }
 
 void SettingsView::setTab(SettingsTab tab) {
+    if (sidebar_->currentRow() != int(tab))
+        sidebar_->setCurrentRow(int(tab)); // comes back here through the signal
+    if (tab == tab_ && current_)
+        return;
     tab_ = tab;
-    if (bar_->currentIndex() != int(tab))
-        bar_->setCurrentIndex(int(tab));
-    body_->setHeading(title(tab));
+    QWidget* next = makeTab(tab, AppModel::shared());
+    if (current_) {
+        detail_->replaceWidget(current_, next);
+        current_->hide();
+        current_->deleteLater();
+    } else {
+        detail_->addWidget(next);
+    }
+    current_ = next;
 }
 
 void SettingsView::request(std::optional<SettingsTab> tab) {

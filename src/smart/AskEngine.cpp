@@ -82,11 +82,15 @@ void AskEngine::propose(const QString& question, Proposed done) {
 }
 
 void AskEngine::run(const AskPlan& plan) {
+    open(plan);
+    clear();
+}
+
+void AskEngine::open(const AskPlan& plan) const {
     AppModel& model = AppModel::shared();
     if (plan.gridLayout)
         model.loadSavedLayout(*plan.gridLayout);
     model.open(workspace(plan), std::nullopt);
-    clear();
 }
 
 void AskEngine::save(const AskPlan& plan) {

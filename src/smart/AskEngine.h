@@ -95,6 +95,8 @@ public:
     /// Opens the plan now (switching the grid first when it names a saved
     /// layout), then clears the Ask state.
     void run(const AskPlan& plan);
+    /// Opens the plan as `run` does but leaves the Ask state as it is.
+    void open(const AskPlan& plan) const;
     /// Saves the plan as a workspace (replacing the one it is based on) and
     /// confirms once the file is written, then clears the Ask state. A failed
     /// write shows its error and leaves the plan on show.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velmora {
 
 /// "Ask velmora" for other programs: plans a request as Ask in the launcher
@@ -15,9 +17,11 @@ struct AskVelmoraIntent {
     /// "Open it": also opens the plan as a workspace.
     bool openIt = false;
 
-    /// "<plan name>: <app>, <app>..." or "No matching apps" (then nothing
-    /// opens, whatever `openIt` says). Main thread.
-    QString perform() const;
+    using Answered = std::function<void(const QString& summary)>;
+    /// Plans through the Ask engine and calls `done` once, later, on the main
+    /// thread with "<plan name>: <app>, <app>..." or "No matching apps" (then
+    /// nothing opens, whatever `openIt` says).
+    void perform(Answered done) const;
 };
 
 } // namespace velmora

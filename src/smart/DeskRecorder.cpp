@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "ui/SelfTest.h"
+#include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QSet>
@@ -35,6 +36,20 @@ DeskRecorder::~DeskRecorder() {
 DeskHistory& DeskRecorder::history() {
     flush();
     return history_;
+}
+
+bool DeskRecorder::forget() {
+    QString error;
+    // A snapshot still on its way would make the folder again.
+    if (!history().forget(&error)) {
+        Toast::show(
+            Localized::format(QStringLiteral("Couldn't delete the desk history: %@"), {error}),
+            QStringLiteral("exclamationmark.triangle"), 3.0);
+        return false;
+    }
+    Toast::show(Localized::text(QStringLiteral("Desk history deleted")), QStringLiteral("trash"),
+                1.8);
+    return true;
 }
 
 void DeskRecorder::flush() {

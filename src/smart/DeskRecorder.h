@@ -47,6 +47,11 @@ public:
     /// apps when `hideOthers` is set. Nothing is saved or made active.
     void restore(const DeskSnapshot& snapshot, bool hideOthers);
 
+    /// Deletes the whole history once the writer is done, and confirms with a
+    /// toast. When it cannot be deleted a toast says why and the result is
+    /// false.
+    bool forget();
+
     /// Waits until every snapshot handed to the writer is on disk (at quit).
     void flush();
 

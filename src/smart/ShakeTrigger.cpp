@@ -4,7 +4,6 @@
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
-#include "system/ServiceCalls.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -43,7 +42,6 @@ int ShakeTrigger::monitorCount() const {
 }
 
 void ShakeTrigger::update() {
-    ServiceCalls::note(QStringLiteral("ShakeTrigger.update"));
     removeMonitors();
     const Prefs& prefs = AppModel::shared().prefs();
     if (!prefs.shakeToOpen)

@@ -1,15 +1,19 @@
 #include "system/AppSurfaces.h"
 
 #include "app/AppModel.h"
+#include "app/StatusMenu.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
+#include "onboarding/WelcomeView.h"
 #include "settings/SettingsView.h"
+#include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
-#include "ui/PlaceholderView.h"
+#include "system/ControllerInput.h"
+#include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QCursor>
@@ -63,6 +67,14 @@ void AppSurfaces::updateLauncherTriggers() {
     LauncherController::shared().updateTriggers();
 }
 
+void AppSurfaces::updateShakeTrigger() {
+    ShakeTrigger::shared().update();
+}
+
+void AppSurfaces::updateControllerInput() {
+    ControllerInput::shared().update();
+}
+
 // ----- App icons ---------------------------------------------------------------------
 
 void AppSurfaces::warmIcons() {
@@ -113,26 +125,31 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
         WindowManager::show(ID::timeMachine, localized("Time machine"), true, false,
                             [] { return new TimeMachineView; });
     } else if (request.as<WindowRequest::Welcome>()) {
-        WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true, [] {
-            return new PlaceholderView(
-                QStringLiteral("square.grid.3x3.fill"), localized("Welcome to velmora"),
-                localized("Open the launcher with its hot key or from the menu-bar item. The "
-                          "guided tour is not available in this version yet."),
-                {640, 580}, false);
-        });
+        WindowManager::show(ID::welcome, localized("Welcome to velmora"), false, true,
+                            [] { return new WelcomeView(0); });
+        // The tour comes first: above the launcher, with the keyboard.
+        if (QWidget* window = WindowManager::window(ID::welcome)) {
+            window->raise();
+            window->activateWindow();
+        }
     } else if (const auto* uninstall = request.as<WindowRequest::Uninstall>()) {
-        const QString name = uninstall->name;
-        WindowManager::show(ID::uninstall, localized("Uninstall ") + name, false, false, [name] {
-            return new PlaceholderView(
-                QStringLiteral("trash"), name,
-                localized("Uninstalling apps is not available in this version yet."), {560, 480},
-                false);
-        });
+        AppModel& model = AppModel::shared();
+        const auto app = model.apps().constFind(uninstall->bundleID);
+        if (app == model.apps().constEnd())
+            return;
+        const InstalledApp chosen = *app;
+        WindowManager::show(
+            ID::uninstall, Localized::format(QStringLiteral("Uninstall %@"), {uninstall->name}),
+            false, false, [&model, chosen] { return new UninstallView(model, chosen); });
     }
 }
 
 void AppSurfaces::closeWindow(WindowManager::ID id) {
     WindowManager::close(id);
+}
+
+void AppSurfaces::updateTrayIcon() {
+    StatusMenu::shared().install();
 }
 
 void AppSurfaces::toggleMiniLauncher(const QRect& trayIcon) {

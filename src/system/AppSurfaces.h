@@ -9,9 +9,9 @@ namespace velmora {
 
 /// The app's real surfaces: the launcher panel of `LauncherController`, the
 /// app's own windows through `WindowManager` (each built by its view), the
-/// icon cache and the tray's mini launcher. The entry installs one; the
-/// tests install one too, so that the model's operations reach real views
-/// unless a test records them instead.
+/// icon cache, the launcher's triggers, the tray icon and its mini launcher. The entry installs
+/// one; the tests install one too, so that the model's operations reach real views unless a test
+/// records them instead.
 ///
 /// A new window plugs in here: its case in `WindowRequest` and its branch in
 /// `showWindow`, which builds its view and hands an open one the request.
@@ -29,12 +29,15 @@ public:
     void rebuildLauncher() override;
     void showFirstPage() override;
     void updateLauncherTriggers() override;
+    void updateShakeTrigger() override;
+    void updateControllerInput() override;
 
     void warmIcons() override;
     void reloadIcons() override;
 
     void showWindow(const WindowRequest& request) override;
     void closeWindow(WindowManager::ID id) override;
+    void updateTrayIcon() override;
     void toggleMiniLauncher(const QRect& anchor) override;
     void closeMiniLauncher() override;
 

@@ -314,7 +314,7 @@ void CloudSync::apply(const Envelope& envelope) {
     AppModel& model = AppModel::shared();
     const QString reason = Localized::format(QStringLiteral("Synced from %@"), {envelope.device});
     if (model.persist())
-        backUpWorkspaces(reason);
+        model.backUpWorkspaces(reason);
     QString error;
     if (model.adoptSetup(envelope.backup, reason, &error)) {
         setApplied(envelope.saved);
@@ -328,23 +328,6 @@ void CloudSync::apply(const Envelope& envelope) {
                     QStringLiteral("exclamationmark.triangle"), 3.0);
     }
     applying_ = false;
-}
-
-void CloudSync::backUpWorkspaces(const QString& reason) {
-    const QString history = VelmoraPaths::workspacesHistory();
-    const QString name =
-        BoardStore::historyFileName(Dates::millisecondsSince1970(Clock::current().now()), reason);
-    // A backup that cannot be written is noted; the pull goes on, as the
-    // layout it replaces is kept in the layout history all the same.
-    if (QString error;
-        !Workspace::save(AppModel::shared().workspaces(), QDir(history).filePath(name), &error)) {
-        qWarning("velmora: the workspaces could not be kept before a sync replaced them: %s",
-                 qPrintable(error));
-        return;
-    }
-    const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
-    for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
-        QFile::remove(backups[i].url);
 }
 
 void CloudSync::runPush() {

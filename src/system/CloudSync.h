@@ -77,8 +77,6 @@ public:
 
     /// Largest setup file read.
     static constexpr qint64 kMaxFileBytes = 16LL * 1024 * 1024;
-    /// Workspace lists kept from before a sync replaced them.
-    static constexpr int kWorkspaceBackups = 20;
     static constexpr int kPushDelayMs = 3000;
     static constexpr int kPullIntervalMs = 120 * 1000;
     /// User-defaults key: the "saved" time (seconds since 1970) of the last
@@ -147,7 +145,6 @@ private:
     void runPush();
     void pushed(const PushResult& result);
     void apply(const Envelope& envelope);
-    void backUpWorkspaces(const QString& reason);
     void jobDone();
     void setApplied(const QDateTime& saved);
 

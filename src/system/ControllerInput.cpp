@@ -6,7 +6,6 @@
 #include "launcher/LauncherState.h"
 #include "platform/GameControllers.h"
 #include "platform/Platform.h"
-#include "system/ServiceCalls.h"
 
 #include <QDir>
 #include <QFileSystemWatcher>
@@ -55,7 +54,6 @@ ControllerInput::ControllerInput()
 ControllerInput::~ControllerInput() = default;
 
 void ControllerInput::update() {
-    ServiceCalls::note(QStringLiteral("ControllerInput.update"));
     if (!AppModel::shared().prefs().gameController) {
         pump_->stop();
         settle_->stop();

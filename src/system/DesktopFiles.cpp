@@ -59,7 +59,28 @@ QString entryName() {
 }
 
 QStringList mimeTypes() {
-    return {QStringLiteral("x-scheme-handler/velmora")};
+    return {QStringLiteral("x-scheme-handler/velmora"), setupMimeType()};
+}
+
+QString setupMimeType() {
+    return QStringLiteral("application/x-velmora-setup");
+}
+
+QString mimePackageText() {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<mime-info "
+                          "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"%1\">\n"
+                          "    <comment>velmora setup</comment>\n"
+                          "    <sub-class-of type=\"application/json\"/>\n"
+                          "    <glob pattern=\"*.velmora\"/>\n"
+                          "  </mime-type>\n"
+                          "</mime-info>\n")
+        .arg(setupMimeType());
+}
+
+QString mimePackageRelativePath() {
+    return QStringLiteral("mime/packages/") + SessionBus::kService + QStringLiteral(".xml");
 }
 
 QString entryText(const QString& program) {
@@ -138,6 +159,16 @@ bool install(const QString& program, QStringList* report) {
             say(QStringLiteral("%1: removed (replaced by %2)").arg(older, entryName()));
         else
             say(QStringLiteral("%1: could not be removed").arg(older));
+    }
+
+    // The setup file's type; the desktop reads it once `update-mime-database`
+    // has run over "$XDG_DATA_HOME/mime" (scripts/run does).
+    const QString mime = home.filePath(mimePackageRelativePath());
+    if (const QString done = put(mime, mimePackageText(), &error); !done.isEmpty()) {
+        say(QStringLiteral("%1: %2").arg(mime, done));
+    } else {
+        say(QStringLiteral("%1: not written: %2").arg(mime, error));
+        ok = false;
     }
 
     const QString plugin = home.filePath(QStringLiteral("krunner/dbusplugins/") + entryName());

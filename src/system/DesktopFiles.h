@@ -12,8 +12,16 @@ namespace velmora::DesktopFiles {
 /// "com.zorvane.velmora.desktop", named after the app's bus name.
 QString entryName();
 
-/// The MIME types the entry handles (it opens them through `program`).
+/// The MIME types the entry handles (it opens them through `program`): its
+/// link scheme and the setup file.
 QStringList mimeTypes();
+
+/// "application/x-velmora-setup": setup files ("*.velmora").
+QString setupMimeType();
+/// The shared-mime-info package declaring the setup file's type.
+QString mimePackageText();
+/// Where that package goes inside a data folder ("mime/packages/…").
+QString mimePackageRelativePath();
 
 /// The application entry for `program`: visible, opening its links and
 /// files, with one action per ready-made shortcut that needs no workspace;
@@ -30,7 +38,8 @@ QString gnomeProviderText();
 QString gnomeProviderRelativePath();
 
 /// Writes the entry into "$XDG_DATA_HOME/applications" (removing the older
-/// "velmora.desktop" this app wrote there), KRunner's plugin into
+/// "velmora.desktop" this app wrote there), the setup file's type into
+/// "$XDG_DATA_HOME/mime/packages", KRunner's plugin into
 /// "$XDG_DATA_HOME/krunner/dbusplugins", and GNOME Shell's provider file into
 /// the first folder of $XDG_DATA_DIRS that can take it (GNOME Shell reads
 /// only those). Files already as they should be are left alone. Each line of

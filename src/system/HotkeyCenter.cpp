@@ -98,13 +98,14 @@ void HotkeyCenter::releaseHeld() {
             releaseHandler(name);
 }
 
-void HotkeyCenter::setSuspended(bool suspended) {
+void HotkeyCenter::setSuspended(bool suspended, bool registerAgain) {
     suspended_ = suspended;
     if (suspended) {
         unregisterAll();
         releaseHeld();
-    } else
+    } else if (registerAgain) {
         registerTable(last_);
+    }
 }
 
 void HotkeyCenter::received(std::uint32_t number, bool released) {

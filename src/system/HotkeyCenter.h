@@ -63,9 +63,10 @@ public:
     static QString refusedText();
 
     /// While true no hot key is registered: setting it to true removes them
-    /// all, setting it to false registers the remembered table again.
+    /// all, setting it to false registers the remembered table again unless
+    /// `registerAgain` is false (the caller registers a new table at once).
     bool suspended() const { return suspended_; }
-    void setSuspended(bool suspended);
+    void setSuspended(bool suspended, bool registerAgain = true);
 
     /// The table of the latest `registerTable`, kept while suspended.
     const Table& last() const { return last_; }

@@ -184,8 +184,14 @@ void IntentsAdaptor::OpenTimeMachine() {
     OpenTimeMachineIntent{}.perform();
 }
 
-QString IntentsAdaptor::Ask(const QString& request, bool openIt) {
-    return AskVelmoraIntent{request, openIt}.perform();
+QString IntentsAdaptor::Ask(const QString& request, bool openIt, const QDBusMessage& message) {
+    // Planning may ask the language model: the answer follows when it is in.
+    message.setDelayedReply(true);
+    AskVelmoraIntent{request, openIt}.perform(
+        [connection = connection_, message](const QString& summary) mutable {
+            connection.send(message.createReply(summary));
+        });
+    return {};
 }
 
 void IntentsAdaptor::SetFocusFilter(const QStringList& folders, const QStringList& workspaces,

@@ -107,7 +107,7 @@ public slots:
     void CloseWorkspace();
     void OpenFolder(const QString& folder, const QDBusMessage& message);
     void OpenTimeMachine();
-    QString Ask(const QString& request, bool openIt);
+    QString Ask(const QString& request, bool openIt, const QDBusMessage& message);
     void SetFocusFilter(const QStringList& folders, const QStringList& workspaces,
                         const QString& only, const QDBusMessage& message);
     /// Every saved workspace for an empty text, else those the text matches

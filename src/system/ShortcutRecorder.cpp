@@ -69,7 +69,9 @@ void ShortcutRecorder::stop() {
     }
     if (recording_) {
         recording_ = false;
-        HotkeyCenter::shared().setSuspended(false);
+        // The model's table, with what was just recorded, is registered
+        // once; the table from before the recording is not put back first.
+        HotkeyCenter::shared().setSuspended(false, false);
         AppModel::shared().registerShortcuts();
     }
     recording_ = false;

@@ -9,39 +9,37 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
+#include "onboarding/WelcomeView.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocations.h"
+#include "settings/SettingsView.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "smart/TimeMachineView.h"
+#include "smart/VoiceCommander.h"
+#include "smart/VoiceHUDView.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
+#include "system/SpotlightIndex.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
+#include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora::Snapshots {
 namespace {
 
-// Views that other parts of the app have not built yet; each line below
-// that names one stands where its shot goes.
-const char* const kSettings = "the settings window";
-const char* const kUninstall = "the uninstall window";
-const char* const kWelcome = "the welcome tour";
-const char* const kVoicePanel = "the voice panel";
-
 const QSize kFull{1512, 982};
 const QSize kWindowed{1100, 800};
 constexpr double kWindowSettle = 0.35;
 constexpr double kSmallSettle = 0.2;
-
-void skip(const QString& name, const char* view) {
-    Snapshots::skip(name, QString::fromUtf8(view));
-}
 
 /// A launcher scene at full size.
 void grid(const QString& name, const Configure& configure = {}) {
@@ -195,6 +193,36 @@ ViewFactory timeMachine() {
     return [] { return onWindowBackground(new TimeMachineView); };
 }
 
+/// The uninstall window of the demo app with the staged leftovers (the
+/// paths need not exist: nothing is scanned).
+ViewFactory uninstallWindow() {
+    return [] {
+        const QString library =
+            Platform::get<SystemLocations>().home() + QStringLiteral("/Library");
+        UninstallView::Demo demo;
+        demo.appBytes = 412'000'000;
+        demo.items = {
+            {library + QStringLiteral("/Application Support/") + kDemoAppName,
+             localized("Application Support"), 184'320'000},
+            {library + QStringLiteral("/Caches/") + kDemoBundleID, localized("Caches"), 52'400'000},
+            {library + QStringLiteral("/Preferences/") + kDemoBundleID + QStringLiteral(".plist"),
+             localized("Preferences"), 12'288},
+            {library + QStringLiteral("/Saved Application State/") + kDemoBundleID +
+                 QStringLiteral(".savedState"),
+             localized("Saved state"), 98'304},
+        };
+        AppModel& model = AppModel::shared();
+        const auto found = model.apps().constFind(kDemoBundleID);
+        const InstalledApp app =
+            found != model.apps().constEnd()
+                ? *found
+                : InstalledApp{kDemoBundleID, kDemoAppName,
+                               Platform::get<SystemLocations>().resolve(
+                                   QStringLiteral("/Applications/Pixel Studio.app"))};
+        return onWindowBackground(new UninstallView(model, app, demo));
+    };
+}
+
 ViewFactory toast(const char* text, const char* symbol) {
     return [text, symbol] {
         // The toast follows the appearance the shot draws in.
@@ -203,32 +231,82 @@ ViewFactory toast(const char* text, const char* symbol) {
     };
 }
 
-/// The settings shots of every tab: skipped while the settings window is not built.
+ViewFactory settingsWindow(SettingsTab tab) {
+    return [tab] { return onWindowBackground(new SettingsView(tab)); };
+}
+
+/// The voice panel in `state`, having heard `heard`.
+ViewFactory voicePanel(const VoiceCommander::State& state, const char* heard) {
+    return [state, heard] {
+        VoiceCommander& voice = VoiceCommander::shared();
+        voice.setState(state);
+        voice.setHeard(QString::fromUtf8(heard));
+        return new VoiceHUDView;
+    };
+}
+
+/// The voice panel listening, done and failed; idle again afterwards.
+void voiceShots(bool full) {
+    const QSizeF size(360, 72);
+    const char* const heard = "velmora, open Safari";
+    const auto listening = voicePanel(VoiceCommander::State::listening(), heard);
+    if (!full) {
+        shot(QStringLiteral("90-voice-listening"), size, false, true, kSmallSettle, listening);
+    } else {
+        both(QStringLiteral("90-voice-listening"), size, kSmallSettle, listening);
+        shot(QStringLiteral("91-voice-done"), size, true, true, kSmallSettle,
+             voicePanel(VoiceCommander::State::done(
+                            Localized::format(QStringLiteral("Opening %@"), {"Safari"})),
+                        heard));
+        both(QStringLiteral("92-voice-failed"), size, kSmallSettle,
+             voicePanel(VoiceCommander::State::failed(Localized::text(QStringLiteral(
+                            "No microphone found: check your desktop's sound settings"))),
+                        ""));
+    }
+    VoiceCommander::shared().setState(VoiceCommander::State::idle());
+    VoiceCommander::shared().setHeard(QString());
+}
+
+/// The settings shots of every tab in a tall picture that shows the whole
+/// tab; the full pass also draws each in the window's size, light and dark.
 void settingsShots(bool full) {
-    // The tabs in their order, by the names their shots carry.
-    const char* const tabs[] = {"general",    "opening", "look",   "apps",
-                                "workspaces", "smart",   "backup", "about"};
+    const QSizeF window(SettingsView::kWidth, SettingsView::kHeight);
+    const QSizeF tall(SettingsView::kWidth, 1500);
     int i = 0;
-    for (const char* tab : tabs) {
-        const QString name = QStringLiteral("4%1-settings-%2").arg(i++).arg(QLatin1String(tab));
-        if (!full)
-            skip(name, kSettings);
-        skip(name + QStringLiteral("-full"), kSettings);
+    for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
+        const QString name =
+            QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
+        // What the Apps and Smart tabs list: two hidden apps and a name of
+        // the user's own; search counts.
+        AppModel& model = AppModel::shared();
+        const Board board = model.board();
+        if (tab == SettingsTab::apps) {
+            Board staged = board;
+            QStringList ids = model.apps().keys();
+            std::sort(ids.begin(), ids.end());
+            for (const QString& id : ids.mid(0, 2))
+                staged.hidden.insert(id);
+            if (ids.size() > 2)
+                staged.renames.insert(ids[2], QStringLiteral("My notes"));
+            model.setBoard(staged);
+        }
+        if (tab == SettingsTab::smart)
+            SpotlightIndex::shared().setIndexed({3, 4});
+        if (full)
+            both(name, window, kWindowSettle, settingsWindow(tab));
+        shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
+        model.setBoard(board);
     }
 }
 
+/// The welcome tour on each of its steps, the illustration assembled.
 void welcomeShots() {
-    for (int i = 0; i < 3; ++i)
-        skip(QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1), kWelcome);
+    for (int i = 0; i < WelcomeView::stepCount(); ++i)
+        shot(QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1), std::nullopt, false, true,
+             kWindowSettle, [i] { return onWindowBackground(new WelcomeView(i, 10.0)); });
 }
 
 } // namespace
-
-void skip(const QString& name, const QString& view) {
-    output().skipped.append(name);
-    std::fprintf(stderr, "snapshot: skipped %s: %s is not built yet\n", qPrintable(name),
-                 qPrintable(view));
-}
 
 void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
               const std::optional<HabitDetector::Habit>& habit) {
@@ -299,7 +377,7 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
 
     // ----- The app's windows --------------------------------------------------
     both(QStringLiteral("30-mini-launcher"), std::nullopt, kWindowSettle, miniLauncher());
-    settingsShots(false);
+    settingsShots(true);
     both(QStringLiteral("50-workspaces-editor"), QSizeF(900, 700), kWindowSettle,
          workspacesWindow(writingID()));
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
@@ -311,14 +389,13 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
     both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
-    DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
+    // Screenshot data in a folder of its own: what is not removed only shows.
+    (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
     both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
-    skip(QStringLiteral("57-uninstall"), kUninstall);
+    both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
     welcomeShots();
     demoState(apps, workspaces);
-    skip(QStringLiteral("90-voice-listening"), kVoicePanel);
-    skip(QStringLiteral("91-voice-done"), kVoicePanel);
-    skip(QStringLiteral("92-voice-failed"), kVoicePanel);
+    voiceShots(true);
     both(QStringLiteral("93-toast"), std::nullopt, kSmallSettle,
          toast("Saved workspace “Client call”", "square.and.arrow.down"));
     shot(QStringLiteral("94-toast-long"), std::nullopt, true, true, kSmallSettle,
@@ -348,13 +425,13 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     demoState(apps, workspaces);
     shot(QStringLiteral("30-mini-launcher"), std::nullopt, false, true, kWindowSettle,
          miniLauncher());
-    settingsShots(true);
+    settingsShots(false);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
     shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
          timeMachine());
     welcomeShots();
-    skip(QStringLiteral("90-voice-listening"), kVoicePanel);
+    voiceShots(false);
 }
 
 } // namespace velmora::Snapshots

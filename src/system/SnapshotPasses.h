@@ -23,9 +23,4 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
 void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
                   const std::optional<HabitDetector::Habit>& habit);
 
-/// Records a shot whose view this build does not have and says so in one
-/// line on the standard error: "snapshot: skipped <name>: <view> is not
-/// built yet".
-void skip(const QString& name, const QString& view);
-
 } // namespace velmora::Snapshots

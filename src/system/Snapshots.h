@@ -29,8 +29,6 @@ struct Output {
     QStringList blank;
     /// File names that could not be written, in shot order.
     QStringList failed;
-    /// Shots left out because their view does not exist in this build.
-    QStringList skipped;
 };
 
 /// The output of the run under way.

@@ -4,7 +4,6 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "system/ServiceCalls.h"
 #include "ui/Brand.h"
 #include "ui/SelfTest.h"
 
@@ -23,7 +22,7 @@ namespace {
 
 const char* const kNames[] = {"welcome", "settings", "workspaces", "uninstall", "timeMachine"};
 
-void closed(ID id);
+void closed(ID id, bool byRequest);
 
 /// A titled top-level window around one root view; its accepted close is
 /// handled before `close()` returns.
@@ -36,16 +35,26 @@ public:
         layout->addWidget(view);
     }
     QWidget* view() const { return view_; }
+    /// Closes the window as the app asks it to (not as a quit does).
+    void closeOnRequest() {
+        requested_ = true;
+        close();
+        requested_ = false;
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         QWidget::closeEvent(event);
+        // The close button comes from the window system (a spontaneous
+        // event); a quit closes every window with plain events, and that is
+        // no choice of the user's.
         if (event->isAccepted())
-            closed(id_);
+            closed(id_, requested_ || event->spontaneous());
     }
 
 private:
     ID id_;
+    bool requested_ = false;
     QWidget* view_;
 };
 
@@ -145,14 +154,15 @@ void saveAllOnQuit() {
     });
 }
 
-void closed(ID id) {
+void closed(ID id, bool byRequest) {
     ManagedWindow* window = windows().take(int(id));
     if (window) {
         saveFrame(id, *window);
         // Deleted once the close has unwound; the table no longer holds it.
         window->deleteLater();
     }
-    AppModel::shared().windowClosed(id);
+    if (byRequest)
+        AppModel::shared().windowClosed(id);
 }
 
 } // namespace
@@ -174,7 +184,6 @@ QString autosaveName(ID id) {
 
 void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
           const std::function<QWidget*()>& content) {
-    ServiceCalls::note(QStringLiteral("WindowManager.show.") + rawValue(id));
     if (SelfTest::headless)
         return;
     if (ManagedWindow* open = windows().value(int(id))) {
@@ -213,9 +222,8 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
 }
 
 void close(ID id) {
-    ServiceCalls::note(QStringLiteral("WindowManager.close.") + rawValue(id));
     if (ManagedWindow* window = windows().value(int(id)))
-        window->close();
+        window->closeOnRequest();
 }
 
 bool isOpen(ID id) {

@@ -14,7 +14,8 @@ namespace velmora {
 /// uninstall, time machine), at most one per identity: asking for an open
 /// one brings it forward instead of building a second. Each window
 /// remembers its frame in the user defaults under "velmora." followed by its
-/// identity and tells `AppModel::windowClosed` when it closes. While the
+/// identity and tells `AppModel::windowClosed` when it is closed by its
+/// close button or `close` (not when the app quits). While the
 /// headless self test runs no window is opened. Main thread only.
 namespace WindowManager {
 

@@ -25,6 +25,15 @@ double Spring::settleTime() const {
     return std::min(3.0, std::log(1000 * spread) / (zeta * omega));
 }
 
+double Spring::restTime(double tolerance) const {
+    const double limit = settleTime();
+    double last = 0;
+    for (double t = 0; t <= limit; t += 0.001)
+        if (std::fabs(1 - value(t)) > tolerance)
+            last = t;
+    return std::min(limit, last + 0.001);
+}
+
 Animator::Animator(Spring spring, double initial, QObject* parent)
     : QObject(parent), spring_(true), curve_(spring), seconds_(spring.settleTime()),
       value_(initial), from_(initial), to_(initial) {
@@ -59,6 +68,11 @@ void Animator::setCurve(Spring spring) {
     curve_ = spring;
     seconds_ = spring.settleTime();
     animation_.setEasingCurve(QEasingCurve::Linear);
+}
+
+void Animator::setCurve(Spring spring, double tolerance) {
+    setCurve(spring);
+    seconds_ = spring.restTime(tolerance);
 }
 
 void Animator::setCurve(double seconds, QEasingCurve::Type easing) {

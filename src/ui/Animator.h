@@ -16,6 +16,9 @@ struct Spring {
     double value(double t) const;
     /// When the spring has come within 0.1 % of its end.
     double settleTime() const;
+    /// When the spring has come to stay within `tolerance` (a fraction of
+    /// the way) of its end: the last time it is farther, to the millisecond.
+    double restTime(double tolerance) const;
 };
 
 /// Moves one number towards a target, with a spring or an ease-out curve,
@@ -32,6 +35,9 @@ public:
     void setTarget(double target);
     /// The curve of the next change: a spring, or `easing` over `seconds`.
     void setCurve(Spring spring);
+    /// A spring that ends once within `tolerance` (a fraction of the way)
+    /// of its target, where the rest of its way cannot be seen.
+    void setCurve(Spring spring, double tolerance);
     void setCurve(double seconds, QEasingCurve::Type easing);
     /// Jumps to the target at once.
     void finish();

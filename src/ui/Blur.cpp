@@ -7,21 +7,25 @@
 namespace velmora::Blur {
 namespace {
 
-/// One box pass of half-width `r` along rows (horizontal) or columns.
+/// One box pass of half-width `r` along rows (horizontal) or columns. The
+/// pixels are reached through one pointer and the line stride: asking the
+/// image for each line on every pixel costs more than the blur itself.
 void boxPass(QImage& image, int r, bool horizontal) {
     const int w = image.width();
     const int h = image.height();
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
+    auto* bits = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
+    // Pixel i of line l sits `step` apart from pixel i + 1.
+    const qsizetype step = horizontal ? 1 : stride;
+    const qsizetype lineStep = horizontal ? stride : 1;
     std::vector<quint32> line(static_cast<size_t>(length));
     const int window = 2 * r + 1;
     for (int l = 0; l < lines; ++l) {
-        const auto at = [&](int i) -> quint32& {
-            auto* row = reinterpret_cast<quint32*>(image.scanLine(horizontal ? l : i));
-            return row[horizontal ? i : l];
-        };
+        quint32* first = bits + l * lineStep;
         for (int i = 0; i < length; ++i)
-            line[size_t(i)] = at(i);
+            line[size_t(i)] = first[i * step];
         int sum[4] = {0, 0, 0, 0};
         const auto add = [&](quint32 p, int sign) {
             for (int c = 0; c < 4; ++c)
@@ -34,7 +38,7 @@ void boxPass(QImage& image, int r, bool horizontal) {
             quint32 p = 0;
             for (int c = 0; c < 4; ++c)
                 p |= quint32(sum[c] / window) << (8 * c);
-            at(i) = p;
+            first[i * step] = p;
             add(clampAt(i + r + 1), 1);
             add(clampAt(i - r), -1);
         }

@@ -1,5 +1,6 @@
 #include "ui/Toast.h"
 
+#include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -72,11 +74,25 @@ ToastView::ToastView(QString text, QString symbol, bool dark)
       text_(std::move(text)), symbol_(std::move(symbol)), dark_(dark) {
     wraps_ = QFontMetricsF(textFont()).horizontalAdvance(text_) > kWrapWidth;
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositing manager a translucent window shows black where
+    // it is clear: the toast is then an opaque shape cut out by a mask.
+    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
+    opaque_ = overlays && !overlays->compositing();
+    setAttribute(Qt::WA_TranslucentBackground, !opaque_);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(text_);
     resize(sizeHint());
+    if (opaque_)
+        setMask(QRegion(shapePath().toFillPolygon().toPolygon()));
+}
+
+QPainterPath ToastView::shapePath() const {
+    const QRectF shape = shapeRect();
+    const double radius = wraps_ ? 18.0 : shape.height() / 2.0;
+    QPainterPath path;
+    path.addRoundedRect(shape, radius, radius);
+    return path;
 }
 
 QSizeF ToastView::textSize() const {
@@ -103,17 +119,18 @@ void ToastView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = shapeRect();
     const double radius = wraps_ ? 18.0 : shape.height() / 2.0;
-    QPainterPath path;
-    path.addRoundedRect(shape, radius, radius);
+    const QPainterPath path = shapePath();
 
-    // Soft shadow: black at 18 %, offset 4 points down, spread over the margin.
-    for (int i = kOuter; i > 0; i -= 2) {
+    // Soft shadow: black at 18 %, offset 4 points down, spread over the
+    // margin; nothing blends it without a compositor.
+    for (int i = kOuter; i > 0 && !opaque_; i -= 2) {
         QPainterPath blur;
         blur.addRoundedRect(shape.adjusted(-i / 2.0, -i / 2.0 + 4, i / 2.0, i / 2.0 + 4),
                             radius + i / 2.0, radius + i / 2.0);
         p.fillPath(blur, QColor(0, 0, 0, int(255 * 0.18 / (kOuter / 2))));
     }
-    p.fillPath(path, dark_ ? QColor(40, 40, 44, 225) : QColor(248, 248, 250, 225));
+    const int alpha = opaque_ ? 255 : 225;
+    p.fillPath(path, dark_ ? QColor(40, 40, 44, alpha) : QColor(248, 248, 250, alpha));
     p.setPen(QPen(QColor(255, 255, 255, int(255 * 0.12)), 1.0));
     p.drawPath(path);
 

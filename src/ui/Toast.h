@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QPainterPath;
 class QTimer;
 
 namespace velmora {
@@ -21,6 +22,9 @@ public:
     bool wraps() const { return wraps_; }
     const QString& text() const { return text_; }
     const QString& symbol() const { return symbol_; }
+    /// True when no compositor blends translucent windows: the toast is
+    /// then opaque and takes its shape from a window mask.
+    bool opaque() const { return opaque_; }
     QSize sizeHint() const override;
 
     /// Width of the text column when the text wraps.
@@ -31,12 +35,14 @@ protected:
 
 private:
     QRectF shapeRect() const;
+    QPainterPath shapePath() const;
     QSizeF textSize() const;
 
     QString text_;
     QString symbol_;
     bool dark_;
     bool wraps_;
+    bool opaque_ = false;
 };
 
 /// Short, passive status messages near the top of the screen under the

@@ -30,6 +30,9 @@ public:
     /// Grabs and blurs the desktop under `area` (call before showing).
     /// False when nothing could be grabbed: the dim look is used.
     bool capture(const QRect& area);
+    /// Lets the picture go (a screen's worth of pixels) until the next
+    /// `capture()`; the dim look stands in meanwhile.
+    void release() { blurred_ = QImage(); }
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return blurred_.isNull(); }
     /// The blurred picture; null when dimmed.

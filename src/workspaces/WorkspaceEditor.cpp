@@ -452,7 +452,7 @@ void WorkspaceEditor::refresh() {
     icon_->setCurrentIndex(int(symbols.indexOf(w.symbol)));
     shortcut_->refresh();
     caption_->setText(Localized::text(QStringLiteral(
-                          "Also from the grid, the menu bar, Ctrl+1–9 in velmora, or ")) +
+                          "Also from the grid, the tray icon, Ctrl+1–9 in velmora, or ")) +
                       link(QStringLiteral("workspace"), w.name));
     if (!shown_ || shown_->items != w.items)
         rebuildItems(w);

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -37,8 +39,26 @@ QToolButton* barButton(const QString& symbol, const QString& label) {
     return button;
 }
 
-QLabel* text(const QString& content, double scale = 1.0, bool secondary = false) {
-    auto* label = new QLabel(content);
+/// A wrapped label that asks its layout for as many lines as its text takes
+/// at the width it is given, in the font it has now. A box layout asks each
+/// item for its height at the layout's whole width, wider than a label of
+/// limited width: the label then got too few lines and its text was cut.
+class WrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int heightForWidth(int width) const override {
+        return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    }
+    QSize sizeHint() const override {
+        const QSize hint = QLabel::sizeHint();
+        const int width = std::max(minimumWidth(), std::min(hint.width(), maximumWidth()));
+        return {width, heightForWidth(width)};
+    }
+};
+
+template <typename Label = QLabel>
+Label* text(const QString& content, double scale = 1.0, bool secondary = false) {
+    auto* label = new Label(content);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (scale != 1.0) {
@@ -118,18 +138,14 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
     QLabel* title = text(Localized::text(QStringLiteral("No workspace selected")), 1.4);
     title->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(title);
-    QLabel* description = text(
+    QLabel* description = text<WrappedLabel>(
         Localized::text(QStringLiteral(
             "A workspace opens your apps, files and links for one task, and can put their windows "
             "where you like them.")),
         1.0, true);
+    description->setObjectName(QStringLiteral("emptyDescription"));
     description->setAlignment(Qt::AlignCenter);
-    // A wrapped label placed with an alignment gets its one-line size hint,
-    // which cut the text to a line and a half: it is as tall as its lines
-    // at its width.
     description->setFixedWidth(420);
-    description->ensurePolished();
-    description->setFixedHeight(description->heightForWidth(420));
     emptyLayout->addWidget(description, 0, Qt::AlignHCenter);
     auto* newButton = new BrandButton(Localized::text(QStringLiteral("New workspace")));
     newButton->setObjectName(QStringLiteral("emptyAdd"));

@@ -7,7 +7,6 @@
 #include "smart/VoiceCommander.h"
 #include "support/ModelFixture.h"
 #include "system/HotkeyCenter.h"
-#include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 
 #include <QCoreApplication>
@@ -43,7 +42,6 @@ protected:
         kept.name = QStringLiteral("Writing");
         model.setWorkspaces({kept});
         model.registerShortcuts();
-        ServiceCalls::clear();
         return model;
     }
     void type(const Shortcut& s, bool down = true, bool up = true) {

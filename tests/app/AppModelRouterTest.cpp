@@ -4,7 +4,6 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
@@ -49,7 +48,6 @@ protected:
         for (const auto id : {WindowManager::ID::settings, WindowManager::ID::timeMachine})
             WindowManager::close(id);
         ModelFixture::clearToast();
-        ServiceCalls::clear();
         focusBefore = TriggerCenter::shared().lastFocus();
     }
     QString focusBefore;

@@ -3,6 +3,7 @@
 #include "core/base/FileIO.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/VelmoraPaths.h"
+#include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "support/CountingBundleReader.h"
 #include "support/ModelFixture.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -204,6 +204,60 @@ TEST_F(AppModelScanTest, ARealInstallIntoASubfolderStartsTheRescan) {
     fireTimer(model.rescanTimer());
     f.settle();
     EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));
+}
+
+// Folders of desktop entries that do not exist at start are waited for from
+// the nearest folder above them, however deep the missing part is, and
+// watched as soon as they appear.
+TEST_F(AppModelScanTest, EntryFoldersMadeAfterStartAreFollowed) {
+    PlatformScope<FolderWatcher> realWatcher(std::make_shared<LocalFolderWatcher>());
+    PlatformScope<DesktopApps> entries(
+        std::make_shared<GioDesktopApps>(std::chrono::milliseconds(0)));
+    // TempHome puts both back.
+    const QString system = f.home.file(QStringLiteral("system"));
+    qputenv("XDG_DATA_DIRS", (system + QStringLiteral("/data")).toUtf8());
+    const QString user = f.home.file(QStringLiteral("user"));
+    qputenv("XDG_DATA_HOME", user.toUtf8());
+    seeWelcome(f);
+    AppModel& model = f.start();
+    const auto write = [](const QString& folder, const char* name) {
+        ASSERT_TRUE(FileIO::writeAtomically(
+            folder + QStringLiteral("/%1.desktop").arg(QLatin1String(name)),
+            QByteArray("[Desktop Entry]\nType=Application\nExec=true\nName=") + name + "\n"));
+    };
+    const auto rescanned = [&] {
+        if (!waitUntil([&] { return model.rescanTimer().isActive(); }))
+            return false;
+        fireTimer(model.rescanTimer());
+        f.settle();
+        return true;
+    };
+
+    // The user's folder, right below a folder that exists.
+    ASSERT_TRUE(QFileInfo(user).isDir()); // the app keeps its own files there
+    ASSERT_TRUE(QDir().mkpath(user + QStringLiteral("/applications")));
+    write(user + QStringLiteral("/applications"), "first");
+    ASSERT_TRUE(rescanned());
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("first")));
+
+    // A system folder two levels down: the watch follows the first level,
+    // then the rest appears at once.
+    ASSERT_TRUE(QDir().mkpath(system));
+    ASSERT_TRUE(waitUntil([&] { return model.watchedFolders().contains(system); }));
+    EXPECT_FALSE(model.rescanTimer().isActive());
+    ASSERT_TRUE(QDir().mkpath(system + QStringLiteral("/data/applications")));
+    write(system + QStringLiteral("/data/applications"), "second");
+    ASSERT_TRUE(rescanned());
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("second")));
+
+    // Both are watched now: a later entry is noticed.
+    ASSERT_TRUE(waitUntil([&] {
+        return model.watchedFolders().contains(user + QStringLiteral("/applications")) &&
+               model.watchedFolders().contains(system + QStringLiteral("/data/applications"));
+    }));
+    write(user + QStringLiteral("/applications"), "third");
+    ASSERT_TRUE(rescanned());
+    EXPECT_TRUE(model.apps().contains(QStringLiteral("third")));
 }
 
 TEST_F(AppModelScanTest, ARescanSavesInTheBackgroundInOrderAndNothingIsLost) {

@@ -2,11 +2,11 @@
 
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
+#include "core/base/Uuid.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,30 +105,33 @@ TEST(AppModelServicesTest, InstallCommandLineToolFailureIsAnAlert) {
 
 TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     ModelFixture f;
+    Workspace work;
+    work.id = QUuid::createUuid();
+    work.name = QStringLiteral("Work");
+    // The imported workspace's hot key is set, waiting for its workspace.
+    const QString workKey = QStringLiteral("workspace.") + uuidText(work.id);
     Prefs prefs;
     prefs.hasSeenWelcome = true;
+    prefs.workspaceShortcuts.insert(uuidText(work.id), Shortcut{18, Shortcut::Control, "1"});
     Prefs::save(prefs, *f.defaults);
     f.install(QStringLiteral("Notes"), QStringLiteral("com.notes"));
     f.install(QStringLiteral("Maps"), QStringLiteral("com.maps"));
     AppModel& model = f.start();
+    ASSERT_FALSE(HotkeyCenter::shared().last().contains(workKey));
 
-    Workspace work;
-    work.id = QUuid::createUuid();
-    work.name = QStringLiteral("Work");
     Board board;
     board.tiles = {Tile::app(QStringLiteral("com.maps")),
                    Tile::app(QStringLiteral("com.elsewhere"))};
     const QString file = f.home.file(QStringLiteral("mine.velmora"));
     ASSERT_TRUE(FileIO::writeAtomically(
         file, *Json::encodePretty(BoardStore::Backup(board, {work}).toJson())));
-    ServiceCalls::clear();
 
     model.importSetup(file);
     EXPECT_EQ(model.board().allApps(), QStringList({"com.maps", "com.notes"}));
     EXPECT_EQ(model.workspaces(), QList<Workspace>({work}));
     EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), QList<Workspace>({work}));
     EXPECT_EQ(model.store().snapshots().front().reason, QStringLiteral("Imported setup"));
-    EXPECT_TRUE(ServiceCalls::log().contains(QStringLiteral("AppModel.registerShortcuts")));
+    EXPECT_TRUE(HotkeyCenter::shared().last().contains(workKey));
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
 
     // Not a setup file: an alert, nothing changes.

@@ -7,8 +7,8 @@
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingServices.h"
 #include "support/RecordingSurfaces.h"
-#include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"
 
@@ -78,12 +78,14 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
     prefs.iCloudSync = true;
     Prefs::save(prefs, *f.defaults);
     QDir().mkpath(f.home.file(QStringLiteral("Sync"))); // a folder to sync through
+    RecordingServices services;
 
     AppModel& model = f.start();
 
-    EXPECT_EQ(ServiceCalls::log(), QStringList({"AppModel.registerShortcuts", "StatusMenu.install",
-                                                "LauncherController.updateTriggers",
-                                                "ControllerInput.update", "ShakeTrigger.update"}));
+    // The scanned apps' icons are warmed, then the ways in are set up.
+    EXPECT_EQ(services.calls(), QStringList({"warmIcons", "registerHotkeys", "updateTrayIcon",
+                                             "updateLauncherTriggers", "updateControllerInput",
+                                             "updateShakeTrigger"}));
     EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
     // The bridge and sync are on; the build names no product site, so no
     // update check is scheduled.
@@ -187,30 +189,30 @@ TEST(AppModelTest, SaveBoardFailureShowsAToastAndKeepsTheBoard) {
 
 TEST(AppModelTest, SaveBoardTellsSyncAndIndexOnlyWithAReasonAndOnlyWhilePersisting) {
     ModelFixture f;
+    RecordingServices services;
     AppModel& model = f.start();
     QTimer& reindex = SpotlightIndex::shared().work();
     Prefs prefs = model.prefs();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);
     const QTimer& push = CloudSync::shared().pushTimer();
-    ServiceCalls::clear();
+    services.clear();
     reindex.stop();
     model.saveBoard(std::nullopt);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
     EXPECT_FALSE(reindex.isActive());
     EXPECT_FALSE(push.isActive());
     model.saveBoard(QString());
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
     EXPECT_TRUE(reindex.isActive());
     EXPECT_TRUE(push.isActive());
 
     CloudSync::shared().pushTimer().stop();
-    ServiceCalls::clear();
     reindex.stop();
     QFile::remove(VelmoraPaths::layout());
     model.setPersist(false);
     model.saveBoard(QStringLiteral("Moved"));
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
     EXPECT_FALSE(reindex.isActive());
     EXPECT_FALSE(push.isActive());
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::layout()));
@@ -550,23 +552,23 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
         {"equal record", [](Prefs&) {}, {}},
         {"ask shortcut enabled",
          [](Prefs& p) { p.askShortcut.disabled = false; },
-         {"AppModel.registerShortcuts"}},
+         {"registerHotkeys"}},
         {"voice and voice key together",
          [](Prefs& p) {
              p.voice = true;
              p.voiceShortcut.key = QStringLiteral("J");
          },
-         {"AppModel.registerShortcuts"}},
+         {"registerHotkeys"}},
         {"shake",
          [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
-         {"ShakeTrigger.update"}},
+         {"updateShakeTrigger"}},
         {"spotlight", [](Prefs& p) { p.spotlight = false; }, {}, true},
-        {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"StatusMenu.install"}},
+        {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"updateTrayIcon"}},
         {"corner",
          [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
-         {"LauncherController.updateTriggers"}},
-        {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"LauncherController.rebuild"}},
-        {"controller", [](Prefs& p) { p.gameController = false; }, {"ControllerInput.update"}},
+         {"updateLauncherTriggers"}},
+        {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"rebuildLauncher"}},
+        {"controller", [](Prefs& p) { p.gameController = false; }, {"updateControllerInput"}},
         {"a theme's keys",
          [](Prefs& p) {
              p.style = Prefs::Style::classic;
@@ -588,18 +590,19 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
              p.toggleShortcut.keyCode = 1;
              p.spotlight = false;
          },
-         {"AppModel.registerShortcuts", "ControllerInput.update"},
+         {"registerHotkeys", "updateControllerInput"},
          true},
     };
     for (const Case& c : cases) {
         ModelFixture f;
         AppModel& model = f.makeModel();
+        const RecordingServices services;
         QSignalSpy spy(&model, &AppModel::prefsChanged);
         Prefs prefs = model.prefs();
         c.change(prefs);
         const int writes = f.defaults->writes;
         model.setPrefs(prefs);
-        EXPECT_EQ(ServiceCalls::log(), c.calls) << c.name;
+        EXPECT_EQ(services.calls(), c.calls) << c.name;
         EXPECT_EQ(SpotlightIndex::shared().work().isActive(), c.reindexes) << c.name;
         EXPECT_EQ(f.defaults->writes, writes + 1) << c.name;
         EXPECT_EQ(Prefs::load(*f.defaults), prefs) << c.name;
@@ -610,15 +613,16 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
 TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     ModelFixture f;
     seeWelcome(f);
+    RecordingServices services;
     AppModel& model = f.start();
-    ServiceCalls::clear();
+    services.clear();
 
     Prefs prefs = model.prefs();
     prefs.showInDock = false;
     prefs.lumenperch = false;
     model.setPrefs(prefs);
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
 
     // A new extra folder is watched, then scanned.
     const QString extra = f.home.file(QStringLiteral("Extra"));
@@ -633,7 +637,7 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     // Sync, the notch-app bridge and the update checks start when turned on
     // and stop when turned off.
     QDir().mkpath(f.home.file(QStringLiteral("Sync")));
-    ServiceCalls::clear();
+    services.clear();
     prefs.iCloudSync = true;
     model.setPrefs(prefs);
     EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
@@ -654,12 +658,13 @@ TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
     prefs.checkUpdates = true;
     model.setPrefs(prefs);
     EXPECT_TRUE(Updater::shared().timer().isActive());
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
     ModelFixture f;
     AppModel& model = f.makeModel();
+    const RecordingServices services;
     model.setPersist(false);
     QSignalSpy spy(&model, &AppModel::prefsChanged);
     Prefs prefs = model.prefs();
@@ -669,7 +674,7 @@ TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(model.prefs(), prefs);
     EXPECT_EQ(f.defaults->writes, 0);
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    EXPECT_TRUE(services.calls().isEmpty());
     EXPECT_EQ(f.activation->policy(), AppActivation::Policy::regular);
 }
 

@@ -2,6 +2,7 @@
 // as separate processes, each user in a folder of its own.
 
 #include "support/VelmoraProcess.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -62,7 +63,7 @@ TEST(HandOverTest, StartsAtOnceLeaveOneInstanceAndEachLinkIsOpenedOnce) {
                 out << &start;
         return out;
     };
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(test::kWaitMs);
     while (stillRunning().size() > 1 && !deadline.hasExpired())
         for (VelmoraProcess* start : stillRunning())
             start->waitForExit(50);
@@ -130,6 +131,22 @@ TEST(HandOverTest, ASetupFileThatIsNoRegularFileIsRefusedAndTheInstanceGoesOn) {
     instance->signal(SIGTERM);
     ASSERT_TRUE(instance->waitForExit());
     EXPECT_EQ(instance->exitCode(), 0);
+}
+
+// Opening a link prints nothing by default: the line is for tests and
+// for whoever asks for it in the logging rules.
+TEST(HandOverTest, OpenedLinksAreNotPrintedUnlessAskedFor) {
+    VelmoraUser user;
+    user.logLinks = false;
+    const QString fifo = user.path(QStringLiteral("quiet.velmora"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    VelmoraProcess instance(user, {QStringLiteral("velmora://search?q=quiet"), fifo});
+    // The setup file's alert comes after the link was opened.
+    ASSERT_TRUE(instance.waitFor("[alert] That isn't a velmora setup file"))
+        << instance.output().toStdString();
+    EXPECT_EQ(instance.count("velmora: open"), 0) << instance.output().toStdString();
+    instance.signal(SIGTERM);
+    EXPECT_TRUE(instance.waitForExit());
 }
 
 TEST(HandOverTest, ArgumentsOverOneMebibyteArriveWhole) {

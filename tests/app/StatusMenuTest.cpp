@@ -4,7 +4,8 @@
 #include "launcher/LauncherController.h"
 #include "smart/HabitCenter.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
+#include "support/RecordingServices.h"
+#include "support/RecordingSurfaces.h"
 
 #include <QMenu>
 
@@ -112,10 +113,16 @@ TEST(StatusMenuTest, ActionsOnWhatIsGoneDoNothing) {
     AppModel& model = t.f.model();
     const Workspace write = workspace(QStringLiteral("Write"), QStringLiteral("pencil"));
     model.setWorkspaces({write});
-    ServiceCalls::clear();
-    StatusMenu::shared().perform(QStringLiteral("openWorkspace"), uuidText(QUuid::createUuid()));
-    StatusMenu::shared().perform(QStringLiteral("saveHabit"), QStringLiteral("x+y"));
-    EXPECT_TRUE(ServiceCalls::log().isEmpty());
+    {
+        const RecordingServices services;
+        StatusMenu::shared().perform(QStringLiteral("openWorkspace"),
+                                     uuidText(QUuid::createUuid()));
+        StatusMenu::shared().perform(QStringLiteral("saveHabit"), QStringLiteral("x+y"));
+        EXPECT_TRUE(services.calls().isEmpty());
+        EXPECT_TRUE(services.surfaces->windows.isEmpty());
+        EXPECT_EQ(model.workspaces(), QList<Workspace>({write}));
+        EXPECT_EQ(model.activeWorkspace(), std::nullopt);
+    }
 
     StatusMenu::shared().perform(QStringLiteral("openWorkspace"), uuidText(write.id));
     EXPECT_EQ(model.activeWorkspace(), write.id);
@@ -127,6 +134,25 @@ TEST(StatusMenuTest, ActionsOnWhatIsGoneDoNothing) {
     StatusMenu::shared().perform(QStringLiteral("openGrid"));
     EXPECT_TRUE(LauncherController::shared().isShown());
     LauncherController::shared().hide();
+}
+
+TEST(StatusMenuTest, WindowItemsOpenTheirOwnWindows) {
+    MenuFixture t;
+    auto surfaces = std::make_shared<RecordingSurfaces>();
+    const SurfacesScope scope(surfaces);
+    const struct {
+        const char* action;
+        WindowRequest request;
+    } cases[] = {
+        {"timeMachine", WindowRequest::timeMachine()},
+        {"editWorkspaces", WindowRequest::workspaces(std::nullopt)},
+        {"settings", WindowRequest::settings(std::nullopt)},
+    };
+    for (const auto& c : cases) {
+        surfaces->windows.clear();
+        StatusMenu::shared().perform(QString::fromLatin1(c.action));
+        EXPECT_EQ(surfaces->windows, QList<WindowRequest>({c.request})) << c.action;
+    }
 }
 
 TEST(StatusMenuTest, NoTrayOffscreenLeavesNoItem) {

@@ -33,6 +33,7 @@ struct IconFixture {
         IconCache::shared().waitUntilIdle(kWaitMs);
     }
     ~IconFixture() {
+        IconCache::shared().setBudget(IconCache::kDefaultBudget);
         source->hold = false;
         source->release();
         IconCache::shared().waitUntilIdle(kWaitMs);
@@ -148,6 +149,54 @@ TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
     EXPECT_LE(cache.pixelBytes(), kIcons * 66'000LL);
 }
 
+TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAgain) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.source->side = 64;
+    QStringList names;
+    Board board;
+    for (int i = 0; i < 40; ++i) {
+        names.append(QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')));
+        board.tiles.push_back(Tile::app(IconFixture::id(names.last())));
+    }
+    t.addApps(names);
+    t.f.model().setBoard(board);
+    const qint64 each = qint64(cache.pixelSize()) * cache.pixelSize() * 4;
+    cache.setBudget(10 * each, 0);
+    const auto held = [&] {
+        return cache.pixelBytes() - cache.placeholder().width() * cache.placeholder().height() * 4;
+    };
+
+    // Warming decodes the first tiles in grid order, and only what fits.
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app00"))));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app05"))));
+    EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("app39"))));
+    EXPECT_LE(held(), 10 * each);
+
+    // Pages asked for ahead are decoded; the least recently used go.
+    cache.icon(IconFixture::id(QStringLiteral("app01"))); // in use: kept
+    QStringList later;
+    for (int i = 36; i < 40; ++i)
+        later.append(IconFixture::id(names.at(i)));
+    cache.prefetch(later);
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_LE(held(), 10 * each);
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app39"))));
+    EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app01"))));
+    EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("app00"))));
+
+    // A dropped icon is decoded again when it is asked for.
+    QSignalSpy ready(&cache, &IconCache::iconReady);
+    EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("app00"))).cacheKey(),
+              cache.placeholder().cacheKey());
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("app00")))), QColor(Qt::red));
+    EXPECT_LE(held(), 10 * each);
+}
+
 TEST(IconCacheTest, KeptSizeFollowsTheLargestTileAndPixelRatio) {
     struct Case {
         double points;
@@ -175,6 +224,27 @@ TEST(IconCacheTest, ClearDecodesAgainAndDropsResultsDecodedBefore) {
     ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(t.source->lookups.load(), 2);
     EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("a")))), QColor(Qt::blue));
+}
+
+TEST(IconCacheTest, AChosenIconAndItsResetShowAtOnce) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    t.addApps({QStringLiteral("a")});
+    const QString a = IconFixture::id(QStringLiteral("a"));
+    cache.warm();
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_EQ(centre(cache.icon(a)), QColor(Qt::red));
+
+    const QString picture = t.f.home.file(QStringLiteral("green.png"));
+    IconFixture::writePicture(picture, Qt::green);
+    t.f.dialogs->answers = {picture};
+    t.f.model().chooseIcon(a);
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(centre(cache.icon(a)), QColor(Qt::green));
+
+    t.f.model().resetIcon(a);
+    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    EXPECT_EQ(centre(cache.icon(a)), QColor(Qt::red));
 }
 
 TEST(IconCacheTest, UnknownAppsKeepThePlaceholderUntilCleared) {

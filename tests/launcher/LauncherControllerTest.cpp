@@ -1,6 +1,8 @@
 #include "launcher/LauncherController.h"
 
 #include "launcher/LauncherState.h"
+#include "launcher/grid/GridArea.h"
+#include "launcher/grid/PagedGrid.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "launcher/search/FileSearch.h"
@@ -258,6 +260,68 @@ TEST(LauncherControllerTest, KeysAndWheelOfThePanelGoToTheStateFirst) {
     QCoreApplication::sendEvent(window, &wheel);
     EXPECT_EQ(t.state.pageCount(), 1); // nothing to turn to, but it was used
     EXPECT_TRUE(wheel.isAccepted());
+}
+
+TEST(LauncherControllerTest, TypingReachesTheSearchAfterAFolderOrAMenuClosed) {
+    PanelFixture t;
+    QHash<QString, InstalledApp> apps;
+    for (const char* id : {"org.example.a", "org.example.b", "org.example.c"})
+        apps.insert(QString::fromLatin1(id),
+                    InstalledApp{QString::fromLatin1(id), QString::fromLatin1(id).right(1),
+                                 QStringLiteral("/apps/x.app")});
+    t.f.model().setApps(apps);
+    const QUuid folderID = QUuid::createUuid();
+    t.f.model().setBoard(
+        Board({Tile::app("org.example.a"),
+               Tile::folder(Folder{folderID, "F", {"org.example.b", "org.example.c"}, {}, {}, {}})},
+              {}, {}, {}));
+    LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) {
+        return new LauncherRoot(AppModel::shared(), state, parent);
+    });
+    t.launcher.rebuild();
+    t.launcher.show();
+    t.animations->finishAll();
+    QWidget* panel = t.launcher.panel();
+    QWindow* window = panel->windowHandle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* root = panel->findChild<LauncherRoot*>();
+    ASSERT_TRUE(root);
+    root->finishAnimations();
+    TileGrid& grid = root->gridArea().paged();
+    std::optional<TileGrid::Cell> folder;
+    for (const TileGrid::Cell& cell : grid.cells())
+        if (cell.tile.asFolder())
+            folder = cell;
+    ASSERT_TRUE(folder);
+
+    const auto typeFire = [&] {
+        for (const char c : {'f', 'i', 'r', 'e'})
+            QTest::keyClick(window, c);
+        return t.state.query();
+    };
+    // A folder opened with the pointer and closed with Escape.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, folder->rect.center().toPoint());
+    ASSERT_EQ(t.state.openFolder(), folderID);
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_EQ(t.state.openFolder(), std::nullopt);
+    root->finishAnimations();
+    EXPECT_EQ(typeFire(), QStringLiteral("fire"));
+
+    // The background's menu closed with Escape.
+    t.state.setQuery({});
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, {5, panel->height() - 5},
+                                panel->mapToGlobal(QPoint(5, panel->height() - 5)));
+    QCoreApplication::sendEvent(root, &menuEvent);
+    EXPECT_EQ(typeFire(), QStringLiteral("fire"));
+
+    t.launcher.hide();
+    t.animations->finishAll();
+    LauncherController::setContentFactory({});
+    t.launcher.rebuild();
 }
 
 TEST(LauncherControllerTest, LosingTheFocusHidesAfterTheCheckUnlessKeptOpen) {

@@ -2,7 +2,9 @@
 #include "launcher/LauncherState.h"
 
 #include "launcher/LauncherController.h"
+#include "launcher/search/FileSearch.h"
 #include "support/FakeDesktopServices.h"
+#include "support/FakeFileFinder.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
 
@@ -199,6 +201,36 @@ TEST(LauncherKeyboardTest, ReturnActivatesOrFallsThroughToTheCopyActions) {
     EXPECT_EQ(t.state.query(), QString());
 }
 
+TEST(LauncherKeyboardTest, ReturnOpensTheFirstFileFoundForTheTextAsItStands) {
+    KeyFixture t(3);
+    auto urls = std::make_shared<RecordingUrlOpener>();
+    PlatformScope<UrlOpener> urlsScope{urls};
+    const QUrl report = QUrl::fromLocalFile(t.f.home.file(QStringLiteral("report.txt")));
+    const QUrl other = QUrl::fromLocalFile(t.f.home.file(QStringLiteral("report-old.txt")));
+    FileSearch& files = FileSearch::shared();
+
+    // A list that answers an older text is not opened.
+    files.setResults({report, other}, QStringLiteral("repo"));
+    t.state.setQuery("report");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_TRUE(urls->opened.isEmpty());
+    EXPECT_TRUE(LauncherController::shared().isShown());
+
+    // An app that matches wins over the files.
+    files.setResults({report, other}, QStringLiteral("Tool 1"));
+    t.state.setQuery("Tool 1");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_TRUE(urls->opened.isEmpty());
+    LauncherController::shared().show();
+
+    files.setResults({report, other}, QStringLiteral("report"));
+    t.state.setQuery("report");
+    EXPECT_TRUE(t.press(Qt::Key_Return));
+    EXPECT_EQ(urls->opened, QList<QUrl>({report}));
+    EXPECT_FALSE(LauncherController::shared().isShown());
+    files.setResults({});
+}
+
 TEST(LauncherKeyboardTest, CtrlShortcuts) {
     KeyFixture t(40);
     EXPECT_FALSE(t.press(Qt::Key_3, Qt::ControlModifier, "3")); // no workspaces
@@ -213,33 +245,53 @@ TEST(LauncherKeyboardTest, CtrlShortcuts) {
     EXPECT_FALSE(LauncherController::shared().isShown());
 }
 
-TEST(LauncherPagingTest, AClassicWheelTurnsOnePageAfterEnoughLinesThenPauses) {
+TEST(LauncherKeyboardTest, ANewFocusFilterEndsAllAppsAndShowsTheFirstPage) {
     KeyFixture t(79);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-1)));
-    EXPECT_EQ(t.state.page(), 0);
-    EXPECT_DOUBLE_EQ(t.state.scrollAccum(), 12);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-5)));
-    EXPECT_EQ(t.state.page(), 1);
-    EXPECT_TRUE(t.state.handleScroll(wheel(-5))); // within the pause
-    EXPECT_EQ(t.state.page(), 1);
-    t.f.clock->advance(0.46);
-    EXPECT_TRUE(t.state.handleScroll(wheel(5)));
-    EXPECT_EQ(t.state.page(), 0);
+    GridFilter filter;
+    filter.folders = {t.folderID};
+    t.f.model().setFocusFilter(filter);
+    EXPECT_TRUE(t.press(Qt::Key_0, Qt::ControlModifier, "0"));
+    ASSERT_TRUE(t.f.model().showAllApps());
+    t.state.setPage(2);
 
-    // A wheel here sends a line a notch: the notches of one quick turn add
-    // up, slow ones each stand alone.
-    const auto notches = [&](int count, double gap, double start) {
-        for (int i = 0; i < count; ++i) {
-            LauncherScroll notch = wheel(-1);
-            notch.time = start + i * gap;
-            t.state.handleScroll(notch);
-        }
-    };
-    t.f.clock->advance(1);
-    notches(6, 0.3, 10);
+    t.f.model().setFocusFilter(filter);
+    EXPECT_FALSE(t.f.model().showAllApps());
     EXPECT_EQ(t.state.page(), 0);
-    notches(5, 0.04, 20);
-    EXPECT_EQ(t.state.page(), 1);
+}
+
+TEST(LauncherPagingTest, EachRunOfWheelNotchesTurnsOnePage) {
+    KeyFixture t(79);
+    ASSERT_GE(t.state.pageCount(), 3);
+    // A wheel here sends a line a notch; notches less than 0.1 s apart are
+    // one turn of the wheel.
+    struct Case {
+        const char* name;
+        int from;
+        int count;
+        double gap;
+        double lines;
+        int page;
+    };
+    const Case cases[] = {
+        {"one notch down", 0, 1, 0, -1, 1},
+        {"a quick run of four", 0, 4, 0.04, -1, 1},
+        {"a long quick run", 0, 12, 0.08, -1, 1},
+        {"two slow notches", 0, 2, 0.3, -1, 2},
+        {"one notch up", 1, 1, 0, 1, 0},
+        {"past the last page", 0, 9, 0.5, -1, t.state.pageCount() - 1},
+    };
+    double time = 10;
+    for (const Case& c : cases) {
+        t.state.setPage(c.from);
+        time += 5;
+        for (int i = 0; i < c.count; ++i) {
+            LauncherScroll notch = wheel(c.lines);
+            notch.time = time + i * c.gap;
+            EXPECT_TRUE(t.state.handleScroll(notch)) << c.name;
+        }
+        time += c.count * c.gap;
+        EXPECT_EQ(t.state.page(), c.page) << c.name;
+    }
     t.state.setPage(0);
 
     // With the motion setting off a precise swipe adds up, momentum too.

@@ -3,10 +3,14 @@
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/GridArea.h"
+#include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/SearchBar.h"
+#include "launcher/grid/TilePainter.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/local/LocalGlobalHotkeys.h"
+#include "platform/local/LocalOverlayWindows.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
@@ -18,6 +22,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -28,6 +34,7 @@
 // Xlib after every Qt header.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -70,6 +77,27 @@ public:
         XSetWindowBackground(display_, root, colour & 0xFFFFFF);
         XClearWindow(display_, root);
         XSync(display_, False);
+    }
+
+    /// Moves the pointer to a place on the screen (root coordinates).
+    void pointAt(QPoint at) {
+        XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
+        XSync(display_, False);
+    }
+    /// Presses or lets go of the left button.
+    void leftButton(bool down) {
+        XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+        XSync(display_, False);
+    }
+    /// The colour on screen at a point (root coordinates).
+    QRgb pixelAt(QPoint at) {
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), at.x(), at.y(), 1, 1,
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const QRgb colour = QRgb(XGetPixel(image, 0, 0)) | 0xFF000000u;
+        XDestroyImage(image);
+        return colour;
     }
 
     /// Maps a plain window of this client and waits until the manager shows it.
@@ -275,4 +303,58 @@ TEST(LauncherPanelX11Test, FocusMovingToAnotherWindowHidesThePanel) {
         t.user.activate(other);
         EXPECT_TRUE(waitFor([&] { return t.offScreen(); }));
     }
+}
+
+TEST(LauncherPanelX11Test, ADraggedTileShowsInItsOwnShapeWithoutACompositor) {
+    VELMORA_RUN_ON_X11_DISPLAY();
+    X11Panel t;
+    ASSERT_TRUE(t.user.ok());
+    // The fixture's display runs no compositing manager.
+    const PlatformScope<OverlayWindows> overlays{
+        std::make_shared<LocalOverlayWindows>(X11Desktop::openAppDisplay())};
+    ASSERT_FALSE(Platform::get<OverlayWindows>().compositing());
+    Prefs prefs = t.f.model().prefs();
+    prefs.backdrop = Prefs::Backdrop::dim;
+    t.f.model().setPrefs(prefs);
+    t.user.paintDesktop(qRgb(0, 0, 0));
+    t.launcher.show();
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+    t.root().finishAnimations();
+    TileGrid& grid = t.root().gridArea().paged();
+    const std::optional<TileGrid::Cell> cell = grid.cellFor(QStringLiteral("app:com.example.app0"));
+    ASSERT_TRUE(cell);
+    const QPoint start = grid.mapToGlobal(TilePainter::iconRect(cell->rect, 88).center().toPoint());
+
+    // While the drag runs: the colour at the corners of the drag window,
+    // then Escape ends the drag.
+    std::optional<QRgb> corner;
+    QTimer probe;
+    int shown = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (!window->inherits("QShapedPixmapWindow") || !window->isVisible())
+                continue;
+            // A few turns after it shows, so that it is painted.
+            if (++shown < 6)
+                return;
+            corner = t.user.pixelAt(window->geometry().topLeft() + QPoint(1, 1));
+            probe.stop();
+            t.user.chord({XK_Escape});
+            t.user.leftButton(false);
+            return;
+        }
+    });
+    probe.start(50);
+    t.user.pointAt(start);
+    t.user.leftButton(true);
+    for (int step = 1; step <= 6; ++step) {
+        QTest::qWait(30);
+        t.user.pointAt(start + QPoint(12 * step, 16 * step));
+    }
+    ASSERT_TRUE(waitFor([&] { return corner.has_value(); })) << "no drag window showed";
+    t.user.leftButton(false);
+    // The launcher's dim look shows at the corner, not the window colour
+    // of a square drag window.
+    EXPECT_LT(qGray(*corner), 120) << "corner " << QColor(*corner).name().toStdString();
+    t.launcher.hide();
 }

@@ -2,6 +2,7 @@
 
 #include "smart/AskIntent.h"
 
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,21 @@ struct AskFixture : WorkspaceFixture {
         }
         m.setApps(apps);
         m.setWorkspaces({writing});
+        // The keyword planner: no language model is asked.
+        Prefs prefs = m.prefs();
+        prefs.askUseModel = false;
+        m.setPrefs(prefs);
     }
 };
+
+/// The intent's answer, once it has come.
+QString ask(const char* request, bool openIt) {
+    std::optional<QString> summary;
+    AskVelmoraIntent{QString::fromUtf8(request), openIt}.perform(
+        [&](const QString& text) { summary = text; });
+    EXPECT_TRUE(waitUntil([&] { return summary.has_value(); })) << request;
+    return summary.value_or(QString());
+}
 
 TEST(AskIntentTest, SummarisesThePlanAndOpensItOnlyWhenAsked) {
     const struct {
@@ -45,8 +59,7 @@ TEST(AskIntentTest, SummarisesThePlanAndOpensItOnlyWhenAsked) {
     };
     for (const auto& row : rows) {
         AskFixture f;
-        const QString summary =
-            AskVelmoraIntent{QString::fromUtf8(row.request), row.openIt}.perform();
+        const QString summary = ask(row.request, row.openIt);
         EXPECT_EQ(summary, QString::fromUtf8(row.summary)) << row.request;
         EXPECT_EQ(f.m.activeWorkspace().has_value(), row.opens) << row.request;
     }
@@ -54,8 +67,7 @@ TEST(AskIntentTest, SummarisesThePlanAndOpensItOnlyWhenAsked) {
 
 TEST(AskIntentTest, OpensTheAppsTheSummaryLists) {
     AskFixture f;
-    const QString summary =
-        AskVelmoraIntent{QStringLiteral("client call with Skyper"), true}.perform();
+    const QString summary = ask("client call with Skyper", true);
     EXPECT_EQ(summary, QStringLiteral("Call: Skyper"));
     ASSERT_TRUE(f.m.session());
     EXPECT_EQ(f.m.session()->launched, QStringList({"skyper"}));

@@ -259,7 +259,7 @@ TEST(TimeMachineViewTest, ReloadKeepsADayThatRemainsAndFallsBackToTheNewest) {
     EXPECT_EQ(v.dayList().count(), 2);
     EXPECT_EQ(v.dayList().currentRow(), 0);
 
-    DeskRecorder::shared().history().forget();
+    ASSERT_TRUE(DeskRecorder::shared().history().forget());
     v.reload();
     EXPECT_FALSE(v.day());
     EXPECT_TRUE(v.emptyShown());

@@ -12,6 +12,8 @@ class FakeDesktopApps : public DesktopApps {
 public:
     std::vector<Entry> listed;
     QStringList folders;
+    /// The applications folders, existing or not.
+    QStringList roots;
     /// Entry paths asked to start, in order.
     QStringList launched;
     /// The failure every start reports; none for success.
@@ -25,6 +27,7 @@ public:
         return std::nullopt;
     }
     QStringList watchFolders() const override { return folders; }
+    QStringList entryRoots() const override { return roots; }
     Launch launch(const QString& path) override {
         launched.append(path);
         Launch result;

@@ -10,6 +10,8 @@
 #include "platform/Sounds.h"
 #include "platform/Trash.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 
@@ -28,14 +30,17 @@ public:
 };
 
 /// Records the paths asked to be trashed and moves nothing; each answers
-/// `error` (none: success).
+/// `error`, or its own entry of `failing` (none: success).
 class FakeTrash : public Trash {
 public:
     QStringList trashed;
     std::optional<QString> error;
+    QHash<QString, QString> failing;
     std::optional<QString> moveToTrash(const QString& path) override {
         if (error)
             return error;
+        if (const auto it = failing.constFind(path); it != failing.constEnd())
+            return *it;
         trashed.append(path);
         return std::nullopt;
     }

@@ -130,13 +130,18 @@ public:
     QList<std::optional<QStringList>> itemAnswers;
     QList<TextAlert> textAlerts;
     QStringList proposedNames;
+    /// The kinds each save panel and open panel offered, in order.
+    QList<QList<FileKind>> saveKinds;
+    QList<QList<FileKind>> openKinds;
 
     std::optional<QString> askText(const TextAlert& alert) override {
         textAlerts.append(alert);
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
     }
-    std::optional<QString> chooseSaveFile(const QString& proposedName) override {
+    std::optional<QString> chooseSaveFile(const QString& proposedName,
+                                          const QList<FileKind>& kinds) override {
         proposedNames.append(proposedName);
+        saveKinds.append(kinds);
         suggestedNames.append(proposedName);
         if (saveAnswers.isEmpty())
             return std::nullopt;
@@ -149,6 +154,12 @@ public:
     std::optional<QStringList> chooseFilesAndFolders(const QString& message) override {
         panelMessages.append(message);
         return itemAnswers.isEmpty() ? std::nullopt : itemAnswers.takeFirst();
+    }
+    /// Answers of the coming folder panels; none (or an empty queue) cancels.
+    QList<std::optional<QString>> folderAnswers;
+    std::optional<QString> chooseFolder(const QString& message) override {
+        panelMessages.append(message);
+        return folderAnswers.isEmpty() ? std::nullopt : folderAnswers.takeFirst();
     }
 
     struct Alert {
@@ -181,8 +192,10 @@ public:
         choices.append({message, informative, buttons});
         return choiceAnswers.isEmpty() ? std::nullopt : choiceAnswers.takeFirst();
     }
-    std::optional<QString> chooseFile(const QString& message, const QList<FileKind>&) override {
+    std::optional<QString> chooseFile(const QString& message,
+                                      const QList<FileKind>& kinds) override {
         panelMessages.append(message);
+        openKinds.append(kinds);
         const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
         if (answer.isEmpty())
             return std::nullopt;

@@ -3,7 +3,6 @@
 
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalAppActivation.h"
-#include "system/ServiceCalls.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"
 
@@ -24,7 +23,6 @@ ModelFixture::ModelFixture()
       dialogsScope_(dialogs), lookupScope_(lookup), badgesScope_(badges), lastUsedScope_(lastUsed),
       screensScope_(screens), activationScope_(activation) {
     QDir().mkpath(applications());
-    ServiceCalls::clear();
     clearToast();
 }
 

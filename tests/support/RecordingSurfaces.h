@@ -36,12 +36,15 @@ public:
     void rebuildLauncher() override { calls << QStringLiteral("rebuildLauncher"); }
     void showFirstPage() override { calls << QStringLiteral("showFirstPage"); }
     void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
+    void updateShakeTrigger() override { calls << QStringLiteral("updateShakeTrigger"); }
+    void updateControllerInput() override { calls << QStringLiteral("updateControllerInput"); }
     void warmIcons() override { calls << QStringLiteral("warmIcons"); }
     void reloadIcons() override { calls << QStringLiteral("reloadIcons"); }
     void showWindow(const WindowRequest& request) override { windows << request; }
     void closeWindow(WindowManager::ID id) override {
         calls << QStringLiteral("closeWindow:") + WindowManager::rawValue(id);
     }
+    void updateTrayIcon() override { calls << QStringLiteral("updateTrayIcon"); }
     void toggleMiniLauncher(const QRect&) override {
         calls << QStringLiteral("toggleMiniLauncher");
     }

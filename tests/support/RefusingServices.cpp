@@ -46,6 +46,8 @@ void installTestPlatform() {
     Platform::install<Dialogs>(std::make_shared<RefusingDialogs>());
     Platform::install<RunningApps>(std::make_shared<RefusingRunningApps>());
     Platform::install<GlobalHotkeys>(std::make_shared<RefusingGlobalHotkeys>());
+    Platform::install<ProcessRunner>(std::make_shared<RefusingProcessRunner>());
+    Platform::install<PackageUpdates>(std::make_shared<RefusingPackageUpdates>());
     // The user's own secret store stays out of reach: tests see a desktop
     // without one unless they install a fake; and one fixed computer name.
     auto secrets = std::make_shared<FakeSecretStore>();

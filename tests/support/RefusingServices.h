@@ -4,6 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/Http.h"
+#include "platform/PackageUpdates.h"
+#include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemPrograms.h"
 #include "platform/UrlOpener.h"
@@ -92,10 +94,13 @@ public:
         return std::nullopt;
     }
     std::optional<QString> askText(const TextAlert&) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const QString&, const QList<FileKind>&) override {
+        return std::nullopt;
+    }
     std::optional<QStringList> chooseFilesAndFolders(const QString&) override {
         return std::nullopt;
     }
+    std::optional<QString> chooseFolder(const QString&) override { return std::nullopt; }
 };
 
 /// Grabs no key: every combination is refused.
@@ -104,6 +109,32 @@ public:
     void setReceiver(Receiver) override {}
     bool add(std::uint32_t, std::uint32_t, std::uint32_t) override { return false; }
     void remove(std::uint32_t) override {}
+};
+
+/// Runs nothing: no program is found, and a run asked for all the same is
+/// reported as not started.
+class RefusingProcessRunner : public ProcessRunner {
+public:
+    QStringList asked;
+    std::optional<QString> find(const QString&) const override { return std::nullopt; }
+    void run(const Request& request, Done done) override {
+        asked.append(request.program);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(Result{}); },
+            Qt::QueuedConnection);
+    }
+};
+
+/// A desktop without a package service: every check is unanswered.
+class RefusingPackageUpdates : public PackageUpdates {
+public:
+    int asked = 0;
+    void check(Done done) override {
+        ++asked;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
+            Qt::QueuedConnection);
+    }
 };
 
 /// Names a link opener that does nothing and fails ("false").

@@ -1,6 +1,11 @@
 #include "support/TestSupport.h"
 
+#include "support/Wait.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace velmora::test {
 
@@ -44,6 +49,27 @@ TempHome::~TempHome() {
     restore("XDG_DATA_HOME", oldData_);
     restore("XDG_DATA_DIRS", oldDataDirs_);
     restore("XDG_CONFIG_HOME", oldConfig_);
+}
+
+bool waitUntilRunning(qint64 pid, const QByteArray& program) {
+    const QDeadlineTimer deadline(kWaitMs);
+    for (;;) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().startsWith(program))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+ProcessPlaces placesOf(qint64 pid) {
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    ProcessPlaces places;
+    places.folder = QFileInfo(proc + QStringLiteral("cwd")).symLinkTarget();
+    for (int fd = 0; fd <= 2; ++fd)
+        places.streams.append(QFileInfo(proc + QStringLiteral("fd/%1").arg(fd)).symLinkTarget());
+    return places;
 }
 
 } // namespace velmora::test

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -88,5 +89,17 @@ private:
     QByteArray oldDataDirs_;
     QByteArray oldConfig_;
 };
+
+/// Waits a few seconds at most until process `pid` runs `program` (its
+/// command line starts with it): true when it does.
+bool waitUntilRunning(qint64 pid, const QByteArray& program);
+
+/// Where a running process works and where its standard input, output and
+/// error lead, in that order.
+struct ProcessPlaces {
+    QString folder;
+    QStringList streams;
+};
+ProcessPlaces placesOf(qint64 pid);
 
 } // namespace velmora::test

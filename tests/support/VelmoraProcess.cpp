@@ -41,6 +41,10 @@ QProcessEnvironment VelmoraUser::environment() const {
     env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
     env.insert(QStringLiteral("VELMORA_SYSTEM_ROOT"), path(QStringLiteral("system")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (logLinks)
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.links.info=true"));
+    else
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
     return env;
 }
 

@@ -30,6 +30,9 @@ public:
     const QString& runtimeFolder() const { return runtime_; }
     /// The app's support folder.
     QString support() const;
+    /// Whether the program logs each link it opens ("velmora: open <link>"),
+    /// which it does only when asked; on by default, as the tests watch for it.
+    bool logLinks = true;
 
 private:
     QTemporaryDir dir_;

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "platform/local/X11Property.h"
 #include "support/Spawn.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -53,21 +55,9 @@ struct X11Fixture::Impl {
     }
 
     bool listed(Window w) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        bool found = false;
-        if (XGetWindowProperty(client, DefaultRootWindow(client), clientList, 0, 4096, False,
-                               XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-            data && format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                found = found || items[i] == w;
-        }
-        if (data)
-            XFree(data);
-        return found;
+        const auto list =
+            X11Property::items(client, DefaultRootWindow(client), clientList, XA_WINDOW);
+        return list && std::find(list->cbegin(), list->cend(), w) != list->cend();
     }
 
     void pump() {
@@ -122,18 +112,7 @@ std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
     Display* dpy = impl->client;
     const auto managerReady = [&] {
         const auto checkWindow = [&](Window w) -> Window {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            Window out = 0;
-            if (XGetWindowProperty(dpy, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                   &after, &data) == Success &&
-                data && count == 1)
-                out = *reinterpret_cast<const unsigned long*>(data);
-            if (data)
-                XFree(data);
-            return out;
+            return X11Property::window(dpy, w, check).value_or(0);
         };
         const Window w = checkWindow(DefaultRootWindow(dpy));
         return w != 0 && checkWindow(w) == w;
@@ -236,19 +215,9 @@ bool X11Fixture::closeRequested(Window window) {
 X11Fixture::Window X11Fixture::activeWindow() {
     d_->pump();
     Display* dpy = d_->client;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window out = 0;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy),
-                           XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && count == 1)
-        out = *reinterpret_cast<const unsigned long*>(data);
-    if (data)
-        XFree(data);
-    return out;
+    return X11Property::window(dpy, DefaultRootWindow(dpy),
+                               XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False))
+        .value_or(0);
 }
 
 QRect X11Fixture::clientRect(Window window) {
@@ -260,6 +229,18 @@ QRect X11Fixture::clientRect(Window window) {
     Window child = 0;
     XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &x, &y, &child);
     return QRect(x, y, a.width, a.height);
+}
+
+void X11Fixture::publishXSettings(const QByteArray& settings) {
+    Display* dpy = d_->client;
+    const Window owner = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = XInternAtom(dpy, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(dpy, owner, property, property, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(settings.constData()),
+                    int(settings.size()));
+    const QByteArray selection = "_XSETTINGS_S" + QByteArray::number(DefaultScreen(dpy));
+    XSetSelectionOwner(dpy, XInternAtom(dpy, selection.constData(), False), owner, CurrentTime);
+    XSync(dpy, False);
 }
 
 void X11Fixture::stopWindowManager() {

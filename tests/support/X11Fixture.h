@@ -54,6 +54,11 @@ public:
     Window activeWindow();
     /// The client area of a window in root coordinates, without decorations.
     QRect clientRect(Window window);
+    /// Acts as the desktop's settings daemon: a window of ours owns the
+    /// screen's _XSETTINGS_S<n> selection and holds `settings` as its
+    /// _XSETTINGS_SETTINGS property.
+    void publishXSettings(const QByteArray& settings);
+
     /// Ends the window manager, leaving its properties on the root behind.
     void stopWindowManager();
 

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(DesktopFilesTest, TheEntryReadsBackThroughGioAndItsActionsRunTheirLinks) {
     EXPECT_TRUE(g_app_info_should_show(app));
     EXPECT_TRUE(g_app_info_supports_uris(app));
     gchar* mime = g_desktop_app_info_get_string(info.get(), "MimeType");
-    EXPECT_STREQ(mime, "x-scheme-handler/velmora;");
+    EXPECT_STREQ(mime, "x-scheme-handler/velmora;application/x-velmora-setup;");
     g_free(mime);
     const gchar* const* actions = g_desktop_app_info_list_actions(info.get());
     QStringList ids;
@@ -150,14 +151,26 @@ TEST(DesktopFilesTest, InstallWritesTheEntryThePluginAndTheProviderAndRetiresThe
                                              "BusName=com.zorvane.velmora\n"
                                              "ObjectPath=/com/zorvane/velmora\n"
                                              "Version=2\n"));
-    EXPECT_EQ(report.size(), 4);
+    EXPECT_EQ(report.size(), 5);
+    // The setup file's type is one the desktop's MIME tool takes in.
+    const QString mime = QDir(data).filePath(QStringLiteral("mime"));
+    EXPECT_TRUE(QFile::exists(mime + QStringLiteral("/packages/com.zorvane.velmora.xml")));
+    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        !tool.isEmpty()) {
+        QProcess update;
+        update.start(tool, {mime});
+        ASSERT_TRUE(update.waitForFinished(test::kWaitMs));
+        EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+        EXPECT_TRUE(text(mime + QStringLiteral("/globs2"))
+                        .contains(QStringLiteral("application/x-velmora-setup:*.velmora")));
+    }
 
     // A second run changes nothing; a "velmora.desktop" of another program
     // is left alone.
     ASSERT_TRUE(FileIO::writeAtomically(older, "[Desktop Entry]\nName=Velmora Notes\n"));
     report.clear();
     ASSERT_TRUE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report));
-    EXPECT_EQ(report.filter(QStringLiteral(": unchanged")).size(), 3)
+    EXPECT_EQ(report.filter(QStringLiteral(": unchanged")).size(), 4)
         << report.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(older));
 }

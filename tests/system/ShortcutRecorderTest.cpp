@@ -51,7 +51,7 @@ TEST(ShortcutRecorderTest, RecordsACombinationWhileTheHotKeysAreSuspended) {
     EXPECT_FALSE(t.recorder.recording());
     ASSERT_TRUE(t.binding);
     EXPECT_EQ(*t.binding, (Shortcut{49, Shortcut::Option, "Space", false}));
-    EXPECT_EQ(t.recorder.text(), QStringLiteral("⌥Space"));
+    EXPECT_EQ(t.recorder.text(), QStringLiteral("Alt+Space"));
     EXPECT_FALSE(HotkeyCenter::shared().suspended());
     EXPECT_FALSE(t.keys->registered().empty());
 

@@ -5,11 +5,12 @@
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
-#include "system/ServiceCalls.h"
 #include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -194,8 +195,16 @@ TEST(WindowManagerTest, ClosingTheWelcomeWindowMarksTheTourSeenOnce) {
     WindowManager::close(ID::settings);
     EXPECT_EQ(changes, 0);
 
+    // A quit closes every window with plain close events: no choice of the
+    // user's, so the tour stays unseen.
     model.openWelcome();
-    WindowManager::window(ID::welcome)->close(); // as its close button does
+    WindowManager::window(ID::welcome)->close();
+    EXPECT_FALSE(WindowManager::isOpen(ID::welcome));
+    EXPECT_FALSE(model.prefs().hasSeenWelcome);
+    EXPECT_EQ(changes, 0);
+
+    model.openWelcome();
+    WindowManager::close(ID::welcome);
     EXPECT_TRUE(model.prefs().hasSeenWelcome);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(Prefs::load(*f.defaults).hasSeenWelcome);
@@ -259,12 +268,15 @@ TEST(WindowManagerTest, UninstallReplacesTheWindowOfAnotherApp) {
     model.rename(QStringLiteral("com.apple.Notes"), QStringLiteral("My notes"));
 
     model.openUninstall(QStringLiteral("com.fournova.Tower"));
-    const QWidget* first = WindowManager::content(ID::uninstall);
+    const QPointer<QWidget> first = WindowManager::content(ID::uninstall);
+    ASSERT_TRUE(first);
     model.openUninstall(QStringLiteral("com.apple.Notes"));
     EXPECT_NE(WindowManager::content(ID::uninstall), first);
+    // The first window was closed, not kept behind the new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
     // The installed name, not the custom one.
     EXPECT_EQ(WindowManager::title(ID::uninstall), QStringLiteral("Uninstall Notes"));
-    EXPECT_EQ(ServiceCalls::count(QStringLiteral("WindowManager.close.uninstall")), 2);
 
     // An app that is not installed: nothing at all, the launcher included.
     LauncherController::shared().show();

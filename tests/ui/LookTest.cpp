@@ -1,5 +1,7 @@
+#include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
+#include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "system/Permissions.h"
 #include "ui/Brand.h"
@@ -129,6 +131,33 @@ TEST(ToastTest, NewToastReplacesTheCurrentOneAtOnce) {
     EXPECT_TRUE(Toast::currentPanel()->isVisible());
     EXPECT_EQ(Toast::pendingFadeOut()->interval(), 3000);
     EXPECT_TRUE(Toast::pendingFadeOut()->isActive());
+}
+
+TEST(ToastTest, WithoutACompositorTheToastIsAnOpaqueShapeCutByAMask) {
+    auto overlays = std::make_shared<test::FakeOverlayWindows>();
+    PlatformScope<OverlayWindows> scope(overlays);
+    for (const bool composited : {true, false}) {
+        overlays->composited = composited;
+        ToastView view(QStringLiteral("Copied 5"), QStringLiteral("equal.circle"), true);
+        EXPECT_EQ(view.opaque(), !composited);
+        EXPECT_EQ(view.testAttribute(Qt::WA_TranslucentBackground), composited);
+        QImage image(view.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        view.render(&image, {}, {}, QWidget::DrawChildren);
+        const QPoint inside(view.width() / 2, view.height() - 12);
+        if (composited) {
+            EXPECT_TRUE(view.mask().isEmpty());
+            EXPECT_LT(qAlpha(image.pixel(inside)), 255);
+        } else {
+            // The window is the capsule alone, and the capsule is opaque.
+            EXPECT_TRUE(view.mask().contains(inside));
+            EXPECT_TRUE(view.mask().contains(QPoint(view.width() / 2, view.height() / 2)));
+            EXPECT_FALSE(view.mask().contains(QPoint(1, 1)));
+            EXPECT_FALSE(view.mask().contains(QPoint(view.width() - 2, view.height() - 2)));
+            // What is drawn begins at the mask's corner.
+            EXPECT_EQ(qAlpha(image.pixel(inside - view.mask().boundingRect().topLeft())), 255);
+        }
+    }
 }
 
 TEST(ToastTest, LongTextWrapsAtFourHundredTwentyPoints) {

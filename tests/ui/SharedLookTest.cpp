@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace velmora;
 
 TEST(SharedLookTest, BrandButtonLooks) {
@@ -84,4 +87,48 @@ TEST(SharedLookTest, BackdropBlursAGrabOrDims) {
     const int grey = qGray(grabbed.picture().pixel(160, 80));
     EXPECT_GT(grey, 40);
     EXPECT_LT(grey, 215);
+}
+
+TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
+    // The plain form of the blur, pixel by pixel, to hold the fast one to.
+    const auto reference = [](QImage image, int r) {
+        const auto pass = [&](bool horizontal) {
+            const QImage from = image;
+            const int length = horizontal ? image.width() : image.height();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int d = -r; d <= r; ++d) {
+                        const int i = std::clamp((horizontal ? x : y) + d, 0, length - 1);
+                        const QRgb p = from.pixel(horizontal ? i : x, horizontal ? y : i);
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += int((p >> (8 * c)) & 0xFF);
+                    }
+                    quint32 out = 0;
+                    for (int c = 0; c < 4; ++c)
+                        out |= quint32(sum[c] / (2 * r + 1)) << (8 * c);
+                    image.setPixel(x, y, out);
+                }
+        };
+        for (int n = 0; n < 3; ++n) {
+            pass(true);
+            pass(false);
+        }
+        return image;
+    };
+    struct Case {
+        QSize size;
+        double radius;
+    };
+    for (const Case c : {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4}}) {
+        QImage source(c.size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y,
+                                qPremultiply(qRgba((x * 37) % 256, (y * 53) % 256, (x * y) % 256,
+                                                   128 + (x + y) % 128)));
+        const QImage fast = Blur::blurred(source, c.radius);
+        const QImage slow = reference(source, int(std::lround(c.radius / 2.0)));
+        EXPECT_EQ(fast, slow) << c.size.width() << "x" << c.size.height();
+    }
 }

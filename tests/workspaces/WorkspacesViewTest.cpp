@@ -13,8 +13,11 @@
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceEditor.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora {
@@ -71,6 +75,27 @@ TEST(WorkspacesViewTest, AddDeleteAndTheEmptyState) {
     view.deleteSelected();
     EXPECT_EQ(view.selection(), std::nullopt);
     EXPECT_EQ(view.editor(), nullptr);
+}
+
+TEST(WorkspacesViewTest, TheEmptyStateShowsItsWholeDescriptionInTheDesktopsFont) {
+    WorkspaceFixture f;
+    // The window's font is the desktop's, set after the view is built.
+    for (const int pixels : {11, 15, 22}) {
+        WorkspacesView view;
+        QFont font = view.font();
+        font.setPixelSize(pixels);
+        view.setFont(font);
+        view.resize(820, 600);
+        view.show();
+        QCoreApplication::sendPostedEvents();
+        auto* description = view.findChild<QLabel*>(QStringLiteral("emptyDescription"));
+        ASSERT_TRUE(description);
+        ASSERT_TRUE(description->isVisible());
+        EXPECT_GE(description->height(), description->heightForWidth(description->width()))
+            << pixels << " px";
+        if (pixels == 22)
+            view.grab().save(QDir::temp().filePath(QStringLiteral("velmora-workspaces-empty.png")));
+    }
 }
 
 TEST(WorkspacesViewTest, SelectsTheRequestedWorkspaceOrTheFirst) {
@@ -376,6 +401,50 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
     EXPECT_EQ(shot.size(), QSize(820, 700));
     if (const QByteArray dir = qgetenv("VELMORA_SHOTS"); !dir.isEmpty())
         shot.save(QString::fromUtf8(dir) + "/workspaces.png");
+
+    // The texts shown, each where it can be seen and tall enough for its
+    // text: the workspace in the list and in the editor, what it opens and
+    // what opens it.
+    const QRect window = view.rect();
+    QStringList shown;
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        else if (auto* line = qobject_cast<QLineEdit*>(w))
+            text = line->text();
+        if (text.isEmpty() || !w->isVisible() || w->visibleRegion().isEmpty())
+            continue;
+        const QRect at(w->mapTo(&view, QPoint(0, 0)), w->size());
+        if (!window.contains(at))
+            continue; // scrolled partly out of sight
+        shown.append(text);
+        if (qobject_cast<QLineEdit*>(w))
+            continue; // sized by its box (a time field's line, for one)
+        const int needed =
+            w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        EXPECT_GE(w->height(), needed) << "cut off: " << text.toStdString();
+    }
+    for (const char* text : {"Deep Work", "editor", "https://example.com", "Open now"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString& t) {
+        return t.contains(QStringLiteral("Work Focus"));
+    }));
+
+    // The selected workspace's row is drawn highlighted, with its name.
+    auto* list = view.findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Deep Work"));
+    const QRect row = list->visualItemRect(list->item(0));
+    ASSERT_FALSE(row.isEmpty());
+    const QPoint rowAt = list->viewport()->mapTo(&view, row.topLeft());
+    const QColor highlight = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() / 2));
+    const QColor background = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() * 4));
+    EXPECT_NE(highlight, background);
+    EXPECT_EQ(highlight, list->palette().color(QPalette::Highlight));
 }
 
 } // namespace

@@ -69,10 +69,13 @@ QString shortTime(const QTime& time, const QLocale& locale) {
     return locale.toString(time, format);
 }
 
+QString abbreviatedDate(const QDateTime& date, const QTimeZone& zone) {
+    return QLocale().toString(date.toTimeZone(zone).date(), QStringLiteral("d MMM yyyy"));
+}
+
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {
-    const QDateTime local = date.toTimeZone(zone);
-    return QLocale().toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           shortTime(local.time());
+    return abbreviatedDate(date, zone) + QStringLiteral(", ") +
+           shortTime(date.toTimeZone(zone).time());
 }
 
 } // namespace velmora::Dates

@@ -39,6 +39,10 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
 /// do not.
 QString shortTime(const QTime& time, const QLocale& locale = QLocale());
 
+/// `date` in `zone` as an abbreviated date of the default locale
+/// ("3 Mar 2025").
+QString abbreviatedDate(const QDateTime& date, const QTimeZone& zone);
+
 /// `date` in `zone` as an abbreviated date and a short time of the default
 /// locale ("3 Mar 2025, 9:05 AM"): the names of snapshots of the desk.
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone);

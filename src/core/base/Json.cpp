@@ -1,6 +1,7 @@
 #include "core/base/Json.h"
 
 #include "core/base/Errors.h"
+#include "core/base/Uuid.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -318,6 +319,16 @@ std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& ke
         return std::nullopt;
     }
     return v.toObject();
+}
+
+std::optional<QUuid> requireUuid(const QJsonObject& o, const QString& key, QString* error) {
+    const auto text = requireString(o, key, error);
+    if (!text)
+        return std::nullopt;
+    const auto id = parseUuid(*text);
+    if (!id)
+        setError(error, QStringLiteral("Invalid UUID string: %1").arg(*text));
+    return id;
 }
 
 std::optional<QStringList> requireStringArray(const QJsonObject& o, const QString& key,

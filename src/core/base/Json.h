@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 #include <utility>
@@ -57,6 +58,9 @@ std::optional<QJsonArray> requireArray(const QJsonObject& o, const QString& key,
 std::optional<QJsonObject> requireObject(const QJsonObject& o, const QString& key, QString* error);
 std::optional<QStringList> requireStringArray(const QJsonObject& o, const QString& key,
                                               QString* error);
+/// A string in the 36-character UUID form (`parseUuid`); any other string
+/// fails with "Invalid UUID string: <text>".
+std::optional<QUuid> requireUuid(const QJsonObject& o, const QString& key, QString* error);
 std::optional<QString> optionalString(const QJsonObject& o, const QString& key, bool* ok,
                                       QString* error);
 

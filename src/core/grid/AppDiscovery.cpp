@@ -41,7 +41,7 @@ std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bun
     QString name = reader.displayName(bundlePath);
     name.remove(kAppSuffix);
     InstalledApp app{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
-    return ScannedApp{std::move(app), std::move(*bundle), std::nullopt, {}, {}};
+    return ScannedApp{std::move(app), std::move(*bundle), std::nullopt, {}, {}, {}};
 }
 
 struct Walk {
@@ -127,7 +127,7 @@ std::optional<QString> ScannedApp::category() const {
 }
 
 QSet<QString> ScannedApp::urlSchemes() const {
-    QSet<QString> schemes;
+    QSet<QString> schemes(entrySchemes.cbegin(), entrySchemes.cend());
     const QVariant types = bundle.info.value(QStringLiteral("CFBundleURLTypes"));
     for (const QVariant& type : types.toList()) {
         const QVariant list = type.toMap().value(QStringLiteral("CFBundleURLSchemes"));
@@ -234,7 +234,8 @@ Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
                                 {},
                                 std::move(entry.category),
                                 std::move(entry.wmClass),
-                                std::move(entry.executable)});
+                                std::move(entry.executable),
+                                std::move(entry.schemes)});
     Text::sortLocalizedStandard(walk.found, [](const ScannedApp& a) { return a.app.name; });
     return Snapshot{std::move(walk.found), std::move(walk.folders)};
 }

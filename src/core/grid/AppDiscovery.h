@@ -27,11 +27,15 @@ struct ScannedApp {
     /// program it runs (each empty when unknown).
     QString entryWmClass;
     QString entryExecutable;
+    /// For a desktop entry: the link schemes this desktop lists it as a
+    /// handler of, lower case.
+    QStringList entrySchemes;
 
     /// "LSApplicationCategoryType" (a localized value preferred) when it is
     /// a string.
     std::optional<QString> category() const;
-    /// The link schemes the bundle declares ("CFBundleURLTypes"), lower case.
+    /// The link schemes the bundle declares ("CFBundleURLTypes") or the
+    /// desktop lists the entry as handling, lower case.
     QSet<QString> urlSchemes() const;
 
     bool operator==(const ScannedApp&) const = default;

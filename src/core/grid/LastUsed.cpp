@@ -4,8 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace velmora::LastUsed {
@@ -19,21 +17,10 @@ unused(const std::vector<InstalledApp>& apps, int days, const QDateTime& now,
        const Lookup& lastUsed) {
     const QDateTime cutoff = now.addSecs(-static_cast<qint64>(days) * 86400);
 
-    // The system folder under the system root, also in its resolved form:
-    // app locations have their symbolic links resolved.
-    const QString system = Platform::get<SystemLocations>().resolve(QStringLiteral("/System"));
-    QStringList systemPrefixes = {system + QLatin1Char('/')};
-    if (const QString canonical = QFileInfo(system).canonicalFilePath();
-        !canonical.isEmpty() && canonical != system)
-        systemPrefixes.append(canonical + QLatin1Char('/'));
-    const auto inSystem = [&](const QString& path) {
-        return std::any_of(systemPrefixes.begin(), systemPrefixes.end(),
-                           [&](const QString& prefix) { return path.startsWith(prefix); });
-    };
-
+    const SystemLocations& locations = Platform::get<SystemLocations>();
     std::vector<std::pair<InstalledApp, std::optional<QDateTime>>> result;
     for (const InstalledApp& app : apps) {
-        if (inSystem(app.url))
+        if (locations.inSystemFolder(app.url))
             continue;
         auto when = lastUsed(app.url);
         if (!when || *when < cutoff)
@@ -45,6 +32,24 @@ unused(const std::vector<InstalledApp>& apps, int days, const QDateTime& now,
         return *a.second < *b.second;
     });
     return result;
+}
+
+QHash<QString, QDateTime> seenOpenings(const UsageStore& usage, const LaunchLog& log) {
+    QHash<QString, QDateTime> seen;
+    const auto note = [&seen](const QString& id, const QDateTime& at) {
+        if (!at.isValid())
+            return;
+        auto it = seen.find(id);
+        if (it == seen.end())
+            seen.insert(id, at);
+        else if (*it < at)
+            *it = at;
+    };
+    for (const auto& [id, entry] : usage.entries)
+        note(id, entry.last);
+    for (const LaunchLog::Event& event : log.events)
+        note(event.app, event.at);
+    return seen;
 }
 
 } // namespace velmora::LastUsed

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/grid/InstalledApp.h"
+#include "core/grid/UsageStore.h"
+#include "core/history/LaunchLog.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -25,5 +28,10 @@ using Lookup = std::function<std::optional<QDateTime>(const QString& bundlePath)
 std::vector<std::pair<InstalledApp, std::optional<QDateTime>>>
 unused(const std::vector<InstalledApp>& apps, int days, const QDateTime& now,
        const Lookup& lastUsed = date);
+
+/// The latest opening of each app that the launcher itself saw, by bundle
+/// ID: the later of its usage record's date and its newest launch-log event
+/// (the log drops old events, the usage record keeps one date per app).
+QHash<QString, QDateTime> seenOpenings(const UsageStore& usage, const LaunchLog& log);
 
 } // namespace velmora::LastUsed

@@ -1,5 +1,6 @@
 #include "core/grid/SavedLayouts.h"
 
+#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
@@ -84,6 +85,24 @@ std::optional<Board> SavedLayouts::load(const QString& name) const {
 
 void SavedLayouts::remove(const QString& name) const {
     QFile::remove(path(name));
+}
+
+bool SavedLayouts::removeListed(const QString& listedName, QString* error) const {
+    // A listed name is a file name: it never holds a folder separator.
+    if (listedName.isEmpty() || listedName.contains(QLatin1Char('/'))) {
+        setError(error, QStringLiteral("No saved layout of that name."));
+        return false;
+    }
+    QFile file(QDir(folder_).filePath(listedName + kJsonSuffix));
+    if (!file.exists()) {
+        setError(error, QStringLiteral("No saved layout of that name."));
+        return false;
+    }
+    if (!file.remove()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 QString SavedLayouts::displayKey(const QString& displayName) {

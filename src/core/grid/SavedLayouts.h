@@ -33,6 +33,12 @@ public:
     /// Deletes the layout of that name; errors are ignored.
     void remove(const QString& name) const;
 
+    /// Deletes the layout listed as `listedName` (an entry of `names()`):
+    /// exactly "<listedName>.json" in the folder, whatever `cleanName` would
+    /// make of it. False with `error` set when there is no such layout or it
+    /// cannot be deleted.
+    [[nodiscard]] bool removeListed(const QString& listedName, QString* error = nullptr) const;
+
     /// The file name of a layout without ".json": "/" and ":" become "-",
     /// spaces and tabs are trimmed from both ends, and nothing left gives
     /// "Layout".

@@ -4,6 +4,7 @@
 #include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
+#include "core/base/Localized.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,8 +165,13 @@ void DeskHistory::prune(const QDateTime& now) const {
     }
 }
 
-void DeskHistory::forget() const {
-    QDir(folder_).removeRecursively();
+bool DeskHistory::forget(QString* error) const {
+    if (QDir(folder_).removeRecursively())
+        return true;
+    setError(error, QFileInfo::exists(folder_)
+                        ? Localized::text(QStringLiteral("Some of its files could not be removed."))
+                        : Localized::text(QStringLiteral("It could not be removed.")));
+    return false;
 }
 
 std::optional<DeskSnapshot> DeskHistory::pick(const QList<DeskSnapshot>& snapshots,

@@ -42,8 +42,10 @@ public:
     /// decodes are touched; any other file is left alone. Never fails.
     void prune(const QDateTime& now) const;
 
-    /// Removes the folder with everything in it; errors are ignored.
-    void forget() const;
+    /// Removes the folder with everything in it. False, with the reason in
+    /// `error`, when something of it could not be removed (a missing folder
+    /// is already forgotten).
+    [[nodiscard]] bool forget(QString* error = nullptr) const;
 
     /// The latest snapshot at or before `at`, else the earliest one at most
     /// 1800 s after it, else none. `snapshots` are ordered earliest first.

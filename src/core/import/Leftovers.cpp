@@ -44,9 +44,19 @@ struct Candidate {
 } // namespace
 
 bool canUninstall(const InstalledApp& app) {
-    const QString system = Platform::get<SystemLocations>().resolve(QStringLiteral("/System"));
-    if (app.url.startsWith(system + QLatin1Char('/')))
-        return false;
+    const auto& locations = Platform::get<SystemLocations>();
+    if (app.url.endsWith(QLatin1String(".desktop"))) {
+        // Only the user's own entries: a packaged app's entry belongs to the
+        // package manager, which would put it back at the next update.
+        const QString own =
+            QDir::cleanPath(locations.applicationSupport()) + QStringLiteral("/applications/");
+        if (!QDir::cleanPath(app.url).startsWith(own))
+            return false;
+    } else {
+        const QString system = locations.resolve(QStringLiteral("/System"));
+        if (app.url.startsWith(system + QLatin1Char('/')))
+            return false;
+    }
     if (app.bundleID.startsWith(QLatin1String("com.apple.")))
         return false;
     QString own = QStringLiteral("com.zorvane.velmora");
@@ -104,21 +114,29 @@ std::vector<Item> find(const QString& bundleID, const QString& appName, const QS
     const std::pair<const char*, const char*> listed[] = {{"LaunchAgents", "Login helper"},
                                                           {"Group Containers", "Shared data"}};
     const QString dotB = QLatin1Char('.') + b;
+    const QString bDot = b + QLatin1Char('.');
     for (const auto& [folderName, kind] : listed) {
         const QString folder = library + QLatin1Char('/') + QLatin1String(folderName);
         const QStringList names = QDir(folder).entryList(
             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QString& entry : names) {
-            if (!entry.startsWith(b) && !entry.endsWith(dotB))
+            // The bundle ID must end where a name part ends: "com.example.tool"
+            // takes "com.example.tool.helper.plist" but not another app's
+            // "com.example.toolbox.plist".
+            if (entry != b && !entry.startsWith(bDot) && !entry.endsWith(dotB))
                 continue;
             if (const auto path = entryIn(folder, entry))
                 found.push_back({*path, QString::fromLatin1(kind), size(*path)});
         }
     }
 
+    return withoutRepeats(std::move(found));
+}
+
+std::vector<Item> withoutRepeats(std::vector<Item> items) {
     std::vector<Item> kept;
     QSet<QString> seen;
-    for (Item& item : found) {
+    for (Item& item : items) {
         const QString key = QDir::cleanPath(item.url);
         if (seen.contains(key))
             continue;
@@ -126,6 +144,33 @@ std::vector<Item> find(const QString& bundleID, const QString& appName, const QS
         kept.push_back(std::move(item));
     }
     return kept;
+}
+
+std::vector<Item> findForEntry(const QString& fileID, const QString& appName,
+                               const QString& program, const QString& home,
+                               const UserFolders& folders) {
+    std::vector<Item> found = find(fileID, appName, home);
+    QStringList names{fileID};
+    // Only a program of the user's own: a shared one ("env", "python3",
+    // "flatpak") names other apps' folders as well.
+    const QString ownPrefix = QDir::cleanPath(home) + QLatin1Char('/');
+    if (QDir::isAbsolutePath(program) && QDir::cleanPath(program).startsWith(ownPrefix))
+        names.append(QFileInfo(program).fileName());
+    const std::pair<const QString*, const char*> places[] = {
+        {&folders.config, "Settings"}, {&folders.cache, "Cache"}, {&folders.data, "App data"}};
+    for (const QString& raw : names) {
+        const QString name = Text::trimmedSpaces(raw);
+        if (Text::graphemeCount(name) < 3 || genericNames().contains(name.toLower()))
+            continue;
+        for (const auto& [folder, kind] : places) {
+            if (folder->isEmpty())
+                continue;
+            const auto path = entryIn(*folder, name);
+            if (path && QFileInfo::exists(*path))
+                found.push_back({*path, QString::fromLatin1(kind), size(*path)});
+        }
+    }
+    return withoutRepeats(std::move(found));
 }
 
 qint64 size(const QString& path) {

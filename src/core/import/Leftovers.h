@@ -26,7 +26,9 @@ struct Item {
 
 /// Whether the system offers to uninstall `app`: not for apps in the
 /// system's own "/System/" folder (under the system root), not for
-/// "com.apple." bundle IDs and not for this app itself.
+/// "com.apple." bundle IDs and not for this app itself. An application entry
+/// (".desktop") only when it lies in the user's own "applications" folder of
+/// the data folder: packaged apps are removed with their package manager.
 bool canUninstall(const InstalledApp& app);
 
 /// App names too generic to look for by name (lower case).
@@ -40,6 +42,25 @@ const QSet<QString>& genericNames();
 /// and every location found stays directly inside the Library subfolder it
 /// was looked for in.
 std::vector<Item> find(const QString& bundleID, const QString& appName, const QString& home);
+
+/// This desktop's per-user folders that apps keep their files in.
+struct UserFolders {
+    QString config; ///< "~/.config"
+    QString cache;  ///< "~/.cache"
+    QString data;   ///< "~/.local/share"
+};
+
+/// The leftovers of an application entry: those `find` gives for its file ID
+/// and name, then "<name>" in the config ("Settings"), cache ("Cache") and
+/// data ("App data") folders for the file ID and for the file name of its
+/// program when that lies under `home` (empty for none). Names shorter than 3 characters or generic
+/// are not looked for. Never fails.
+std::vector<Item> findForEntry(const QString& fileID, const QString& appName,
+                               const QString& program, const QString& home,
+                               const UserFolders& folders);
+
+/// `items` with each location kept once (the first wins).
+std::vector<Item> withoutRepeats(std::vector<Item> items);
 
 /// Allocated size on disk of the file or folder at `path` (a symbolic link at
 /// `path` itself is followed; links inside a folder are not): for a file its

@@ -37,6 +37,21 @@ const std::map<std::uint32_t, QString>& specialKeys() {
     return table;
 }
 
+/// The names this desktop gives the keys that `specialKeys` stores as symbols.
+const std::map<QString, QString>& keyNames() {
+    static const std::map<QString, QString> table{
+        {QString(QChar(0x21A9)), QStringLiteral("Return")},
+        {QString(QChar(0x21E5)), QStringLiteral("Tab")},
+        {QString(QChar(0x232B)), QStringLiteral("Backspace")},
+        {QString(QChar(0x238B)), QStringLiteral("Escape")},
+        {QString(QChar(0x2190)), QStringLiteral("Left")},
+        {QString(QChar(0x2192)), QStringLiteral("Right")},
+        {QString(QChar(0x2191)), QStringLiteral("Up")},
+        {QString(QChar(0x2193)), QStringLiteral("Down")},
+    };
+    return table;
+}
+
 const std::map<std::uint32_t, QString>& menuKeys() {
     static const std::map<std::uint32_t, QString> table{
         {KeyCode::Space, QStringLiteral(" ")},
@@ -75,16 +90,19 @@ std::optional<std::uint32_t> requireUInt32(const QJsonObject& o, const QString& 
 QString Shortcut::display() const {
     if (disabled)
         return {};
+    // As this desktop writes keys: modifier words joined by "+", the keys
+    // stored as symbols by their names ("Alt+Space", "Ctrl+Return").
     QString text;
     if (modifiers & Control)
-        text += QChar(0x2303);
+        text += QStringLiteral("Ctrl+");
     if (modifiers & Option)
-        text += QChar(0x2325);
+        text += QStringLiteral("Alt+");
     if (modifiers & Shift)
-        text += QChar(0x21E7);
+        text += QStringLiteral("Shift+");
     if (modifiers & Command)
-        text += QChar(0x2318);
-    return text + key;
+        text += QStringLiteral("Super+");
+    const auto named = keyNames().find(key);
+    return text + (named != keyNames().end() ? named->second : key);
 }
 
 QString Shortcut::menuKey() const {

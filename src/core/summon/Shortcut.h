@@ -52,8 +52,10 @@ struct Shortcut {
 
     bool operator==(const Shortcut&) const = default;
 
-    /// The modifier symbols (⌃⌥⇧⌘ in that order) followed by `key`; empty
-    /// when disabled.
+    /// The shortcut as this desktop writes it: "Ctrl+", "Alt+", "Shift+" and
+    /// "Super+" for Control, Option, Shift and Command (in that order), then
+    /// the key, a symbol by its name ("Alt+Space", "Ctrl+Return"); empty when
+    /// disabled.
     QString display() const;
 
     /// The key equivalent of a menu item for this key: the platform's

@@ -416,14 +416,9 @@ std::optional<Workspace> Workspace::fromJson(const QJsonValue& value, QString* e
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
-    const auto idText = Json::requireString(o, QStringLiteral("id"), error);
-    if (!idText)
+    const auto id = Json::requireUuid(o, QStringLiteral("id"), error);
+    if (!id)
         return std::nullopt;
-    const auto id = parseUuid(*idText);
-    if (!id) {
-        setError(error, QStringLiteral("Invalid UUID string: %1").arg(*idText));
-        return std::nullopt;
-    }
     const auto name = Json::requireString(o, QStringLiteral("name"), error);
     if (!name)
         return std::nullopt;

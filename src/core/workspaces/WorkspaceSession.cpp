@@ -88,14 +88,9 @@ std::optional<WorkspaceSession> WorkspaceSession::fromJson(const QJsonValue& val
         return std::nullopt;
     }
     const QJsonObject o = value.toObject();
-    const auto idText = Json::requireString(o, QStringLiteral("workspace"), error);
-    if (!idText)
+    const auto id = Json::requireUuid(o, QStringLiteral("workspace"), error);
+    if (!id)
         return std::nullopt;
-    const auto id = parseUuid(*idText);
-    if (!id) {
-        setError(error, QStringLiteral("Invalid UUID string: %1").arg(*idText));
-        return std::nullopt;
-    }
     const auto started = Json::requireNumber(o, QStringLiteral("started"), error);
     if (!started)
         return std::nullopt;

@@ -2,24 +2,11 @@
 
 #include "core/base/Localized.h"
 #include "ui/Brand.h"
+#include "ui/Fonts.h"
 
 #include <QPainter>
 
 namespace velmora {
-
-namespace {
-
-QFont semibold(const QFont& base, int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-constexpr int kChipText = 12;
-constexpr int kChipSymbol = 13;
-constexpr int kSymbolGap = 5;
-} // namespace
 
 AllAppsToggle::AllAppsToggle(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);

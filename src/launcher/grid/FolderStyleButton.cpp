@@ -1,7 +1,7 @@
 #include "launcher/grid/FolderStyleButton.h"
 
 #include "core/base/Localized.h"
-#include "ui/Symbols.h"
+#include "ui/RowPainter.h"
 
 #include <QPainter>
 
@@ -36,14 +36,10 @@ QSize FolderStyleButton::sizeHint() const {
 
 void FolderStyleButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isDown() ? 0.6 : 1.0);
-    const QRectF symbol(0, (height() - kStyleSymbol) / 2.0, kStyleSymbol, kStyleSymbol);
-    Symbols::paint(p, symbol, QStringLiteral("paintpalette"), Qt::white, kStyleSymbol);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(kStyleSymbol + 5, 0, width() - kStyleSymbol - 5, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
+    RowPainter button(p, QRectF(rect()));
+    button.leadingSymbol(QStringLiteral("paintpalette"), Qt::white, kStyleSymbol, kStyleSymbol, 5);
+    button.text(text(), font(), Qt::white, Qt::AlignLeft, Qt::ElideNone);
 }
 
 } // namespace velmora

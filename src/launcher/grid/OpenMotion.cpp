@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace velmora::OpenMotion {
 
@@ -87,8 +88,30 @@ Values at(Mode mode, const Cell& cell, bool opening, double seconds) {
 bool finished(Mode mode, double seconds) {
     if (mode == Mode::fade)
         return seconds >= kFadeSeconds;
+    // A tile is at rest once its edges are within half a point of their
+    // place on the largest cells (200 points across) and its opacity within
+    // 0.5 % of full (it stops at 1 while the spring overshoots). The time it
+    // takes after its delay, for a tile with the full pull.
+    const auto rest = [](Mode m) {
+        constexpr double kHalfCell = 100;
+        const Values from = hidden(m, Cell{0, 7, 5, {1, 1}});
+        const Spring s = spring(m);
+        double last = 0;
+        for (double t = 0; t <= s.settleTime(); t += 0.001) {
+            const double p = s.value(t);
+            const double rotation = mix(from.rotation, 0, p) * std::numbers::pi / 180;
+            const double points = std::hypot(mix(from.dx, 0, p), mix(from.dy, 0, p)) +
+                                  std::fabs(1 - mix(from.scale, 1, p)) * kHalfCell +
+                                  (1 - std::cos(rotation)) * kHalfCell;
+            if (points > 0.5 || mix(from.opacity, 1, p) < 0.995)
+                last = t + 0.001;
+        }
+        return last;
+    };
+    static const double ripple = rest(Mode::ripple);
+    static const double staggered = rest(Mode::staggered);
     const double longest = mode == Mode::ripple ? kRippleSpread : 34 * kStagger;
-    return seconds >= longest + spring(mode).settleTime();
+    return seconds >= longest + (mode == Mode::ripple ? ripple : staggered);
 }
 
 } // namespace velmora::OpenMotion

@@ -1,6 +1,7 @@
 #include "launcher/grid/PagedGrid.h"
 
 #include "app/AppModel.h"
+#include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileGrid.h"
@@ -21,6 +22,13 @@ PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
     });
     const auto repaint = [this] { update(); };
     connect(&state_, &LauncherState::pageChanged, this, repaint);
+    // The icons of the pages in view and the next ones are decoded first
+    // and kept longest.
+    connect(&state_, &LauncherState::pageChanged, this, &PagedGrid::prefetchIcons);
+    connect(&state_, &LauncherState::presentedChanged, this, [this] {
+        if (state_.presented())
+            prefetchIcons();
+    });
     connect(&state_, &LauncherState::dragOffsetChanged, this, repaint);
     connect(&state_, &LauncherState::columnsChanged, this, repaint);
     connect(&state_, &LauncherState::rowsChanged, this, repaint);
@@ -56,7 +64,7 @@ QList<int> PagedGrid::pagesInView() const {
 
 QList<TileGrid::Cell> PagedGrid::cells() const {
     QList<Cell> out;
-    const std::vector<Tile> visible = model_.visibleTiles();
+    const std::vector<Tile>& visible = model_.visibleTiles();
     const int per = std::max(state_.columns() * state_.rows(), 1);
     const double s = iconSize();
     const double w = width();
@@ -72,6 +80,50 @@ QList<TileGrid::Cell> PagedGrid::cells() const {
                 p == state_.page()});
     }
     return out;
+}
+
+QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
+    QList<QRectF> out;
+    const int per = std::max(state_.columns() * state_.rows(), 1);
+    const int first = std::max(state_.page() - 1, 0);
+    const int last = std::min(state_.page() + 1, state_.pageCount() - 1);
+    const double w = width();
+    for (const QString& id : bundleIDs) {
+        const std::optional<qsizetype> position = model_.visiblePosition(id);
+        if (!position)
+            continue;
+        const int page = int(*position / per);
+        const double x = pageX(page);
+        if (page < first || page > last || x >= w || x + w <= 0)
+            continue; // not drawn now: painted with its picture when it comes into view
+        out.append(GridMetrics::cellRect(int(*position % per), state_.columns(), iconSize(),
+                                         labels(), w, kTop)
+                       .translated(x, 0));
+    }
+    return out;
+}
+
+void PagedGrid::prefetchIcons() {
+    const std::vector<Tile>& visible = model_.visibleTiles();
+    const qsizetype per = std::max(state_.columns() * state_.rows(), 1);
+    const qsizetype first = std::max(state_.page() - 1, 0) * per;
+    const qsizetype end = std::min(qsizetype(state_.page() + 3) * per, qsizetype(visible.size()));
+    QStringList ids;
+    // The current page first, then those beside it.
+    const auto add = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const Tile& tile = visible[size_t(i)];
+            if (const QString* app = tile.asApp())
+                ids.append(*app);
+            else if (const Folder* folder = tile.asFolder())
+                ids.append(folder->apps.mid(0, 9));
+        }
+    };
+    const qsizetype current = std::min(qsizetype(state_.page()) * per, end);
+    add(current, std::min(current + per, end));
+    add(std::min(current + per, end), end);
+    add(first, current);
+    IconCache::shared().prefetch(ids);
 }
 
 void PagedGrid::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@ public:
     PagedGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
 
     QList<Cell> cells() const override;
+    QList<QRectF> appRects(const QSet<QString>& bundleIDs) const override;
     /// Where page `p` stands now, in widget coordinates.
     double pageX(int p) const;
     /// The pages drawn now.
@@ -41,6 +42,7 @@ protected:
 
 private:
     void measure();
+    void prefetchIcons();
     void refit();
     void setEdge(int direction);
 

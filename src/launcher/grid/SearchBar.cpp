@@ -51,6 +51,8 @@ SearchBar::SearchBar(AppModel& model, LauncherState& state, QWidget* parent)
     setFixedSize(kCapsuleWidth + 2 * kOutside, kHeight);
     field_ = new QLineEdit(this);
     field_->setFrame(false);
+    // Keys the launcher does not use come here whatever has the focus.
+    field_->setProperty("takesTyping", true);
     field_->setPlaceholderText(localized("Search apps"));
     field_->setAccessibleName(localized("Search apps"));
     QFont font = field_->font();

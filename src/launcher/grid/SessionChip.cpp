@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "ui/RowPainter.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -39,14 +40,10 @@ QSize SessionCloseButton::sizeHint() const {
 
 void SessionCloseButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isDown() ? 0.6 : 1.0);
-    Symbols::paint(p, QRectF(0, (height() - kText) / 2.0, kText, kText),
-                   QStringLiteral("xmark.circle.fill"), Qt::white, kText);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(kText + 4, 0, width() - kText - 4, height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
+    RowPainter button(p, QRectF(rect()));
+    button.leadingSymbol(QStringLiteral("xmark.circle.fill"), Qt::white, kText, kText, 4);
+    button.text(text(), font(), Qt::white, Qt::AlignLeft, Qt::ElideNone);
 }
 
 // ----- SessionChip -------------------------------------------------------------------------

@@ -8,15 +8,25 @@
 #include "launcher/grid/TilePainter.h"
 #include "launcher/menus/TileMenu.h"
 #include "platform/MotionPreference.h"
+#include "platform/OverlayWindows.h"
+#include "platform/Platform.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBitmap>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -65,9 +75,16 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&model_, &AppModel::badgesChanged, this, repaint);
     connect(&model_, &AppModel::runningChanged, this, repaint);
     connect(&model_, &AppModel::prefsChanged, this, repaint);
+    // Icons arrive a few at a time while the cache decodes: their cells are
+    // repainted once a frame, found through the grid's index rather than by
+    // laying out every cell for each picture.
+    arrivedTimer_.setSingleShot(true);
+    arrivedTimer_.setInterval(16);
+    connect(&arrivedTimer_, &QTimer::timeout, this, &TileGrid::repaintArrivedIcons);
     connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& bundleID) {
-        TilePainter::shared().forget(bundleID);
-        updateTile(QStringLiteral("app:") + bundleID);
+        arrived_.insert(bundleID);
+        if (!arrivedTimer_.isActive())
+            arrivedTimer_.start();
     });
     connect(&IconCache::shared(), &IconCache::coverReady, this, [this] {
         TilePainter::shared().clear();
@@ -126,6 +143,35 @@ void TileGrid::updateTile(const QString& tileId) {
             (folder && folder->apps.contains(tileId.mid(4)) && tileId.startsWith(u"app:")))
             update(cell.rect.adjusted(-30, -30, 30, 30).toAlignedRect());
     }
+}
+
+QList<QRectF> TileGrid::appRects(const QSet<QString>& bundleIDs) const {
+    QList<QRectF> out;
+    for (const Cell& cell : cells()) {
+        if (const QString* app = cell.tile.asApp()) {
+            if (bundleIDs.contains(*app))
+                out.append(cell.rect);
+        } else if (const Folder* folder = cell.tile.asFolder()) {
+            if (std::any_of(folder->apps.cbegin(), folder->apps.cend(),
+                            [&](const QString& id) { return bundleIDs.contains(id); }))
+                out.append(cell.rect);
+        }
+    }
+    return out;
+}
+
+void TileGrid::repaintArrivedIcons() {
+    const QSet<QString> arrived = std::exchange(arrived_, {});
+    TilePainter& painter = TilePainter::shared();
+    for (const QString& id : arrived)
+        painter.forget(id);
+    if (!isVisible())
+        return;
+    QRegion dirty;
+    for (const QRectF& rect : appRects(arrived))
+        dirty += rect.adjusted(-30, -30, 30, 30).toAlignedRect();
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 void TileGrid::presentedChanged() {
@@ -288,8 +334,25 @@ void TileGrid::startDrag(const Cell& cell) {
     auto* drag = new QDrag(this);
     drag->setMimeData(TileDrag::mimeData(cell.tile, inFolder_, model_.apps()));
     const double s = iconSize();
-    drag->setPixmap(TilePainter::shared().dragImage(cell.tile, s, model_.prefs().iconStyle,
-                                                    devicePixelRatioF()));
+    QPixmap image = TilePainter::shared().dragImage(cell.tile, s, model_.prefs().iconStyle,
+                                                    devicePixelRatioF());
+    // The drag image is a window of its own: without a compositor it shows
+    // opaque in the icon's own shape, over the launcher's dark look.
+    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
+    if (overlays && !overlays->compositing()) {
+        image = TilePainter::opaqueShape(image, QColor(40, 40, 44));
+        // The toolkit's drag window does not take the picture's shape on
+        // this desktop (it stays a square filled with the window colour):
+        // once the drag runs, the window gets the shape of the picture.
+        const QBitmap mask =
+            QBitmap::fromPixmap(image.mask().scaled(image.deviceIndependentSize().toSize()));
+        QTimer::singleShot(0, this, [shape = QRegion(mask)] {
+            for (QWindow* window : QGuiApplication::allWindows())
+                if (window->inherits("QShapedPixmapWindow") && window->isVisible())
+                    window->setMask(shape);
+        });
+    }
+    drag->setPixmap(image);
     drag->setHotSpot(QPoint(int(s / 2), int(s / 2)));
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
 }

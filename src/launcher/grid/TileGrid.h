@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     };
     /// The cells laid out now (only those that may be in view).
     virtual QList<Cell> cells() const = 0;
+    /// Where the cells that show any of the apps are drawn now: their own
+    /// tiles and the folders that hold them.
+    virtual QList<QRectF> appRects(const QSet<QString>& bundleIDs) const;
     /// The cell under `point`, or none.
     std::optional<Cell> cellAt(const QPointF& point) const;
     /// The cell of the tile with that id, or none.
@@ -114,6 +118,7 @@ private:
     void startDrag(const Cell& cell);
     void setZone(const QString& tileId, std::optional<DropZone> zone);
     void setHover(const QString& tileId);
+    void repaintArrivedIcons();
 
     std::optional<QUuid> inFolder_;
     TileMotion motion_;
@@ -128,6 +133,10 @@ private:
     bool opening_ = true;
     bool moving_ = false;
     QTimer motionTimer_;
+    /// Apps whose pictures arrived since the last frame: their cells are
+    /// repainted together, once a frame.
+    QSet<QString> arrived_;
+    QTimer arrivedTimer_;
 };
 
 } // namespace velmora

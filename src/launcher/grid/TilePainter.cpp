@@ -20,6 +20,9 @@ namespace {
 
 // Room around an icon for its shadow: radius 12 and offset 8 at most.
 constexpr double kShadowMargin = 22;
+/// Room above a label's ascent for the accents over capitals (a fifth of
+/// the 12-point label font and more).
+constexpr double kLabelLead = 4;
 
 int clampByte(double v) {
     return std::clamp(int(std::lround(v * 255.0)), 0, 255);
@@ -156,9 +159,62 @@ void TilePainter::useScale(double size, double dpr) {
     dpr_ = dpr;
 }
 
+const QPixmap* PixmapShelf::find(const QString& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
+        return nullptr;
+    it->used = ++clock_;
+    return &it->pixmap;
+}
+
+const QPixmap& PixmapShelf::insert(const QString& key, const QPixmap& pixmap) {
+    const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
+    const auto old = entries_.constFind(key);
+    if (old != entries_.constEnd()) {
+        bytes_ -= old->bytes;
+        entries_.erase(old);
+    }
+    trim(bytes);
+    bytes_ += bytes;
+    return entries_.insert(key, Entry{pixmap, ++clock_, bytes})->pixmap;
+}
+
+void PixmapShelf::trim(qint64 room) {
+    if (bytes_ + room <= limit_ || entries_.size() <= kKeep)
+        return;
+    // Down to three quarters, oldest first, sparing the last drawn.
+    std::vector<std::pair<quint64, QString>> order;
+    order.reserve(size_t(entries_.size()));
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it)
+        order.emplace_back(it->used, it.key());
+    std::sort(order.begin(), order.end());
+    const qint64 target = limit_ * 3 / 4 - room;
+    const size_t removable = order.size() - size_t(kKeep);
+    for (size_t i = 0; i < removable && bytes_ > target; ++i) {
+        const auto it = entries_.find(order[i].second);
+        bytes_ -= it->bytes;
+        entries_.erase(it);
+    }
+}
+
+void PixmapShelf::removePrefixed(const QString& prefix) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it.key().startsWith(prefix)) {
+            bytes_ -= it->bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PixmapShelf::clear() {
+    entries_.clear();
+    bytes_ = 0;
+}
+
 void TilePainter::forget(const QString& bundleID) {
-    for (auto it = icons_.begin(); it != icons_.end();)
-        it = it.key().startsWith(bundleID + QLatin1Char('\n')) ? icons_.erase(it) : std::next(it);
+    icons_.removePrefixed(bundleID + QLatin1Char('\n'));
     // A folder may show the app in its miniature grid.
     folders_.clear();
 }
@@ -174,36 +230,49 @@ int TilePainter::cachedCount() const {
     return int(icons_.size() + labels_.size() + folders_.size());
 }
 
+qint64 TilePainter::cachedBytes() const {
+    return icons_.bytes() + labels_.bytes() + folders_.bytes();
+}
+
 const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
                                        bool hover) {
     IconCache& cache = IconCache::shared();
+    // The picture drawn from the final icon stays in use even when the icon
+    // cache has let the icon go since: no flash of the placeholder.
+    const QString stem = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
+                         (hover ? QLatin1Char('h') : QLatin1Char('-'));
+    if (const QPixmap* drawn = icons_.find(stem + QLatin1Char('r')))
+        return *drawn;
     const bool ready = cache.holds(bundleID);
-    const QString key = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
-                        (hover ? QLatin1Char('h') : QLatin1Char('-')) +
-                        (ready ? QLatin1Char('r') : QLatin1Char('p'));
-    auto it = icons_.find(key);
-    if (it == icons_.end()) {
-        const QImage source = cache.icon(bundleID).toImage();
-        const int side = int(std::lround(size_ * dpr_));
-        const QImage scaled =
-            source.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPixmap pixmap = QPixmap::fromImage(shadowed(styled(scaled, style), size_, dpr_, hover));
-        pixmap.setDevicePixelRatio(dpr_);
-        it = icons_.insert(key, pixmap);
-    }
-    return *it;
+    const QString key = stem + (ready ? QLatin1Char('r') : QLatin1Char('p'));
+    if (const QPixmap* drawn = icons_.find(key))
+        return *drawn;
+    const QImage source = cache.icon(bundleID).toImage();
+    const int side = int(std::lround(size_ * dpr_));
+    const QImage scaled =
+        source.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(shadowed(styled(scaled, style), size_, dpr_, hover));
+    pixmap.setDevicePixelRatio(dpr_);
+    return icons_.insert(key, pixmap);
 }
 
 const QPixmap& TilePainter::labelPixmap(const QString& text) {
-    auto it = labels_.find(text);
-    if (it == labels_.end()) {
+    if (const QPixmap* drawn = labels_.find(text))
+        return *drawn;
+    {
         const double width = size_ + 40;
-        const double height = 18;
         QFont font;
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
-        QImage image(int(std::ceil(width * dpr_)), int(std::ceil((height + 4) * dpr_)),
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, width);
+        // Accents over capitals rise above the font's ascent: the picture
+        // holds the ascent and descent with room above, and the text is
+        // drawn at its baseline without a clip.
+        const double baseline = kLabelLead + metrics.ascent();
+        const double height = baseline + metrics.descent() + 4; // 4: the shadow's spread
+        const double x = (width - metrics.horizontalAdvance(shown)) / 2;
+        QImage image(int(std::ceil(width * dpr_)), int(std::ceil(height * dpr_)),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
         image.fill(Qt::transparent);
@@ -212,7 +281,7 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(QColor(0, 0, 0, 128));
-            p.drawText(QRectF(0, 1, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+            p.drawText(QPointF(x, baseline + 1), shown);
         }
         image = Blur::blurred(image, dpr_);
         {
@@ -220,13 +289,12 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(Qt::white);
-            p.drawText(QRectF(0, 0, width, height), Qt::AlignHCenter | Qt::AlignTop, shown);
+            p.drawText(QPointF(x, baseline), shown);
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
-        it = labels_.insert(text, pixmap);
+        return labels_.insert(text, pixmap);
     }
-    return *it;
 }
 
 const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
@@ -240,8 +308,9 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
     for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
         key +=
             QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
-    auto it = folders_.find(key);
-    if (it == folders_.end()) {
+    if (const QPixmap* drawn = folders_.find(key))
+        return *drawn;
+    {
         const int side = int(std::ceil(size_ * dpr_));
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
@@ -253,9 +322,8 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
-        it = folders_.insert(key, pixmap);
+        return folders_.insert(key, pixmap);
     }
-    return *it;
 }
 
 QRectF TilePainter::iconRect(const QRectF& cell, double size) {
@@ -281,6 +349,33 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
         p.drawImage(QRectF(0, 0, size, size), icon);
     }
     return out;
+}
+
+QPixmap TilePainter::opaqueShape(const QPixmap& image, const QColor& ground) {
+    // Faint pixels (soft shadows, the last of an antialiased edge) fall
+    // outside the shape; the rest are blended over the ground.
+    constexpr int kShapeAlpha = 40;
+    QImage in = image.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage out(in.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < in.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < in.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            if (a < kShapeAlpha) {
+                to[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const auto mix = [a](int top, int under) {
+                return (top * a + under * (255 - a)) / 255;
+            };
+            to[x] = qRgb(mix(qRed(from[x]), ground.red()), mix(qGreen(from[x]), ground.green()),
+                         mix(qBlue(from[x]), ground.blue()));
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(out);
+    pixmap.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap;
 }
 
 void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& cell) {
@@ -367,7 +462,8 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
 
     if (look.labels) {
         const QPixmap& label = labelPixmap(look.name);
-        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10), label);
+        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10 - kLabelLead),
+             label);
     }
     painter.restore();
 }

@@ -33,9 +33,44 @@ struct TileLook {
     Prefs::IconStyle style = Prefs::IconStyle::standard;
 };
 
+/// Pictures by key, holding at most `limit` bytes: past it the pictures
+/// drawn longest ago go, but never the `kKeep` drawn last (a frame's worth
+/// of pages).
+class PixmapShelf {
+public:
+    explicit PixmapShelf(qint64 limit) : limit_(limit) {}
+    /// The picture under `key`, marked as drawn now; null when none.
+    const QPixmap* find(const QString& key);
+    /// Holds `pixmap` under `key`, first making room for it.
+    const QPixmap& insert(const QString& key, const QPixmap& pixmap);
+    /// Drops the pictures whose key starts with `prefix`.
+    void removePrefixed(const QString& prefix);
+    void clear();
+    qsizetype size() const { return entries_.size(); }
+    qint64 bytes() const { return bytes_; }
+
+    static constexpr qsizetype kKeep = 128;
+
+private:
+    struct Entry {
+        QPixmap pixmap;
+        quint64 used = 0;
+        qint64 bytes = 0;
+    };
+    void trim(qint64 room);
+
+    QHash<QString, Entry> entries_;
+    qint64 limit_;
+    qint64 bytes_ = 0;
+    quint64 clock_ = 0;
+};
+
 /// Paints grid cells from cached pixmaps: each icon at its style and size
 /// with its shadow, each label, each folder icon. A cache keeps only the
-/// size and pixel ratio drawn last; a new size drops the old pictures.
+/// size and pixel ratio drawn last; a new size drops the old pictures. The
+/// pictures of icons and labels share the icon cache's memory limit, a
+/// third of it beside the cache's own two thirds: what scrolled out of view
+/// longest ago is drawn again when it comes back.
 /// Main thread only.
 class TilePainter {
 public:
@@ -49,6 +84,11 @@ public:
     static QRectF iconRect(const QRectF& cell, double size);
     /// The icon alone at S x S (drag image).
     QPixmap dragImage(const Tile& tile, double size, Prefs::IconStyle style, double dpr);
+    /// `image` made fit for a window that nothing blends (no compositor):
+    /// every pixel either clear or opaque, the translucent ones laid over
+    /// `ground`, so that the window's shape is the picture's and no black or
+    /// grey box shows around it.
+    static QPixmap opaqueShape(const QPixmap& image, const QColor& ground);
 
     /// The badge text shown for a Dock badge entry: the entry up to 4
     /// characters, else a bullet.
@@ -71,6 +111,10 @@ public:
     void clear();
     /// Pictures held now (tests, benchmarks).
     int cachedCount() const;
+    /// Bytes of the pictures held (tests, benchmarks).
+    qint64 cachedBytes() const;
+    /// Bytes each kind of picture (icons, labels, folders) may hold.
+    static constexpr qint64 kShelfBytes = 8LL * 1024 * 1024 / 3;
 
 private:
     void useScale(double size, double dpr);
@@ -83,9 +127,9 @@ private:
 
     double size_ = 0;
     double dpr_ = 0;
-    QHash<QString, QPixmap> icons_;                     ///< bundle ID + style + hover
-    QHash<QString, QPixmap> labels_;                    ///< label text
-    QHash<QString, QPixmap> folders_;                   ///< folder id + content
+    PixmapShelf icons_{kShelfBytes};                    ///< bundle ID + style + hover
+    PixmapShelf labels_{kShelfBytes};                   ///< label text
+    PixmapShelf folders_{kShelfBytes};                  ///< folder id + content
     QHash<QString, std::pair<QPixmap, double>> badges_; ///< badge text: picture, width
 };
 

@@ -6,26 +6,13 @@
 #include "launcher/grid/NewWorkspaceButton.h"
 #include "launcher/grid/SessionChip.h"
 #include "launcher/grid/WorkspaceChip.h"
+#include "ui/Fonts.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace velmora {
-
-namespace {
-
-QFont semibold(const QFont& base, int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-constexpr int kChipText = 12;
-constexpr int kChipSymbol = 13;
-constexpr int kSymbolGap = 5;
-} // namespace
 
 WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     row_ = new QHBoxLayout(this);

@@ -3,8 +3,9 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "ui/Brand.h"
+#include "ui/Fonts.h"
 #include "ui/PressStyle.h"
-#include "ui/Symbols.h"
+#include "ui/RowPainter.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -15,13 +16,6 @@
 namespace velmora {
 
 namespace {
-
-QFont semibold(const QFont& base, int pixels) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
 
 constexpr int kChipText = 12;
 constexpr int kChipSymbol = 13;
@@ -75,18 +69,12 @@ QSize WorkspaceChip::sizeHint() const {
 
 void WorkspaceChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(rect());
-    press_->transform(p, box);
-    p.setPen(Qt::NoPen);
-    p.setBrush(highlighted() ? Brand::accent() : QColor(255, 255, 255, 31)); // 0.12
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    const QRectF symbol(12, (height() - kChipSymbol) / 2.0, kChipSymbol, kChipSymbol);
-    Symbols::paint(p, symbol, workspace_.symbol, Qt::white, kChipSymbol);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(symbol.right() + kSymbolGap, 0, width(), height()),
-               Qt::AlignVCenter | Qt::AlignLeft, text());
+    RowPainter chip(p, QRectF(rect()), press_);
+    chip.fill(highlighted() ? Brand::accent() : QColor(255, 255, 255, 31), -1); // 0.12
+    chip.inset(12, 0);
+    chip.leadingSymbol(workspace_.symbol, Qt::white, kChipSymbol, kChipSymbol, kSymbolGap);
+    // The chip is as wide as its name: nothing to elide.
+    chip.text(text(), font(), Qt::white, Qt::AlignLeft, Qt::ElideNone);
 }
 
 void WorkspaceChip::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
+#include "core/import/Leftovers.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/LauncherState.h"
 #include "launcher/menus/BoardEdit.h"
@@ -83,7 +84,7 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
             m->launch(id);
         AppModel::shared().hideLauncher();
     }));
-    out.append(MenuEntry::item(localized("Show in Finder"), [m, id] {
+    out.append(MenuEntry::item(localized("Show in Files"), [m, id] {
         if (m) {
             const auto app = m->apps().constFind(id);
             const auto reveal = Platform::find<FileReveal>();
@@ -166,16 +167,7 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Tile& tile
 
 bool offersUninstall(const AppModel& model, const QString& bundleID) {
     const auto app = model.apps().constFind(bundleID);
-    if (app == model.apps().constEnd())
-        return false;
-    if (app->url.startsWith(QStringLiteral("/System/")))
-        return false;
-    if (const auto locations = Platform::find<SystemLocations>();
-        locations &&
-        app->url.startsWith(locations->resolve(QStringLiteral("/System")) + QLatin1Char('/')))
-        return false;
-    return !bundleID.startsWith(QStringLiteral("com.apple.")) &&
-           bundleID != Workspace::kOwnBundleID;
+    return app != model.apps().constEnd() && Leftovers::canUninstall(*app);
 }
 
 void renameApp(AppModel& model, LauncherState& state, const QString& bundleID) {

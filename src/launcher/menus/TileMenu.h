@@ -30,8 +30,8 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Tile& tile
 void show(AppModel& model, LauncherState& state, const Tile& tile,
           const std::optional<QUuid>& inFolder, const QPoint& at);
 
-/// Whether "Uninstall…" is offered for the app: it is installed, lives
-/// outside the system folder, is not a system app and is not this program.
+/// Whether "Uninstall…" is offered for the app: it is installed and the
+/// user may remove it (`Leftovers::canUninstall`).
 bool offersUninstall(const AppModel& model, const QString& bundleID);
 
 /// The rename alert: asks for the app's name on the grid (starting from the

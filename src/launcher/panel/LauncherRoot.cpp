@@ -23,6 +23,7 @@
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QHideEvent>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -89,7 +90,9 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         else if (reduceMotion_)
             presentedMotion_.setCurve(0.15, QEasingCurve::OutQuad);
         else
-            presentedMotion_.setCurve(Spring{0.42, 0.82});
+            // Ends within 0.5 % of rest: under half a pixel of the column's
+            // scale on the widest screens, and of its opacity.
+            presentedMotion_.setCurve(Spring{0.42, 0.82}, 0.005);
         presentedMotion_.setTarget(state_.presented() ? 1 : 0);
         if (state_.presented())
             picture_->recheck();
@@ -250,6 +253,14 @@ void LauncherRoot::resizeEvent(QResizeEvent* event) {
     layoutColumn();
     updateGrid(size());
     refreshOverlay();
+}
+
+void LauncherRoot::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Each showing grabs the desktop anew: the hidden launcher holds no
+    // picture of it.
+    if (!event->spontaneous())
+        blur_->release();
 }
 
 void LauncherRoot::showEvent(QShowEvent* event) {

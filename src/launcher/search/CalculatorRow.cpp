@@ -1,10 +1,9 @@
 #include "launcher/search/CalculatorRow.h"
 
 #include "ui/PressStyle.h"
-#include "ui/Symbols.h"
+#include "ui/RowPainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace velmora {
 
@@ -38,30 +37,12 @@ QSize CalculatorRow::sizeHint() const {
 
 void CalculatorRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect());
-    press_->transform(p, r);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 14, 14);
-    p.fillPath(shape, QColor(255, 255, 255, 26));
-    const QRectF inner = r.adjusted(14, 14, -14, -14);
-    const int symbol = 22;
-    Symbols::paint(p, QRectF(inner.left(), inner.center().y() - symbol / 2.0, symbol, symbol),
-                   QStringLiteral("equal.circle.fill"), Qt::white, symbol);
-    const QFont caption = captionFont(font());
-    const QString hint = tr("↩ copies");
-    const qreal hintWidth = QFontMetricsF(caption).horizontalAdvance(hint);
-    p.setFont(caption);
-    p.setPen(QColor(255, 255, 255, 153));
-    p.drawText(QRectF(inner.right() - hintWidth, inner.top(), hintWidth, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter, hint);
-    const qreal x = inner.left() + symbol + 10;
-    const QFont big = resultFont(font());
-    p.setFont(big);
-    p.setPen(Qt::white);
-    const qreal w = std::max<qreal>(0, inner.right() - hintWidth - 10 - x);
-    p.drawText(QRectF(x, inner.top(), w, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(big).elidedText(value_, Qt::ElideRight, w));
+    RowPainter row(p, QRectF(rect()), press_);
+    row.fill(QColor(255, 255, 255, 26), 14);
+    row.inset(14, 14);
+    row.leadingSymbol(QStringLiteral("equal.circle.fill"), Qt::white, 22, 22, 10);
+    row.trailingText(tr("↩ copies"), captionFont(font()), QColor(255, 255, 255, 153), 10);
+    row.text(value_, resultFont(font()), Qt::white);
 }
 
 } // namespace velmora

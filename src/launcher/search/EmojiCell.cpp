@@ -1,9 +1,9 @@
 #include "launcher/search/EmojiCell.h"
 
 #include "ui/PressStyle.h"
+#include "ui/RowPainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace velmora {
 
@@ -29,17 +29,11 @@ EmojiCell::EmojiCell(const QString& emoji, const QString& name, QWidget* parent)
 
 void EmojiCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect());
-    press_->transform(p, r);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 8, 8);
-    p.fillPath(shape, QColor(255, 255, 255, 15));
+    RowPainter cell(p, QRectF(rect()), press_);
+    cell.fill(QColor(255, 255, 255, 15), 8);
     QFont f = font();
     f.setPixelSize(30);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, emoji_);
+    cell.text(emoji_, f, Qt::white, Qt::AlignCenter, Qt::ElideNone);
 }
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Trash.h"
 #include "platform/UrlOpener.h"
+#include "ui/RowPainter.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
 
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace velmora {
@@ -81,7 +81,7 @@ FileRow::FileRow(const QUrl& url, QWidget* parent)
     };
     const Spec specs[] = {
         {"eye", QT_TR_NOOP("Quick Look"), &FileRow::quickLook},
-        {"folder", QT_TR_NOOP("Show in Finder"), &FileRow::showInFinder},
+        {"folder", QT_TR_NOOP("Show in Files"), &FileRow::showInFinder},
         {"doc.on.doc", QT_TR_NOOP("Copy"), &FileRow::copy},
         {"trash", QT_TR_NOOP("Move to Trash"), &FileRow::moveToTrash},
     };
@@ -146,20 +146,17 @@ void FileRow::mouseReleaseEvent(QMouseEvent* event) {
 
 void FileRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (hover_) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        p.fillPath(shape, QColor(255, 255, 255, 26));
-    }
-    const int h = height();
-    const QRect iconRect(kPadX, (h - kIcon) / 2, kIcon, kIcon);
-    p.drawPixmap(iconRect, icon_);
+    RowPainter row(p, QRectF(rect()));
+    row.fill(hover_ ? QColor(255, 255, 255, 26) : QColor(), 8);
+    row.inset(kPadX, 0);
+    row.leadingPicture(icon_, kIcon, kSpacing);
 
+    // The name over the folder, beside the buttons while they show.
+    const int h = height();
     int right = width() - kPadX;
     if (hover_)
         right -= int(buttons_.size()) * kButton + int(buttons_.size() - 1) * 4 + kSpacing;
-    const int x = iconRect.right() + 1 + kSpacing;
+    const int x = int(row.content().left());
     const int w = std::max(0, right - x);
     const QFontMetrics nameMetrics(font());
     const QFont caption = captionFont(font());
@@ -199,7 +196,7 @@ void FileRow::copy() {
 void FileRow::moveToTrash() {
     const std::optional<QString> error = Platform::get<Trash>().moveToTrash(url_.toLocalFile());
     Toast::show(error ? tr("Couldn't move it to the Trash")
-                      : tr("Moved to Trash (Put Back in Finder restores it)"),
+                      : tr("Moved to Trash (Put Back in Files restores it)"),
                 QStringLiteral("trash"), 1.8);
     FileSearch::shared().update(LauncherController::shared().state().query());
 }

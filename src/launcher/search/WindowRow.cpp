@@ -1,9 +1,8 @@
 #include "launcher/search/WindowRow.h"
 
-#include "ui/Symbols.h"
+#include "ui/RowPainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -36,22 +35,11 @@ void WindowRow::leaveEvent(QEvent*) {
 
 void WindowRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect());
-    if (hover_) {
-        QPainterPath shape;
-        shape.addRoundedRect(r, 7, 7);
-        p.fillPath(shape, QColor(255, 255, 255, 31));
-    }
-    const QRectF inner = r.adjusted(8, 3, -8, -3);
-    const int symbol = 15;
-    Symbols::paint(p, QRectF(inner.left(), inner.center().y() - symbol / 2.0, symbol, symbol),
-                   symbol_, Qt::white, symbol);
-    const qreal x = inner.left() + symbol + 6;
-    const qreal w = std::max<qreal>(0, inner.right() - x);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(x, inner.top(), w, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(title_, Qt::ElideRight, int(w)));
+    RowPainter row(p, QRectF(rect()));
+    row.fill(hover_ ? QColor(255, 255, 255, 31) : QColor(), 7);
+    row.inset(8, 3);
+    row.leadingSymbol(symbol_, Qt::white, 15, 15, 6);
+    row.text(title_, font(), Qt::white);
 }
 
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "launcher/search/WindowRow.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,38 @@
 #include <QVBoxLayout>
 
 namespace velmora {
+
+namespace {
+
+/// The card's header, one button: a click brings the app to the front.
+class CardHeader : public QAbstractButton {
+public:
+    explicit CardHeader(QWidget* parent) : QAbstractButton(parent) {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 7, 7);
+        p.fillPath(shape, QColor(255, 255, 255, 31));
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+            update();
+        return QAbstractButton::event(event);
+    }
+};
+
+} // namespace
 
 WindowsCard::WindowsCard(const QPixmap& icon, const QString& name, bool hidden,
                          const QStringList& titles, bool trusted,
@@ -19,15 +53,23 @@ WindowsCard::WindowsCard(const QPixmap& icon, const QString& name, bool hidden,
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(4);
 
-    auto* header = new QHBoxLayout;
+    header_ = new CardHeader(this);
+    header_->setObjectName(QStringLiteral("cardHeader"));
+    header_->setAccessibleName(name);
+    header_->setToolTip(tr("Bring to front"));
+    connect(header_, &QAbstractButton::clicked, this, [bringToFront] {
+        if (bringToFront)
+            bringToFront();
+    });
+    auto* header = new QHBoxLayout(header_);
     header->setSpacing(10);
     header->setContentsMargins(0, 0, 0, 4);
-    auto* iconLabel = new QLabel(this);
+    auto* iconLabel = new QLabel(header_);
     iconLabel->setFixedSize(28, 28);
     iconLabel->setScaledContents(true);
     iconLabel->setPixmap(icon);
     header->addWidget(iconLabel);
-    auto* nameLabel = new QLabel(this);
+    auto* nameLabel = new QLabel(header_);
     nameLabel->setTextFormat(Qt::PlainText);
     nameLabel->setText(name);
     nameLabel->setObjectName(QStringLiteral("cardName"));
@@ -39,7 +81,7 @@ WindowsCard::WindowsCard(const QPixmap& icon, const QString& name, bool hidden,
     nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(nameLabel, 1);
     if (hidden) {
-        auto* badge = new QLabel(tr("Hidden"), this);
+        auto* badge = new QLabel(tr("Hidden"), header_);
         badge->setObjectName(QStringLiteral("hiddenBadge"));
         QFont caption = badge->font();
         caption.setPixelSize(11);
@@ -52,7 +94,7 @@ WindowsCard::WindowsCard(const QPixmap& icon, const QString& name, bool hidden,
                                  .arg(h / 2));
         header->addWidget(badge);
     }
-    column->addLayout(header);
+    column->addWidget(header_);
 
     if (titles.isEmpty()) {
         auto* row = new WindowRow(trusted ? tr("Bring to front")
@@ -83,6 +125,10 @@ void WindowsCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 16, 16);
+    // The launcher's dark material, so that white text reads over any
+    // backdrop (a light window blurred behind the launcher), then the
+    // light veil of the card.
+    p.fillPath(shape, QColor(30, 30, 34, 215));
     p.fillPath(shape, QColor(255, 255, 255, 20));
     QPainterPath border;
     border.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15.5, 15.5);

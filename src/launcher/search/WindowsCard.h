@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 namespace velmora {
 
 class WindowRow;
@@ -24,6 +26,8 @@ public:
     const QString& name() const { return name_; }
     bool hidden() const { return hidden_; }
     QList<WindowRow*> rows() const { return rows_; }
+    /// The icon, name and badge: a click brings the app to the front.
+    QAbstractButton* header() const { return header_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +36,7 @@ private:
     QString name_;
     bool hidden_;
     QList<WindowRow*> rows_;
+    QAbstractButton* header_ = nullptr;
 };
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "platform/local/GioDesktopApps.h"
 
+#include "core/base/FileIO.h"
+
 // GIO's headers name struct members "signals", which Qt defines as a macro.
 #pragma push_macro("signals")
 #undef signals
@@ -284,6 +286,26 @@ QStringList categoriesOf(GKeyFile* keys) {
         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+const QLatin1String kSchemeHandler("x-scheme-handler/");
+
+/// The link scheme of a "x-scheme-handler/<scheme>" type, lower case; empty
+/// for any other type.
+QString schemeOf(const QString& type) {
+    if (!type.startsWith(kSchemeHandler, Qt::CaseInsensitive))
+        return {};
+    return type.mid(kSchemeHandler.size()).trimmed().toLower();
+}
+
+/// The link schemes the entry's MimeType names.
+QStringList schemesOf(GKeyFile* keys) {
+    QStringList schemes;
+    for (const QString& type : QString::fromUtf8(entryString(keys, "MimeType"))
+                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (const QString scheme = schemeOf(type); !scheme.isEmpty() && !schemes.contains(scheme))
+            schemes.append(scheme);
+    return schemes;
+}
+
 /// What was read of one entry file when it was last read.
 struct Reading {
     FileStamp stamp;
@@ -301,6 +323,7 @@ struct Reading {
         std::optional<QString> category;
         QString wmClass;
         QString executable;
+        QStringList schemes;
     };
     std::optional<Shown> shown;
 };
@@ -324,9 +347,10 @@ Reading readEntryFile(int folder, const char* name, const FileStamp& stamp, QByt
     if (!reading.programsFound || !isApplication(keys.get()) ||
         entryFlag(keys.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN) || !shownHere(keys.get()))
         return reading;
-    reading.shown = Reading::Shown{
-        localizedName(keys.get()), GioDesktopApps::categoryIdentifier(categoriesOf(keys.get())),
-        QString::fromUtf8(entryString(keys.get(), "StartupWMClass")), executableOf(keys.get())};
+    reading.shown = Reading::Shown{localizedName(keys.get()),
+                                   GioDesktopApps::categoryIdentifier(categoriesOf(keys.get())),
+                                   QString::fromUtf8(entryString(keys.get(), "StartupWMClass")),
+                                   executableOf(keys.get()), schemesOf(keys.get())};
     return reading;
 }
 
@@ -630,6 +654,89 @@ void launched(GDesktopAppInfo*, GPid pid, gpointer data) {
         *first = pid;
 }
 
+/// The mimeapps.list files, lowest priority first: the data folders'
+/// "applications" folders, then the configuration folders, each folder's
+/// desktop-specific lists before its plain one.
+QStringList associationFiles() {
+    QStringList folders;
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    folders.append(QDir::isAbsolutePath(configHome)
+                       ? QDir::cleanPath(configHome)
+                       : QDir::homePath() + QStringLiteral("/.config"));
+    QStringList configDirs = absoluteFolders(qEnvironmentVariable("XDG_CONFIG_DIRS"));
+    if (configDirs.isEmpty())
+        configDirs = {QStringLiteral("/etc/xdg")};
+    folders.append(configDirs);
+    folders.append(GioDesktopApps::applicationFolders());
+    QStringList names;
+    for (const QByteArray& desktop : currentDesktops())
+        names.append(QString::fromLatin1(desktop).toLower() + QStringLiteral("-mimeapps.list"));
+    names.append(QStringLiteral("mimeapps.list"));
+    QStringList files;
+    for (const QString& folder : folders)
+        for (const QString& name : names)
+            files.append(folder + QLatin1Char('/') + name);
+    std::reverse(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+void GioDesktopApps::applyAssociations(std::vector<Entry>& entries) {
+    // Which entry handles which link scheme, as GIO answers for
+    // "x-scheme-handler/<scheme>": what the entry's MimeType says, plus the
+    // added and default associations of the mimeapps.list files, less the
+    // removed ones; a file of higher priority overrules the ones below it.
+    QHash<QString, qsizetype> byFile;
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
+        byFile.insert(entries[size_t(i)].identifier + kSuffix, i);
+    for (const QString& file : associationFiles()) {
+        const std::optional<QByteArray> data = FileIO::read(file, kMaxEntryBytes);
+        if (!data)
+            continue;
+        KeyFile keys(g_key_file_new(), &g_key_file_unref);
+        if (!g_key_file_load_from_data(keys.get(), data->constData(), gsize(data->size()),
+                                       G_KEY_FILE_NONE, nullptr))
+            continue;
+        for (const char* group :
+             {"Added Associations", "Default Applications", "Removed Associations"}) {
+            const bool removes = std::strcmp(group, "Removed Associations") == 0;
+            gsize count = 0;
+            char** types = g_key_file_get_keys(keys.get(), group, &count, nullptr);
+            for (gsize t = 0; types && t < count; ++t) {
+                const QString scheme = schemeOf(utf8(types[t]));
+                if (scheme.isEmpty())
+                    continue;
+                gsize listed = 0;
+                char** ids =
+                    g_key_file_get_string_list(keys.get(), group, types[t], &listed, nullptr);
+                for (gsize n = 0; ids && n < listed; ++n) {
+                    const auto found = byFile.constFind(utf8(ids[n]).trimmed());
+                    if (found == byFile.constEnd())
+                        continue;
+                    QStringList& schemes = entries[size_t(*found)].schemes;
+                    if (removes)
+                        schemes.removeAll(scheme);
+                    else if (!schemes.contains(scheme))
+                        schemes.append(scheme);
+                }
+                g_strfreev(ids);
+            }
+            g_strfreev(types);
+        }
+    }
+}
+
+namespace {
+
+/// What a started program's child runs before its program: it moves to the
+/// home folder, unless the entry named a folder of its own (GIO has moved
+/// there already). Only async-signal-safe calls: it runs between fork and exec.
+void enterHome(gpointer data) {
+    if (const char* home = static_cast<const char*>(data))
+        (void)::chdir(home);
+}
+
 } // namespace
 
 QStringList GioDesktopApps::applicationFolders() {
@@ -714,9 +821,11 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
                                                          memory_->settle));
             if (const auto& shown = reading.shown)
                 found.push_back({identifier, shown->name.isEmpty() ? identifier : shown->name, path,
-                                 shown->category, shown->wmClass, shown->executable});
+                                 shown->category, shown->wmClass, shown->executable,
+                                 shown->schemes});
         });
     }
+    applyAssociations(found);
     const QMutexLocker locker(&memory_->lock);
     memory_->languages = languages;
     memory_->readings.swap(after);
@@ -795,20 +904,55 @@ DesktopApps::Launch GioDesktopApps::launch(const QString& path) {
         result.name = name;
 
     const LaunchContext context = newStartupContext();
-    GError* error = nullptr;
+    QString error;
     qint64 pid = 0;
-    const gboolean started = g_desktop_app_info_launch_uris_as_manager(
-        info.get(), nullptr, context.get(), G_SPAWN_SEARCH_PATH, nullptr, nullptr, &launched, &pid,
-        &error);
-    if (!started) {
-        if (error)
-            qWarning("could not start %s: %s", qPrintable(path), error->message);
-        g_clear_error(&error);
+    if (!startDetached(info.get(), {}, context.get(), &pid, &error)) {
+        qWarning("could not start %s: %s", qPrintable(path), qPrintable(error));
         result.failure = Failure::notStarted;
         return result;
     }
     result.pid = pid;
     return result;
+}
+
+bool GioDesktopApps::startDetached(GDesktopAppInfo* info, const QList<QByteArray>& uris,
+                                   GAppLaunchContext* context, qint64* pid, QString* error) {
+    // As desktop launchers start apps: in the home folder, with nothing to
+    // read and their output going nowhere, so that a program neither works
+    // in the folder velmora was started from nor writes into its output.
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // An entry made from its command line alone has no keys to read.
+    char* ownFolder = g_desktop_app_info_get_filename(info)
+                          ? g_desktop_app_info_get_string(info, G_KEY_FILE_DESKTOP_KEY_PATH)
+                          : nullptr;
+    const bool keepsFolder = ownFolder && *ownFolder;
+    g_free(ownFolder);
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    GList* list = nullptr;
+    for (const QByteArray& uri : uris)
+        list = g_list_append(list, const_cast<char*>(uri.constData()));
+    GError* failure = nullptr;
+    qint64 first = 0;
+    const gboolean started = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        info, list, context, G_SPAWN_SEARCH_PATH, &enterHome,
+        keepsFolder ? nullptr : const_cast<char*>(home.constData()), &launched, &first, nothing,
+        nothing, nothing, &failure);
+    g_list_free(list);
+    ::close(nothing);
+    if (!started) {
+        if (error)
+            *error = failure ? utf8(failure->message) : QString();
+        g_clear_error(&failure);
+        return false;
+    }
+    if (pid)
+        *pid = first;
+    return true;
 }
 
 } // namespace velmora

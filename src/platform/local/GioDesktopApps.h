@@ -2,11 +2,15 @@
 
 #include "platform/DesktopApps.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <chrono>
 #include <memory>
 
 // GIO's type, named without its headers (they clash with Qt's).
 typedef struct _GDesktopAppInfo GDesktopAppInfo;
+typedef struct _GAppLaunchContext GAppLaunchContext;
 
 namespace velmora {
 
@@ -43,6 +47,7 @@ public:
     std::vector<Entry> entries() const override;
     std::optional<QString> category(const QString& path) const override;
     QStringList watchFolders() const override;
+    QStringList entryRoots() const override { return applicationFolders(); }
     Launch launch(const QString& path) override;
 
     /// The entry file at `path` ready to be started by GIO (the caller
@@ -51,6 +56,14 @@ public:
     /// would not end (a linked folder cycle), the entry is made from its
     /// command line alone rather than by GIO's loader.
     static GDesktopAppInfo* openEntry(const QString& path);
+
+    /// Starts `info` with `uris` (encoded) as desktop launchers do: with this
+    /// process's environment, in the home folder unless the entry names its
+    /// own (Path), and with standard input, output and error on /dev/null.
+    /// `pid` gets the first process started (0 when GIO started the app over
+    /// D-Bus); `error` GIO's reason when nothing started.
+    static bool startDetached(GDesktopAppInfo* info, const QList<QByteArray>& uris,
+                              GAppLaunchContext* context, qint64* pid, QString* error);
 
     /// The applications folders, highest priority first, without repeats.
     static QStringList applicationFolders();
@@ -63,6 +76,10 @@ public:
     static std::optional<QString> categoryIdentifier(const QStringList& categories);
 
 private:
+    /// Adds and removes each entry's link schemes as the mimeapps.list files
+    /// of this desktop associate them.
+    static void applyAssociations(std::vector<Entry>& entries);
+
     struct Memory;
     std::unique_ptr<Memory> memory_;
 };

@@ -18,13 +18,8 @@ bool GioFileOpener::open(const QUrl& file, const QString& appPath) {
     GDesktopAppInfo* info = GioDesktopApps::openEntry(appPath);
     if (!info)
         return false;
-    const QByteArray uri = file.toEncoded();
-    GList* uris = g_list_append(nullptr, const_cast<char*>(uri.constData()));
-    GError* error = nullptr;
-    const bool ok = g_app_info_launch_uris(G_APP_INFO(info), uris, nullptr, &error);
-    if (error)
-        g_error_free(error);
-    g_list_free(uris);
+    const bool ok =
+        GioDesktopApps::startDetached(info, {file.toEncoded()}, nullptr, nullptr, nullptr);
     g_object_unref(info);
     return ok;
 }

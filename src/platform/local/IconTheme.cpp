@@ -142,6 +142,18 @@ void IconTheme::load(QList<Theme>& chain) const {
     }
     if (auto hicolor = readTheme(QStringLiteral("hicolor")))
         chain.append(std::move(*hicolor));
+    seen.insert(QStringLiteral("hicolor"));
+    // Then every other installed theme, in name order, as GTK does: an app
+    // that ships its icon only in one theme still finds it.
+    QStringList others;
+    for (const QString& base : baseFolders_)
+        for (const QString& name : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!seen.contains(name) && !others.contains(name))
+                others.append(name);
+    others.sort();
+    for (const QString& name : others)
+        if (auto theme = readTheme(name))
+            chain.append(std::move(*theme));
 }
 
 QString IconTheme::find(const QString& rawName, int pixels) const {

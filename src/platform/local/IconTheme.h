@@ -11,7 +11,8 @@
 namespace velmora {
 
 /// Finds icons by name in the freedesktop icon themes: the named theme, the
-/// themes it inherits, then "hicolor", then the plain pixmap folders.
+/// themes it inherits, then "hicolor", then any other installed theme (in
+/// name order), then the plain pixmap folders.
 /// The theme indexes are read once, on the first lookup; lookups may run on
 /// several threads at once.
 class IconTheme {

@@ -75,34 +75,73 @@ std::optional<int> LocalDialogs::choose(const QString& message, const QString& i
     return int(index);
 }
 
+namespace {
+
+/// The file dialog's name filters for `kinds`, in order (pictures first);
+/// empty for no restriction.
+QStringList nameFilters(const QList<Dialogs::FileKind>& kinds) {
+    QStringList filters;
+    QStringList pictures;
+    for (Dialogs::FileKind kind : kinds) {
+        switch (kind) {
+        case Dialogs::FileKind::any:
+            filters << Localized::text(QStringLiteral("All files")) + QStringLiteral(" (*)");
+            break;
+        case Dialogs::FileKind::image:
+            for (const QByteArray& format : QImageReader::supportedImageFormats())
+                pictures << QStringLiteral("*.") + QString::fromLatin1(format);
+            break;
+        case Dialogs::FileKind::icon:
+            pictures << QStringLiteral("*.icns");
+            break;
+        case Dialogs::FileKind::json:
+            filters << Localized::text(QStringLiteral("JSON documents")) +
+                           QStringLiteral(" (*.json)");
+            break;
+        case Dialogs::FileKind::propertyList:
+            filters << Localized::text(QStringLiteral("Property lists")) +
+                           QStringLiteral(" (*.plist)");
+            break;
+        case Dialogs::FileKind::setup:
+            filters << Localized::text(QStringLiteral("velmora setups")) +
+                           QStringLiteral(" (*.velmora)");
+            break;
+        }
+    }
+    pictures.removeDuplicates();
+    if (!pictures.isEmpty())
+        filters.prepend(Localized::text(QStringLiteral("Pictures")) + QStringLiteral(" (") +
+                        pictures.join(u' ') + QLatin1Char(')'));
+    return filters;
+}
+
+} // namespace
+
 std::optional<QString> LocalDialogs::chooseFile(const QString& message,
                                                 const QList<FileKind>& kinds) {
     if (unattended())
         return std::nullopt;
-    QStringList patterns;
-    bool anyFile = false;
-    for (FileKind kind : kinds) {
-        if (kind == FileKind::any) {
-            anyFile = true;
-        } else if (kind == FileKind::image) {
-            for (const QByteArray& format : QImageReader::supportedImageFormats())
-                patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-        } else {
-            patterns << QStringLiteral("*.icns");
-        }
-    }
-    patterns.removeDuplicates();
-    const QString filter = Localized::text(QStringLiteral("Pictures")) + QStringLiteral(" (") +
-                           patterns.join(u' ') + QLatin1Char(')');
     QFileDialog dialog(owner(), message);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!anyFile)
-        dialog.setNameFilter(filter);
+    if (const QStringList filters = nameFilters(kinds); !filters.isEmpty())
+        dialog.setNameFilters(filters);
     if (!message.isEmpty())
         dialog.setLabelText(QFileDialog::LookIn, message);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> LocalDialogs::chooseFolder(const QString& message) {
+    if (unattended())
+        return std::nullopt;
+    QFileDialog dialog(owner(), message);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(QDir::homePath());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(dialog.selectedFiles().constFirst());
 }
 
 std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
@@ -142,13 +181,20 @@ std::optional<QString> LocalDialogs::askText(const TextAlert& alert) {
     return field->text();
 }
 
-std::optional<QString> LocalDialogs::chooseSaveFile(const QString& proposedName) {
+std::optional<QString> LocalDialogs::chooseSaveFile(const QString& proposedName,
+                                                    const QList<FileKind>& kinds) {
     if (unattended())
         return std::nullopt;
     QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(QDir::homePath());
+    if (const QStringList filters = nameFilters(kinds); !filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        // A name typed without the extension gets the one of the first kind.
+        if (const QString suffix = QFileInfo(proposedName).suffix(); !suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
+    }
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -16,8 +16,10 @@ public:
     std::optional<QString> chooseFile(const QString& message,
                                       const QList<FileKind>& kinds) override;
     std::optional<QString> askText(const TextAlert& alert) override;
-    std::optional<QString> chooseSaveFile(const QString& proposedName) override;
+    std::optional<QString> chooseSaveFile(const QString& proposedName,
+                                          const QList<FileKind>& kinds = {}) override;
     std::optional<QStringList> chooseFilesAndFolders(const QString& message) override;
+    std::optional<QString> chooseFolder(const QString& message) override;
 
     /// True when no person can answer a modal window.
     static bool unattended();

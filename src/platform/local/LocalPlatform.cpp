@@ -5,6 +5,7 @@
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/GioFileOpener.h"
 #include "platform/local/GioMotionPreference.h"
+#include "platform/local/IconThemeSetting.h"
 #include "platform/local/KeychainSecretStore.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
@@ -29,6 +30,7 @@
 #include "platform/local/LocalOpenLocations.h"
 #include "platform/local/LocalOverlayWindows.h"
 #include "platform/local/LocalPointerMotion.h"
+#include "platform/local/LocalProcessRunner.h"
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSearchIndex.h"
@@ -40,6 +42,7 @@
 #include "platform/local/LocalUrlOpener.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
+#include "platform/local/PackageKitUpdates.h"
 #include "platform/local/PocketSphinxRecognizer.h"
 #include "platform/local/PulseAudioInput.h"
 #include "platform/local/SdlGameControllers.h"
@@ -95,6 +98,8 @@ void installLocalPlatform() {
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
     Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
     Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
+    Platform::install<ProcessRunner>(std::make_shared<LocalProcessRunner>());
+    Platform::install<PackageUpdates>(std::make_shared<PackageKitUpdates>());
     // A WAV file named in the environment stands in for the microphone, so
     // that voice commands can be tried without one.
     const QString wav = qEnvironmentVariable(WavAudioInput::kEnvironmentVariable);
@@ -104,8 +109,13 @@ void installLocalPlatform() {
         Platform::install<AudioInput>(std::make_shared<PulseAudioInput>());
     Platform::install<SpeechRecognizer>(std::make_shared<PocketSphinxRecognizer>(
         PocketSphinxRecognizer::Model::standard(), [] { return Platform::find<AudioInput>(); }));
+    // The icon theme the desktop's settings name; Qt's own choice where
+    // none does.
+    QString iconTheme = IconThemeSetting::current(desktop.get());
+    if (iconTheme.isEmpty())
+        iconTheme = QIcon::themeName();
     Platform::install<IconSource>(
-        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QIcon::themeName())));
+        std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(iconTheme)));
 }
 
 } // namespace velmora

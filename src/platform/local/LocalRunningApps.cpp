@@ -7,6 +7,7 @@
 #include "platform/local/Processes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -103,7 +104,15 @@ std::optional<QString> LocalRunningApps::startBundle(App& app) {
     const QString program = executable(app.bundlePath, &error);
     if (program.isEmpty())
         return error;
-    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath(), &app.pid))
+    // Started as an entry's program is: in the home folder, with standard
+    // input and output on the null device.
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(QDir::homePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached(&app.pid))
         return Localized::format(QStringLiteral("The application %@ could not be started."),
                                  {quoted(QFileInfo(app.bundlePath).completeBaseName())});
     const auto bundle = Platform::get<BundleReader>().open(app.bundlePath);

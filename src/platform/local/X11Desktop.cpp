@@ -1,5 +1,7 @@
 #include "platform/local/X11Desktop.h"
 
+#include "platform/local/X11Property.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -99,41 +101,16 @@ struct X11Desktop::Impl {
     /// The 32-bit items of a property (longs in Xlib's client form), or none.
     std::optional<std::vector<unsigned long>> cardinals(::Window w, Atom property,
                                                         Atom type) const {
-        if (!usable() || w == 0)
+        if (!usable())
             return std::nullopt;
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int status = XGetWindowProperty(display, w, property, 0, 1 << 16, False, type,
-                                              &actualType, &format, &count, &after, &data);
-        std::optional<std::vector<unsigned long>> out;
-        if (status == Success && data && actualType == type && format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.emplace(items, items + count);
-        }
-        if (data)
-            XFree(data);
-        return out;
+        return X11Property::items(display, w, property, type);
     }
 
     /// The bytes of an 8-bit property and its type, or none.
     std::optional<std::pair<QByteArray, Atom>> bytes(::Window w, Atom property) const {
-        if (!usable() || w == 0)
+        if (!usable())
             return std::nullopt;
-        Atom actualType = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int status =
-            XGetWindowProperty(display, w, property, 0, 1 << 16, False, AnyPropertyType,
-                               &actualType, &format, &count, &after, &data);
-        std::optional<std::pair<QByteArray, Atom>> out;
-        if (status == Success && actualType != 0 && format == 8)
-            out.emplace(QByteArray(reinterpret_cast<const char*>(data), int(count)), actualType);
-        if (data)
-            XFree(data);
-        return out;
+        return X11Property::bytes(display, w, property);
     }
 
     void send(::Window w, Atom type, long l0, long l1 = 0, long l2 = 0, long l3 = 0, long l4 = 0) {
@@ -303,6 +280,21 @@ bool X11Desktop::hasCompositor() const {
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(d_->display));
     const Atom selection = XInternAtom(d_->display, name.constData(), False);
     return XGetSelectionOwner(d_->display, selection) != 0;
+}
+
+std::optional<QByteArray> X11Desktop::xsettings() const {
+    if (!d_->usable())
+        return std::nullopt;
+    const QByteArray name = "_XSETTINGS_S" + QByteArray::number(DefaultScreen(d_->display));
+    const ::Window owner =
+        XGetSelectionOwner(d_->display, XInternAtom(d_->display, name.constData(), False));
+    if (owner == 0)
+        return std::nullopt;
+    const auto value = d_->bytes(owner, XInternAtom(d_->display, "_XSETTINGS_SETTINGS", False));
+    d_->drainLater();
+    if (!value)
+        return std::nullopt;
+    return value->first;
 }
 
 QList<X11Desktop::Window> X11Desktop::clients() const {

@@ -47,6 +47,11 @@ public:
     /// behind them.
     bool hasCompositor() const;
 
+    /// The settings the desktop's settings daemon publishes: the
+    /// _XSETTINGS_SETTINGS property of the owner of the screen's
+    /// _XSETTINGS_S<n> selection, undecoded; none when no daemon runs.
+    std::optional<QByteArray> xsettings() const;
+
     /// The managed top-level windows, oldest first (_NET_CLIENT_LIST).
     QList<Window> clients() const;
     /// The same windows from bottom to top (_NET_CLIENT_LIST_STACKING; the

@@ -105,3 +105,33 @@ TEST(JsonTest, KeyedCaseNeedsExactlyOneKnownKey) {
     EXPECT_EQ(Json::unlabelledPayload(decoded.second).value(),
               QJsonValue(QStringLiteral("com.apple.Safari")));
 }
+
+TEST(JsonTest, RequiredUuidTakesOnlyTheStandardForm) {
+    struct Row {
+        const char* name;
+        QByteArray json;
+        const char* error; ///< nullptr: reads
+    };
+    const Row rows[] = {
+        {"upper case", R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF"})", nullptr},
+        {"lower case", R"({"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff"})", nullptr},
+        {"braces", R"({"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}"})",
+         "Invalid UUID string: {6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
+        {"not one", R"({"id":"tomorrow"})", "Invalid UUID string: tomorrow"},
+        {"a number", R"({"id":7})", ""},
+        {"missing", R"({})", ""},
+    };
+    for (const Row& row : rows) {
+        QString error;
+        const auto id =
+            Json::requireUuid(Json::parse(row.json)->toObject(), QStringLiteral("id"), &error);
+        EXPECT_EQ(id.has_value(), row.error == nullptr) << row.name;
+        if (!row.error)
+            EXPECT_EQ(id, QUuid(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF")))
+                << row.name;
+        else if (*row.error)
+            EXPECT_EQ(error, QString::fromUtf8(row.error)) << row.name;
+        else
+            EXPECT_FALSE(error.isEmpty()) << row.name; // the type mismatch
+    }
+}

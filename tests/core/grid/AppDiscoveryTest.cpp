@@ -278,11 +278,16 @@ TEST_F(AppDiscoveryTest, KnownAppsNameTheProgramAndWindowClassOfEachApp) {
     test::writeBundle(applications, fixtureApp("Bare", "com.example.bare"));
 
     test::FakeDesktopApps entries;
-    entries.listed.push_back({"org.example.Term", "Term", "/apps/term.desktop", std::nullopt,
-                              "TermClass", "/usr/bin/term"});
+    entries.listed.push_back({"org.example.Term",
+                              "Term",
+                              "/apps/term.desktop",
+                              std::nullopt,
+                              "TermClass",
+                              "/usr/bin/term",
+                              {}});
     // A bare program name is looked up in PATH.
     entries.listed.push_back(
-        {"org.example.True", "True", "/apps/true.desktop", std::nullopt, {}, "true"});
+        {"org.example.True", "True", "/apps/true.desktop", std::nullopt, {}, "true", {}});
     const auto snapshot =
         AppDiscovery::snapshot({applications}, Platform::get<BundleReader>(), &entries);
     using Known = RunningApps::KnownApp;

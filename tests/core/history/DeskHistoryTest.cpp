@@ -312,10 +312,11 @@ TEST(DeskHistoryTest, AllMergesReadableJsonFilesInDateOrder) {
     EXPECT_EQ(all[3].date, local(2025, 3, 8, 9, 0));
 
     EXPECT_TRUE(DeskHistory(home.file("missing"), 7, kZone).all().isEmpty());
-    h.forget();
+    EXPECT_TRUE(h.forget());
     EXPECT_FALSE(QFileInfo::exists(h.folder()));
     EXPECT_TRUE(h.all().isEmpty());
-    h.forget();
+    // A missing folder is already forgotten.
+    EXPECT_TRUE(h.forget());
 }
 
 TEST(DeskHistoryTest, PruneTouchesOnlyDecodableDayFiles) {

@@ -65,6 +65,7 @@ TEST(LeftoversTest, FindsEveryKindInOrderWithAllocatedSizes) {
     writeFile(lib + "/Logs/Tool Maker/log.txt", "log");
     writeFile(lib + "/Caches/Tool Maker", "cache file named after the app");
     writeFile(lib + "/LaunchAgents/com.example.tool.helper.plist", "a");
+    // Another app's: the bundle ID matches only up to a "." or the end.
     writeFile(lib + "/LaunchAgents/com.example.toolbox.plist", "a");
     writeFile(lib + "/LaunchAgents/org.other.plist", "a");
     makeFolder(lib + "/Group Containers/TEAM12345.com.example.tool");
@@ -96,7 +97,6 @@ TEST(LeftoversTest, FindsEveryKindInOrderWithAllocatedSizes) {
         {"Library/Group Containers/TEAM12345.com.example.tool", "Shared data"},
         {"Library/Group Containers/group.com.example.tool", "Shared data"},
         {"Library/LaunchAgents/com.example.tool.helper.plist", "Login helper"},
-        {"Library/LaunchAgents/com.example.toolbox.plist", "Login helper"},
     };
     EXPECT_EQ(rest, listed);
 
@@ -243,7 +243,43 @@ TEST(LeftoversTest, CanUninstall) {
         {{"com.zorvane.velmora", "Velmora", root + "/Applications/Velmora.app"}, false},
         {{"com.example.sys", "Sys", root + "/Systems/Sys.app"}, true},
         {{"com.example.sys", "Sys", root + "/Applications/System/Sys.app"}, true},
+        // Application entries: only the user's own.
+        {{"org.example.Notes", "Notes",
+          home.file(".local/share/applications/org.example.Notes.desktop")},
+         true},
+        {{"kde-tool", "Tool", home.file(".local/share/applications/kde/tool.desktop")}, true},
+        {{"org.example.Notes", "Notes", home.file("share/applications/org.example.Notes.desktop")},
+         false},
+        {{"firefox", "Firefox", "/usr/share/applications/firefox.desktop"}, false},
+        {{"evil", "Evil", home.file(".local/share/applications/../../../usr/evil.desktop")}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Leftovers::canUninstall(c.app), c.expected) << c.app.url.toStdString();
+}
+
+TEST(LeftoversTest, EntriesAlsoLeaveFilesInTheDesktopsUserFolders) {
+    test::TempHome home;
+    const Leftovers::UserFolders folders{home.file(".config"), home.file(".cache"),
+                                         home.file(".local/share")};
+    writeFile(home.file(".config/org.example.Notes/notes.conf"), "c");
+    writeFile(home.file(".cache/notes-app/blob"), QByteArray(3000, 'x'));
+    makeFolder(home.file(".local/share/org.example.Notes"));
+    makeFolder(home.file(".config/org.example.Notesbook")); // another app's
+    makeFolder(home.file("Library/Caches/org.example.Notes"));
+    makeFolder(home.file(".config/env")); // a system program's name is not looked for
+
+    const auto items =
+        Leftovers::findForEntry(QStringLiteral("org.example.Notes"), QStringLiteral("Notes"),
+                                home.file("bin/notes-app"), home.path(), folders);
+    const std::vector<Found> expected{
+        {"Library/Caches/org.example.Notes", "Cache"},
+        {".config/org.example.Notes", "Settings"},
+        {".local/share/org.example.Notes", "App data"},
+        {".cache/notes-app", "Cache"},
+    };
+    EXPECT_EQ(relative(items, home.path()), expected);
+    EXPECT_TRUE(Leftovers::findForEntry(QStringLiteral("org.example.Notes"),
+                                        QStringLiteral("Notes"), QStringLiteral("/usr/bin/env"),
+                                        home.path(), folders)
+                    .size() == 3);
 }

@@ -12,8 +12,6 @@ using namespace velmora;
 
 namespace {
 
-const QString kUp = QString(QChar(0x21E7)); // ⇧
-
 Shortcut optionSpace() {
     return Shortcut{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
 }
@@ -58,12 +56,23 @@ TEST(ShortcutTest, FromKeyEvent) {
 }
 
 TEST(ShortcutTest, DisplayAndMenuKey) {
-    EXPECT_EQ(optionSpace().display(), QString(QChar(0x2325)) + QStringLiteral("Space"));
-    const Shortcut all{0, 0x1B00, QStringLiteral("A"), false};
-    EXPECT_EQ(all.display(), QStringLiteral("\u2303\u2325\u21E7\u2318A"));
-    EXPECT_EQ((Shortcut{118, 0, QStringLiteral("F4"), false}).display(), QStringLiteral("F4"));
-    EXPECT_EQ((Shortcut{0, 0x200, QStringLiteral("A"), false}).display(),
-              kUp + QStringLiteral("A"));
+    // Written as this desktop writes keys, never in the other platform's
+    // symbols.
+    const struct {
+        Shortcut shortcut;
+        const char* shown;
+    } shown[] = {
+        {optionSpace(), "Alt+Space"},
+        {Shortcut{0, 0x1B00, QStringLiteral("A"), false}, "Ctrl+Alt+Shift+Super+A"},
+        {Shortcut{118, 0, QStringLiteral("F4"), false}, "F4"},
+        {Shortcut{0, 0x200, QStringLiteral("A"), false}, "Shift+A"},
+        {Shortcut{36, 0x100, QString(QChar(0x21A9)), false}, "Super+Return"},
+        {Shortcut{53, 0x1000, QString(QChar(0x238B)), false}, "Ctrl+Escape"},
+        {Shortcut{126, 0x800, QString(QChar(0x2191)), false}, "Alt+Up"},
+        {Shortcut{51, 0x1000, QString(QChar(0x232B)), false}, "Ctrl+Backspace"},
+    };
+    for (const auto& c : shown)
+        EXPECT_EQ(c.shortcut.display(), QString::fromUtf8(c.shown)) << c.shown;
 
     const Shortcut disabled{49, 0x800, QStringLiteral("Space"), true};
     EXPECT_EQ(disabled.display(), QString());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace velmora;
 
@@ -105,4 +106,36 @@ TEST(OpenMotionTest, CellsDelaysAndModes) {
     EXPECT_NEAR(at(Mode::fade, far, true, 0.15).opacity, 1, 1e-9);
     EXPECT_TRUE(finished(Mode::fade, 0.15));
     EXPECT_FALSE(finished(Mode::ripple, 0.2));
+}
+
+TEST(OpenMotionTest, FinishesOnceEveryTileIsWithinHalfAPointAndHalfAPercentOfRest) {
+    using namespace velmora::OpenMotion;
+    // How far the values are from rest, in points on the largest cells (200
+    // points across), and in opacity.
+    const auto off = [](const Values& v) {
+        const double reach = std::fabs(1 - v.scale) * 100 +
+                             100 * (1 - std::cos(v.rotation * std::numbers::pi / 180));
+        return std::pair{std::hypot(v.dx, v.dy) + reach, 1 - v.opacity};
+    };
+    for (const Mode mode : {Mode::ripple, Mode::staggered}) {
+        double end = 0;
+        while (!finished(mode, end) && end < 5)
+            end += 0.001;
+        EXPECT_LT(end, 1.0) << int(mode) << ": the motion ends within a second";
+        bool movingBefore = false;
+        for (const GridMotion::Point origin :
+             {GridMotion::Point{0, 0}, GridMotion::Point{0.5, 0.5}}) {
+            for (int index = 0; index < 35; ++index) {
+                const Cell cell{index, 7, 5, origin};
+                for (double t = end; t < end + 1.5; t += 0.004) {
+                    const auto [points, opacity] = off(at(mode, cell, true, t));
+                    ASSERT_LE(points, 0.5) << int(mode) << " cell " << index << " at " << t;
+                    ASSERT_LE(opacity, 0.005) << int(mode) << " cell " << index << " at " << t;
+                }
+                const auto [points, opacity] = off(at(mode, cell, true, end - 0.06));
+                movingBefore = movingBefore || points > 0.5 || opacity > 0.005;
+            }
+        }
+        EXPECT_TRUE(movingBefore) << int(mode) << ": not cut short";
+    }
 }

@@ -21,6 +21,7 @@
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
+#include "support/Wait.h"
 #include "ui/Brand.h"
 
 #include <QDir>
@@ -455,6 +456,71 @@ TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
     ASSERT_TRUE(folder.tile.asFolder());
     EXPECT_EQ(dragTo(one, folder.rect.center(), &files, true), Qt::IgnoreAction);
     EXPECT_FALSE(one.dropZone(folder.tile.id()));
+}
+
+TEST(GridViewsTest, ArrivingIconsRepaintTheirCellsOnceAFrame) {
+    GridFixture t(80);
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 700);
+    grab(grid);
+    ASSERT_GE(t.state.pageCount(), 3);
+
+    // The index finds each app where the layout puts it, on every page: its
+    // own cell or its folder's; nothing for pages out of view.
+    for (int page = 0; page < t.state.pageCount(); ++page) {
+        t.state.setPage(page);
+        for (const QString& id : t.model().apps().keys()) {
+            const QList<QRectF> laidOut = grid.TileGrid::appRects({id});
+            EXPECT_EQ(grid.appRects({id}), laidOut) << "page " << page << " " << id.toStdString();
+        }
+    }
+    t.state.setPage(0);
+    EXPECT_TRUE(grid.appRects({QStringLiteral("a80")}).isEmpty()) << "in the folder, last page";
+
+    // Three pictures arrive together: one repaint, and it shows them.
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    grid.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    paints = 0;
+    QImage blue(128, 128, QImage::Format_ARGB32_Premultiplied);
+    blue.fill(Qt::blue);
+    for (const char* id : {"a01", "a02", "a80"})
+        IconCache::shared().store(blue, QString::fromLatin1(id));
+    ASSERT_TRUE(waitUntil([&] { return paints > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints, 1);
+    QImage shot(1440, 700, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::black);
+    grid.render(&shot, {}, {}, QWidget::DrawChildren);
+    const QRectF icon = TilePainter::iconRect(grid.cells().first().rect, 88);
+    EXPECT_TRUE(near(shot.pixelColor(icon.center().toPoint()), Qt::blue));
+}
+
+TEST(GridViewsTest, PainterShelfDropsThePicturesDrawnLongestAgo) {
+    QPixmap picture(4, 4); // 64 bytes
+    picture.fill(Qt::red);
+    const qint64 each = 64;
+    PixmapShelf shelf(200 * each);
+    for (int i = 0; i < 1000; ++i) {
+        shelf.insert(QString::number(i), picture);
+        ASSERT_NE(shelf.find(QStringLiteral("0")), nullptr) << "drawn at every step: kept, " << i;
+        ASSERT_LE(shelf.bytes(), 200 * each);
+    }
+    EXPECT_GE(shelf.size(), PixmapShelf::kKeep);
+    EXPECT_EQ(shelf.find(QStringLiteral("1")), nullptr) << "drawn once, long ago";
+    EXPECT_NE(shelf.find(QStringLiteral("999")), nullptr);
+    shelf.removePrefixed(QStringLiteral("99"));
+    EXPECT_EQ(shelf.find(QStringLiteral("999")), nullptr);
+    EXPECT_EQ(shelf.bytes(), shelf.size() * each);
 }
 
 TEST(GridViewsTest, TileLooksInPixels) {

@@ -48,7 +48,8 @@ struct MenuFixture {
         QHash<QString, InstalledApp> apps;
         for (const auto& [id, installed] :
              {app(QStringLiteral("org.example.Notes"), QStringLiteral("Notes"),
-                  f.home.file(QStringLiteral("share/applications/org.example.Notes.desktop"))),
+                  f.home.file(
+                      QStringLiteral(".local/share/applications/org.example.Notes.desktop"))),
               app(QStringLiteral("org.example.Paint"), QStringLiteral("Paint & Draw"),
                   f.home.file(QStringLiteral("share/applications/org.example.Paint.desktop"))),
               app(QStringLiteral("com.apple.Safari"), QStringLiteral("Safari"),

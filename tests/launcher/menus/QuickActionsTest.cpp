@@ -126,7 +126,8 @@ TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
                         entryPath,
                         std::nullopt,
                         {},
-                        QStringLiteral("/opt/notes/bin/notes-editor")}};
+                        QStringLiteral("/opt/notes/bin/notes-editor"),
+                        {}}};
     PlatformScope<DesktopApps> desktopScope{desktop};
     t.m.scanApps();
     ASSERT_EQ(t.m.apps().value(kNotes).url, entryPath);

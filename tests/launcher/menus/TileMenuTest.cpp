@@ -32,9 +32,8 @@ QStringList outline(const QList<MenuEntry>& menu) {
 
 TEST(TileMenuTest, VariantsAndTheirEntries) {
     MenuFixture t;
-    const QStringList plain = {"Open",      "Show in Finder", "Copy Path", "---",
-                               "Rename…",   "Choose Icon…",   "Hide",      "---",
-                               "Uninstall…"};
+    const QStringList plain = {"Open",         "Show in Files", "Copy Path", "---",       "Rename…",
+                               "Choose Icon…", "Hide",          "---",       "Uninstall…"};
 
     // A folder shows its two entries whatever is selected.
     t.state.setSelected({kNotes, kPaint});
@@ -61,7 +60,7 @@ TEST(TileMenuTest, VariantsAndTheirEntries) {
     t.m.setWorkspaces({work, home});
     const QList<MenuEntry> full = appMenu(t, kChess, MenuFixture::kGames);
     EXPECT_EQ(outline(full),
-              (QStringList{"Open", "Show in Finder", "Copy Path", "---", "Rename…", "Choose Icon…",
+              (QStringList{"Open", "Show in Files", "Copy Path", "---", "Rename…", "Choose Icon…",
                            "Use the App's Own Icon", "Hide", "Take Out of Folder",
                            "Add to Workspace >", "  Work & Play", "  Home", "---", "Uninstall…"}));
     EXPECT_EQ(MenuEntries::find(full, {"Add to Workspace", uuidText(home.id)})->text,
@@ -84,7 +83,9 @@ TEST(TileMenuTest, UninstallIsOfferedOnlyForInstalledAppsOfTheUser) {
         const char* id;
         bool offered;
     } cases[] = {
-        {"org.example.Notes", true},
+        {"org.example.Notes", true},    // an entry of the user's own
+        {"org.example.Chess", true},    // a bundle
+        {"org.example.Paint", false},   // a packaged app's entry
         {"com.apple.Safari", false},    // a system app by its identifier
         {"org.example.Clock", false},   // in the system folder
         {"com.zorvane.velmora", false}, // this program
@@ -145,10 +146,10 @@ TEST(TileMenuTest, SingleAppEntriesActThroughTheirServices) {
     const QString notesPath = t.m.apps().value(kNotes).url;
     t.state.setSelected({kPaint});
 
-    // "Show in Finder" reveals the app's file and hides the launcher; for an
+    // "Show in Files" reveals the app's file and hides the launcher; for an
     // app that is not installed it reveals nothing and hides all the same.
-    t.choose(appMenu(t, kNotes), {"Show in Finder"});
-    t.choose(appMenu(t, QStringLiteral("x.gone")), {"Show in Finder"});
+    t.choose(appMenu(t, kNotes), {"Show in Files"});
+    t.choose(appMenu(t, QStringLiteral("x.gone")), {"Show in Files"});
     EXPECT_EQ(t.reveal->requests, QList<QStringList>{{notesPath}});
     EXPECT_EQ(t.hides(), 2);
 

@@ -59,11 +59,12 @@ struct ViewsFixture {
 };
 
 /// `view` on the launcher's dark backdrop at `size`, saved for a look.
-QImage shoot(QWidget& view, QSize size, const QString& name) {
+QImage shoot(QWidget& view, QSize size, const QString& name,
+             const QColor& ground = QColor(28, 30, 38)) {
     QWidget host;
     host.setAutoFillBackground(true);
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(28, 30, 38));
+    palette.setColor(QPalette::Window, ground);
     host.setPalette(palette);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 20, 0, 20);
@@ -216,7 +217,7 @@ TEST(FileRowTest, ButtonsShowOnHoverAndEachRunsItsOwnAction) {
         EXPECT_TRUE(b->isVisible());
         tips.append(b->toolTip());
     }
-    EXPECT_EQ(tips, (QStringList{QStringLiteral("Quick Look"), QStringLiteral("Show in Finder"),
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Quick Look"), QStringLiteral("Show in Files"),
                                  QStringLiteral("Copy"), QStringLiteral("Move to Trash")}));
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Open plan.txt"));
     shoot(row, {600, 80}, QStringLiteral("velmora-file-row-hover.png"));
@@ -228,7 +229,7 @@ TEST(FileRowTest, ButtonsShowOnHoverAndEachRunsItsOwnAction) {
     EXPECT_TRUE(t.opener->opened.isEmpty()) << "a button click is not Open";
     EXPECT_TRUE(LauncherController::shared().isShown());
 
-    // Show in Finder reveals the one file and closes the launcher.
+    // Show in Files reveals the one file and closes the launcher.
     QTest::mouseClick(row.buttons()[1], Qt::LeftButton);
     EXPECT_EQ(t.reveal->requests, QList<QStringList>{{path}});
     EXPECT_FALSE(LauncherController::shared().isShown());
@@ -256,7 +257,7 @@ TEST(FileRowTest, MovingToTheTrashReportsAndSearchesAgain) {
     row.moveToTrash();
     EXPECT_EQ(t.trash->trashed, QStringList{QStringLiteral("/h/plan.txt")});
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Moved to Trash (Put Back in Finder restores it)"));
+              QStringLiteral("Moved to Trash (Put Back in Files restores it)"));
     EXPECT_TRUE(LauncherController::shared().isShown());
 }
 
@@ -381,6 +382,24 @@ TEST(WindowsViewTest, OneCardPerRegularAppWithItsTitledWindows) {
     EXPECT_EQ(t.f.running->actions[0].first, QStringLiteral("unhide"));
     EXPECT_EQ(t.f.running->actions[1].first, QStringLiteral("activate"));
     EXPECT_FALSE(LauncherController::shared().isShown());
+
+    // The header brings the app itself to the front.
+    LauncherController::shared().show();
+    t.f.running->actions.clear();
+    QTest::mouseClick(view.cards()[1]->header(), Qt::LeftButton);
+    ASSERT_EQ(t.f.running->actions.size(), 2);
+    EXPECT_EQ(t.f.running->actions[1].first, QStringLiteral("activate"));
+    EXPECT_EQ(t.f.running->actions[1].second.bundleID, QStringLiteral("org.example.Idle"));
+    EXPECT_FALSE(LauncherController::shared().isShown());
+
+    // Over a light window behind the launcher the cards stay dark under
+    // their white text.
+    const QPoint below = view.cards()[0]->mapTo(&view, QPoint(view.cards()[0]->width() / 2,
+                                                              view.cards()[0]->height() - 5)) +
+                         QPoint(0, 20);
+    const QImage light = shoot(view, {1440, 500}, QStringLiteral("velmora-windows-light.png"),
+                               QColor(235, 235, 235));
+    EXPECT_LT(qGray(light.pixel(below)), 90);
 
     // Without window access every card has the one long row.
     t.windows->trusted = false;

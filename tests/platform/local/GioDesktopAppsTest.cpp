@@ -1,8 +1,10 @@
 #include "platform/local/GioDesktopApps.h"
 
+#include "app/AppScan.h"
 #include "core/base/FileIO.h"
 #include "platform/Platform.h"
 #include "platform/local/GioFileOpener.h"
+#include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalRunningApps.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -151,11 +153,16 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
          foo,
          QStringLiteral("public.app-category.games"),
          {},
-         program},
-        {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), editor,
-         QStringLiteral("public.app-category.developer-tools"), QStringLiteral("EditorWindow"),
-         program},
-        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program},
+         program,
+         {}},
+        {QStringLiteral("org.example.Editor"),
+         QStringLiteral("Editor"),
+         editor,
+         QStringLiteral("public.app-category.developer-tools"),
+         QStringLiteral("EditorWindow"),
+         program,
+         {}},
+        {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program, {}},
     };
     EXPECT_EQ(sorted(apps.entries()), expected);
     EXPECT_EQ(apps.category(editor), QStringLiteral("public.app-category.developer-tools"));
@@ -319,6 +326,73 @@ TEST(GioDesktopAppsTest, CategoriesMapMostSpecificFirst) {
     }
 }
 
+// The link schemes an entry handles are the desktop's answer for
+// "x-scheme-handler/<scheme>": the entry's MimeType, then the mimeapps.list
+// files from the lowest priority up, each adding and removing. Web and mail
+// handlers found this way carry the words of browsers and mail apps.
+TEST(GioDesktopAppsTest, LinkSchemesComeFromMimeTypesAndTheDesktopsAssociations) {
+    EntryHome h;
+    EnvScope configDirs("XDG_CONFIG_DIRS", h.home.file(QStringLiteral("etc")).toUtf8());
+    EnvScope desktop("XDG_CURRENT_DESKTOP", "Test");
+    const auto write = [](const QString& path, const QByteArray& text) {
+        ASSERT_TRUE(FileIO::writeAtomically(path, text)) << path.toStdString();
+    };
+    h.write(h.user(), QStringLiteral("firefox.desktop"),
+            QStringLiteral("Type=Application\nName=Firefox\nExec=true\n"
+                           "MimeType=text/html;x-scheme-handler/http;X-Scheme-Handler/HTTPS;"));
+    h.write(
+        h.one(), QStringLiteral("thunderbird.desktop"),
+        QStringLiteral(
+            "Type=Application\nName=Thunderbird\nExec=true\nMimeType=x-scheme-handler/mailto;"));
+    h.write(h.one(), QStringLiteral("surf.desktop"), QStringLiteral("Name=Surf\nExec=true"));
+    h.write(
+        h.one(), QStringLiteral("old.desktop"),
+        QStringLiteral("Type=Application\nName=Old\nExec=true\nMimeType=x-scheme-handler/https;"));
+    h.write(h.two(), QStringLiteral("kde/mail.desktop"), QStringLiteral("Name=Mail\nExec=true"));
+    h.write(h.two(), QStringLiteral("notes.desktop"),
+            QStringLiteral("Type=Application\nName=Notes\nExec=true\nMimeType=text/plain;"));
+    // The system's list adds and the user's takes back; the desktop's own
+    // list in the configuration folder adds.
+    write(h.two() + QStringLiteral("/mimeapps.list"),
+          "[Added Associations]\nx-scheme-handler/https=surf.desktop;notes.desktop;\n");
+    write(h.home.file(QStringLiteral(".config/mimeapps.list")),
+          "[Default Applications]\nx-scheme-handler/https=surf.desktop\n"
+          "[Removed Associations]\nx-scheme-handler/https=old.desktop;notes.desktop;\n");
+    write(h.home.file(QStringLiteral(".config/test-mimeapps.list")),
+          "[Added Associations]\nx-scheme-handler/mailto=kde-mail.desktop;gone.desktop;\n");
+
+    GioDesktopApps apps;
+    QHash<QString, QStringList> schemes;
+    for (DesktopApps::Entry& entry : apps.entries()) {
+        entry.schemes.sort();
+        schemes.insert(entry.identifier, entry.schemes);
+    }
+    const QHash<QString, QStringList> expected = {
+        {QStringLiteral("firefox"), {QStringLiteral("http"), QStringLiteral("https")}},
+        {QStringLiteral("thunderbird"), {QStringLiteral("mailto")}},
+        {QStringLiteral("surf"), {QStringLiteral("https")}},
+        {QStringLiteral("old"), {}},
+        {QStringLiteral("kde-mail"), {QStringLiteral("mailto")}},
+        {QStringLiteral("notes"), {}},
+    };
+    EXPECT_EQ(schemes, expected);
+
+    LocalBundleReader reader;
+    const auto keywords = AppScan::keywords(AppDiscovery::snapshot({}, reader, &apps));
+    const struct {
+        const char* app;
+        const char* word;
+        bool has;
+    } words[] = {
+        {"firefox", "browser", true},   {"surf", "web", true},      {"old", "browser", false},
+        {"thunderbird", "email", true}, {"kde-mail", "mail", true}, {"firefox", "email", false},
+        {"notes", "browser", false},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(keywords.value(QLatin1String(w.app)).contains(QLatin1String(w.word)), w.has)
+            << w.app << " " << w.word;
+}
+
 // Starting an entry runs its Exec through GIO with this process's
 // environment and a startup ID; the process joins the apps velmora started and stays there
 // when its entry is removed while it runs.
@@ -346,14 +420,8 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     // The process may still be on its way to the program (GIO can start it
     // through a small launcher that then executes it): read the environment
     // once it runs "sleep".
-    QByteArray environment;
-    EXPECT_TRUE(waitUntil([&] {
-        const QByteArray command =
-            FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(pid)).value_or(QByteArray());
-        if (command.startsWith("sleep"))
-            environment = environmentOf(pid);
-        return !environment.isEmpty();
-    }));
+    ASSERT_TRUE(waitUntilRunning(pid, "sleep"));
+    const QByteArray environment = environmentOf(pid);
     EXPECT_TRUE(environment.contains("VELMORA_TEST_MARKER=entry-launch"));
     EXPECT_TRUE(environment.contains("DESKTOP_STARTUP_ID=velmora-"));
 
@@ -369,6 +437,61 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     EXPECT_EQ(heard.size(), 1);
 
     ::kill(pid_t(pid), SIGKILL);
+}
+
+// Started programs work in the home folder (or the folder their entry
+// names), not in velmora's, and neither read velmora's input nor write into
+// its output; the same holds for a program opening a file.
+TEST(GioDesktopAppsTest, StartedProgramsRunInTheHomeFolderWithoutVelmorasStreams) {
+    EntryHome h;
+    const QString own = h.home.file(QStringLiteral("work"));
+    QDir().mkpath(own);
+    const QString document = h.home.file(QStringLiteral("note.txt"));
+    ASSERT_TRUE(FileIO::writeAtomically(document, "x"));
+    ASSERT_NE(QDir::currentPath(), h.home.path());
+    PlatformScope<DesktopApps> desktop(std::make_shared<GioDesktopApps>());
+    struct Case {
+        const char* name;
+        QString lines;
+        QString folder;
+        bool openFile;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Exec=sleep 31"), h.home.path(), false},
+        {"own-folder", QStringLiteral("Exec=sleep 32\nPath=") + own, own, false},
+        // The program is handed the file and goes on as "sleep".
+        {"opens-a-file", QStringLiteral("Exec=sh -c \"exec sleep 3317\" opener %f"), h.home.path(),
+         true},
+    };
+    for (const Case& c : cases) {
+        const QString path = h.write(h.user(), QLatin1String(c.name) + QStringLiteral(".desktop"),
+                                     QStringLiteral("Name=X\n") + c.lines);
+        qint64 pid = 0;
+        if (c.openFile) {
+            ASSERT_TRUE(GioFileOpener().open(QUrl::fromLocalFile(document), path));
+            // The opener gives no process: find it by its command line.
+            ASSERT_TRUE(waitUntil([&] {
+                for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                    const QByteArray command =
+                        FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(entry))
+                            .value_or(QByteArray());
+                    if (command == QByteArrayLiteral("sleep\0003317\000")) {
+                        pid = entry.toLongLong();
+                        return true;
+                    }
+                }
+                return false;
+            }));
+        } else {
+            pid = GioDesktopApps().launch(path).pid;
+        }
+        ASSERT_GT(pid, 0) << c.name;
+        ASSERT_TRUE(waitUntilRunning(pid, "sleep")) << c.name;
+        const ProcessPlaces places = placesOf(pid);
+        EXPECT_EQ(places.folder, c.folder) << c.name;
+        EXPECT_EQ(places.streams, QStringList(3, QStringLiteral("/dev/null"))) << c.name;
+        ::kill(pid_t(pid), SIGKILL);
+    }
 }
 
 TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
@@ -443,7 +566,7 @@ TEST(GioDesktopAppsTest, LinkLoopsInAnApplicationsFolderTrapNothing) {
         {QStringLiteral("--gtest_filter=GioDesktopAppsTest.") +
          QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())});
     ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(90000);
+    const bool finished = child.waitForFinished(kWaitMs);
     if (!finished) {
         child.kill();
         child.waitForFinished();

@@ -106,7 +106,7 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
 
     QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
     keyring.terminate();
-    keyring.waitForFinished(5000);
+    keyring.waitForFinished(test::kWaitMs);
 }
 
 } // namespace

@@ -95,6 +95,11 @@ TEST(LocalRunningAppsTest, StartsTheExecutableAndReportsTheLaunch) {
     ASSERT_EQ(running.size(), 1);
     EXPECT_TRUE(running[0].regular);
     EXPECT_GT(running[0].pid, 0);
+    // In the home folder, not velmora's, and apart from velmora's streams.
+    ASSERT_TRUE(waitUntilRunning(running[0].pid, "sleep"));
+    const ProcessPlaces places = placesOf(running[0].pid);
+    EXPECT_EQ(places.folder, home.path());
+    EXPECT_EQ(places.streams, QStringList(3, QStringLiteral("/dev/null")));
 
     // Opening it again while it runs brings it forward: no second launch.
     EXPECT_EQ(openAndWait(apps, bundle), std::nullopt);

@@ -175,6 +175,62 @@ TEST(LocalIconSourceTest, DesktopEntriesFindTheirIconInTheTheme) {
     }
 }
 
+// An icon the chosen theme, its parents and "hicolor" lack is taken from any
+// other installed theme before the loose pictures: apps that ship their icon
+// only in one desktop's theme still show it.
+TEST(LocalIconSourceTest, IconsOnlyInAnotherInstalledThemeAreFound) {
+    TempHome home;
+    const QString data = home.file(QStringLiteral("share"));
+    const QString icons = data + QStringLiteral("/icons");
+    const auto theme = [&](const char* name, const char* inherits) {
+        ASSERT_TRUE(FileIO::writeAtomically(
+            icons + QStringLiteral("/%1/index.theme").arg(QLatin1String(name)),
+            QByteArray("[Icon Theme]\nName=x\nInherits=") + inherits +
+                "\nDirectories=48x48/apps\n[48x48/apps]\nSize=48\n"));
+    };
+    theme("Chosen", "Parent");
+    theme("Parent", "");
+    theme("hicolor", "");
+    theme("Adwaita", "hicolor");
+    theme("Zeta", "");
+    const auto icon = [&](const char* theme, const char* name, const QColor& colour) {
+        writePng(icons + QStringLiteral("/%1/48x48/apps/%2.png")
+                             .arg(QLatin1String(theme), QLatin1String(name)),
+                 48, colour);
+    };
+    icon("Parent", "inherited", Qt::red);
+    icon("Zeta", "inherited", Qt::black);
+    icon("hicolor", "common", Qt::green);
+    icon("Adwaita", "common", Qt::black);
+    icon("Adwaita", "adwaita-only", Qt::blue);
+    icon("Zeta", "adwaita-only", Qt::black);
+    icon("Zeta", "zeta-only", Qt::cyan);
+    writePng(data + QStringLiteral("/pixmaps/zeta-only.png"), 40, Qt::black);
+    writePng(data + QStringLiteral("/pixmaps/loose.png"), 40, Qt::magenta);
+
+    LocalIconSource source(IconTheme::forThisDesktop(QStringLiteral("Chosen")));
+    struct Case {
+        const char* icon;
+        QColor colour; ///< invalid: no icon
+    };
+    const Case cases[] = {
+        {"inherited", Qt::red},     // the chosen theme's parent first
+        {"common", Qt::green},      // "hicolor" before the other themes
+        {"adwaita-only", Qt::blue}, // other themes in name order
+        {"zeta-only", Qt::cyan},    // any theme before the loose pictures
+        {"loose", Qt::magenta},     {"missing", QColor()},
+    };
+    for (const Case& c : cases) {
+        const QString entry = home.file(QStringLiteral("app.desktop"));
+        writeDesktopEntry(entry, QString::fromUtf8(c.icon));
+        const QImage image = source.appIcon(entry, 48);
+        ASSERT_EQ(image.isNull(), !c.colour.isValid()) << c.icon;
+        if (c.colour.isValid()) {
+            EXPECT_EQ(centre(image), c.colour) << c.icon;
+        }
+    }
+}
+
 // Sizes and scales come from any installed theme's index: a product beyond
 // the integer range is not a size (32-bit arithmetic would wrap it into a
 // plausible one, or overflow).

@@ -12,6 +12,7 @@
 #include "support/X11Fixture.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,37 @@ TEST(X11DesktopTest, WindowsOfAProcessWithFramesTitlesMovesAndRaising) {
 
     system.raise(untitled);
     ASSERT_TRUE(X11Fixture::waitFor([&] { return x->activeWindow() == untitled; }));
+}
+
+// A real client started with a position of the user's ("-geometry +X+Y",
+// USPosition in its size hints) is placed by its outer frame all the same,
+// wherever it is asked to go.
+TEST(X11DesktopTest, AClientWithAUserPositionIsPlacedByItsFrame) {
+    VELMORA_START_X11(x);
+    auto desktop = X11Desktop::open(x->name());
+    ASSERT_TRUE(desktop);
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(x->name()));
+    client.setProcessEnvironment(environment);
+    client.start(QStringLiteral("xmessage"),
+                 {QStringLiteral("-name"), QStringLiteral("placed"), QStringLiteral("-geometry"),
+                  QStringLiteral("300x200+40+60"), QStringLiteral("velmora")});
+    ASSERT_TRUE(client.waitForStarted()) << "xmessage (x11-utils) is needed";
+    X11Desktop::Window w = 0;
+    ASSERT_TRUE(X11Fixture::waitFor([&] {
+        for (const X11Desktop::Window c : desktop->clients())
+            if (const auto cls = desktop->wmClass(c); cls && cls->instance == "placed")
+                w = c;
+        return w != 0;
+    }));
+    for (const QRect target : {QRect(100, 120, 320, 240), QRect(0, 0, 320, 240),
+                               QRect(100, 120, 400, 260), QRect(500, 300, 200, 150)}) {
+        EXPECT_TRUE(desktop->setFrame(w, target)) << target.x() << "," << target.y();
+        EXPECT_EQ(desktop->frame(w), target);
+    }
+    client.kill();
+    client.waitForFinished();
 }
 
 TEST(X11DesktopTest, VanishedWindowsAndAVanishedManagerAreAnswersNotCrashes) {

@@ -1,0 +1,277 @@
+// Times what a user sees of velmora from outside the process, on the X
+// display named by DISPLAY: it presses keys through XTest or runs a
+// command, and watches the screen through XDamage (every drawing to any
+// window lands on the root window's damage while no compositor runs) and
+// the root window's map and unmap events.
+//
+//   velmora_probe press KEYSYM... [--quiet MS] [--timeout MS]
+//       Presses the keys together (then releases them) and reports when the
+//       first window was mapped, when the first large frame (a quarter of
+//       the screen or more) was painted, and how long painting went on
+//       until the screen was still for MS milliseconds (default 1000).
+//   velmora_probe run [--quiet MS] [--timeout MS] -- COMMAND ARG...
+//       The same for a started command (a cold start, a link toggle); the
+//       command's exit is not waited for.
+//   velmora_probe answer KEYSYM... --every MS --for MS
+//       Presses the keys every MS milliseconds for a while and reports the
+//       longest time until the screen answered a press (a map, an unmap or
+//       any painting).
+//
+// Each report is one line of "name=value" pairs, times in milliseconds;
+// "first_paint=-1" means nothing large was painted before the timeout.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static double nowMs(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+typedef struct {
+    Display* display;
+    Window root;
+    int damageEvent;
+    Damage damage;
+    long screenArea;
+} Probe;
+
+static int openProbe(Probe* p) {
+    p->display = XOpenDisplay(NULL);
+    if (!p->display) {
+        fprintf(stderr, "velmora_probe: cannot open the display\n");
+        return 0;
+    }
+    int damageError = 0, xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
+    if (!XDamageQueryExtension(p->display, &p->damageEvent, &damageError) ||
+        !XTestQueryExtension(p->display, &xtestEvent, &xtestError, &major, &minor)) {
+        fprintf(stderr, "velmora_probe: the display lacks XDamage or XTest\n");
+        return 0;
+    }
+    p->root = DefaultRootWindow(p->display);
+    XSelectInput(p->display, p->root, SubstructureNotifyMask);
+    p->damage = XDamageCreate(p->display, p->root, XDamageReportRawRectangles);
+    const int screen = DefaultScreen(p->display);
+    p->screenArea =
+        (long)DisplayWidth(p->display, screen) * (long)DisplayHeight(p->display, screen);
+    XSync(p->display, False);
+    return 1;
+}
+
+/// Drops every event queued so far.
+static void drain(Probe* p) {
+    XSync(p->display, False);
+    while (XPending(p->display)) {
+        XEvent event;
+        XNextEvent(p->display, &event);
+    }
+}
+
+static int keycodesOf(Probe* p, char** names, int count, KeyCode* codes) {
+    for (int i = 0; i < count; ++i) {
+        const KeySym sym = XStringToKeysym(names[i]);
+        codes[i] = sym == NoSymbol ? 0 : XKeysymToKeycode(p->display, sym);
+        if (!codes[i]) {
+            fprintf(stderr, "velmora_probe: no key for %s\n", names[i]);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static void press(Probe* p, const KeyCode* codes, int count) {
+    for (int i = 0; i < count; ++i)
+        XTestFakeKeyEvent(p->display, codes[i], True, CurrentTime);
+    for (int i = count - 1; i >= 0; --i)
+        XTestFakeKeyEvent(p->display, codes[i], False, CurrentTime);
+    XFlush(p->display);
+}
+
+/// Damage smaller than this many pixels (a caret, a cursor) does not count
+/// as painting for the repaint time and the frames.
+static const long kCaretArea = 1024;
+
+typedef struct {
+    double map;        ///< first map after the start, or -1
+    double unmap;      ///< first unmap after the start, or -1
+    double firstAny;   ///< first damage of any size, or -1
+    double firstPaint; ///< first damage of a quarter of the screen or more, or -1
+    double lastPaint;  ///< last damage before the screen was still
+    int frames;        ///< damage bursts (rectangles less than 2 ms apart are one)
+} Seen;
+
+/// Watches from `start` until the screen was still for `quietMs` after the
+/// first answer, or until `timeoutMs` passed. With `firstOnly`, returns at
+/// the first answer of any kind.
+static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int firstOnly) {
+    Seen seen = {-1, -1, -1, -1, -1, 0};
+    double lastRect = -1;
+    const int fd = ConnectionNumber(p->display);
+    for (;;) {
+        while (XPending(p->display)) {
+            XEvent event;
+            XNextEvent(p->display, &event);
+            const double at = nowMs() - start;
+            if (event.type == MapNotify && seen.map < 0) {
+                seen.map = at;
+            } else if (event.type == UnmapNotify && seen.unmap < 0) {
+                seen.unmap = at;
+            } else if (event.type == p->damageEvent + XDamageNotify) {
+                const XDamageNotifyEvent* d = (const XDamageNotifyEvent*)&event;
+                const long area = (long)d->area.width * d->area.height;
+                if (seen.firstAny < 0)
+                    seen.firstAny = at;
+                if (seen.firstPaint < 0 && area * 4 >= p->screenArea)
+                    seen.firstPaint = at;
+                // A text caret blinking is no repaint of the view.
+                if (area < kCaretArea)
+                    continue;
+                if (lastRect < 0 || at - lastRect > 2)
+                    ++seen.frames;
+                lastRect = at;
+                seen.lastPaint = at;
+            }
+        }
+        const double at = nowMs() - start;
+        const int answered = seen.map >= 0 || seen.unmap >= 0 || seen.firstAny >= 0;
+        if (firstOnly && answered)
+            return seen;
+        const double since = lastRect >= 0 ? lastRect : (seen.map >= 0 ? seen.map : -1);
+        if (!firstOnly && seen.firstPaint >= 0 && since >= 0 && at - since >= quietMs)
+            return seen;
+        if (at >= timeoutMs)
+            return seen;
+        double wait = timeoutMs - at;
+        if (!firstOnly && since >= 0 && quietMs - (at - since) < wait)
+            wait = quietMs - (at - since);
+        struct pollfd pfd = {fd, POLLIN, 0};
+        poll(&pfd, 1, wait < 1 ? 1 : (int)wait);
+    }
+}
+
+static void report(const Seen* s) {
+    printf("map=%.1f first_paint=%.1f repaint=%.1f frames=%d unmap=%.1f\n", s->map, s->firstPaint,
+           s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->unmap);
+    fflush(stdout);
+}
+
+static double option(int* argc, char** argv, const char* name, double fallback) {
+    for (int i = 0; i + 1 < *argc; ++i) {
+        if (strcmp(argv[i], name) == 0) {
+            const double value = atof(argv[i + 1]);
+            memmove(argv + i, argv + i + 2, sizeof(char*) * (size_t)(*argc - i - 2));
+            *argc -= 2;
+            return value;
+        }
+    }
+    return fallback;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: velmora_probe press KEYSYM... | run -- COMMAND... | answer "
+                        "KEYSYM... --every MS --for MS\n");
+        return 2;
+    }
+    signal(SIGCHLD, SIG_IGN); // started commands are not waited for
+    const char* mode = argv[1];
+    int rest = argc - 2;
+    char** args = argv + 2;
+    const double quiet = option(&rest, args, "--quiet", 1000);
+    const double timeout = option(&rest, args, "--timeout", 10000);
+    const double every = option(&rest, args, "--every", 250);
+    const double total = option(&rest, args, "--for", 5000);
+    Probe p;
+    if (!openProbe(&p))
+        return 1;
+
+    if (strcmp(mode, "press") == 0 || strcmp(mode, "answer") == 0) {
+        KeyCode codes[8];
+        if (rest < 1 || rest > 8 || !keycodesOf(&p, args, rest, codes))
+            return 2;
+        if (strcmp(mode, "press") == 0) {
+            drain(&p);
+            const double start = nowMs();
+            press(&p, codes, rest);
+            const Seen seen = watch(&p, start, quiet, timeout, 0);
+            report(&seen);
+            return 0;
+        }
+        double longest = 0, sum = 0;
+        int presses = 0, unanswered = 0;
+        const double begin = nowMs();
+        while (nowMs() - begin < total) {
+            drain(&p);
+            const double start = nowMs();
+            press(&p, codes, rest);
+            const Seen seen = watch(&p, start, quiet, timeout, 1);
+            double answer = -1;
+            const double candidates[] = {seen.map, seen.unmap, seen.firstAny};
+            for (int i = 0; i < 3; ++i)
+                if (candidates[i] >= 0 && (answer < 0 || candidates[i] < answer))
+                    answer = candidates[i];
+            ++presses;
+            fprintf(stderr, "press at %.0f: %s %.1f\n", start - begin,
+                    answer < 0 ? "unanswered" : "answered", answer);
+            if (answer < 0) {
+                ++unanswered;
+                answer = timeout;
+            }
+            sum += answer;
+            if (answer > longest)
+                longest = answer;
+            const double left = every - (nowMs() - start);
+            if (left > 0)
+                usleep((useconds_t)(left * 1000));
+        }
+        printf("presses=%d longest_answer=%.1f mean_answer=%.1f unanswered=%d\n", presses,
+               longest, presses ? sum / presses : 0.0, unanswered);
+        return 0;
+    }
+
+    if (strcmp(mode, "run") == 0) {
+        int i = 0;
+        while (i < rest && strcmp(args[i], "--") != 0)
+            ++i;
+        if (i + 1 >= rest)
+            return 2;
+        char** command = args + i + 1;
+        drain(&p);
+        const double start = nowMs();
+        const pid_t child = fork();
+        if (child == 0) {
+            // The command outlives the probe: it must not hold the probe's
+            // output open. Its own output goes to PROBE_LOG when set.
+            const char* log = getenv("PROBE_LOG");
+            const int out = open(log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) {
+                dup2(out, STDOUT_FILENO);
+                dup2(out, STDERR_FILENO);
+                close(out);
+            }
+            execvp(command[0], command);
+            _exit(127);
+        }
+        if (child < 0)
+            return 1;
+        const Seen seen = watch(&p, start, quiet, timeout, 0);
+        printf("pid=%d ", (int)child);
+        report(&seen);
+        return 0;
+    }
+    fprintf(stderr, "velmora_probe: unknown mode %s\n", mode);
+    return 2;
+}

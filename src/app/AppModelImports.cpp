@@ -1,0 +1,335 @@
+// The app model's layout imports (the system's former Launchpad, other
+// launchers, their backup files) and the setup file that carries the grid
+// and every workspace between computers.
+
+#include "app/AppModel.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Dates.h"
+#include "core/base/FileIO.h"
+#include "core/base/Json.h"
+#include "core/base/Localized.h"
+#include "core/grid/AppDiscovery.h"
+#include "core/grid/VelmoraPaths.h"
+#include "core/import/LaunchpadImporter.h"
+#include "platform/AppActivation.h"
+#include "platform/BundleReader.h"
+#include "platform/DesktopApps.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "platform/SystemLocations.h"
+#include "smart/HabitCenter.h"
+#include "system/CloudSync.h"
+#include "system/SpotlightIndex.h"
+#include "ui/Toast.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace velmora {
+
+namespace {
+
+const QString kImportSymbol = QStringLiteral("square.and.arrow.down");
+
+QString importedToast(const Layout& layout, const QString& from) {
+    return Localized::format(
+        QStringLiteral("Imported %@ apps and %@ folders from %@"),
+        {QString::number(layout.appCount()), QString::number(layout.folderCount()), from});
+}
+
+QString launcherFailureTitle(const QString& name) {
+    return Localized::format(QStringLiteral("Couldn't import from %@"), {name});
+}
+
+QString launcherFailureText(const QString& name) {
+    return Localized::format(
+        QStringLiteral("velmora found %@'s folder but no layout it could read. If %@ can "
+                       "export or back up its layout, choose that file with “Import a backup "
+                       "file…”."),
+        {name, name});
+}
+
+/// The folders of `edited` take the ids of equal folders (title and apps) of
+/// `current`, so importing the same layout again gives an equal board.
+void keepFolderIDs(Board& edited, const Board& current) {
+    QSet<QUuid> used;
+    for (Tile& tile : edited.tiles) {
+        Folder* folder = tile.asFolder();
+        if (!folder)
+            continue;
+        for (const Tile& old : current.tiles) {
+            const Folder* match = old.asFolder();
+            if (match && !used.contains(match->id) && match->title == folder->title &&
+                match->apps == folder->apps) {
+                folder->id = match->id;
+                used.insert(match->id);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void AppModel::failAlert(const QString& message, const QString& informative) {
+    hideLauncher();
+    Platform::get<AppActivation>().activate();
+    Platform::get<Dialogs>().alert(message, informative);
+}
+
+// ----- The board step --------------------------------------------------------------
+
+std::optional<Board> AppModel::boardFromLayout(const Layout& layout) const {
+    const Board fresh(layout);
+    const QStringList installed = AppDiscovery::snapshot(scanRoots(), Platform::get<BundleReader>(),
+                                                         Platform::find<DesktopApps>().get())
+                                      .bundleIDs();
+    const QSet<QString> present(installed.cbegin(), installed.cend());
+    const QStringList imported = fresh.allApps();
+    if (std::none_of(imported.cbegin(), imported.cend(),
+                     [&](const QString& id) { return present.contains(id); }))
+        return std::nullopt;
+    Board edited;
+    edited.tiles = fresh.tiles;
+    edited.hidden = board_.hidden;
+    edited.renames = board_.renames;
+    // Custom pictures go: the imported arrangement is taken as it stands.
+    edited.reconcile(installed);
+    keepFolderIDs(edited, board_);
+    return edited;
+}
+
+AppModel::ImportOutcome AppModel::takeLayout(const Layout& layout, const QString& reason,
+                                             const QString& title, const QString& text) {
+    const std::optional<Board> edited = boardFromLayout(layout);
+    // A layout of nothing installed here would replace the grid by every app
+    // in name order: the grid stays and the import counts as failed.
+    if (!edited) {
+        failAlert(title, text);
+        return {};
+    }
+    if (*edited == board_)
+        return {true, false};
+    setBoard(*edited);
+    // A failed save has shown its own toast, which the success must not hide.
+    return {writeBoard(reason), true};
+}
+
+// ----- Import actions ----------------------------------------------------------------
+
+bool AppModel::importLaunchpad() {
+    const QString noLayoutTitle =
+        Localized::text(QStringLiteral("No Launchpad layout on this computer"));
+    const QString noLayoutText = Localized::text(QStringLiteral(
+        "This desktop has no Launchpad, and this computer has no saved Launchpad layout left to "
+        "import. velmora sorted your apps into folders by category instead; you can rearrange "
+        "everything."));
+    const QString unreadableTitle =
+        Localized::text(QStringLiteral("Couldn't read the Launchpad layout"));
+    const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
+    if (!database) {
+        failAlert(noLayoutTitle, noLayoutText);
+        return false;
+    }
+    LaunchpadImporter::ImportError error;
+    const std::optional<Layout> layout = LaunchpadImporter::importLayout(*database, &error);
+    if (!layout) {
+        if (std::holds_alternative<LaunchpadImporter::ImportError::NotFound>(error.value)) {
+            failAlert(noLayoutTitle, noLayoutText);
+        } else if (const auto* unreadable =
+                       std::get_if<LaunchpadImporter::ImportError::Unreadable>(&error.value)) {
+            failAlert(unreadableTitle, QStringLiteral("unreadable(\"%1\")").arg(unreadable->text));
+        } else {
+            failAlert(unreadableTitle, QStringLiteral("noRoot"));
+        }
+        return false;
+    }
+    const ImportOutcome outcome = takeLayout(
+        *layout, Localized::text(QStringLiteral("Imported Launchpad")), unreadableTitle,
+        Localized::text(QStringLiteral("None of its apps is installed on this computer.")));
+    if (outcome.applied)
+        Toast::show(Localized::format(QStringLiteral("Imported %@ apps and %@ folders from "
+                                                     "Launchpad"),
+                                      {QString::number(layout->appCount()),
+                                       QString::number(layout->folderCount())}),
+                    kImportSymbol, 1.8);
+    return outcome.changed;
+}
+
+bool AppModel::importFrom(RivalImport::Source source) {
+    const QString name = RivalImport::rawValue(source);
+    const std::optional<Layout> layout =
+        RivalImport::importLayout(source, Platform::get<SystemLocations>().home());
+    if (!layout) {
+        failAlert(launcherFailureTitle(name), launcherFailureText(name));
+        return false;
+    }
+    return applyImported(*layout, name);
+}
+
+bool AppModel::importRivalFile() {
+    Platform::get<AppActivation>().activate();
+    const std::optional<QString> path = Platform::get<Dialogs>().chooseFile(
+        Localized::text(QStringLiteral("Choose a layout backup or export from another launcher")),
+        {Dialogs::FileKind::json, Dialogs::FileKind::propertyList, Dialogs::FileKind::any});
+    if (!path || path->isEmpty())
+        return false;
+    const QString title = Localized::text(QStringLiteral("No layout found in that file"));
+    const QString text = Localized::text(
+        QStringLiteral("velmora reads JSON and property list backups that list apps by path or "
+                       "bundle ID, and LaunchNext's Data.store."));
+    const QFileInfo file(*path);
+    const std::optional<Layout> layout = file.suffix() == QLatin1String("store")
+                                             ? RivalImport::launchNext(*path)
+                                             : RivalImport::importFile(*path);
+    if (!layout) {
+        failAlert(title, text);
+        return false;
+    }
+    const QString name = file.fileName();
+    const ImportOutcome outcome = takeLayout(
+        *layout, Localized::format(QStringLiteral("Imported from %@"), {name}), title, text);
+    if (outcome.applied)
+        Toast::show(importedToast(*layout, name), kImportSymbol, 1.8);
+    return outcome.changed;
+}
+
+bool AppModel::applyImported(const Layout& layout, const QString& from) {
+    const ImportOutcome outcome =
+        takeLayout(layout, Localized::format(QStringLiteral("Imported from %@"), {from}),
+                   launcherFailureTitle(from), launcherFailureText(from));
+    if (outcome.applied)
+        Toast::show(importedToast(layout, from), kImportSymbol, 1.8);
+    return outcome.changed;
+}
+
+// ----- Setup files -------------------------------------------------------------------
+
+QString AppModel::setupFileName(const QDateTime& now) {
+    return QStringLiteral("velmora setup ") + now.toUTC().date().toString(Qt::ISODate) +
+           QStringLiteral(".velmora");
+}
+
+void AppModel::exportSetup() {
+    Platform::get<AppActivation>().activate();
+    const std::optional<QString> path = Platform::get<Dialogs>().chooseSaveFile(
+        setupFileName(Clock::current().now()), {Dialogs::FileKind::setup});
+    if (!path || path->isEmpty())
+        return;
+    QString error;
+    const std::optional<QByteArray> data =
+        BoardStore::encoder(BoardStore::Backup(board_, workspaces_).toJson());
+    if (!data)
+        error = Localized::text(QStringLiteral("The setup could not be encoded."));
+    // Written beside the target and moved into place: a failure leaves the
+    // file that was there as it was.
+    if (!data || !FileIO::writeAtomically(*path, *data, &error)) {
+        failAlert(Localized::text(QStringLiteral("Couldn't export")), error);
+        return;
+    }
+    Toast::show(Localized::text(QStringLiteral("Setup exported")),
+                QStringLiteral("square.and.arrow.up"), 1.8);
+}
+
+bool AppModel::importSetupPanel() {
+    Platform::get<AppActivation>().activate();
+    const std::optional<QString> path = Platform::get<Dialogs>().chooseFile(
+        QString(), {Dialogs::FileKind::setup, Dialogs::FileKind::json});
+    if (!path || path->isEmpty())
+        return false;
+    return importSetup(*path, SetupOpened::here);
+}
+
+bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
+    QString error;
+    std::optional<BoardStore::Backup> backup;
+    // The path may come from outside (a file opened in the file manager):
+    // only a regular file within the cap is read, so a FIFO or a device
+    // cannot stall the app.
+    if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
+        if (const auto json = Json::parse(*data, &error))
+            backup = BoardStore::Backup::fromJson(*json, &error);
+    }
+    if (!backup) {
+        failAlert(Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
+        return false;
+    }
+    if (opened == SetupOpened::fromOutside) {
+        // Nobody pressed an import button: the replacement is confirmed first.
+        hideLauncher();
+        Platform::get<AppActivation>().activate();
+        const std::optional<int> answer = Platform::get<Dialogs>().choose(
+            Localized::format(QStringLiteral("Replace your grid and workspaces with “%@”?"),
+                              {QFileInfo(fromPath).fileName()}),
+            Localized::text(QStringLiteral("The grid and the workspaces you have now are kept "
+                                           "in their histories.")),
+            {Localized::text(QStringLiteral("Replace")),
+             Localized::text(QStringLiteral("Cancel"))});
+        if (answer != 0)
+            return false;
+    }
+    const QString reason = Localized::text(QStringLiteral("Imported setup"));
+    // Every workspace is replaced: the list as it was stays in the history.
+    if (persist_)
+        backUpWorkspaces(reason);
+    const Board before = board_;
+    QString saveError;
+    bool boardSaved = true;
+    const bool workspacesSaved = adoptSetup(*backup, reason, &saveError, &boardSaved);
+    const bool changed = board_ != before;
+    if (!boardSaved)
+        return changed; // the toast of the failed save stays
+    if (!workspacesSaved)
+        // The workspaces are in use, but would be gone after a restart: said
+        // instead of the success.
+        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {saveError}),
+                    QStringLiteral("exclamationmark.triangle"), 3.0);
+    else
+        Toast::show(Localized::text(QStringLiteral("Setup imported")), kImportSymbol, 1.8);
+    return changed;
+}
+
+bool AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason, QString* error,
+                          bool* boardSaved) {
+    bool wroteBoard = true;
+    if (backup.board != board_) {
+        setBoard(backup.board);
+        wroteBoard = writeBoard(reason);
+    }
+    reconcile(std::nullopt);
+    // Edits held back for the old list are dropped with it.
+    unsavedWorkspaces_.clear();
+    workspaceSaveWork_->stop();
+    setWorkspaces(backup.workspaces);
+    if (boardSaved)
+        *boardSaved = wroteBoard;
+    if (!persist_)
+        return true;
+    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), error);
+    CloudSync::shared().boardChanged();
+    registerShortcuts();
+    SpotlightIndex::shared().update();
+    HabitCenter::shared().refresh();
+    return saved;
+}
+
+void AppModel::backUpWorkspaces(const QString& reason) const {
+    const QString history = VelmoraPaths::workspacesHistory();
+    const QString name =
+        BoardStore::historyFileName(Dates::millisecondsSince1970(Clock::current().now()), reason);
+    // A backup that cannot be written is noted; the replacement goes on, as
+    // the layout it replaces is kept in the layout history all the same.
+    if (QString error; !Workspace::save(workspaces_, QDir(history).filePath(name), &error)) {
+        qWarning("velmora: the workspaces could not be kept before they were replaced: %s",
+                 qPrintable(error));
+        return;
+    }
+    const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
+    for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
+        QFile::remove(backups[i].url);
+}
+
+} // namespace velmora

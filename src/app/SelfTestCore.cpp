@@ -1,0 +1,9 @@
+#include "app/SelfTestRun.h"
+
+namespace velmora::SelfTestGroups {
+
+void core(SelfTestRun& run) {
+    (void)run;
+}
+
+} // namespace velmora::SelfTestGroups

@@ -1,0 +1,78 @@
+#include "app/SelfTestRun.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace velmora {
+
+SelfTestRun::SelfTestRun(std::FILE* out) : out_(out) {}
+
+void SelfTestRun::print(const QString& line) {
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
+    std::fflush(out_);
+}
+
+void SelfTestRun::check(const QString& name, bool passed, const QString& detail) {
+    if (!passed)
+        ++failures_;
+    QString line = (passed ? QStringLiteral("[PASS] ") : QStringLiteral("[FAIL] ")) + escaped(name);
+    if (!detail.isEmpty())
+        line += QStringLiteral(": ") + escaped(detail);
+    print(line);
+}
+
+void SelfTestRun::info(const QString& text) {
+    print(QStringLiteral("[INFO] ") + escaped(text));
+}
+
+void SelfTestRun::skip(const QString& text) {
+    print(QStringLiteral("[SKIP] ") + escaped(text));
+}
+
+QString SelfTestRun::finalLine() const {
+    return failures_ == 0 ? QStringLiteral("SELFTEST OK")
+                          : QStringLiteral("SELFTEST FAILED (%1)").arg(failures_);
+}
+
+QString SelfTestRun::escaped(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            result += QStringLiteral("\\n");
+        else if (u == u'\r')
+            result += QStringLiteral("\\r");
+        else if (u == u'\t')
+            result += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            result +=
+                QStringLiteral("\\u%1").arg(static_cast<unsigned>(u), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
+bool SelfTestRun::waitUntil(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void SelfTestRun::pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace velmora

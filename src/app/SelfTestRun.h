@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+
+/// The built-in self test (`velmora --selftest`, `--selftest-ui`): checks of
+/// the app's own code inside the app's process, one line of output each.
+/// This header is its frame: the line format, the failure count, the final
+/// line and the waits the check groups use. The groups are in
+/// SelfTestCore.cpp, SelfTestSmart.cpp and SelfTestWindows.cpp. Main thread
+/// only.
+namespace velmora {
+
+/// One run of the self test: prints each line as it is made and counts the
+/// checks that failed.
+class SelfTestRun {
+public:
+    /// Lines go to `out` (standard output in the app), each flushed at once.
+    explicit SelfTestRun(std::FILE* out = stdout);
+
+    /// Records one check: "[PASS] <name>" or "[FAIL] <name>", with ": " and
+    /// the detail when the detail is not empty. A failure is counted.
+    void check(const QString& name, bool passed, const QString& detail = {});
+    /// Prints "[INFO] <text>".
+    void info(const QString& text);
+    /// Prints "[SKIP] <text>".
+    void skip(const QString& text);
+
+    /// Failed checks so far; the process's exit status.
+    int failures() const { return failures_; }
+    /// "SELFTEST OK", or "SELFTEST FAILED (<n>)".
+    QString finalLine() const;
+
+    /// The text with control characters written as escapes ("\n", "\t",
+    /// "\u001B"), so that an app or file name in a detail stays on its line
+    /// and cannot pass for a line of its own.
+    static QString escaped(const QString& text);
+
+    /// Runs the event loop until `done` says yes or `ms` milliseconds have
+    /// passed; whether `done` said yes.
+    static bool waitUntil(const std::function<bool()>& done, int ms);
+    /// Runs the event loop for `ms` milliseconds.
+    static void pause(int ms);
+
+private:
+    void print(const QString& line);
+
+    std::FILE* out_;
+    int failures_ = 0;
+};
+
+/// The check groups, in the order the run makes them.
+namespace SelfTestGroups {
+/// The launcher's core: scan, folders, search, stores, importers, hot keys,
+/// workspaces, suggestions, calculator, emoji and the two outside probes.
+void core(SelfTestRun& run);
+/// The features around the grid: Ask, habits, the desk history, grid
+/// motion, summoning, the focus filter, desktop search and intents.
+void smart(SelfTestRun& run);
+/// With windows only: starts the model and walks the real launcher and the
+/// app's windows, saving pictures when VELMORA_SELFTEST_SHOTS names a folder.
+void windows(SelfTestRun& run);
+} // namespace SelfTestGroups
+
+} // namespace velmora

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace velmora {
+
+/// The tour's first illustration: 18 coloured tiles on a card that fly in
+/// from a scattered, tilted, shrunken and transparent start and settle one
+/// after another. Every frame is a pure function of the time since the
+/// step came on screen, so it can be tested and measured without a clock.
+namespace WelcomeHero {
+
+inline constexpr int kTiles = 18;
+inline constexpr double kTileSide = 46;
+inline constexpr double kTileGap = 16;
+inline constexpr int kColumns = 6;
+inline constexpr double kCardWidth = 440;
+inline constexpr double kCardHeight = 270;
+/// The tiles start this long after the step is shown, and each one 35 ms
+/// after the one before.
+inline constexpr double kStartDelay = 0.1;
+inline constexpr double kStagger = 0.035;
+/// The white tile with the key symbol.
+inline constexpr int kKeyTile = 8;
+
+/// Where one tile is at a time: about its centre, relative to its place.
+struct TileFrame {
+    double scale = 1;
+    /// Degrees about the axis (1, (i mod 3) − 1, 0).
+    double rotation = 0;
+    double dx = 0;
+    double dy = 0;
+    double opacity = 1;
+};
+
+/// Tile `i` at `t` seconds after the step came on screen (negative or zero:
+/// the start). With `reduceMotion` the tiles start in place, unrotated, and
+/// only grow and fade in.
+TileFrame tile(int i, double t, bool reduceMotion);
+/// The colours of the tiles, in order.
+const std::array<QColor, kTiles>& colors();
+/// The centre of tile `i`'s place relative to the card's centre.
+QPointF place(int i);
+
+/// The tile pictures (tile and shadow) drawn once per device pixel ratio
+/// and reused for every frame.
+class Pictures {
+public:
+    explicit Pictures(double devicePixelRatio = 1);
+    const QImage& picture(int i) const { return pictures_[std::size_t(i)]; }
+    /// The card with its shadow, `kCardMargin` around the card.
+    const QImage& card() const { return card_; }
+    static constexpr double kCardMargin = 40;
+    /// Margin around a tile in its picture, for the shadow.
+    static constexpr double kMargin = 16;
+
+private:
+    std::vector<QImage> pictures_;
+    QImage card_;
+};
+
+/// Paints the card and the tiles at `t` into `area` (the card is centred).
+void paint(QPainter& painter, const QRectF& area, double t, bool reduceMotion,
+           const Pictures& pictures);
+
+} // namespace WelcomeHero
+} // namespace velmora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "settings/SettingsForm.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+/// The Backup & History tab: moving the whole setup through a setup file,
+/// named copies of the grid (saved layouts) and the layout history with
+/// its restore. The two lists are read when the tab is made and again
+/// after each of its own changes.
+class BackupTab : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit BackupTab(AppModel& model, QWidget* parent = nullptr);
+
+    /// The folder of the saved layouts: "SavedLayouts" in the support folder.
+    static QString savedLayoutsFolder();
+    /// The date of a history entry as the list shows it: abbreviated date
+    /// and standard time in the current locale.
+    static QString dateText(const QDateTime& date);
+
+    /// Reads the saved layouts and the history again and rebuilds their rows.
+    void reloadLayouts();
+    void reloadHistory();
+
+private:
+    QLineEdit* name_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QWidget* layouts_ = nullptr;
+    QWidget* history_ = nullptr;
+};
+
+} // namespace velmora

@@ -1,0 +1,133 @@
+#include "settings/OpeningTab.h"
+
+#include "smart/VoiceCommander.h"
+#include "system/ShortcutRecorder.h"
+
+#include <QPointer>
+
+namespace velmora {
+
+Shortcut OpeningTab::defaultToggleShortcut() {
+    return Prefs().toggleShortcut;
+}
+
+Shortcut OpeningTab::defaultVoiceShortcut() {
+    return Prefs().voiceShortcut;
+}
+
+QList<double> OpeningTab::compactIconStops() {
+    return stops(40, 110, 4);
+}
+
+OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
+    AppModel* m = &model;
+
+    FormSection* keyboard = section(localized("Keyboard"));
+    // Clearing the recorder restores the default: the launcher always has a hot key.
+    auto* toggleRecorder = recorderRow(
+        keyboard, localized("Open or close velmora"),
+        [m]() -> std::optional<Shortcut> { return m->prefs().toggleShortcut; },
+        [this](const std::optional<Shortcut>& s) {
+            write(&Prefs::toggleShortcut, s.value_or(defaultToggleShortcut()));
+        },
+        localized("Record shortcut"));
+    toggleRecorder->setObjectName(QStringLiteral("toggleRecorder"));
+    toggle(keyboard, localized("F4 / Launchpad key opens velmora"), &Prefs::f4Key);
+    caption(keyboard, localized("Works with the Launchpad key of Apple keyboards and the launcher "
+                                "key of others. Plain F4 stays with the program you are in."));
+
+    FormSection* pointer = section(localized("Mouse and trackpad"));
+    picker<Prefs::Corner>(pointer, localized("Hot corner"), &Prefs::hotCorner)
+        ->setObjectName(QStringLiteral("hotCorner"));
+    // No program on this desktop is handed the trackpad's system-wide pinch.
+    toggle(pointer, localized("Pinch in with four fingers to open (experimental)"), &Prefs::pinch)
+        ->setEnabled(false);
+    caption(pointer, localized("This desktop doesn't pass trackpad pinches on to programs, so "
+                               "velmora can't see them."));
+
+    FormSection* anywhere = section(localized("Summon anywhere"));
+    toggle(anywhere, localized("Shake the pointer to open velmora"), &Prefs::shakeToOpen);
+    SegmentedPicker* shake = segmented<ShakeDetector::Sensitivity>(
+        anywhere, localized("Shake needed"), &Prefs::shakeSensitivity);
+    shake->setObjectName(QStringLiteral("shakeNeeded"));
+    showWhen(shake, [](const Prefs& p) { return p.shakeToOpen; });
+    caption(anywhere, localized("Move the pointer quickly left and right three or four times. No "
+                                "permission needed."));
+    // Turning voice on waits for the commander's checks; the switch stays
+    // off until they allow it (the write then turns it on).
+    QPointer<OpeningTab> self(this);
+    toggle(
+        anywhere, localized("Voice: hold a shortcut and say “velmora, open Firefox”"),
+        [m] { return m->prefs().voice; },
+        [m](bool on) {
+            if (!on) {
+                Prefs next = m->prefs();
+                next.voice = false;
+                m->setPrefs(next);
+                return;
+            }
+            QPointer<AppModel> model(m);
+            VoiceCommander::shared().enableFromSettings([model](bool allowed) {
+                if (!allowed || !model)
+                    return;
+                Prefs next = model->prefs();
+                next.voice = true;
+                model->setPrefs(next);
+            });
+        })
+        ->setObjectName(QStringLiteral("voice"));
+    bind([this](const Prefs& p) {
+        if (auto* sw = findChild<ToggleSwitch*>(QStringLiteral("voice"))) {
+            const QSignalBlocker block(sw);
+            sw->setChecked(p.voice);
+        }
+    });
+    auto* voiceRecorder = recorderRow(
+        anywhere, localized("Hold to talk"),
+        [m]() -> std::optional<Shortcut> { return m->prefs().voiceShortcut; },
+        [this](const std::optional<Shortcut>& s) {
+            write(&Prefs::voiceShortcut, s.value_or(defaultVoiceShortcut()));
+        },
+        localized("Record shortcut"));
+    voiceRecorder->setObjectName(QStringLiteral("voiceRecorder"));
+    showWhen(voiceRecorder, [](const Prefs& p) { return p.voice; });
+    // The microphone and the speech model are checked off the main thread;
+    // the row shows its answer when it arrives.
+    QWidget* voiceStatus =
+        statusRow(anywhere, false, localized("Microphone and speech recognition ready"),
+                  localized("Checking the microphone and speech recognition…"));
+    showWhen(voiceStatus, [](const Prefs& p) { return p.voice; });
+    if (model.prefs().voice) {
+        QPointer<QWidget> row(voiceStatus);
+        VoiceCommander::checkAccess(this, [row](VoiceCommander::Access access) {
+            if (row)
+                setStatus(row, access.both(),
+                          access.both() ? localized("Microphone and speech recognition ready")
+                                        : localized("Microphone or speech recognition not "
+                                                    "ready yet"));
+        });
+    }
+    caption(anywhere,
+            localized("Say an app (“open Notes”), a workspace (“open my Writing workspace”), "
+                      "“search for invoices”, “show the grid” or “close the workspace”. Speech is "
+                      "recognised on this computer only, while you hold the keys; audio is never "
+                      "saved or sent."));
+
+    FormSection* where = section(localized("Where it opens"));
+    segmented<Prefs::Mode>(where, localized("Size"), &Prefs::mode)
+        ->setObjectName(QStringLiteral("mode"));
+    toggle(where, localized("Cover the panels and the taskbar"), &Prefs::coverMenuBar);
+    caption(where, localized("velmora opens on the display with the pointer."));
+    toggle(where, localized("Each display keeps its own layout"), &Prefs::perDisplayLayouts);
+
+    FormSection* compact = section(localized("Compact window grid"));
+    stepper(compact, QStringLiteral("Columns: %lld"), &Prefs::compactColumns, 3, 10)
+        ->setObjectName(QStringLiteral("compactColumns"));
+    stepper(compact, QStringLiteral("Rows: %lld"), &Prefs::compactRows, 2, 8)
+        ->setObjectName(QStringLiteral("compactRows"));
+    stepSlider(compact, localized("Icon size"), &Prefs::compactIconSize, compactIconStops())
+        ->setObjectName(QStringLiteral("compactIconSize"));
+    finish();
+}
+
+} // namespace velmora

@@ -1,0 +1,535 @@
+#include "settings/SettingsForm.h"
+
+#include "system/ShortcutRecorder.h"
+#include "ui/Appearance.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+const char* const kRowName = "formRow";
+
+/// The secondary text colour of the widget's appearance.
+QColor secondary(const QWidget& widget) {
+    return widget.palette().color(QPalette::PlaceholderText);
+}
+
+/// The row of a form that holds `widget` (itself when it is one), or null.
+QWidget* rowOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String(kRowName))
+            return w;
+    return nullptr;
+}
+
+QFont captionFont(const QWidget& widget) {
+    QFont font = widget.font();
+    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
+    return font;
+}
+
+/// The box of a section: a rounded rectangle a shade off the window colour.
+class SectionBox : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = Appearance::isDark(*this);
+        const QColor fill =
+            dark ? palette().color(QPalette::Window).lighter(118) : palette().color(QPalette::Base);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(dark ? 0.10 : 0.08);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+/// A thin line between two rows of a box.
+class Separator : public QWidget {
+public:
+    Separator() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.09);
+        p.fillRect(rect(), line);
+    }
+};
+
+} // namespace
+
+// ----- ToggleSwitch ----------------------------------------------------------------
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = Appearance::isDark(*this);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor fill = isChecked() ? Brand::tint(dark) : palette().color(QPalette::Mid);
+    if (!isChecked() && !dark)
+        fill = QColor(0xD6, 0xD6, 0xDA);
+    if (!isEnabled())
+        fill.setAlphaF(0.45);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const double knob = track.height() - 4;
+    const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    p.setBrush(isEnabled() ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    if (hasFocus()) {
+        QColor ring = Brand::tint(dark);
+        ring.setAlphaF(0.5);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    }
+}
+
+// ----- SegmentedPicker -------------------------------------------------------------
+
+SegmentedPicker::SegmentedPicker(QStringList titles, QWidget* parent)
+    : QWidget(parent), titles_(std::move(titles)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SegmentedPicker::setCurrent(int index) {
+    if (index < 0 || index >= titles_.size() || index == current_)
+        return;
+    current_ = index;
+    update();
+}
+
+void SegmentedPicker::choose(int index) {
+    if (index < 0 || index >= titles_.size())
+        return;
+    current_ = index;
+    update();
+    emit chosen(index);
+}
+
+int SegmentedPicker::segmentWidth() const {
+    int widest = 0;
+    for (const QString& title : titles_)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(title));
+    return widest + 22;
+}
+
+QSize SegmentedPicker::sizeHint() const {
+    return {segmentWidth() * int(std::max<qsizetype>(1, titles_.size())) + 4,
+            fontMetrics().height() + 10};
+}
+
+int SegmentedPicker::segmentAt(const QPoint& point) const {
+    if (titles_.isEmpty())
+        return -1;
+    const double w = double(width() - 4) / double(titles_.size());
+    return std::clamp(int((point.x() - 2) / w), 0, int(titles_.size()) - 1);
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = Appearance::isDark(*this);
+    const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor trough = palette().color(QPalette::WindowText);
+    trough.setAlphaF(dark ? 0.12 : 0.07);
+    p.setPen(Qt::NoPen);
+    p.setBrush(trough);
+    p.drawRoundedRect(all, 6, 6);
+    if (titles_.isEmpty())
+        return;
+    const double w = (all.width() - 4) / double(titles_.size());
+    for (int i = 0; i < titles_.size(); ++i) {
+        const QRectF seg(all.left() + 2 + w * i, all.top() + 2, w, all.height() - 4);
+        if (i == current_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(dark ? QColor(0x63, 0x63, 0x68) : QColor(Qt::white));
+            p.drawRoundedRect(seg, 5, 5);
+        } else if (i > 0 && i != current_ + 1) {
+            QColor line = palette().color(QPalette::WindowText);
+            line.setAlphaF(0.15);
+            p.setPen(QPen(line, 1));
+            p.drawLine(QPointF(seg.left(), seg.top() + 4), QPointF(seg.left(), seg.bottom() - 4));
+        }
+        QColor text = palette().color(QPalette::WindowText);
+        if (!isEnabled())
+            text.setAlphaF(0.45);
+        p.setPen(text);
+        p.drawText(seg, Qt::AlignCenter, titles_[i]);
+    }
+    if (hasFocus()) {
+        QColor ring = Brand::tint(dark);
+        ring.setAlphaF(0.5);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(all, 6, 6);
+    }
+}
+
+void SegmentedPicker::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const int index = segmentAt(event->position().toPoint());
+    if (index >= 0 && index != current_)
+        choose(index);
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left && current_ > 0)
+        choose(current_ - 1);
+    else if (event->key() == Qt::Key_Right && current_ + 1 < titles_.size())
+        choose(current_ + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// ----- StepperButtons --------------------------------------------------------------
+
+StepperButtons::StepperButtons(QWidget* parent)
+    : QWidget(parent), down_(new QToolButton), up_(new QToolButton) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    down_->setText(QStringLiteral("−"));
+    up_->setText(QStringLiteral("+"));
+    down_->setObjectName(QStringLiteral("stepDown"));
+    up_->setObjectName(QStringLiteral("stepUp"));
+    down_->setAccessibleName(localized("Decrement"));
+    up_->setAccessibleName(localized("Increment"));
+    for (QToolButton* b : {down_, up_}) {
+        b->setFixedSize(26, 22);
+        b->setAutoRepeat(true);
+        layout->addWidget(b);
+    }
+    connect(down_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
+    connect(up_, &QToolButton::clicked, this, [this] { emit stepped(1); });
+}
+
+// ----- FormSection -----------------------------------------------------------------
+
+FormSection::FormSection(const QString& header, QWidget* parent)
+    : QWidget(parent), header_(header), box_(new SectionBox), rows_(nullptr) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!header.isEmpty()) {
+        auto* title = new QLabel(header);
+        title->setTextFormat(Qt::PlainText);
+        title->setObjectName(QStringLiteral("sectionHeader"));
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setContentsMargins(4, 0, 0, 0);
+        layout->addWidget(title);
+    }
+    rows_ = new QVBoxLayout(box_);
+    rows_->setContentsMargins(12, 4, 12, 4);
+    rows_->setSpacing(0);
+    layout->addWidget(box_);
+}
+
+void FormSection::addRow(QWidget* row) {
+    auto* holder = new QWidget;
+    holder->setObjectName(QLatin1String(kRowName));
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (count_++ > 0)
+        layout->addWidget(new Separator);
+    auto* inner = new QVBoxLayout;
+    inner->setContentsMargins(0, 7, 0, 7);
+    inner->addWidget(row);
+    layout->addLayout(inner);
+    rows_->addWidget(holder);
+}
+
+// ----- SettingsForm ----------------------------------------------------------------
+
+SettingsForm::SettingsForm(AppModel& model, QWidget* parent)
+    : QScrollArea(parent), model_(model), body_(new QWidget), column_(new QVBoxLayout(body_)) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column_->setContentsMargins(20, 16, 20, 20);
+    column_->setSpacing(18);
+    setWidget(body_);
+    body_->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    connect(&model_, &AppModel::prefsChanged, this, &SettingsForm::refresh);
+}
+
+void SettingsForm::refresh() {
+    const Prefs& prefs = model_.prefs();
+    for (const auto& binder : binders_)
+        binder(prefs);
+}
+
+void SettingsForm::bind(std::function<void(const Prefs&)> show) {
+    show(model_.prefs());
+    binders_.push_back(std::move(show));
+}
+
+int SettingsForm::nearestStop(const QList<double>& stops, double value) {
+    int best = 0;
+    for (int i = 1; i < stops.size(); ++i)
+        if (std::abs(stops[i] - value) < std::abs(stops[best] - value))
+            best = i;
+    return best;
+}
+
+QList<double> SettingsForm::stops(double low, double high, double step) {
+    QList<double> out;
+    for (int i = 0; low + step * i <= high + 1e-9; ++i)
+        out.append(low + step * i);
+    if (out.isEmpty() || out.last() < high - 1e-9)
+        out.append(high);
+    return out;
+}
+
+FormSection* SettingsForm::section(const QString& header) {
+    auto* s = new FormSection(header);
+    column_->addWidget(s);
+    return s;
+}
+
+void SettingsForm::finish() {
+    column_->addStretch(1);
+}
+
+QLabel* SettingsForm::caption(FormSection* section, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("caption"));
+    label->setFont(captionFont(*label));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, secondary(*this));
+    label->setPalette(pal);
+    section->addRow(label);
+    return label;
+}
+
+QLabel* SettingsForm::notice(FormSection* section, const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("notice"));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, secondary(*this));
+    label->setPalette(pal);
+    section->addRow(label);
+    return label;
+}
+
+QWidget* SettingsForm::labelled(FormSection* section, const QString& label, QWidget* control) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    if (!label.isEmpty()) {
+        auto* text = new QLabel(label);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setBuddy(control);
+        layout->addWidget(text, 1);
+        layout->addWidget(control, 0, Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        layout->addWidget(control, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addStretch(1);
+    }
+    section->addRow(row);
+    return row;
+}
+
+QWidget* SettingsForm::fullRow(FormSection* section, QWidget* content) {
+    section->addRow(content);
+    return content;
+}
+
+QWidget* SettingsForm::buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QAbstractButton* b : buttons)
+        layout->addWidget(b);
+    layout->addStretch(1);
+    section->addRow(row);
+    return row;
+}
+
+QPushButton* SettingsForm::button(const QString& text, const QString& objectName) {
+    auto* b = new QPushButton(text);
+    if (!objectName.isEmpty())
+        b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text,
+                                   std::function<bool()> get, std::function<void(bool)> set) {
+    auto* sw = new ToggleSwitch;
+    sw->setAccessibleName(text);
+    {
+        const QSignalBlocker block(sw);
+        sw->setChecked(get());
+    }
+    // The switch shows what `get` says after the write, not what was asked:
+    // a refused change leaves it where it was.
+    connect(sw, &QAbstractButton::toggled, this, [sw, get, set](bool on) {
+        set(on);
+        const QSignalBlocker block(sw);
+        sw->setChecked(get());
+    });
+    labelled(section, text, sw);
+    return sw;
+}
+
+ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text, bool Prefs::*key) {
+    auto* sw = toggle(
+        section, text, [this, key] { return model_.prefs().*key; },
+        [this, key](bool on) { write(key, on); });
+    bind([sw, key](const Prefs& prefs) {
+        const QSignalBlocker block(sw);
+        sw->setChecked(prefs.*key);
+    });
+    return sw;
+}
+
+StepperButtons* SettingsForm::stepper(FormSection* section, const QString& englishTemplate,
+                                      int Prefs::*key, int low, int high) {
+    auto* buttons = new StepperButtons;
+    auto* row = labelled(section, QStringLiteral(" "), buttons);
+    auto* text = row->findChild<QLabel*>();
+    // The value shown is held inside the range; a stored value outside it
+    // stays stored until the user steps.
+    connect(buttons, &StepperButtons::stepped, this, [this, key, low, high](int delta) {
+        const int shown = clampStep(model_.prefs().*key, low, high);
+        const int next = clampStep(shown + delta, low, high);
+        if (next != model_.prefs().*key && next != shown)
+            write(key, next);
+    });
+    bind([text, buttons, key, low, high, englishTemplate](const Prefs& prefs) {
+        const int shown = clampStep(prefs.*key, low, high);
+        text->setText(Localized::format(englishTemplate, {QString::number(shown)}));
+        buttons->down()->setEnabled(shown > low);
+        buttons->up()->setEnabled(shown < high);
+    });
+    return buttons;
+}
+
+QSlider* SettingsForm::stepSlider(FormSection* section, const QString& label, double Prefs::*key,
+                                  const QList<double>& stops) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setFixedWidth(220);
+    slider->setRange(0, int(stops.size()) - 1);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::NoTicks);
+    slider->setAccessibleName(label);
+    connect(slider, &QSlider::valueChanged, this, [this, slider, key, stops](int index) {
+        if (index < 0 || index >= stops.size() || model_.prefs().*key == stops[index])
+            return;
+        if (slider->isSliderDown())
+            writeSoon(key, stops[index]);
+        else
+            write(key, stops[index]);
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this] { model_.savePrefsNow(); });
+    bind([slider, key, stops](const Prefs& prefs) {
+        const QSignalBlocker block(slider);
+        slider->setValue(nearestStop(stops, prefs.*key));
+    });
+    labelled(section, label, slider);
+    return slider;
+}
+
+QWidget* SettingsForm::statusRow(FormSection* section, bool ok, const QString& okText,
+                                 const QString& notText, const QString& buttonText,
+                                 std::function<void()> action) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("statusRow"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto* mark = new QLabel;
+    mark->setObjectName(QStringLiteral("statusMark"));
+    layout->addWidget(mark);
+    auto* text = new QLabel;
+    text->setTextFormat(Qt::PlainText);
+    text->setObjectName(QStringLiteral("statusText"));
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    setStatus(row, ok, ok ? okText : notText);
+    if (!buttonText.isEmpty()) {
+        auto* b = button(buttonText, QStringLiteral("statusButton"));
+        if (action)
+            connect(b, &QPushButton::clicked, this, [action] { action(); });
+        layout->addWidget(b);
+    }
+    section->addRow(row);
+    return row;
+}
+
+void SettingsForm::setStatus(QWidget* statusRow, bool ok, const QString& text) {
+    if (auto* label = statusRow->findChild<QLabel*>(QStringLiteral("statusText")))
+        label->setText(text);
+    if (auto* mark = statusRow->findChild<QLabel*>(QStringLiteral("statusMark"))) {
+        const QColor colour = ok ? QColor(0x34, 0xC7, 0x59) : QColor(0xFF, 0x95, 0x00);
+        mark->setPixmap(Symbols::icon(ok ? QStringLiteral("checkmark.circle.fill")
+                                         : QStringLiteral("exclamationmark.circle"),
+                                      colour, 18, 16)
+                            .pixmap(18, 18));
+        mark->setProperty("ok", ok);
+    }
+}
+
+ShortcutRecorder* SettingsForm::recorderRow(FormSection* section, const QString& label,
+                                            std::function<std::optional<Shortcut>()> get,
+                                            std::function<void(const std::optional<Shortcut>&)> set,
+                                            const QString& placeholder) {
+    auto* recorder = new ShortcutRecorder(std::move(get), std::move(set), placeholder);
+    recorder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    labelled(section, label, recorder);
+    bind([recorder](const Prefs&) { recorder->refresh(); });
+    return recorder;
+}
+
+void SettingsForm::showWhen(QWidget* widget, std::function<bool(const Prefs&)> when) {
+    QWidget* row = rowOf(widget);
+    if (!row)
+        row = widget;
+    bind([row, when](const Prefs& prefs) { row->setVisible(when(prefs)); });
+}
+
+} // namespace velmora

@@ -1,0 +1,292 @@
+#include "settings/SmartTab.h"
+
+#include "settings/SettingsLists.h"
+#include "smart/AskEngine.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
+#include "system/SpotlightIndex.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+QFont smaller(QFont font) {
+    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
+    return font;
+}
+
+/// A row of `label` (left, growing) and the widgets that follow it.
+QWidget* line(QLabel* label, const QList<QWidget*>& trailing) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    if (label)
+        layout->addWidget(label, 1);
+    else
+        layout->addStretch(1);
+    for (QWidget* w : trailing)
+        layout->addWidget(w);
+    return row;
+}
+
+/// A button whose title warns: it deletes at once.
+QPushButton* destructive(const QString& title, const QString& objectName) {
+    auto* b = new QPushButton(title);
+    b->setAutoDefault(false);
+    b->setObjectName(objectName);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::ButtonText, QColor(0xFF, 0x3B, 0x30));
+    b->setPalette(pal);
+    return b;
+}
+
+} // namespace
+
+QString SmartTab::focusSummary(const GridFilter& filter, const QList<Workspace>& workspaces) {
+    if (filter.onlyWorkspace)
+        for (const Workspace& w : workspaces)
+            if (w.id == *filter.onlyWorkspace)
+                return Localized::format(QStringLiteral("Focus filter: only %@"), {w.name});
+    return Localized::format(
+        QStringLiteral("Focus filter: %lld folders, %lld workspaces"),
+        {QString::number(filter.folders.size()), QString::number(filter.workspaces.size())});
+}
+
+std::optional<Shortcut> SmartTab::shown(const Shortcut& stored) {
+    if (stored.disabled)
+        return std::nullopt;
+    return stored;
+}
+
+Shortcut SmartTab::stored(const std::optional<Shortcut>& shortcut) {
+    return shortcut.value_or(Shortcut{0, 0, QString(), true});
+}
+
+SmartTab::SmartTab(AppModel& model, QWidget* parent)
+    : SettingsForm(model, parent), askStatus_(RowList::text(QString())), askMark_(new QLabel),
+      habits_(new RowList), openings_(RowList::text(QString(), true)),
+      snapshots_(RowList::text(QString(), true)), focus_(new RowList),
+      indexed_(RowList::text(QString(), true)) {
+    // ----- Ask -----------------------------------------------------------------
+    FormSection* ask = section(localized("Ask velmora"));
+    caption(ask, localized("Type ? in the grid (or click ✦ next to the search) and say what you're "
+                           "about to do: “set me up for a client call”, “writing mode”. velmora "
+                           "proposes a workspace: apps, links and a window layout. Run it once or "
+                           "save it."));
+    toggle(ask, localized("Use the local language model when it's available"), &Prefs::askUseModel);
+    {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("askStatus"));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        layout->addWidget(askMark_, 0, Qt::AlignTop);
+        askStatus_->setWordWrap(true);
+        askStatus_->setFont(smaller(askStatus_->font()));
+        askStatus_->setObjectName(QStringLiteral("askStatusText"));
+        layout->addWidget(askStatus_, 1);
+        ask->addRow(row);
+    }
+    recorderRow(
+        ask, localized("Shortcut"), [this] { return shown(this->model().prefs().askShortcut); },
+        [this](const std::optional<Shortcut>& s) { write(&Prefs::askShortcut, stored(s)); },
+        localized("None"));
+    caption(ask, localized("The model runs on this computer; nothing you type is sent anywhere. "
+                           "Without it, velmora matches your words to what your apps do. Also on "
+                           "the session bus (Ask) and velmora://ask?q=…"));
+    showAskStatus();
+    connect(&AskEngine::shared(), &AskEngine::modelStatusChanged, this, &SmartTab::showAskStatus);
+
+    // ----- Auto-workspaces -------------------------------------------------------
+    FormSection* auto_ = section(localized("Auto-workspaces"));
+    toggle(auto_, localized("Learn which apps I open together"), &Prefs::learnHabits);
+    caption(auto_, localized("When the same three or more apps open within about 10 minutes on "
+                             "three different days at a similar time, velmora suggests saving them "
+                             "as a workspace (in the grid, the tray icon's menu and its mini "
+                             "launcher; Ctrl+Shift+S in the grid). It can also open the workspace "
+                             "for you at that time, only if you choose that."));
+    auto_->addRow(habits_);
+    habits_->hideWhenEmpty();
+    openings_->setFont(smaller(openings_->font()));
+    openings_->setWordWrap(true);
+    openings_->setObjectName(QStringLiteral("habitOpenings"));
+    QPushButton* forget =
+        destructive(localized("Forget learned habits"), QStringLiteral("forgetHabits"));
+    auto_->addRow(line(openings_, {forget}));
+    connect(forget, &QPushButton::clicked, this, [this] {
+        // A failure says so and keeps what was learned, count included.
+        (void)HabitCenter::shared().forget();
+        showHabits();
+    });
+    showHabits();
+    connect(&HabitCenter::shared(), &HabitCenter::suggestionsChanged, this, &SmartTab::showHabits);
+
+    // ----- Desk time machine -----------------------------------------------------
+    FormSection* desk = section(localized("Desk time machine"));
+    toggle(desk, localized("Note my open apps and window positions every 15 minutes"),
+           &Prefs::deskHistory);
+    caption(desk,
+            localized("Also just before a workspace opens. A week is kept, then it's deleted. "
+                      "App IDs and window frames only: no window titles or contents. Window "
+                      "positions need a window manager that tells them (as workspace "
+                      "layouts do)."));
+    {
+        auto* open = new QPushButton(localized("Open Time Machine…"));
+        open->setAutoDefault(false);
+        open->setObjectName(QStringLiteral("openTimeMachine"));
+        open->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"),
+                                    palette().color(QPalette::ButtonText), 16, 16));
+        connect(open, &QPushButton::clicked, this, [this] { this->model().openTimeMachine(); });
+        QPushButton* remove =
+            destructive(localized("Delete desk history"), QStringLiteral("deleteDeskHistory"));
+        connect(remove, &QPushButton::clicked, this, [this] {
+            // The count stays when the history could not be deleted.
+            if (DeskRecorder::shared().forget())
+                deskCount_ = 0;
+            snapshots_->setText(
+                Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+        });
+        snapshots_->setObjectName(QStringLiteral("deskCount"));
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(open);
+        layout->addWidget(snapshots_);
+        layout->addStretch(1);
+        layout->addWidget(remove);
+        desk->addRow(row);
+    }
+    deskCount_ = DeskRecorder::shared().history().all().size();
+    snapshots_->setText(
+        Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+    recorderRow(
+        desk, localized("Shortcut"),
+        [this] { return shown(this->model().prefs().timeMachineShortcut); },
+        [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
+        localized("None"));
+    caption(desk, localized("Also Ctrl+Y in the grid, the tray icon's menu, the session bus and "
+                            "velmora://time-machine."));
+
+    // ----- Focus filters ---------------------------------------------------------
+    FormSection* focus = section(localized("Focus filters"));
+    caption(focus,
+            localized("A Focus filter chooses what velmora shows: some folders and "
+                      "workspaces, or only one workspace's apps. This desktop has no Focus "
+                      "modes or Focus settings: your own automation sets the filter with `velmora "
+                      "focus-filter` or over the session bus."));
+    focus->addRow(focus_);
+    caption(focus, localized("Ctrl+0 in the grid shows every app while a filter is on."));
+    showFocus();
+    connect(&model, &AppModel::focusFilterChanged, this, &SmartTab::showFocus);
+    connect(&model, &AppModel::workspacesChanged, this, &SmartTab::showFocus);
+
+    // ----- Desktop search --------------------------------------------------------
+    FormSection* search = section(localized("Voice & desktop search"));
+    toggle(search, localized("Show my workspaces and folders in the desktop's search"),
+           &Prefs::spotlight);
+    caption(search, localized("Search your desktop (GNOME's search or KRunner) for a workspace "
+                              "(“Writing”) and press Return to run it, or a folder to open it in "
+                              "the grid. velmora's voice commands understand “open Writing "
+                              "workspace”."));
+    indexed_->setObjectName(QStringLiteral("indexed"));
+    QPushButton* again = button(localized("Index again"), QStringLiteral("indexAgain"));
+    connect(again, &QPushButton::clicked, this, [] { SpotlightIndex::shared().reindex(); });
+    search->addRow(line(indexed_, {again}));
+    showIndexed();
+    connect(&SpotlightIndex::shared(), &SpotlightIndex::indexedChanged, this,
+            &SmartTab::showIndexed);
+    finish();
+}
+
+void SmartTab::showAskStatus() {
+    const AskEngine::ModelStatus status = AskEngine::modelStatus();
+    askStatus_->setText(status.text);
+    const QColor colour =
+        status.ok ? QColor(0x34, 0xC7, 0x59) : palette().color(QPalette::PlaceholderText);
+    askMark_->setPixmap(Symbols::icon(status.ok ? QStringLiteral("checkmark.circle.fill")
+                                                : QStringLiteral("info.circle"),
+                                      colour, 16, 16)
+                            .pixmap(16, 16));
+    QPalette pal = askStatus_->palette();
+    pal.setColor(QPalette::WindowText,
+                 status.ok ? colour : palette().color(QPalette::PlaceholderText));
+    askStatus_->setPalette(pal);
+}
+
+void SmartTab::showHabits() {
+    habits_->clear();
+    HabitCenter& center = HabitCenter::shared();
+    for (const HabitDetector::Habit& habit : center.suggestions()) {
+        QHBoxLayout* row = habits_->addRow(QStringLiteral("habit"));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(RowList::text(center.appsLine(habit)));
+        const QString time = center.timeText(habit);
+        QLabel* around = RowList::text(Localized::format(QStringLiteral("Around %@ on %lld days"),
+                                                         {time, QString::number(habit.days)}),
+                                       true);
+        around->setFont(smaller(around->font()));
+        texts->addWidget(around);
+        row->addLayout(texts, 1);
+        QPushButton* save = RowList::button(
+            localized("Save"), [habit] { (void)HabitCenter::shared().save(habit, false); });
+        save->setObjectName(QStringLiteral("saveHabit"));
+        row->addWidget(save);
+        QPushButton* saveOpen =
+            RowList::button(Localized::format(QStringLiteral("Save + open at %@"), {time}),
+                            [habit] { (void)HabitCenter::shared().save(habit, true); });
+        saveOpen->setObjectName(QStringLiteral("saveHabitOpen"));
+        row->addWidget(saveOpen);
+    }
+    openings_->setText(Localized::format(
+        QStringLiteral("Learned from %lld app openings (app IDs and 5-minute time slots only, last "
+                       "6 weeks)"),
+        {QString::number(center.log().events.size())}));
+}
+
+void SmartTab::showFocus() {
+    focus_->clear();
+    QHBoxLayout* row = focus_->addRow(QStringLiteral("focusRow"));
+    const auto& filter = model().focusFilter();
+    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    auto* mark = new QLabel;
+    mark->setPixmap(Symbols::icon(filter ? QStringLiteral("moon.fill") : QStringLiteral("moon"),
+                                  filter ? palette().color(QPalette::WindowText) : secondary, 16,
+                                  16)
+                        .pixmap(16, 16));
+    row->addWidget(mark);
+    QLabel* text = RowList::text(filter ? focusSummary(*filter, model().workspaces())
+                                        : localized("No Focus filter is on now"),
+                                 !filter);
+    text->setObjectName(QStringLiteral("focusSummary"));
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    if (filter) {
+        QPushButton* clear = RowList::button(localized("Show everything until the Focus changes"),
+                                             [this] { model().setFocusFilter(std::nullopt); });
+        clear->setObjectName(QStringLiteral("clearFocusFilter"));
+        row->addWidget(clear);
+    }
+    // This desktop has no Focus settings to open.
+    QPushButton* settings = RowList::button(localized("Open Focus settings"), [] {});
+    settings->setEnabled(false);
+    settings->setToolTip(localized("This desktop has no Focus settings."));
+    row->addWidget(settings);
+}
+
+void SmartTab::showIndexed() {
+    const SpotlightIndex::Counts counts = SpotlightIndex::shared().indexed();
+    indexed_->setText(
+        Localized::format(QStringLiteral("%lld workspaces and %lld folders indexed"),
+                          {QString::number(counts.workspaces), QString::number(counts.folders)}));
+}
+
+} // namespace velmora

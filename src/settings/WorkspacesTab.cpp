@@ -1,0 +1,164 @@
+#include "settings/WorkspacesTab.h"
+
+#include "app/LumenperchBridge.h"
+#include "core/base/Text.h"
+#include "core/workspaces/FocusReader.h"
+#include "settings/SettingsLists.h"
+#include "ui/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace velmora {
+
+WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
+    : SettingsForm(model, parent), workspaces_(new RowList),
+      bridgeStatus_(RowList::text(QString())), protected_(new RowList), addMenu_(new QMenu(this)) {
+    // ----- The workspaces ----------------------------------------------------------
+    FormSection* list = section();
+    notice(list, localized("A workspace opens a set of apps, files and links together, can put "
+                           "their windows back where you like them, and can hide or quit "
+                           "everything else."));
+    QPushButton* edit = button(localized("Edit workspaces…"), QStringLiteral("editWorkspaces"));
+    edit->setIcon(Symbols::icon(QStringLiteral("rectangle.3.group"),
+                                palette().color(QPalette::ButtonText), 16, 16));
+    connect(edit, &QPushButton::clicked, this,
+            [this] { this->model().openWorkspaces(std::nullopt); });
+    buttonRow(list, {edit});
+    list->addRow(workspaces_);
+    workspaces_->hideWhenEmpty();
+    showWorkspaces();
+    connect(&model, &AppModel::workspacesChanged, this, &WorkspacesTab::showWorkspaces);
+
+    // ----- Closing -------------------------------------------------------------------
+    FormSection* closing = section(localized("Closing a workspace"));
+    picker(closing, localized("Apps the workspace opened"), &Prefs::closeApps);
+    caption(closing, localized("Closing also shows the apps the workspace hid and reopens the ones "
+                               "it quit. Apps ask to save as usual when they quit."));
+
+    // ----- The notch app's card ------------------------------------------------------
+    FormSection* bridge = section(QStringLiteral("lumenperch"));
+    toggle(bridge, localized("Show velmora in the lumenperch island"), &Prefs::lumenperch);
+    bridgeStatus_->setObjectName(QStringLiteral("bridgeStatus"));
+    bridgeStatus_->setWordWrap(true);
+    QWidget* status = labelled(bridge, localized("Status"), bridgeStatus_);
+    QLabel* about =
+        caption(bridge, localized("A velmora card in the notch opens the grid, shows the "
+                                  "active workspace with a Close button, and counts "
+                                  "down focus sessions. The first time, lumenperch asks "
+                                  "you to allow velmora."));
+    const auto bridgeOn = [](const Prefs& prefs) { return prefs.lumenperch; };
+    showWhen(status, bridgeOn);
+    showWhen(about, bridgeOn);
+    showBridgeStatus();
+    connect(&LumenperchBridge::shared(), &LumenperchBridge::statusChanged, this,
+            &WorkspacesTab::showBridgeStatus);
+
+    // ----- Focus ---------------------------------------------------------------------
+    FormSection* focus = section(localized("Focus"));
+    toggle(focus, localized("Read the active Focus directly (needs Full Disk Access)"),
+           &Prefs::readFocusDirectly);
+    caption(focus, localized("Without it, have your own automation open velmora://focus/<Focus "
+                             "name> when a Focus turns on. Each workspace's editor shows the exact "
+                             "link."));
+    // Checked each time the tab is made, and again when the setting changes.
+    QWidget* warning = statusRow(focus, false, QString(),
+                                 localized("velmora can't read Focus yet: this desktop keeps no "
+                                           "Focus database there"));
+    warning->setObjectName(QStringLiteral("focusWarning"));
+    showWhen(warning, [](const Prefs& prefs) {
+        return prefs.readFocusDirectly && !FocusReader::canRead(FocusReader::defaultDirectory());
+    });
+
+    // ----- Protected apps --------------------------------------------------------------
+    FormSection* never = section(localized("Never hide or quit"));
+    never->addRow(protected_);
+    protected_->hideWhenEmpty();
+    auto* add = new QPushButton(localized("Add app"));
+    add->setObjectName(QStringLiteral("addProtected"));
+    add->setAutoDefault(false);
+    add->setMenu(addMenu_);
+    add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Filled when opened: the list of apps may change while the tab shows.
+    connect(addMenu_, &QMenu::aboutToShow, this, [this] {
+        addMenu_->clear();
+        for (const auto& [name, id] : addChoices()) {
+            QAction* action = addMenu_->addAction(name);
+            connect(action, &QAction::triggered, this, [this, id = id] { protect(id); });
+        }
+    });
+    buttonRow(never, {add});
+    bind([this, shown = std::make_shared<std::optional<QStringList>>()](const Prefs& prefs) {
+        if (*shown != prefs.protectedApps) {
+            *shown = prefs.protectedApps;
+            showProtected();
+        }
+    });
+    connect(&model, &AppModel::appsChanged, this, &WorkspacesTab::showProtected);
+    finish();
+}
+
+void WorkspacesTab::showWorkspaces() {
+    workspaces_->clear();
+    for (const Workspace& w : model().workspaces()) {
+        QHBoxLayout* row = workspaces_->addRow(QStringLiteral("workspace"));
+        auto* mark = new QLabel;
+        mark->setPixmap(
+            Symbols::icon(w.symbol, palette().color(QPalette::WindowText), 16, 16).pixmap(16, 16));
+        row->addWidget(mark);
+        row->addWidget(RowList::text(w.name), 1);
+        row->addWidget(RowList::text(
+            Localized::format(QStringLiteral("%lld items · %lld windows"),
+                              {QString::number(w.items.size()), QString::number(w.windows.size())}),
+            true));
+    }
+}
+
+void WorkspacesTab::showBridgeStatus() {
+    bridgeStatus_->setText(LumenperchBridge::shared().status());
+}
+
+void WorkspacesTab::showProtected() {
+    protected_->clear();
+    for (const QString& id : model().prefs().protectedApps) {
+        QHBoxLayout* row = protected_->addRow(QStringLiteral("protectedApp"));
+        row->addWidget(RowList::text(model().displayName(id)), 1);
+        if (id != kFixedProtectedApp) {
+            QPushButton* remove =
+                RowList::button(localized("Remove"), [this, id] { unprotect(id); });
+            remove->setObjectName(QStringLiteral("removeProtected"));
+            row->addWidget(remove);
+        }
+    }
+}
+
+QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {
+    QList<std::pair<QString, QString>> choices;
+    for (const InstalledApp& app : model().apps())
+        choices.append({app.name, app.bundleID});
+    std::sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
+        const int order = Text::compareCodePoints(a.first, b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    return choices;
+}
+
+void WorkspacesTab::protect(const QString& bundleID) {
+    QStringList apps = model().prefs().protectedApps;
+    if (apps.contains(bundleID))
+        return;
+    apps.append(bundleID);
+    write(&Prefs::protectedApps, apps);
+}
+
+void WorkspacesTab::unprotect(const QString& bundleID) {
+    QStringList apps = model().prefs().protectedApps;
+    apps.removeAll(bundleID);
+    write(&Prefs::protectedApps, apps);
+}
+
+} // namespace velmora

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/grid/InstalledApp.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+class AppModel;
+
+/// Looks for newer versions of the user's other apps: each bundle that names
+/// a secure update feed is checked against that feed, apps installed as
+/// packages of this desktop through its package service (where it runs),
+/// and Homebrew's casks with `brew outdated` (where `brew` is on the PATH).
+/// Nothing is stored; a check replaces the rows of the last one.
+///
+/// Main thread only, and nothing waits on it: feeds are fetched at most
+/// `kMaxRequests` at a time and read on worker threads, the package service
+/// and Homebrew answer later, each within its time limit.
+class AppUpdateCheck : public QObject {
+    Q_OBJECT
+public:
+    /// Where a row was found; it decides the row's button.
+    enum class Via { feed, packages, homebrew };
+
+    struct Row {
+        /// The app's name, or the cask's token.
+        QString name;
+        /// The app's bundle ID, or the cask's token: the key of its icon.
+        QString id;
+        /// The installed version (empty when the app declares none).
+        QString have;
+        QString newVersion;
+        Via via = Via::feed;
+        bool operator==(const Row&) const = default;
+    };
+
+    /// What became of asking the package service in the last check.
+    enum class Packages {
+        /// No app installed as a package was there to ask about.
+        notAsked,
+        answered,
+        /// The service does not run here (or did not answer): those apps
+        /// were left out.
+        unavailable,
+    };
+
+    explicit AppUpdateCheck(AppModel& model, QObject* parent = nullptr);
+    ~AppUpdateCheck() override;
+
+    /// Starts a check; does nothing while one runs.
+    void start();
+
+    bool checking() const { return checking_; }
+    /// True once a check has finished.
+    bool checked() const { return checked_; }
+    /// The rows of the last finished check, by name in the localized
+    /// standard order.
+    const std::vector<Row>& found() const { return found_; }
+    Packages packages() const { return packages_; }
+
+    /// The command that upgrades the cask `token`, quoted for a shell when
+    /// the token holds anything beyond letters, digits and "@._+-".
+    static QString brewCommand(const QString& token);
+    /// Sorts rows by name in the localized standard order, keeping the order
+    /// of rows with equal names.
+    static void sort(std::vector<Row>& rows);
+
+    /// Feed requests under way at once, at most.
+    static constexpr int kMaxRequests = 4;
+    static constexpr int kFeedTimeoutMs = 10000;
+    static constexpr int kBrewTimeoutMs = 60000;
+    /// The most of Homebrew's answer that is read.
+    static constexpr qint64 kMaxBrewBytes = 8LL * 1024 * 1024;
+    /// The arguments Homebrew is run with.
+    static const QStringList& brewArguments();
+
+signals:
+    /// `checking`, `checked`, `found` or `packages` changed.
+    void changed();
+
+private:
+    struct Feed {
+        InstalledApp app;
+        QString have;
+        QUrl url;
+    };
+    void pump();
+    void feedAnswered(const Feed& feed, int status, const QByteArray& body);
+    void packagesAnswered(bool answered, const std::vector<Row>& rows);
+    /// One of the feeds or the package service is done; the last one starts
+    /// the Homebrew step.
+    void oneDone();
+    void askHomebrew();
+    void finish();
+
+    AppModel& model_;
+    bool checking_ = false;
+    bool checked_ = false;
+    std::vector<Row> found_;
+    Packages packages_ = Packages::notAsked;
+    /// The check under way; answers of an older one are dropped.
+    quint64 generation_ = 0;
+    std::deque<Feed> queue_;
+    int inFlight_ = 0;
+    int pending_ = 0;
+    std::vector<Row> rows_;
+    Packages packagesNow_ = Packages::notAsked;
+};
+
+} // namespace velmora

@@ -1,0 +1,81 @@
+#include "launcher/grid/TilePainter.h"
+
+#include "support/ModelFixture.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+TEST(TilePainterTest, AnOpaqueShapeIsClearOrOpaqueAndKeepsTheIconsOutline) {
+    // A rounded icon with a soft shadow and a translucent middle, as the
+    // folder icon is.
+    QImage icon(88, 88, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(icon.rect(), QColor(0, 0, 0, 12)); // shadow
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(4, 4, 80, 80), 20, 20);
+        p.fillPath(shape, QColor(255, 255, 255, 64));
+        p.fillRect(QRectF(34, 34, 20, 20), Qt::red);
+    }
+    const QColor ground(40, 40, 44);
+    const QImage out = TilePainter::opaqueShape(QPixmap::fromImage(icon), ground)
+                           .toImage()
+                           .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(out.size(), icon.size());
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            const int a = qAlpha(out.pixel(x, y));
+            ASSERT_TRUE(a == 0 || a == 255) << x << "," << y << " alpha " << a;
+        }
+    EXPECT_EQ(qAlpha(out.pixel(1, 1)), 0) << "the shadow is outside the shape";
+    EXPECT_EQ(qAlpha(out.pixel(6, 6)), 0) << "the rounded corner is outside the shape";
+    EXPECT_EQ(out.pixelColor(44, 44), QColor(Qt::red));
+    // The translucent middle reads as it does on the launcher's dark look.
+    const QColor middle = out.pixelColor(20, 44);
+    EXPECT_NEAR(middle.red(), (255 * 64 + 40 * 191) / 255, 4);
+    EXPECT_NEAR(middle.blue(), (255 * 64 + 44 * 191) / 255, 4);
+}
+
+namespace {
+
+/// The topmost row of the label under a tile named `name` that has a
+/// bright pixel, in a cell painted on black.
+int labelTop(const QString& name) {
+    TileLook look;
+    look.tile = Tile::app(QStringLiteral("org.example.none"));
+    look.name = name;
+    const QRectF cell(0, 0, 88 + 44, 160);
+    QImage image(cell.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        TilePainter::shared().paint(p, look, cell);
+    }
+    image.save(QDir::temp().filePath(QStringLiteral("velmora-label-%1.png").arg(qHash(name))));
+    const int from = int(TilePainter::iconRect(cell, 88).bottom()) + 4;
+    for (int y = from; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) > 140)
+                return y;
+    return -1;
+}
+
+} // namespace
+
+TEST(TilePainterTest, LabelsHoldTheAccentsOverCapitals) {
+    ModelFixture f;
+    f.makeModel();
+    TilePainter::shared().clear();
+    const int plain = labelTop(QStringLiteral("Ecran Olbild"));
+    const int accented = labelTop(QStringLiteral("\u00C9cran \u00D6lbild"));
+    ASSERT_GT(plain, 0);
+    EXPECT_LT(accented, plain - 1) << "the accents over the capitals are cut";
+}

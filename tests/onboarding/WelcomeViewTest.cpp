@@ -1,0 +1,228 @@
+#include "onboarding/WelcomeView.h"
+
+#include "app/AppModel.h"
+#include "onboarding/WelcomeHero.h"
+#include "support/FakeMotionPreference.h"
+#include "support/FakeServices.h"
+#include "support/ModelFixture.h"
+#include "support/RecordingSurfaces.h"
+#include "support/Wait.h"
+#include "system/ShortcutRecorder.h"
+#include "system/WindowManager.h"
+#include "ui/BrandButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kNotes = QStringLiteral("com.apple.Notes");
+const QString kXcode = QStringLiteral("com.apple.dt.Xcode");
+const QString kTower = QStringLiteral("com.fournova.Tower");
+
+/// Three apps, two of them developer tools; the tour already seen so the
+/// start-up opens no window of its own.
+struct TourFixture : ModelFixture {
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    TourFixture() {
+        Prefs prefs;
+        prefs.hasSeenWelcome = true;
+        Prefs::save(prefs, *defaults);
+        install(QStringLiteral("Notes"), kNotes,
+                QStringLiteral("public.app-category.productivity"));
+        install(QStringLiteral("Xcode"), kXcode,
+                QStringLiteral("public.app-category.developer-tools"));
+        install(QStringLiteral("Tower"), kTower,
+                QStringLiteral("public.app-category.developer-tools"));
+        start();
+    }
+};
+
+void pressReturn(WelcomeView& view) {
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+} // namespace
+
+TEST(WelcomeViewTest, FooterFollowsTheStep) {
+    TourFixture f;
+    struct Case {
+        int step;
+        bool back;
+        const char* primary;
+        const char* dots;
+    };
+    for (const Case c :
+         {Case{0, false, "Continue", "Step 1 of 3"}, Case{1, true, "Continue", "Step 2 of 3"},
+          Case{2, true, "Open velmora", "Step 3 of 3"}}) {
+        WelcomeView view(c.step);
+        view.show();
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(view.step(), c.step);
+        EXPECT_EQ(view.backButton()->isVisible(), c.back);
+        EXPECT_EQ(view.primaryButton()->text(), QString::fromUtf8(c.primary));
+        EXPECT_EQ(view.dots()->accessibleName(), QString::fromUtf8(c.dots));
+    }
+}
+
+TEST(WelcomeViewTest, ReturnContinuesAndBackReturns) {
+    TourFixture f;
+    WelcomeView view(0);
+    view.show();
+    pressReturn(view);
+    EXPECT_EQ(view.step(), 1);
+    pressReturn(view);
+    EXPECT_EQ(view.step(), 2);
+    EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("Open velmora"));
+    view.backButton()->click();
+    EXPECT_EQ(view.step(), 1);
+    EXPECT_EQ(view.dots()->accessibleName(), QStringLiteral("Step 2 of 3"));
+    view.back();
+    view.back(); // nothing before the first step
+    EXPECT_EQ(view.step(), 0);
+}
+
+TEST(WelcomeViewTest, StartStepOptionsArrangeTheBoard) {
+    TourFixture f;
+    AppModel& model = f.model();
+    WelcomeView view(1);
+    view.show();
+    EXPECT_EQ(view.stepWidget()->findChild<QLabel*>(QStringLiteral("count"))->text(),
+              QStringLiteral("3 apps found on this computer."));
+
+    // Category folders keep what is hidden and renamed, drop custom pictures.
+    Board board = model.board();
+    board.hidden.insert(kNotes);
+    board.renames.insert(kXcode, QStringLiteral("Apple IDE"));
+    board.icons.insert(kTower, QStringLiteral("/tmp/tower.png"));
+    model.setBoard(board);
+    view.choose(WelcomeView::kAuto);
+    EXPECT_EQ(view.chose(), WelcomeView::kAuto);
+    EXPECT_TRUE(model.board().hidden.contains(kNotes));
+    EXPECT_EQ(model.board().renames.value(kXcode), QStringLiteral("Apple IDE"));
+    EXPECT_TRUE(model.board().icons.isEmpty());
+    EXPECT_TRUE(topLevel(model.board()).contains(QStringLiteral("folder:Developer")));
+    EXPECT_EQ(historyReasons(model).value(0), QStringLiteral("Auto folders"));
+
+    // A to Z dissolves the folders and sorts by custom names.
+    f.clock->advance(60);
+    view.choose(WelcomeView::kAZ);
+    EXPECT_EQ(topLevel(model.board()), QStringList({kXcode, kNotes, kTower}));
+    EXPECT_EQ(historyReasons(model).value(0), QStringLiteral("Sorted A\u2013Z"));
+    // Again on a board already sorted: marked, but nothing saved.
+    const int saved = int(historyReasons(model).size());
+    f.clock->advance(60);
+    view.choose(WelcomeView::kAZ);
+    EXPECT_EQ(view.chose(), WelcomeView::kAZ);
+    EXPECT_EQ(historyReasons(model).size(), saved);
+
+    // No old layout on this computer: the import changes nothing and the
+    // mark stays where it was.
+    view.choose(WelcomeView::kImport);
+    EXPECT_EQ(view.chose(), WelcomeView::kAZ);
+    EXPECT_EQ(topLevel(model.board()), QStringList({kXcode, kNotes, kTower}));
+
+    // Leaving the step and coming back shows no mark.
+    view.next();
+    view.back();
+    EXPECT_EQ(view.chose(), std::nullopt);
+}
+
+TEST(WelcomeViewTest, OpenStepWritesTheSettings) {
+    TourFixture f;
+    AppModel& model = f.model();
+    WelcomeView view(2);
+    view.show();
+    QWidget* step = view.stepWidget();
+    auto* f4 = step->findChild<QCheckBox*>(QStringLiteral("f4"));
+    ASSERT_TRUE(f4);
+    f4->setChecked(!model.prefs().f4Key);
+    EXPECT_EQ(model.prefs().f4Key, f4->isChecked());
+    auto* corner = step->findChild<QComboBox*>(QStringLiteral("corner"));
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->count(), 5);
+    corner->setCurrentIndex(3);
+    emit corner->activated(3);
+    EXPECT_EQ(model.prefs().hotCorner, Prefs::Corner::bottomLeft);
+
+    // Clearing the shortcut while recording stores Alt+Space again.
+    Prefs prefs = model.prefs();
+    prefs.toggleShortcut = Shortcut{49, Shortcut::Control, QStringLiteral("Space"), false};
+    model.setPrefs(prefs);
+    auto* recorder = step->findChild<ShortcutRecorder*>(QStringLiteral("recorder"));
+    ASSERT_TRUE(recorder);
+    recorder->click();
+    ASSERT_TRUE(recorder->recording());
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(recorder->window()->windowHandle(), &del);
+    EXPECT_EQ(model.prefs().toggleShortcut,
+              (Shortcut{49, Shortcut::Option, QStringLiteral("Space"), false}));
+}
+
+TEST(WelcomeViewTest, FinishMarksSeenClosesAndShowsTheLauncherLater) {
+    TourFixture f;
+    AppModel& model = f.model();
+    Prefs prefs = model.prefs();
+    prefs.hasSeenWelcome = false;
+    model.setPrefs(prefs);
+    const SurfacesScope scope(f.surfaces);
+    model.setPersist(false);
+    const int writes = f.defaults->writes;
+
+    WelcomeView view(2);
+    view.show();
+    pressReturn(view);
+    EXPECT_TRUE(model.prefs().hasSeenWelcome);
+    EXPECT_EQ(f.defaults->writes, writes);
+    EXPECT_EQ(f.surfaces->calls, QStringList({"closeWindow:welcome"}));
+    EXPECT_TRUE(waitUntil([&] { return f.surfaces->shown; }));
+    EXPECT_EQ(f.surfaces->calls, QStringList({"closeWindow:welcome", "showLauncher"}));
+}
+
+TEST(WelcomeViewTest, TheTourWindowShowsTheTour) {
+    TourFixture f;
+    f.model().openWelcome();
+    EXPECT_TRUE(qobject_cast<WelcomeView*>(WindowManager::content(WindowManager::ID::welcome)));
+    WindowManager::close(WindowManager::ID::welcome);
+}
+
+TEST(WelcomeHeroTest, TilesAreFunctionsOfTime) {
+    using namespace WelcomeHero;
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        // At the start: shrunken and transparent; scattered and tilted
+        // unless motion is reduced.
+        const TileFrame first = tile(7, 0, reduce);
+        EXPECT_DOUBLE_EQ(first.scale, 0.4);
+        EXPECT_DOUBLE_EQ(first.opacity, 0);
+        EXPECT_DOUBLE_EQ(first.rotation, reduce ? 0 : 89);
+        EXPECT_DOUBLE_EQ(first.dx, reduce ? 0 : -60);
+        EXPECT_DOUBLE_EQ(first.dy, reduce ? 0 : 0);
+        EXPECT_DOUBLE_EQ(tile(0, 0, reduce).dy, reduce ? 0 : -60);
+        // Long after: every tile in place, the key tile slightly larger.
+        for (int i = 0; i < kTiles; ++i) {
+            const TileFrame last = tile(i, 60, reduce);
+            EXPECT_NEAR(last.scale, i == kKeyTile ? 1.12 : 1.0, 1e-6);
+            EXPECT_NEAR(last.opacity, 1, 1e-6);
+            EXPECT_NEAR(last.rotation, 0, 1e-4);
+            EXPECT_NEAR(last.dx, 0, 1e-4);
+            EXPECT_NEAR(last.dy, 0, 1e-4);
+        }
+    }
+    // The tiles start one after another: tile 17 has not moved when tile 0
+    // has.
+    EXPECT_GT(tile(0, 0.3, false).opacity, 0);
+    EXPECT_DOUBLE_EQ(tile(17, 0.3, false).opacity, 0);
+    EXPECT_GT(tile(17, 0.3 + 0.595, false).opacity, 0);
+}

@@ -1,0 +1,533 @@
+#include "app/Theme.h"
+#include "core/grid/SavedLayouts.h"
+#include "core/import/RivalImport.h"
+#include "platform/GlobalHotkeys.h"
+#include "platform/LoginItem.h"
+#include "platform/local/LocalHttp.h"
+#include "settings/AboutTab.h"
+#include "settings/BackupTab.h"
+#include "settings/GeneralTab.h"
+#include "settings/LookTab.h"
+#include "settings/OpeningTab.h"
+#include "settings/SettingsView.h"
+#include "support/ModelFixture.h"
+#include "support/RecordingSurfaces.h"
+#include "support/ScriptedServer.h"
+#include "support/Wait.h"
+#include "system/ShortcutRecorder.h"
+#include "system/Updater.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// Counts the hot keys grabbed; grabs always succeed.
+class CountingHotkeys : public GlobalHotkeys {
+public:
+    int adds = 0;
+    void setReceiver(Receiver) override {}
+    bool add(std::uint32_t, std::uint32_t, std::uint32_t) override {
+        ++adds;
+        return true;
+    }
+    void remove(std::uint32_t) override {}
+};
+
+/// A login item that refuses every change.
+class RefusingLoginItem : public LoginItem {
+public:
+    bool on = false;
+    bool enabled() const override { return on; }
+    std::optional<QString> setEnabled(bool) override {
+        return QStringLiteral("the autostart folder is read-only");
+    }
+};
+
+/// The keys whose stored values differ between two settings records.
+QStringList changedKeys(const Prefs& before, const Prefs& after) {
+    const QJsonObject a = before.toJson();
+    const QJsonObject b = after.toJson();
+    QStringList keys;
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (a.value(it.key()) != it.value())
+            keys.append(it.key());
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (!b.contains(it.key()))
+            keys.append(it.key());
+    return keys;
+}
+
+/// The row label text of a stepper (the label beside its buttons).
+QString stepperText(QWidget* buttons) {
+    QWidget* row = buttons->parentWidget();
+    auto* label = row ? row->findChild<QLabel*>() : nullptr;
+    return label ? label->text() : QString();
+}
+
+/// The switch whose accessible name is `text`.
+ToggleSwitch* switchNamed(QWidget& tab, const QString& text) {
+    for (ToggleSwitch* sw : tab.findChildren<ToggleSwitch*>())
+        if (sw->accessibleName() == text)
+            return sw;
+    return nullptr;
+}
+
+QStringList buttonTexts(QWidget& parent, const QString& objectName) {
+    QStringList texts;
+    for (QPushButton* b : parent.findChildren<QPushButton*>(objectName))
+        texts.append(b->text());
+    return texts;
+}
+
+class SettingsTabsTest : public ::testing::Test {
+protected:
+    SettingsTabsTest() { f.makeModel(); }
+
+    /// Stores `edit`ed settings as the model's, as a start-up would have
+    /// read them, and forgets the writes and calls that took.
+    void given(const std::function<void(Prefs&)>& edit) {
+        Prefs prefs = f.model().prefs();
+        edit(prefs);
+        f.model().setPrefs(prefs);
+        forget();
+    }
+    void forget() {
+        f.defaults->writes = 0;
+        hotkeys->adds = 0;
+        surfaces->calls.clear();
+    }
+
+    ModelFixture f;
+    std::shared_ptr<CountingHotkeys> hotkeys = std::make_shared<CountingHotkeys>();
+    PlatformScope<GlobalHotkeys> hotkeysScope{hotkeys};
+    std::shared_ptr<RecordingSurfaces> surfaces = std::make_shared<RecordingSurfaces>();
+    SurfacesScope surfacesScope{surfaces};
+};
+
+TEST_F(SettingsTabsTest, TheWindowListsEveryTabAndBuildsTheChosenOneAfresh) {
+    SettingsView general;
+    EXPECT_EQ(general.tab(), SettingsTab::general);
+    EXPECT_TRUE(qobject_cast<GeneralTab*>(general.current()));
+    EXPECT_EQ(general.sizeHint(), QSize(780, 580));
+
+    SettingsView view(SettingsTab::backup);
+    EXPECT_TRUE(qobject_cast<BackupTab*>(view.current()));
+    auto* sidebar = view.findChild<QListWidget*>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(sidebar);
+    QStringList titles;
+    for (int i = 0; i < sidebar->count(); ++i)
+        titles.append(sidebar->item(i)->text());
+    EXPECT_EQ(titles, (QStringList{"General", "Opening", "Look", "Apps", "Workspaces", "Smart",
+                                   "Backup & History", "About"}));
+    EXPECT_EQ(sidebar->currentRow(), int(SettingsTab::backup));
+
+    sidebar->setCurrentRow(int(SettingsTab::look));
+    EXPECT_EQ(view.tab(), SettingsTab::look);
+    QWidget* first = view.current();
+    EXPECT_TRUE(qobject_cast<LookTab*>(first));
+    view.setTab(SettingsTab::about);
+    view.setTab(SettingsTab::look);
+    EXPECT_NE(view.current(), first); // a fresh view each time it is shown
+    EXPECT_EQ(sidebar->selectedItems().size(), 1);
+
+    EXPECT_EQ(SettingsView::fromRawValue(QStringLiteral("backup")), SettingsTab::backup);
+    EXPECT_EQ(SettingsView::fromRawValue(QStringLiteral("Backup")), std::nullopt);
+}
+
+TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
+    given([](Prefs& p) {
+        p.columns = 9;
+        p.showLabels = false;
+        p.iconStyle = Prefs::IconStyle::tinted;
+        p.backdrop = Prefs::Backdrop::image;
+        p.backdropImage = QStringLiteral("/home/a/Pictures/sea.jpg");
+        p.hotCorner = Prefs::Corner::bottomLeft;
+        p.shakeToOpen = true;
+        p.compactRows = 7;
+        p.iconSize = 100;
+    });
+    const Prefs before = f.model().prefs();
+    for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
+        SettingsView view(tab);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_EQ(hotkeys->adds, 0);
+    EXPECT_TRUE(surfaces->calls.isEmpty()) << surfaces->calls.join(u',').toStdString();
+    EXPECT_EQ(f.model().prefs(), before);
+
+    LookTab look(f.model());
+    EXPECT_EQ(stepperText(look.findChild<StepperButtons*>(QStringLiteral("columns"))),
+              "Columns: 9");
+    EXPECT_FALSE(switchNamed(look, "Show app names")->isChecked());
+    EXPECT_EQ(look.findChild<SegmentedPicker*>(QStringLiteral("iconStyle"))->current(), 2);
+    EXPECT_EQ(look.findChild<QSlider*>(QStringLiteral("iconSize"))->value(), (100 - 48) / 4);
+    EXPECT_EQ(look.findChild<QLabel*>(QStringLiteral("pictureName"))->text(), "sea.jpg");
+    look.show();
+    EXPECT_TRUE(look.findChild<QWidget*>(QStringLiteral("pictureRow"))->isVisibleTo(&look));
+
+    OpeningTab opening(f.model());
+    opening.show();
+    EXPECT_EQ(opening.findChild<QComboBox*>(QStringLiteral("hotCorner"))->currentText(),
+              "Bottom left");
+    EXPECT_TRUE(opening.findChild<SegmentedPicker*>(QStringLiteral("shakeNeeded"))->isVisible());
+    EXPECT_EQ(stepperText(opening.findChild<StepperButtons*>(QStringLiteral("compactRows"))),
+              "Rows: 7");
+    // Voice is off: neither its recorder nor its status row is there.
+    EXPECT_FALSE(
+        opening.findChild<ShortcutRecorder*>(QStringLiteral("voiceRecorder"))->isVisible());
+    EXPECT_EQ(f.defaults->writes, 0);
+}
+
+TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
+    struct Case {
+        const char* name;
+        SettingsTab tab;
+        const char* key;
+        std::function<void(QWidget&)> act;
+        QStringList calls;
+    };
+    const auto combo = [](const char* object, int index) {
+        return [=](QWidget& tab) {
+            auto* c = tab.findChild<QComboBox*>(QLatin1String(object));
+            c->setCurrentIndex(index);
+            emit c->activated(index);
+        };
+    };
+    const auto segment = [](const char* object, int index) {
+        return [=](QWidget& tab) {
+            tab.findChild<SegmentedPicker*>(QLatin1String(object))->choose(index);
+        };
+    };
+    const auto step = [](const char* object, bool up) {
+        return [=](QWidget& tab) {
+            auto* s = tab.findChild<StepperButtons*>(QLatin1String(object));
+            (up ? s->up() : s->down())->click();
+        };
+    };
+    const auto flip = [](const char* text) {
+        return [=](QWidget& tab) { switchNamed(tab, QString::fromUtf8(text))->click(); };
+    };
+    using T = SettingsTab;
+    const Case cases[] = {
+        {"hot corner", T::opening, "hotCorner", combo("hotCorner", 2), {"updateLauncherTriggers"}},
+        {"mode", T::opening, "mode", segment("mode", 1), {"rebuildLauncher"}},
+        {"cover",
+         T::opening,
+         "coverMenuBar",
+         flip("Cover the panels and the taskbar"),
+         {"rebuildLauncher"}},
+        {"compact columns", T::opening, "compactColumns", step("compactColumns", true), {}},
+        {"compact rows", T::opening, "compactRows", step("compactRows", false), {}},
+        {"shake",
+         T::opening,
+         "shakeToOpen",
+         flip("Shake the pointer to open velmora"),
+         {"updateShakeTrigger"}},
+        {"launcher key", T::opening, "f4Key", flip("F4 / Launchpad key opens velmora"), {}},
+        {"columns", T::look, "columns", step("columns", true), {}},
+        {"icon style", T::look, "iconStyle", segment("iconStyle", 3), {}},
+        {"scroll", T::look, "scroll", combo("scroll", 1), {}},
+        {"quick row", T::look, "smartList", combo("smartList", 0), {}},
+        {"labels", T::look, "showLabels", flip("Show app names"), {}},
+        {"tray", T::general, "showMenuIcon", flip("Show in the tray"), {"updateTrayIcon"}},
+        {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab, f.model()));
+        forget();
+        const Prefs before = f.model().prefs();
+        c.act(*tab);
+        EXPECT_EQ(changedKeys(before, f.model().prefs()), QStringList{c.key});
+        EXPECT_EQ(f.defaults->writes, 1);
+        // What the model asked of the launcher, the tray icon and the shake
+        // trigger; the hot keys are counted apart.
+        QStringList calls = surfaces->calls;
+        calls.removeAll(QStringLiteral("warmIcons"));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(hotkeys->adds, QString(c.key) == "f4Key" ? 1 : 0);
+    }
+}
+
+TEST_F(SettingsTabsTest, RecordingAShortcutRegistersTheHotKeysOnceAndClearingRestoresTheDefault) {
+    f.model().registerShortcuts();
+    OpeningTab tab(f.model());
+    tab.show();
+    auto* recorder = tab.findChild<ShortcutRecorder*>(QStringLiteral("toggleRecorder"));
+    ASSERT_TRUE(recorder);
+    forget();
+    const Prefs before = f.model().prefs();
+
+    recorder->click();
+    QTest::keyClick(recorder, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(recorder->recording());
+    const Shortcut recorded = f.model().prefs().toggleShortcut;
+    EXPECT_NE(recorded, OpeningTab::defaultToggleShortcut());
+    EXPECT_EQ(changedKeys(before, f.model().prefs()), QStringList{"toggleShortcut"});
+    // One registration of the model's table, nothing more.
+    const auto grabbed = [] {
+        int count = 0;
+        for (const auto& entry : HotkeyCenter::shared().last())
+            count += entry.second.disabled ? 0 : 1;
+        return count;
+    };
+    EXPECT_EQ(hotkeys->adds, grabbed());
+    EXPECT_EQ(recorder->text(), recorded.display());
+
+    forget();
+    recorder->click();
+    QTest::keyClick(recorder, Qt::Key_Backspace);
+    EXPECT_EQ(f.model().prefs().toggleShortcut, OpeningTab::defaultToggleShortcut());
+    EXPECT_EQ(hotkeys->adds, grabbed());
+
+    // Escape leaves the shortcut as it was and writes nothing.
+    forget();
+    recorder->click();
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_EQ(f.model().prefs().toggleShortcut, OpeningTab::defaultToggleShortcut());
+}
+
+TEST_F(SettingsTabsTest, AValueOutsideAControlsRangeIsShownClampedAndNeverWrittenBack) {
+    Theme tall = Theme::presets().first();
+    tall.name = QStringLiteral("Tall");
+    tall.rows = 20;
+    tall.columns = 1;
+    tall.iconSize = 300;
+    f.model().apply(tall);
+    forget();
+
+    LookTab look(f.model());
+    look.show();
+    auto* rows = look.findChild<StepperButtons*>(QStringLiteral("rows"));
+    auto* columns = look.findChild<StepperButtons*>(QStringLiteral("columns"));
+    auto* size = look.findChild<QSlider*>(QStringLiteral("iconSize"));
+    EXPECT_EQ(stepperText(rows), "Rows: 9");
+    EXPECT_FALSE(rows->up()->isEnabled());
+    EXPECT_EQ(stepperText(columns), "Columns: 3");
+    EXPECT_FALSE(columns->down()->isEnabled());
+    EXPECT_EQ(size->value(), size->maximum());
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_EQ(f.model().prefs().rows, 20);
+    EXPECT_EQ(f.model().prefs().iconSize, 300);
+
+    // A change elsewhere redraws the tab, still without writing these back.
+    Prefs other = f.model().prefs();
+    other.hints = !other.hints;
+    f.model().setPrefs(other);
+    EXPECT_EQ(f.model().prefs().rows, 20);
+    EXPECT_EQ(f.model().prefs().columns, 1);
+
+    // The user's step starts from what is shown.
+    rows->down()->click();
+    EXPECT_EQ(f.model().prefs().rows, 8);
+    columns->up()->click();
+    EXPECT_EQ(f.model().prefs().columns, 4);
+}
+
+TEST_F(SettingsTabsTest, SlidersOfferOnlyTheirStops) {
+    EXPECT_EQ(LookTab::iconStops().first(), 48);
+    EXPECT_EQ(LookTab::iconStops().last(), 140);
+    EXPECT_EQ(LookTab::iconStops().size(), 24);
+    const QList<double> compact = OpeningTab::compactIconStops();
+    EXPECT_EQ(compact.first(), 40);
+    EXPECT_EQ(compact[compact.size() - 2], 108);
+    EXPECT_EQ(compact.last(), 110);
+
+    OpeningTab tab(f.model());
+    auto* slider = tab.findChild<QSlider*>(QStringLiteral("compactIconSize"));
+    QList<double> written;
+    for (int i = slider->minimum(); i <= slider->maximum(); ++i) {
+        slider->setValue(i);
+        written.append(f.model().prefs().compactIconSize);
+    }
+    EXPECT_EQ(written, compact);
+}
+
+TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
+    LookTab tab(f.model());
+    auto* slider = tab.findChild<QSlider*>(QStringLiteral("iconSize"));
+    forget();
+    slider->setSliderDown(true);
+    for (int i = 1; i <= 3; ++i)
+        slider->setValue(slider->value() + 1);
+    EXPECT_EQ(f.model().prefs().iconSize, 88 + 12);
+    EXPECT_EQ(f.defaults->writes, 0);
+    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    slider->setSliderDown(false); // let go: saved now
+    EXPECT_EQ(f.defaults->writes, 1);
+    EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 100);
+
+    // A pause in the drag saves too.
+    slider->setSliderDown(true);
+    slider->setValue(slider->value() + 1);
+    EXPECT_EQ(f.defaults->writes, 1);
+    EXPECT_EQ(f.model().prefs().iconSize, 104);
+    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    ASSERT_TRUE(waitUntil([&] { return f.defaults->writes == 2; }));
+    EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 104);
+}
+
+TEST_F(SettingsTabsTest, ARefusedLoginItemChangeShowsTheOldStateAndSaysWhy) {
+    auto item = std::make_shared<RefusingLoginItem>();
+    PlatformScope<LoginItem> scope(item);
+    ModelFixture::clearToast();
+    GeneralTab tab(f.model());
+    ToggleSwitch* login = switchNamed(tab, "Open velmora at login");
+    ASSERT_TRUE(login);
+    EXPECT_FALSE(login->isChecked());
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+    EXPECT_EQ(ModelFixture::lastToast(),
+              "Couldn't change login item: the autostart folder is read-only");
+}
+
+TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {
+    {
+        GeneralTab none(f.model());
+        EXPECT_TRUE(buttonTexts(none, QStringLiteral("importFrom")).isEmpty());
+        EXPECT_TRUE(none.findChild<QLabel*>(QStringLiteral("notice")));
+        EXPECT_EQ(buttonTexts(none, QStringLiteral("importRivalFile")).size(), 1);
+    }
+    // AppGrid's folder first, so that the order shown is the sources' own.
+    for (const RivalImport::Source source :
+         {RivalImport::Source::appGrid, RivalImport::Source::launchNext}) {
+        const QString where = RivalImport::candidates(source, QDir::homePath()).first();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(where).absolutePath()));
+        QFile file(where);
+        if (source == RivalImport::Source::launchNext)
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        else
+            ASSERT_TRUE(QDir().mkpath(where));
+    }
+    GeneralTab tab(f.model());
+    EXPECT_EQ(buttonTexts(tab, QStringLiteral("importFrom")),
+              (QStringList{"Import from LaunchNext", "Import from AppGrid"}));
+    EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("notice")));
+}
+
+TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
+    PlatformScope<Http> http(std::make_shared<LocalHttp>());
+    ScriptedServer server;
+    std::optional<ScriptedServer::Request> held;
+    server.on("/downloads/manifest.json", [&](ScriptedServer::Request& r) { held = r; });
+    Updater& updater = Updater::shared();
+    updater.setSite(server.base());
+
+    GeneralTab tab(f.model());
+    QPushButton* check = tab.checkNowButton();
+    EXPECT_TRUE(check->isEnabled());
+    check->click();
+    ASSERT_TRUE(server.waitFor("/downloads/manifest.json"));
+    EXPECT_FALSE(check->isEnabled());
+    check->click(); // disabled: no second request
+    ScriptedServer::answer(*held, 404, QByteArray());
+    ASSERT_TRUE(waitUntil([&] { return !updater.checking(); }));
+    EXPECT_TRUE(check->isEnabled());
+    EXPECT_EQ(server.count("/downloads/manifest.json"), 1);
+    ASSERT_EQ(f.dialogs->alerts.size(), 1);
+    EXPECT_EQ(f.dialogs->alerts.first().message, "Couldn't check for updates");
+}
+
+TEST_F(SettingsTabsTest, DeletingASavedLayoutRemovesExactlyTheFileListed) {
+    const SavedLayouts layouts(BackupTab::savedLayoutsFolder());
+    ASSERT_TRUE(QDir().mkpath(layouts.folder()));
+    for (const char* name : {"a:b.json", "a-b.json"}) {
+        QFile file(QDir(layouts.folder()).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"tiles":[]})");
+    }
+    BackupTab tab(f.model());
+    const auto rows = [&] {
+        QStringList names;
+        for (QWidget* row : tab.findChildren<QWidget*>(QStringLiteral("layoutRow")))
+            if (!row->isHidden() || !row->parent())
+                names.append(row->findChild<QLabel*>(QStringLiteral("layoutName"))->text());
+        return names;
+    };
+    QPushButton* remove = nullptr;
+    for (QWidget* row : tab.findChildren<QWidget*>(QStringLiteral("layoutRow")))
+        if (row->findChild<QLabel*>(QStringLiteral("layoutName"))->text() == "a:b")
+            remove = row->findChild<QPushButton*>(QStringLiteral("delete"));
+    ASSERT_TRUE(remove);
+    remove->click();
+    EXPECT_EQ(layouts.names(), QStringList{"a-b"});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rows(), QStringList{"a-b"});
+
+    // A layout gone meanwhile: the failure is said, not passed over.
+    ModelFixture::clearToast();
+    QFile::remove(QDir(layouts.folder()).filePath(QStringLiteral("a-b.json")));
+    tab.findChild<QPushButton*>(QStringLiteral("delete"))->click();
+    EXPECT_TRUE(ModelFixture::lastToast().startsWith("Couldn't delete the layout “a-b”"))
+        << ModelFixture::lastToast().toStdString();
+}
+
+TEST_F(SettingsTabsTest, SavingALayoutNeedsANameAndRestoringAddsAHistoryEntry) {
+    f.install(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    f.install(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    f.start();
+    BackupTab tab(f.model());
+    auto* name = tab.findChild<QLineEdit*>(QStringLiteral("layoutName"));
+    auto* save = tab.findChild<QPushButton*>(QStringLiteral("saveLayout"));
+    name->setText(QStringLiteral(" \t "));
+    EXPECT_FALSE(save->isEnabled());
+    name->setText(QStringLiteral(" Work "));
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(SavedLayouts(BackupTab::savedLayoutsFolder()).names(), QStringList{"Work"});
+
+    EXPECT_TRUE(tab.findChild<QLabel*>(QStringLiteral("historyEmpty")));
+    f.model().hide({QStringLiteral("com.example.beta")});
+    f.model().flushSaves();
+    BackupTab shown(f.model());
+    QPushButton* restore = shown.findChild<QPushButton*>(QStringLiteral("restore"));
+    ASSERT_TRUE(restore);
+    f.clock->advance(60);
+    restore->click();
+    f.model().flushSaves();
+    EXPECT_TRUE(historyReasons(f.model()).first().startsWith("Restored "))
+        << historyReasons(f.model()).join(u'|').toStdString();
+    // The list was read again: the new entry is its first row.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* first = shown.findChild<QWidget*>(QStringLiteral("historyRow"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->findChild<QLabel*>()->text().startsWith("Restored "));
+}
+
+TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
+    EXPECT_EQ(AboutTab::page(QUrl(QStringLiteral("https://velmora.example/app")),
+                             QStringLiteral("privacy")),
+              QUrl(QStringLiteral("https://velmora.example/app/privacy")));
+    EXPECT_EQ(
+        AboutTab::page(QUrl(QStringLiteral("https://velmora.example/")), QStringLiteral("terms")),
+        QUrl(QStringLiteral("https://velmora.example/terms")));
+    AboutTab about(f.model());
+    QStringList links;
+    for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link")))
+        links.append(b->text());
+    EXPECT_EQ(links, (QStringList{"Website", "Privacy", "Terms"}));
+}
+
+} // namespace
