@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velmora {
 
 SelfTestRun::SelfTestRun(std::FILE* out) : out_(out) {}
@@ -35,6 +37,14 @@ void SelfTestRun::skip(const QString& text) {
 QString SelfTestRun::finalLine() const {
     return failures_ == 0 ? QStringLiteral("SELFTEST OK")
                           : QStringLiteral("SELFTEST FAILED (%1)").arg(failures_);
+}
+
+void SelfTestRun::finish() {
+    print(finalLine());
+}
+
+int SelfTestRun::exitStatus() const {
+    return std::min(failures_, kMaxExitStatus);
 }
 
 QString SelfTestRun::escaped(const QString& text) {

@@ -32,6 +32,13 @@ public:
     int failures() const { return failures_; }
     /// "SELFTEST OK", or "SELFTEST FAILED (<n>)".
     QString finalLine() const;
+    /// Prints the final line.
+    void finish();
+    /// The process's exit status: the number of failed checks, but at most
+    /// `kMaxExitStatus` (the final line still says the full number), so
+    /// that a large count never wraps round to 0 nor reads as a signal.
+    int exitStatus() const;
+    static constexpr int kMaxExitStatus = 125;
 
     /// The text with control characters written as escapes ("\n", "\t",
     /// "\u001B"), so that an app or file name in a detail stays on its line
