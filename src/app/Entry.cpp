@@ -6,6 +6,7 @@
 #include "app/SelfTestRun.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Translations.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
@@ -202,11 +203,13 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     std::optional<QTemporaryDir> scratch;
     if (ui) {
         scratch.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-selftest-XXXXXX")));
-        if (scratch->isValid())
-            VelmoraPaths::setSupportOverride(scratch->path());
-        else
-            std::fprintf(stderr, "velmora: no scratch support folder: %s\n",
+        if (!scratch->isValid()) {
+            // Never the user's own folder instead.
+            std::fprintf(stderr, "velmora: no scratch support folder, nothing was run: %s\n",
                          qPrintable(scratch->errorString()));
+            std::exit(1);
+        }
+        VelmoraPaths::setSupportOverride(scratch->path());
     }
 
     QApplication app(argc, argv);
@@ -275,6 +278,7 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 } // namespace
 
 int runEntry(int argc, char** argv) {
+    Translations::installForUser();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,5 +1,7 @@
 #include "app/SelfTestRun.h"
 
+#include "core/base/EscapedText.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -48,23 +50,7 @@ int SelfTestRun::exitStatus() const {
 }
 
 QString SelfTestRun::escaped(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n')
-            result += QStringLiteral("\\n");
-        else if (u == u'\r')
-            result += QStringLiteral("\\r");
-        else if (u == u'\t')
-            result += QStringLiteral("\\t");
-        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
-            result +=
-                QStringLiteral("\\u%1").arg(static_cast<unsigned>(u), 4, 16, QLatin1Char('0'));
-        else
-            result += c;
-    }
-    return result;
+    return Text::escapedControls(text);
 }
 
 bool SelfTestRun::waitUntil(const std::function<bool()>& done, int ms) {
