@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QImageWriter>
 #include <QLayout>
 #include <QPixmap>
 #include <QSaveFile>
@@ -33,6 +34,14 @@ double settleScale() {
         return ok && value >= 0 && value <= 1 ? value : 1.0;
     }();
     return scale;
+}
+
+/// `VELMORA_SNAPSHOT_FAST_PNG`: when set, pictures are written with the
+/// fastest PNG compression, so that the test suite's run of the mode spends
+/// its time drawing rather than compressing. The pixels are the same.
+bool fastPng() {
+    static const bool fast = !qEnvironmentVariableIsEmpty("VELMORA_SNAPSHOT_FAST_PNG");
+    return fast;
 }
 
 void runEventLoop(double seconds) {
@@ -59,7 +68,10 @@ std::optional<QString> writePng(const QImage& image, const QString& path) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    QImageWriter writer(&buffer, "png");
+    if (fastPng())
+        writer.setCompression(1);
+    if (!writer.write(image))
         return QStringLiteral("the picture could not be encoded as PNG");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())

@@ -7,12 +7,12 @@
 #include "platform/local/LocalFolderWatcher.h"
 #include "support/CountingBundleReader.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "system/WindowManager.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -200,7 +200,7 @@ TEST_F(AppModelScanTest, ARealInstallIntoASubfolderStartsTheRescan) {
 
     f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"), {}, games);
     // The file system's notice arrives through the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rescanTimer().isActive(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return model.rescanTimer().isActive(); }));
     fireTimer(model.rescanTimer());
     f.settle();
     EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Chess")));
@@ -226,7 +226,7 @@ TEST_F(AppModelScanTest, EntryFoldersMadeAfterStartAreFollowed) {
             QByteArray("[Desktop Entry]\nType=Application\nExec=true\nName=") + name + "\n"));
     };
     const auto rescanned = [&] {
-        if (!QTest::qWaitFor([&] { return model.rescanTimer().isActive(); }, 10000))
+        if (!waitUntil([&] { return model.rescanTimer().isActive(); }))
             return false;
         fireTimer(model.rescanTimer());
         f.settle();
@@ -243,7 +243,7 @@ TEST_F(AppModelScanTest, EntryFoldersMadeAfterStartAreFollowed) {
     // A system folder two levels down: the watch follows the first level,
     // then the rest appears at once.
     ASSERT_TRUE(QDir().mkpath(system));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.watchedFolders().contains(system); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return model.watchedFolders().contains(system); }));
     EXPECT_FALSE(model.rescanTimer().isActive());
     ASSERT_TRUE(QDir().mkpath(system + QStringLiteral("/data/applications")));
     write(system + QStringLiteral("/data/applications"), "second");
@@ -251,12 +251,10 @@ TEST_F(AppModelScanTest, EntryFoldersMadeAfterStartAreFollowed) {
     EXPECT_TRUE(model.apps().contains(QStringLiteral("second")));
 
     // Both are watched now: a later entry is noticed.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return model.watchedFolders().contains(user + QStringLiteral("/applications")) &&
-                   model.watchedFolders().contains(system + QStringLiteral("/data/applications"));
-        },
-        10000));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.watchedFolders().contains(user + QStringLiteral("/applications")) &&
+               model.watchedFolders().contains(system + QStringLiteral("/data/applications"));
+    }));
     write(user + QStringLiteral("/applications"), "third");
     ASSERT_TRUE(rescanned());
     EXPECT_TRUE(model.apps().contains(QStringLiteral("third")));

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemPrograms.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QProcess>
@@ -34,7 +35,7 @@ public:
         QFile::remove(log_);
         QProcess p;
         p.start(CommandLineTool::cliPath(), args);
-        p.waitForFinished(20000);
+        p.waitForFinished(test::kWaitMs);
         const auto log = FileIO::read(log_);
         QStringList opened =
             log ? QString::fromUtf8(*log).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
@@ -87,7 +88,7 @@ TEST(CommandLineToolTest, InstallFailsWhenTheFolderCannotBeMade) {
 
 TEST(CommandLineToolTest, VerbsOpenTheirLinks) {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
-        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+        VELMORA_MISSING(QStringLiteral("/usr/bin/python3 is not installed"));
     test::TempHome home;
     ScriptRun script(home);
     PlatformScope<SystemPrograms> programs(std::make_shared<ShimPrograms>(script.shim()));
@@ -133,7 +134,7 @@ TEST(CommandLineToolTest, VerbsOpenTheirLinks) {
 
 TEST(CommandLineToolTest, UnknownVerbPrintsUsageAndWorkspacesListsNames) {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
-        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+        VELMORA_MISSING(QStringLiteral("/usr/bin/python3 is not installed"));
     test::TempHome home;
     ScriptRun script(home);
     PlatformScope<SystemPrograms> programs(std::make_shared<ShimPrograms>(script.shim()));

@@ -2,6 +2,7 @@
 // as separate processes, each user in a folder of its own.
 
 #include "support/VelmoraProcess.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -62,7 +63,7 @@ TEST(HandOverTest, StartsAtOnceLeaveOneInstanceAndEachLinkIsOpenedOnce) {
                 out << &start;
         return out;
     };
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(test::kWaitMs);
     while (stillRunning().size() > 1 && !deadline.hasExpired())
         for (VelmoraProcess* start : stillRunning())
             start->waitForExit(50);
@@ -93,6 +94,8 @@ TEST(HandOverTest, StartsAtOnceLeaveOneInstanceAndEachLinkIsOpenedOnce) {
 TEST(HandOverTest, APausedInstanceIsWaitedForAndOpensTheLinkOnce) {
     VelmoraUser user;
     const auto instance = startInstance(user);
+    // Stopped for certain before the later start connects: a thread still
+    // running would confirm the request.
     ASSERT_TRUE(instance->pause());
 
     const QString link = QStringLiteral("velmora://search?q=paused");
@@ -101,7 +104,7 @@ TEST(HandOverTest, APausedInstanceIsWaitedForAndOpensTheLinkOnce) {
     EXPECT_TRUE(later.running()) << "the later start gave up or went on alone";
     EXPECT_EQ(later.count("waiting for it"), 1);
 
-    instance->signal(SIGCONT);
+    instance->resume();
     ASSERT_TRUE(later.waitForExit());
     EXPECT_EQ(later.exitCode(), 0);
     ASSERT_TRUE(instance->waitFor(opened(link)));
@@ -213,7 +216,7 @@ TEST(HandOverTest, HelpAndVersionPrintAndStartNothing) {
     };
     for (const Row& row : rows) {
         VelmoraProcess run(user, {QString::fromLatin1(row.argument)});
-        ASSERT_TRUE(run.waitForExit(10000)) << row.argument;
+        ASSERT_TRUE(run.waitForExit()) << row.argument;
         EXPECT_EQ(run.exitCode(), 0) << row.argument;
         EXPECT_TRUE(run.output().startsWith(row.text)) << run.output().toStdString();
     }

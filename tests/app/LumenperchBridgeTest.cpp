@@ -8,11 +8,11 @@
 #include "support/FakeSecretStore.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedServer.h"
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ protected:
 
     /// Waits until the status reads `text`.
     bool waitStatus(const QString& text) {
-        return QTest::qWaitFor([&] { return bridge.status() == text; }, 10000);
+        return velmora::test::waitUntil([&] { return bridge.status() == text; });
     }
     /// The last request for `path`.
     Request last(const QByteArray& path) const {
@@ -213,11 +213,11 @@ TEST_F(BridgeTest, ActionEventsOpenTheLauncherAndCloseTheWorkspace) {
                                   "data: not json\ndata: [1]\ndata: {\"action\":7}\n"
                                   "data: {\"action\":\"wave\"}\n: a comment\nid: 3\n"
                                   "data: {\"action\":\"close\"}\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.activeWorkspace(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !model.activeWorkspace(); }));
     EXPECT_FALSE(launcher.isShown());
     // The name holds across an empty line.
     ScriptedServer::write(events, "\ndata: {\"action\":\"open\"}\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.isShown(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return launcher.isShown(); }));
     launcher.hide();
     EXPECT_EQ(bridge.status(), kConnected);
 }
@@ -230,7 +230,7 @@ TEST_F(BridgeTest, StreamEndsAndFailuresBackOffUpToAMinute) {
 
     // An ended stream (also a 404 one) waits 2 s; the next failure waits 4 s.
     ScriptedServer::close(events);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.waitTimer().isActive(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return bridge.waitTimer().isActive(); }));
     EXPECT_EQ(bridge.waitTimer().interval(), 2000);
     EXPECT_EQ(bridge.status(), kConnected);
     server.on("/v1/events", [](Request& r) {
@@ -240,7 +240,7 @@ TEST_F(BridgeTest, StreamEndsAndFailuresBackOffUpToAMinute) {
     });
     fireTimer(bridge.waitTimer());
     ASSERT_TRUE(server.waitFor("/v1/events", 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.waitTimer().isActive(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return bridge.waitTimer().isActive(); }));
     EXPECT_EQ(bridge.waitTimer().interval(), 2000);
 
     server.on("/v1/events", [](Request& r) { ScriptedServer::drop(r); });
@@ -248,7 +248,7 @@ TEST_F(BridgeTest, StreamEndsAndFailuresBackOffUpToAMinute) {
     for (int pass = 3; pass <= 9; ++pass) {
         fireTimer(bridge.waitTimer());
         ASSERT_TRUE(server.waitFor("/v1/events", pass));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.waitTimer().isActive(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return bridge.waitTimer().isActive(); }));
         EXPECT_EQ(bridge.status(), kReconnecting);
         waits.append(bridge.waitTimer().interval() / 1000);
     }
@@ -263,7 +263,7 @@ TEST_F(BridgeTest, RevokedTokenIsForgottenAndTheNextPassAsksAgainAfterTheBackOff
     server.on("/v1/events", [](Request& r) { ScriptedServer::answer(r, 401, "{}"); });
     bridge.start();
     ASSERT_TRUE(server.waitFor("/v1/events"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.waitTimer().isActive(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return bridge.waitTimer().isActive(); }));
     EXPECT_FALSE(secrets->secrets.contains(LumenperchBridge::service()));
     EXPECT_EQ(server.count("/v1/register"), 0);
 
@@ -273,7 +273,7 @@ TEST_F(BridgeTest, RevokedTokenIsForgottenAndTheNextPassAsksAgainAfterTheBackOff
     for (int round = 1; round <= 4; ++round) {
         fireTimer(bridge.waitTimer());
         ASSERT_TRUE(server.waitFor("/v1/events", round + 1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.waitTimer().isActive(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return bridge.waitTimer().isActive(); }));
         waits.append(bridge.waitTimer().interval() / 1000);
     }
     EXPECT_EQ(waits, (QList<int>{2, 4, 8, 16, 32}));
@@ -343,7 +343,7 @@ TEST_F(BridgeTest, WithoutASecretStoreItSaysSoInsteadOfWaiting) {
     companion();
     secrets->noStore = true;
     bridge.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.running(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !bridge.running(); }));
     EXPECT_TRUE(bridge.status().contains(QStringLiteral("no secret store")))
         << bridge.status().toStdString();
     EXPECT_EQ(server.count("/v1/register"), 0);
@@ -352,7 +352,7 @@ TEST_F(BridgeTest, WithoutASecretStoreItSaysSoInsteadOfWaiting) {
     secrets->noStore = false;
     secrets->writeResult = SecretStore::Result::failed;
     bridge.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bridge.running(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !bridge.running(); }));
     EXPECT_TRUE(bridge.status().startsWith(QStringLiteral("velmora couldn't keep")))
         << bridge.status().toStdString();
     EXPECT_EQ(server.count("/v1/register"), 1);
@@ -363,7 +363,7 @@ TEST_F(BridgeTest, WithoutASecretStoreItSaysSoInsteadOfWaiting) {
 TEST_F(BridgeTest, EndToEndWithACompanionApp) {
     CompanionServer companion;
     bridge.setBase(companion.base());
-    const auto wait = [&](auto done) { return QTest::qWaitFor(done, 10000); };
+    const auto wait = [&](auto done) { return velmora::test::waitUntil(done); };
     bridge.start();
     ASSERT_TRUE(wait([&] { return companion.waitingRegistrations() == 1; }));
     EXPECT_EQ(bridge.status(), kWaiting);

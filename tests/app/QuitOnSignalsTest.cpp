@@ -1,4 +1,5 @@
 #include "app/QuitOnSignals.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -20,8 +21,7 @@ TEST(QuitOnSignalsTest, InterruptAndTerminateArriveInTheEventLoop) {
         ::raise(SIGTERM);
         ::raise(SIGINT);
         EXPECT_EQ(spy.count(), 0); // nothing runs inside the signal handler
-        while (spy.count() < 2)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(test::waitUntil([&] { return spy.count() >= 2; }));
         EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
         EXPECT_EQ(spy.at(1).at(0).toInt(), SIGINT);
     }

@@ -29,7 +29,7 @@ TEST(SelfTestProcessTest, RunsBesideTheRunningInstanceAndNeitherAnswersNorHandsO
     // The self test runs in its own process instead of handing its
     // arguments over, and ends with its final line and the failure count.
     VelmoraProcess selfTest(user, {QStringLiteral("--selftest")});
-    ASSERT_TRUE(selfTest.waitForExit(60000)) << selfTest.output().constData();
+    ASSERT_TRUE(selfTest.waitForExit()) << selfTest.output().constData();
     const QString output = QString::fromUtf8(selfTest.output());
     EXPECT_TRUE(output.startsWith(QStringLiteral("[PASS] discovery: "))) << output.toStdString();
     static const QRegularExpression last(

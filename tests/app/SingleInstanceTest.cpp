@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,9 +37,9 @@ template <typename Work> auto beside(Work work) {
     return future.result();
 }
 
-// Serves the event loop until `spy` has `count` signals or 10 s have passed.
+// Serves the event loop until `spy` has `count` signals or the deadline.
 bool waitForCount(QSignalSpy& spy, int count) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(test::kWaitMs);
     while (spy.count() < count && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return spy.count() >= count;
@@ -69,10 +70,10 @@ int connectTo(const QString& name) {
 }
 
 // What the instance sends back on `fd` before closing it, waiting at most
-// 10 s: empty when it closes without confirming.
+// the deadline: empty when it closes without confirming.
 QByteArray answerOn(int fd) {
     QByteArray answer;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(test::kWaitMs);
     while (!deadline.hasExpired()) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) {

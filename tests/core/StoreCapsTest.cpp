@@ -10,6 +10,7 @@
 #include "platform/local/LocalUserDefaults.h"
 #include "support/CapturedWarnings.h"
 #include "support/FakeServices.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ TEST(StoreCapsTest, AStoreOverItsCapIsSetAsideWholeAndNamedOnStandardError) {
 
         // At the cap the file is read as usual.
         const QByteArray atCap = padded(store.json, store.cap);
-        ASSERT_TRUE(FileIO::writeAtomically(path, atCap));
+        ASSERT_TRUE(writeFile(path, atCap));
         {
             CapturedWarnings warnings;
             store.loadsEmpty(dir.path());
@@ -87,7 +88,7 @@ TEST(StoreCapsTest, AStoreOverItsCapIsSetAsideWholeAndNamedOnStandardError) {
 
         // One byte more: set aside byte for byte, with one line naming it.
         const QByteArray over = padded(store.json, store.cap + 1);
-        ASSERT_TRUE(FileIO::writeAtomically(path, over));
+        ASSERT_TRUE(writeFile(path, over));
         CapturedWarnings warnings;
         EXPECT_TRUE(store.loadsEmpty(dir.path()));
         EXPECT_FALSE(QFileInfo::exists(path));
@@ -142,7 +143,7 @@ TEST(StoreCapsTest, UnreadableWorkspacesAndSettingsAreReportedAndKept) {
     // The settings file itself: one too large to be ours is set aside whole.
     const QString ini = dir.filePath("defaults.ini");
     const QByteArray huge = "[General]\n" + QByteArray(LocalUserDefaults::kMaxFileBytes, '#');
-    ASSERT_TRUE(FileIO::writeAtomically(ini, huge));
+    ASSERT_TRUE(writeFile(ini, huge));
     CapturedWarnings warnings;
     LocalUserDefaults local(ini);
     EXPECT_FALSE(local.value("anything").isValid());

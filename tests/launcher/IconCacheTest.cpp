@@ -4,12 +4,11 @@
 #include "core/grid/VelmoraPaths.h"
 #include "support/FakeIconSource.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +30,13 @@ struct IconFixture {
     IconFixture() {
         f.makeModel();
         IconCache::shared().clear();
-        IconCache::shared().waitUntilIdle(5000);
+        IconCache::shared().waitUntilIdle(kWaitMs);
     }
     ~IconFixture() {
         IconCache::shared().setBudget(IconCache::kDefaultBudget);
         source->hold = false;
         source->release();
-        IconCache::shared().waitUntilIdle(5000);
+        IconCache::shared().waitUntilIdle(kWaitMs);
     }
 
     /// Adds apps "com.example.<name>" with a location of the same name.
@@ -89,7 +88,7 @@ TEST(IconCacheTest, MainThreadNeverWaitsAndEachIconIsDecodedOnce) {
     EXPECT_FALSE(cache.holds(IconFixture::id(QStringLiteral("a"))));
 
     t.source->release();
-    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(t.source->lookups.load(), 3);
     EXPECT_EQ(ready.count(), 3);
 
@@ -111,10 +110,7 @@ TEST(IconCacheTest, QuittingDropsQueuedDecodesAndWaitsOnlyForRunningOnes) {
         names << QStringLiteral("app%1").arg(i);
     t.addApps(names);
     cache.warm();
-    QDeadlineTimer started(10000);
-    while (t.source->lookups.load() == 0 && !started.hasExpired())
-        QThread::yieldCurrentThread();
-    ASSERT_GT(t.source->lookups.load(), 0);
+    ASSERT_TRUE(waitUntil([&] { return t.source->lookups.load() > 0; }));
 
     // The held decodes go on once the cancel has dropped the work (it says
     // so with `idle`); every worker stops after the picture it holds.
@@ -129,7 +125,7 @@ TEST(IconCacheTest, QuittingDropsQueuedDecodesAndWaitsOnlyForRunningOnes) {
 
     // The cache still works: a later warm-up decodes the rest.
     cache.warm();
-    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_TRUE(cache.holds(IconFixture::id(QStringLiteral("app199"))));
 }
 
@@ -137,18 +133,20 @@ TEST(IconCacheTest, KeepsOnlyTheDrawnSizeOfLargeIcons) {
     IconFixture t;
     IconCache& cache = IconCache::shared();
     t.source->side = 1024;
+    // Enough icons that keeping even one at its full 4 MiB breaks the bound
+    // of about 66 kB per icon (20 MB for 300), few enough to decode quickly.
+    constexpr int kIcons = 32;
     QStringList names;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < kIcons; ++i)
         names.append(QStringLiteral("app%1").arg(i));
     t.addApps(names);
     cache.warm();
-    // Generous: 300 large decodes take a while in a sanitizer build on a busy machine.
-    ASSERT_TRUE(cache.waitUntilIdle(120000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
 
     const int pixels = cache.pixelSize();
     EXPECT_EQ(pixels, IconCache::pixelSizeFor(88, 1.0)); // default tile size, ratio 1 offscreen
     EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("app7"))).size(), QSize(pixels, pixels));
-    EXPECT_LE(cache.pixelBytes(), 20LL * 1000 * 1000);
+    EXPECT_LE(cache.pixelBytes(), kIcons * 66'000LL);
 }
 
 TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAgain) {
@@ -223,7 +221,7 @@ TEST(IconCacheTest, ClearDecodesAgainAndDropsResultsDecodedBefore) {
     cache.clear();
     t.source->hold = false;
     t.source->release();
-    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(t.source->lookups.load(), 2);
     EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("a")))), QColor(Qt::blue));
 }
@@ -258,11 +256,11 @@ TEST(IconCacheTest, UnknownAppsKeepThePlaceholderUntilCleared) {
 
     t.addApps({QStringLiteral("late")});
     cache.warm();
-    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(cache.icon(late).cacheKey(), cache.placeholder().cacheKey());
 
     cache.clear();
-    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(centre(cache.icon(late)), QColor(Qt::red));
 }
 
@@ -325,7 +323,7 @@ TEST(IconCacheTest, CustomIconsAreReadOnlyFromRegularFilesInTheIconsFolder) {
     t.f.model().setBoard(board);
     t.addApps(names);
     cache.warm();
-    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_EQ(centre(cache.icon(IconFixture::id(names[i]))), cases[i].expected)
             << cases[i].name;
@@ -335,7 +333,7 @@ TEST(IconCacheTest, CustomIconsAreReadOnlyFromRegularFilesInTheIconsFolder) {
     EXPECT_TRUE(cache.cover(good).isNull());
     EXPECT_TRUE(cache.cover(fifo).isNull());
     EXPECT_TRUE(cache.cover(outside).isNull());
-    ASSERT_TRUE(cache.waitUntilIdle(5000));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
     EXPECT_EQ(covers.count(), 3);
     EXPECT_EQ(centre(cache.cover(good)), QColor(Qt::green));
     EXPECT_TRUE(cache.cover(fifo).isNull());

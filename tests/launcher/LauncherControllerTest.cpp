@@ -11,6 +11,7 @@
 #include "support/FakeInputTap.h"
 #include "support/FakeMotionPreference.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
@@ -95,11 +96,11 @@ TEST(LauncherControllerTest, ThePanelIsOnEveryDesktopOnceAndAsksForTheFocusAtEac
     t.launcher.show();
     ASSERT_TRUE(t.launcher.panel());
     const quintptr id = t.launcher.panel()->winId();
-    QTRY_COMPARE(own->activated.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 1; })) << own->activated.size();
     t.launcher.hide();
     t.animations->finishAll();
     t.launcher.show();
-    QTRY_COMPARE(own->activated.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 2; })) << own->activated.size();
     EXPECT_EQ(own->onAllDesktops, QList<quintptr>{id}) << "built once, placed once";
     EXPECT_EQ(own->activated, (QList<quintptr>{id, id}));
 }
@@ -461,6 +462,6 @@ TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {
     ASSERT_TRUE(f.model().minuteTimer() && f.model().minuteTimer()->isActive());
     // Whatever was started by the opening ends on its own (search debounce,
     // fades, springs); then nothing is left.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return running().isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return running().isEmpty(); }))
         << running().join(QLatin1String("; ")).toStdString();
 }

@@ -44,8 +44,7 @@ using namespace velmora::test;
 namespace {
 
 bool waitFor(const std::function<bool()>& condition) {
-    // Generous: a loaded machine or the sanitizer build is slow to map.
-    return X11Fixture::waitFor(condition, 20000);
+    return waitUntil(condition);
 }
 
 /// Another client of the display: the user's keyboard and another program.

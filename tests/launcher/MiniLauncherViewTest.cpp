@@ -5,6 +5,7 @@
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherWindow.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -171,7 +172,7 @@ TEST(MiniLauncherTest, OpenTheGridClosesFirstAndShowsTheHotKey) {
     LauncherController::shared().hide();
 
     // A picture for the eye: the home sections and a search.
-    IconCache::shared().waitUntilIdle(5000);
+    IconCache::shared().waitUntilIdle(kWaitMs);
     MiniLauncherWindow window([] {});
     window.open(QPoint(0, 0));
     window.grab().save(QDir::temp().filePath(QStringLiteral("velmora-mini-home.png")));

@@ -8,6 +8,7 @@
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
+#include "support/Wait.h"
 #include "system/ShortcutRecorder.h"
 #include "system/WindowManager.h"
 #include "ui/BrandButton.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,9 +189,7 @@ TEST(WelcomeViewTest, FinishMarksSeenClosesAndShowsTheLauncherLater) {
     EXPECT_TRUE(model.prefs().hasSeenWelcome);
     EXPECT_EQ(f.defaults->writes, writes);
     EXPECT_EQ(f.surfaces->calls, QStringList({"closeWindow:welcome"}));
-    QDeadlineTimer deadline(10000);
-    while (!f.surfaces->shown && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] { return f.surfaces->shown; }));
     EXPECT_EQ(f.surfaces->calls, QStringList({"closeWindow:welcome", "showLauncher"}));
 }
 

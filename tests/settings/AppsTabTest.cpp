@@ -9,9 +9,8 @@
 #include "settings/SettingsTabTestSupport.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "system/AppUpdateCheck.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,16 +158,14 @@ TEST_F(AppsTabTest, AnExtraFolderIsAddedOnceAndItsAppsComeAndGoWithIt) {
     f.settle();
     tab.addFolder(); // the same folder again
     EXPECT_EQ(m.prefs().extraFolders, QStringList{extra});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return m.apps().contains(QStringLiteral("com.e.extra")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return m.apps().contains(QStringLiteral("com.e.extra")); }));
     EXPECT_EQ(rowTexts(tab, QStringLiteral("extraFolder")), QStringList{extra});
     EXPECT_TRUE(count().endsWith(QStringLiteral("2 apps found.")));
 
     click(
         buttonIn(rowsNamed(tab, QStringLiteral("extraFolder"))[0], QStringLiteral("removeFolder")));
     EXPECT_TRUE(m.prefs().extraFolders.isEmpty());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !m.apps().contains(QStringLiteral("com.e.extra")); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !m.apps().contains(QStringLiteral("com.e.extra")); }));
     EXPECT_TRUE(rowsNamed(tab, QStringLiteral("extraFolder")).isEmpty());
     EXPECT_TRUE(count().endsWith(QStringLiteral("1 apps found.")));
 }
@@ -201,7 +198,7 @@ TEST_F(AppsTabTest, TheUpdateSectionShowsTheCheckAndCopiesAQuotedBrewCommand) {
     check->click();
     EXPECT_EQ(check->text(), QStringLiteral("Checking…"));
     EXPECT_FALSE(check->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.updates().checked(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tab.updates().checked(); }));
     EXPECT_TRUE(check->isEnabled());
     EXPECT_EQ(labelNamed(tab, QStringLiteral("updateStatus"))->text(), QStringLiteral("1 updates"));
     const QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("updateRow"));

@@ -13,6 +13,7 @@
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "support/ScriptedServer.h"
+#include "support/Wait.h"
 #include "system/ShortcutRecorder.h"
 #include "system/Updater.h"
 
@@ -414,7 +415,7 @@ TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
     EXPECT_EQ(f.defaults->writes, 1);
     EXPECT_EQ(f.model().prefs().iconSize, 104);
     EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.defaults->writes == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return f.defaults->writes == 2; }));
     EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 104);
 }
 
@@ -472,7 +473,7 @@ TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
     EXPECT_FALSE(check->isEnabled());
     check->click(); // disabled: no second request
     ScriptedServer::answer(*held, 404, QByteArray());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.checking(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !updater.checking(); }));
     EXPECT_TRUE(check->isEnabled());
     EXPECT_EQ(server.count("/downloads/manifest.json"), 1);
     ASSERT_EQ(f.dialogs->alerts.size(), 1);

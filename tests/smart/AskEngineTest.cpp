@@ -9,6 +9,7 @@
 #include "support/FakeLanguageModel.h"
 #include "support/ModelFixture.h"
 #include "support/ModelServer.h"
+#include "support/Wait.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -56,14 +57,14 @@ struct AskFixture {
     std::optional<AskPlan> propose(const QString& question) {
         std::optional<std::optional<AskPlan>> got;
         engine().propose(question, [&](const std::optional<AskPlan>& plan) { got = plan; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+        EXPECT_TRUE(velmora::test::waitUntil([&] { return got.has_value(); }));
         return got.value_or(std::nullopt);
     }
     bool waitFor(Kind kind) {
-        return QTest::qWaitFor([&] { return engine().phase().kind() == kind; }, 10000);
+        return velmora::test::waitUntil([&] { return engine().phase().kind() == kind; });
     }
     bool waitForSessions(int n) {
-        return QTest::qWaitFor([&] { return lm->sessions.size() == n; }, 10000);
+        return velmora::test::waitUntil([&] { return lm->sessions.size() == n; });
     }
 };
 
@@ -194,7 +195,7 @@ TEST(AskEngineTest, TheModelsPlanIsUsedOnlyWhenItProposesSomething) {
             t.lm->answer(1, proposal(*c.answer));
         else
             t.lm->fail(1, QStringLiteral("the model server did not answer"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return got.has_value(); }));
         ASSERT_TRUE(*got);
         EXPECT_EQ((*got)->byModel, c.byModel);
         if (!c.byModel) { // the keyword planner answered instead

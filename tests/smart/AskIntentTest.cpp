@@ -2,9 +2,9 @@
 
 #include "smart/AskIntent.h"
 
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -36,7 +36,7 @@ QString ask(const char* request, bool openIt) {
     std::optional<QString> summary;
     AskVelmoraIntent{QString::fromUtf8(request), openIt}.perform(
         [&](const QString& text) { summary = text; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return summary.has_value(); }, 10000)) << request;
+    EXPECT_TRUE(waitUntil([&] { return summary.has_value(); })) << request;
     return summary.value_or(QString());
 }
 

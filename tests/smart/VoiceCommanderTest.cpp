@@ -8,10 +8,10 @@
 #include "support/FakeServices.h"
 #include "support/FakeSpeech.h"
 #include "support/RefusingServices.h"
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 #include "system/HotkeyCenter.h"
 
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,7 +58,7 @@ protected:
 
     /// Runs the event loop until `state` holds (or fails after a deadline).
     ::testing::AssertionResult reaches(const State& state) {
-        if (QTest::qWaitFor([&] { return voice.state() == state; }, 10000))
+        if (velmora::test::waitUntil([&] { return voice.state() == state; }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "state stayed " << int(voice.state().kind) << " "
                                              << voice.state().text.toStdString();
@@ -70,7 +70,7 @@ protected:
         voice.pressed();
         ASSERT_TRUE(reaches(State::listening()));
         voice.released();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !voice.state().busy(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return !voice.state().busy(); }));
     }
 
     QWidget* hud() const { return VoiceHUD::shared().panel(); }
@@ -103,7 +103,7 @@ TEST_F(VoiceCommanderTest, AnUtteranceGoesFromStartingToTheResultAndBackToIdle) 
 
     // Partial text arrives from the recogniser's thread.
     speech->onText(QStringLiteral("velmora open"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return voice.heard() == "velmora open"; }, 5000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return voice.heard() == "velmora open"; }));
 
     voice.released();
     EXPECT_EQ(voice.state(), State::working());
@@ -130,7 +130,7 @@ TEST_F(VoiceCommanderTest, AReleaseBeforeTheSessionExistsStillEndsInAResult) {
     speech->holdSessions = true;
     speech->finalText = QString(); // nothing was said
     voice.pressed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !speech->held.isEmpty(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !speech->held.isEmpty(); }));
     voice.released();
     EXPECT_EQ(voice.state(), State::starting());
     EXPECT_FALSE(voice.holding());
@@ -291,7 +291,7 @@ TEST_F(VoiceCommanderTest, EnablingFromTheSettingsExplainsAndSaysWhatIsMissing) 
     const auto enable = [&] {
         std::optional<bool> allowed;
         voice.enableFromSettings([&](bool ok) { allowed = ok; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 10000));
+        EXPECT_TRUE(velmora::test::waitUntil([&] { return allowed.has_value(); }));
         return allowed.value_or(false);
     };
     // Both there: no alert.

@@ -1,4 +1,5 @@
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalAppActivation.h"
@@ -69,7 +70,7 @@ AppModel& ModelFixture::start() {
 void ModelFixture::settle() {
     QSignalSpy scanned(model_.get(), &AppModel::scanned);
     while (model_->scanning())
-        if (!scanned.wait(20000)) {
+        if (!scanned.wait(kWaitMs)) {
             ADD_FAILURE() << "the scan did not finish";
             return;
         }

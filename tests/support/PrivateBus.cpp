@@ -1,19 +1,19 @@
 #include "support/PrivateBus.h"
 
-#include <QCoreApplication>
+#include "support/Spawn.h"
+#include "support/Wait.h"
+
 #include <QDBusPendingCall>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmora::test {
 
 std::unique_ptr<PrivateBus> PrivateBus::start(QString* whyNot) {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) {
-        *whyNot = QStringLiteral("dbus-daemon is not installed");
+    if (const QString missing = missingProgram({"dbus-daemon"}); !missing.isEmpty()) {
+        *whyNot = missing;
         return nullptr;
     }
     std::unique_ptr<PrivateBus> bus(new PrivateBus);
@@ -24,51 +24,44 @@ std::unique_ptr<PrivateBus> PrivateBus::start(QString* whyNot) {
     // A configuration of its own: a socket in the temporary folder, anyone of
     // this user may own names and call anything, no services are started.
     const QString config = bus->folder_.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *whyNot = QStringLiteral("the bus configuration could not be written");
+    const QByteArray text =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:dir=" +
+        bus->folder_.path().toHtmlEscaped().toUtf8() +
+        "</listen>\n"
+        "  <auth>EXTERNAL</auth>\n"
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    if (!writeFile(config, text)) {
+        *whyNot = QStringLiteral("cannot write %1").arg(config);
         return nullptr;
     }
-    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
-                              "Configuration 1.0//EN\" "
-                              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                              "<busconfig>\n"
-                              "  <type>session</type>\n"
-                              "  <listen>unix:dir=%1</listen>\n"
-                              "  <auth>EXTERNAL</auth>\n"
-                              "  <policy context=\"default\">\n"
-                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                              "    <allow eavesdrop=\"true\"/>\n"
-                              "    <allow own=\"*\"/>\n"
-                              "  </policy>\n"
-                              "</busconfig>\n")
-                   .arg(bus->folder_.path().toHtmlEscaped())
-                   .toUtf8());
-    file.close();
-
-    bus->daemon_ = std::make_unique<QProcess>();
-    bus->daemon_->setProcessChannelMode(QProcess::SeparateChannels);
-    bus->daemon_->start(daemon, {QStringLiteral("--config-file=") + config,
-                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    const QDeadlineTimer deadline(20000);
-    QByteArray out;
-    while (!out.contains('\n')) {
-        if (deadline.hasExpired() || bus->daemon_->state() == QProcess::NotRunning) {
-            *whyNot = QStringLiteral("dbus-daemon did not start: ") +
-                      QString::fromLocal8Bit(bus->daemon_->readAllStandardError());
-            return nullptr;
-        }
-        bus->daemon_->waitForReadyRead(100);
-        out += bus->daemon_->readAllStandardOutput();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *whyNot = QStringLiteral("no pipe");
+        return nullptr;
     }
-    bus->address_ = QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
+    bus->pid_ = spawnQuiet({"dbus-daemon", "--nofork", "--nopidfile",
+                            "--config-file=" + QFile::encodeName(config),
+                            "--print-address=" + QByteArray::number(fds[1])},
+                           {}, fds[1]);
+    ::close(fds[1]);
+    // The address is printed once the bus listens.
+    const std::optional<QByteArray> address = readLine(fds[0]);
+    ::close(fds[0]);
+    if (!address || address->isEmpty()) {
+        *whyNot = QStringLiteral("dbus-daemon printed no address");
+        return nullptr;
+    }
+    bus->address_ = QString::fromUtf8(*address);
     return bus;
-}
-
-void PrivateBus::becomeSessionBus() {
-    if (!oldAddress_)
-        oldAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
 }
 
 PrivateBus::~PrivateBus() {
@@ -78,14 +71,20 @@ PrivateBus::~PrivateBus() {
         else
             qputenv("DBUS_SESSION_BUS_ADDRESS", *oldAddress_);
     }
-    for (const QString& name : connections_)
+    for (const QString& name : std::as_const(connections_))
         QDBusConnection::disconnectFromBus(name);
-    if (daemon_) {
-        daemon_->terminate();
-        if (!daemon_->waitForFinished(10000))
-            daemon_->kill();
-        daemon_->waitForFinished(10000);
-    }
+    endChild(pid_);
+}
+
+void PrivateBus::becomeSessionBus() {
+    if (!oldAddress_)
+        oldAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+}
+
+QProcessEnvironment PrivateBus::environment(QProcessEnvironment environment) const {
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+    return environment;
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) {
@@ -100,14 +99,9 @@ QDBusMessage PrivateBus::call(const QDBusConnection& client, const QString& serv
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     // The app answers on this thread: wait with the event loop running.
-    QDBusPendingCall pending = client.asyncCall(message, 20000);
-    const QDeadlineTimer deadline(25000);
-    while (!pending.isFinished()) {
-        if (deadline.hasExpired())
-            return QDBusMessage::createError(QStringLiteral("timeout"), QStringLiteral("no reply"));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    QDBusPendingCall pending = client.asyncCall(message, kWaitMs);
+    if (!waitUntil([&] { return pending.isFinished(); }))
+        return QDBusMessage::createError(QStringLiteral("timeout"), QStringLiteral("no reply"));
     return pending.reply();
 }
 

@@ -1,7 +1,7 @@
 #include "support/ScriptedServer.h"
+#include "support/Wait.h"
 
 #include <QHostAddress>
-#include <QTest>
 
 namespace velmora::test {
 
@@ -34,7 +34,7 @@ int ScriptedServer::count(const QByteArray& path) const {
 }
 
 bool ScriptedServer::waitFor(const QByteArray& path, int n, int ms) const {
-    return QTest::qWaitFor([&] { return count(path) >= n; }, ms);
+    return velmora::test::waitUntil([&] { return count(path) >= n; }, ms);
 }
 
 QByteArray ScriptedServer::reason(int status) {

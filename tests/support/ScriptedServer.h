@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -53,7 +55,7 @@ public:
     /// How many requests for `path` (without query) arrived.
     int count(const QByteArray& path) const;
     /// Waits until `n` requests for `path` have arrived, at most `ms`.
-    bool waitFor(const QByteArray& path, int n = 1, int ms = 10000) const;
+    bool waitFor(const QByteArray& path, int n = 1, int ms = kWaitMs) const;
 
     /// A whole answer: `status`, the body, and the connection kept for more.
     static void answer(const Request& request, int status, const QByteArray& body = {},

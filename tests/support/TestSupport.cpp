@@ -1,11 +1,26 @@
 #include "support/TestSupport.h"
 
+#include "support/Wait.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
 namespace velmora::test {
+
+QString missingProgram(std::initializer_list<const char*> programs) {
+    for (const char* program : programs)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+    return {};
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
 
 TempHome::TempHome()
     : oldHome_(qgetenv("HOME")), oldRoot_(qgetenv("VELMORA_SYSTEM_ROOT")),
@@ -37,7 +52,7 @@ TempHome::~TempHome() {
 }
 
 bool waitUntilRunning(qint64 pid, const QByteArray& program) {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(kWaitMs);
     for (;;) {
         QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (file.open(QIODevice::ReadOnly) && file.readAll().startsWith(program))

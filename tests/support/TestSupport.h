@@ -7,7 +7,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 namespace velmora::test {
+
+/// True in CI (the CI variable set), where scripts/bootstrap has installed
+/// every program the tests use.
+inline bool inCI() {
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+/// "<program> is not installed" for the first of `programs` not found on the
+/// PATH; empty when all are there.
+QString missingProgram(std::initializer_list<const char*> programs);
 
 /// The folder of files written by real macOS software, beside the repo.
 inline QString realDataDir() {
@@ -20,6 +32,25 @@ inline QString realDataFile(const QString& relative) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
+/// Ends the current test because something it needs is missing (`why`, a
+/// QString): a failure in CI, where nothing may hide a whole area of tests,
+/// and a skip elsewhere.
+#define VELMORA_MISSING(why)                                                                       \
+    do {                                                                                           \
+        if (::velmora::test::inCI())                                                               \
+            FAIL() << "missing in CI: " << QString(why).toStdString();                             \
+        GTEST_SKIP() << QString(why).toStdString();                                                \
+    } while (0)
+
+/// Ends the current test (`VELMORA_MISSING`) unless every program is on the
+/// PATH.
+#define VELMORA_REQUIRE_PROGRAMS(...)                                                              \
+    do {                                                                                           \
+        const QString missing = ::velmora::test::missingProgram({__VA_ARGS__});                    \
+        if (!missing.isEmpty())                                                                    \
+            VELMORA_MISSING(missing);                                                              \
+    } while (0)
+
 /// Skips the current test (GoogleTest)  when the real-data folder is absent.
 #define VELMORA_REQUIRE_REALDATA()                                                                 \
     do {                                                                                           \
@@ -27,6 +58,11 @@ inline QString realDataFile(const QString& relative) {
             GTEST_SKIP() << "real data folder not found at "                                       \
                          << ::velmora::test::realDataDir().toStdString();                          \
     } while (0)
+
+/// Writes a fixture file, making its folder: a plain write, without the
+/// flush to disk of the app's own atomic saves, which costs seconds for large
+/// files on a busy machine and proves nothing about the code under test.
+bool writeFile(const QString& path, const QByteArray& data);
 
 /// Points HOME, the system root, the support folders and the system data
 /// folders ("<tmp>/share", where desktop entries are looked for) at a fresh

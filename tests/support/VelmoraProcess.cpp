@@ -65,7 +65,7 @@ VelmoraProcess::VelmoraProcess(const VelmoraUser& user, const QStringList& argum
     process_->setWorkingDirectory(user.path());
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(velmoraBinary(), arguments);
-    process_->waitForStarted(30000);
+    process_->waitForStarted(kWaitMs);
 }
 
 VelmoraProcess::~VelmoraProcess() {
@@ -73,7 +73,7 @@ VelmoraProcess::~VelmoraProcess() {
     if (running()) {
         signal(SIGCONT);
         process_->kill();
-        process_->waitForFinished(30000);
+        process_->waitForFinished(kWaitMs);
     }
 }
 
@@ -134,6 +134,10 @@ bool VelmoraProcess::pause(int ms) {
         QThread::usleep(1000);
     }
     return false;
+}
+
+void VelmoraProcess::resume() {
+    signal(SIGCONT);
 }
 
 } // namespace velmora::test

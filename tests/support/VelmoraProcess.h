@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -55,9 +57,9 @@ public:
     /// How often `text` occurs in the output so far.
     int count(const QByteArray& text);
     /// Waits until `text` has occurred `times` times, at most `ms`.
-    bool waitFor(const QByteArray& text, int times = 1, int ms = 30000);
+    bool waitFor(const QByteArray& text, int times = 1, int ms = kWaitMs);
     /// Waits for the end, at most `ms`; false when it still runs.
-    bool waitForExit(int ms = 30000);
+    bool waitForExit(int ms = kWaitMs);
     bool running() const { return process_->state() != QProcess::NotRunning; }
     /// Exit status of a normal end; -1 for a crash or a kill.
     int exitCode() const;
@@ -66,7 +68,9 @@ public:
     /// Stops the process (SIGSTOP) and waits until the kernel reports it
     /// stopped: the signal only becomes pending, and a busy process may still
     /// run for a while and answer a request meanwhile.
-    [[nodiscard]] bool pause(int ms = 30000);
+    [[nodiscard]] bool pause(int ms = kWaitMs);
+    /// Lets a paused process go on.
+    void resume();
 
 private:
     std::unique_ptr<QProcess> process_;

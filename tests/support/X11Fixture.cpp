@@ -3,11 +3,11 @@
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "platform/local/X11Property.h"
+#include "support/Spawn.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,47 +27,6 @@
 
 namespace velmora::test {
 namespace {
-
-/// Starts `argv` with DISPLAY set (when given), its output thrown away, and
-/// `keepFd` left open in the child. Gives the pid, or -1.
-pid_t spawn(const std::vector<QByteArray>& args, const QByteArray& display, int keepFd = -1) {
-    std::vector<char*> argv;
-    for (const QByteArray& a : args)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (devnull >= 0) {
-            ::dup2(devnull, 0);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-        }
-        if (!display.isEmpty())
-            ::setenv("DISPLAY", display.constData(), 1);
-        if (keepFd >= 0)
-            ::fcntl(keepFd, F_SETFD, 0);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (devnull >= 0)
-        ::close(devnull);
-    return pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    const QDeadlineTimer deadline(3000);
-    while (!deadline.hasExpired()) {
-        if (::waitpid(pid, nullptr, WNOHANG) != 0)
-            return;
-        QThread::msleep(10);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
 
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
@@ -92,8 +50,8 @@ struct X11Fixture::Impl {
         }
         if (client)
             XCloseDisplay(client);
-        stop(manager);
-        stop(server);
+        endChild(manager);
+        endChild(server);
     }
 
     bool listed(Window w) {
@@ -113,11 +71,9 @@ struct X11Fixture::Impl {
 };
 
 std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
-    for (const char* program : {"Xvfb", "openbox"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty()) {
-            *whyNot = QStringLiteral("%1 is not installed").arg(QLatin1String(program));
-            return nullptr;
-        }
+    if (const QString missing = missingProgram({"Xvfb", "openbox"}); !missing.isEmpty()) {
+        *whyNot = missing;
+        return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     int fds[2];
@@ -125,29 +81,18 @@ std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
         *whyNot = QStringLiteral("no pipe");
         return nullptr;
     }
-    impl->server = spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0",
-                          "1280x800x24", "-nolisten", "tcp"},
-                         {}, fds[1]);
+    impl->server = pid_t(spawnQuiet({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen",
+                                     "0", "1280x800x24", "-nolisten", "tcp"},
+                                    {}, fds[1]));
     ::close(fds[1]);
     // Xvfb writes the display number it took, then a newline, once it is ready.
-    QByteArray number;
-    const QDeadlineTimer deadline(10000);
-    while (!number.endsWith('\n') && !deadline.hasExpired()) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, int(deadline.remainingTime())) <= 0)
-            break;
-        char buffer[16];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        number.append(buffer, n);
-    }
+    const std::optional<QByteArray> number = readLine(fds[0]);
     ::close(fds[0]);
-    if (!number.endsWith('\n')) {
+    if (!number || number->trimmed().isEmpty()) {
         *whyNot = QStringLiteral("Xvfb did not start");
         return nullptr;
     }
-    impl->name = ':' + number.trimmed();
+    impl->name = ':' + number->trimmed();
     impl->client = XOpenDisplay(impl->name.constData());
     if (!impl->client) {
         *whyNot =
@@ -155,7 +100,7 @@ std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
         return nullptr;
     }
     XSetErrorHandler(ignoreErrors);
-    impl->manager = spawn({"openbox", "--sm-disable"}, impl->name);
+    impl->manager = pid_t(spawnQuiet({"openbox", "--sm-disable"}, {{"DISPLAY", impl->name}}));
     const auto atom = [&](const char* n) { return XInternAtom(impl->client, n, False); };
     impl->wmPid = atom("_NET_WM_PID");
     impl->netName = atom("_NET_WM_NAME");
@@ -172,7 +117,7 @@ std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
         const Window w = checkWindow(DefaultRootWindow(dpy));
         return w != 0 && checkWindow(w) == w;
     };
-    const QDeadlineTimer wmDeadline(10000);
+    const QDeadlineTimer wmDeadline(kWaitMs);
     while (!managerReady()) {
         if (wmDeadline.hasExpired() || ::waitpid(impl->manager, nullptr, WNOHANG) != 0) {
             *whyNot = QStringLiteral("openbox did not start");
@@ -247,7 +192,7 @@ X11Fixture::Window X11Fixture::openWindow(const WindowSpec& spec) {
     XSetWMProtocols(dpy, w, protocols, 1);
     XMapWindow(dpy, w);
     XFlush(dpy);
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(kWaitMs);
     while (!d_->listed(w)) {
         d_->pump();
         if (deadline.hasExpired())
@@ -347,7 +292,7 @@ void X11Fixture::stopWindowManager() {
 }
 
 qint64 X11Fixture::startIdleProcess() {
-    const pid_t pid = spawn({"sleep", "300"}, {});
+    const auto pid = pid_t(spawnQuiet({"sleep", "300"}));
     if (pid > 0)
         d_->idle.push_back(pid);
     return pid;
@@ -366,7 +311,7 @@ bool X11Fixture::waitForExit(qint64 pid, int ms) {
     }
 }
 
-QStringList X11Fixture::screenNames() const {
+QStringList X11Fixture::screenNames(QString* failure) const {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_TEST_PRINT_SCREENS"), QStringLiteral("1"));
@@ -375,9 +320,21 @@ QStringList X11Fixture::screenNames() const {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForFinished(20000) || child.exitCode() != 0) {
-        child.kill();
-        child.waitForFinished(5000);
+    // A whole start of the test binary on the X11 platform: slow in a
+    // sanitizer build on a busy machine, so it gets the full deadline.
+    const bool ended = child.waitForFinished(kWaitMs);
+    if (!ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (!ended) {
+            child.kill();
+            child.waitForFinished(kWaitMs);
+        }
+        if (failure)
+            *failure = QStringLiteral("the child %1; its errors: %2")
+                           .arg(!ended ? QStringLiteral("did not end in time")
+                                : child.exitStatus() != QProcess::NormalExit
+                                    ? QStringLiteral("crashed")
+                                    : QStringLiteral("ended with %1").arg(child.exitCode()),
+                                QString::fromLocal8Bit(child.readAllStandardError()));
         return {};
     }
     return QString::fromUtf8(child.readAllStandardOutput())
@@ -388,17 +345,6 @@ int printScreens() {
     for (const Screens::Screen& screen : Platform::get<Screens>().screens())
         std::printf("%s\n", screen.name.toUtf8().constData());
     return 0;
-}
-
-bool X11Fixture::waitFor(const std::function<bool()>& condition, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 } // namespace velmora::test

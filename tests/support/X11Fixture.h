@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/TestSupport.h"
+#include "support/Wait.h"
+
 #include <QByteArray>
 #include <QRect>
 #include <QString>
@@ -74,14 +77,18 @@ public:
     /// A child process that only waits (`sleep`): a pid windows can claim.
     qint64 startIdleProcess();
     /// True when the idle child `pid` has ended within `ms` (it is reaped).
-    bool waitForExit(qint64 pid, int ms);
+    bool waitForExit(qint64 pid, int ms = kWaitMs);
 
-    /// Runs the Qt event loop until `condition` holds or `ms` passed.
-    static bool waitFor(const std::function<bool()>& condition, int ms = 5000);
+    /// Runs the Qt event loop until `condition` holds or `ms` passed
+    /// (`waitUntil`).
+    static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
+        return waitUntil(condition, ms);
+    }
 
     /// The screen names the screens service gives on this display, from a
-    /// child run of the test binary on Qt's X11 platform; empty on failure.
-    QStringList screenNames() const;
+    /// child run of the test binary on Qt's X11 platform; empty on failure,
+    /// with the child's exit and output in `failure`.
+    QStringList screenNames(QString* failure = nullptr) const;
 
     struct Impl;
 
@@ -96,13 +103,11 @@ int printScreens();
 
 } // namespace velmora::test
 
-/// Starts `var` (a std::unique_ptr<X11Fixture>), or ends the test: in CI
-/// (the CI variable set) a missing display is a failure, elsewhere a skip.
+/// Starts `var` (a std::unique_ptr<X11Fixture>), or ends the test: when Xvfb
+/// or openbox is missing, as `VELMORA_MISSING` does (a failure in CI, a skip
+/// elsewhere); when the display does not come up, with a failure.
 #define VELMORA_START_X11(var)                                                                     \
+    VELMORA_REQUIRE_PROGRAMS("Xvfb", "openbox");                                                   \
     QString var##WhyNot;                                                                           \
     auto var = ::velmora::test::X11Fixture::start(&var##WhyNot);                                   \
-    if (!var) {                                                                                    \
-        if (!qEnvironmentVariableIsEmpty("CI"))                                                    \
-            FAIL() << "X11 test display unavailable in CI: " << var##WhyNot.toStdString();         \
-        GTEST_SKIP() << "X11 test display unavailable: " << var##WhyNot.toStdString();             \
-    }
+    ASSERT_TRUE(var) << "the X11 test display did not start: " << var##WhyNot.toStdString()

@@ -8,9 +8,9 @@
 #include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,12 +123,10 @@ protected:
     /// Runs a check with every feed answered from `bodies`.
     void run(const std::map<QString, QByteArray>& bodies = {}) {
         check.start();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                http->answerAll(bodies);
-                return !check.checking();
-            },
-            10000));
+        ASSERT_TRUE(waitUntil([&] {
+            http->answerAll(bodies);
+            return !check.checking();
+        }));
     }
 
     ModelFixture f;
@@ -197,13 +195,11 @@ TEST_F(AppUpdateCheckTest, AtMostFourFeedsAreAskedAtOnceAndEveryOneIsAskedInTheE
     http->answerOne(-1, {});
     EXPECT_EQ(http->pending.size(), 4u);
     EXPECT_EQ(http->asked.size(), 5);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (!http->pending.empty())
-                http->answerOne(200, appcast(QStringLiteral("9")));
-            return !check.checking();
-        },
-        10000));
+    ASSERT_TRUE(waitUntil([&] {
+        if (!http->pending.empty())
+            http->answerOne(200, appcast(QStringLiteral("9")));
+        return !check.checking();
+    }));
     EXPECT_EQ(http->asked.size(), 9);
     EXPECT_EQ(http->mostAtOnce, 4);
     EXPECT_EQ(check.found().size(), 8u);

@@ -12,12 +12,12 @@
 #include "platform/ComputerName.h"
 #include "support/FakeSecretStore.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ protected:
     }
     /// Waits until the computer's file work is done.
     static void settle(Computer& c) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !c.sync->busy(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return !c.sync->busy(); }));
     }
     QString setupFile() const { return f.home.file(QStringLiteral("Sync/velmora/setup.velmora")); }
     /// Writes a setup file as another computer would.

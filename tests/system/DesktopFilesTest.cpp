@@ -5,6 +5,7 @@
 
 #include "core/base/FileIO.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "system/VelmoraShortcuts.h"
 
 // GIO's headers name struct members "signals", which Qt defines as a macro.
@@ -14,12 +15,10 @@
 #pragma pop_macro("signals")
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -115,14 +114,10 @@ TEST(DesktopFilesTest, TheEntryReadsBackThroughGioAndItsActionsRunTheirLinks) {
     const QStringList expected{"velmora://close", "velmora://time-machine",
                                "velmora://workspace/Writing"};
     QStringList started;
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
+    test::waitUntil([&] {
         started = text(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (started.size() >= expected.size())
-            break;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
+        return started.size() >= expected.size();
+    });
     started.sort();
     EXPECT_EQ(started, expected);
 }
@@ -164,7 +159,7 @@ TEST(DesktopFilesTest, InstallWritesTheEntryThePluginAndTheProviderAndRetiresThe
         !tool.isEmpty()) {
         QProcess update;
         update.start(tool, {mime});
-        ASSERT_TRUE(update.waitForFinished(60000));
+        ASSERT_TRUE(update.waitForFinished(test::kWaitMs));
         EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
         EXPECT_TRUE(text(mime + QStringLiteral("/globs2"))
                         .contains(QStringLiteral("application/x-velmora-setup:*.velmora")));

@@ -13,6 +13,7 @@
 #include "platform/local/LocalSearchIndex.h"
 #include "support/BoardText.h"
 #include "support/PrivateBus.h"
+#include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 #include "system/SessionBusAdaptors.h"
 #include "system/SpotlightIndex.h"
@@ -20,7 +21,6 @@
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -81,12 +81,10 @@ struct BusFixture : WorkspaceFixture {
 };
 
 #define START_BUS(f)                                                                               \
+    VELMORA_REQUIRE_PROGRAMS("dbus-daemon");                                                       \
     BusFixture f;                                                                                  \
-    if (QString whyNot; !f.start(&whyNot)) {                                                       \
-        if (!qEnvironmentVariableIsEmpty("CI"))                                                    \
-            FAIL() << "private session bus unavailable in CI: " << whyNot.toStdString();           \
-        GTEST_SKIP() << "private session bus unavailable: " << whyNot.toStdString();               \
-    }
+    if (QString whyNot; !f.start(&whyNot))                                                         \
+    FAIL() << "the private session bus did not start: " << whyNot.toStdString()
 
 bool isReply(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -295,11 +293,7 @@ TEST(SessionBusTest, TheCommandLineSwitchesTheFocusFilter) {
         script.setProcessChannelMode(QProcess::MergedChannels);
         script.start(CommandLineTool::cliPath(), QStringList{"focus-filter"} + arguments);
         // The app answers on this thread: keep its event loop running.
-        const QDeadlineTimer deadline(30000);
-        while (script.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            script.waitForFinished(5);
-        }
+        test::waitUntil([&] { return script.state() == QProcess::NotRunning; });
         return std::pair{script.exitCode(), QString::fromUtf8(script.readAll())};
     };
 

@@ -293,8 +293,10 @@ TEST(SnapshotsTest, ModeRunsOnTheFixtureRoot) {
     ASSERT_TRUE(FixtureRoot::writeHome(user.path("home")));
     const QString out = user.path("shots");
     qputenv("VELMORA_SNAPSHOT_SETTLE_SCALE", "0");
+    qputenv("VELMORA_SNAPSHOT_FAST_PNG", "1");
     VelmoraProcess run(user, {"--snapshot", out});
     qunsetenv("VELMORA_SNAPSHOT_SETTLE_SCALE");
+    qunsetenv("VELMORA_SNAPSHOT_FAST_PNG");
     ASSERT_TRUE(run.waitForExit(120000)) << run.output().constData();
     EXPECT_EQ(run.exitCode(), 0) << run.output().constData();
     EXPECT_TRUE(run.output().contains("SNAPSHOTS ")) << run.output().constData();

@@ -8,8 +8,8 @@
 #include "support/FakeFileFinder.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedServer.h"
+#include "support/Wait.h"
 
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
     /// Runs one check to its end.
     void check(bool userAsked) {
         updater.check(userAsked);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.checking(); }, 10000));
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return !updater.checking(); }));
     }
     QStringList alerts() const {
         QStringList messages;
@@ -213,7 +213,7 @@ TEST_F(UpdaterTest, OneCheckAtATime) {
     updater.check(true);
     ASSERT_TRUE(server.waitFor("/downloads/manifest.json"));
     ScriptedServer::answer(*held, 200, manifest("2.1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.checking(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !updater.checking(); }));
     EXPECT_EQ(alerts(), QStringList{"velmora 2.1 is available"});
     EXPECT_EQ(server.count("/downloads/manifest.json"), 1);
 
@@ -262,10 +262,10 @@ TEST_F(UpdaterTest, ScheduledChecksFollowTheSetting) {
     updater.scheduleChecks();
     EXPECT_TRUE(updater.timer().isActive());
     EXPECT_EQ(updater.timer().interval(), 86400 * 1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.checking(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !updater.checking(); }));
     EXPECT_EQ(server.count("/downloads/manifest.json"), 1);
     fireTimer(updater.timer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !updater.checking(); }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return !updater.checking(); }));
     EXPECT_EQ(server.count("/downloads/manifest.json"), 2);
     // The second automatic check stays silent about the version put off.
     EXPECT_EQ(f.dialogs->choices.size(), 1);

@@ -5,6 +5,7 @@
 #include "support/FakeDesktopApps.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,9 +50,7 @@ private:
 };
 
 void waitFor(QSignalSpy& spy) {
-    if (spy.isEmpty()) {
-        ASSERT_TRUE(spy.wait(20000));
-    }
+    ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
 }
 
 /// Lets every worker finish and their results arrive.

@@ -21,9 +21,9 @@
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
+#include "support/Wait.h"
 #include "ui/Brand.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -495,9 +495,7 @@ TEST(GridViewsTest, ArrivingIconsRepaintTheirCellsOnceAFrame) {
     blue.fill(Qt::blue);
     for (const char* id : {"a01", "a02", "a80"})
         IconCache::shared().store(blue, QString::fromLatin1(id));
-    QDeadlineTimer deadline(10000);
-    while (paints == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(waitUntil([&] { return paints > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(paints, 1);
     QImage shot(1440, 700, QImage::Format_ARGB32_Premultiplied);

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 #include "support/FakeIconSource.h"
+#include "support/Wait.h"
 
 #include <QImage>
 #include <QUrl>
@@ -46,7 +47,7 @@ TEST(FileIconTest, RowsPaintBeforeTheThemeAnswersAndTakeItsIconAfter) {
     EXPECT_FALSE(icons.holds(pdf, FileRow::kIcon, 1.0));
 
     source->release();
-    ASSERT_TRUE(icons.waitUntilIdle(5000));
+    ASSERT_TRUE(icons.waitUntilIdle(kWaitMs));
     EXPECT_TRUE(icons.holds(pdf, FileRow::kIcon, 1.0));
     EXPECT_GT(redPixels(row.grab().toImage()), 100) << "the row took the arrived icon";
 
@@ -60,7 +61,7 @@ TEST(FileIconTest, RowsPaintBeforeTheThemeAnswersAndTakeItsIconAfter) {
     // A kind the theme has no icon for keeps the stand-in symbol.
     const QString odd = QStringLiteral("/tmp/notes.zzqq");
     icons.icon(odd, FileRow::kIcon, 1.0);
-    ASSERT_TRUE(icons.waitUntilIdle(5000));
+    ASSERT_TRUE(icons.waitUntilIdle(kWaitMs));
     EXPECT_TRUE(icons.holds(odd, FileRow::kIcon, 1.0));
     EXPECT_EQ(redPixels(icons.icon(odd, FileRow::kIcon, 1.0).toImage()), 0);
     EXPECT_EQ(FileIcon::kindOf(QStringLiteral("/a/Makefile")), QStringLiteral("/Makefile"));

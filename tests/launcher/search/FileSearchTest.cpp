@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/local/LocalFileFinder.h"
 #include "support/FakeFileFinder.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,7 @@ TEST(FileSearchTest, EditsWithinTheDelaySearchOnceForTheLastText) {
         t.search.update(QString::fromLatin1(text));
     EXPECT_TRUE(t.finder->requests.isEmpty());
     // The real delay passes on the event loop; nothing else is searched.
-    QTRY_VERIFY_WITH_TIMEOUT(!t.search.pending(), 5000);
+    ASSERT_TRUE(waitUntil([&] { return !t.search.pending(); }));
     ASSERT_EQ(t.finder->requests.size(), 1);
     EXPECT_EQ(t.finder->requests[0].text, QStringLiteral("repor"));
 }
@@ -152,7 +153,7 @@ TEST(FileSearchTest, TheLocalFinderAnswersFromTheIndexItBuildsOnAWorker) {
     });
     EXPECT_FALSE(answered) << "answers never arrive inside find()";
     EXPECT_TRUE(finder.building());
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
     found.sort();
     EXPECT_EQ(found, (QStringList{home.filePath(QStringLiteral("budget.txt")),
                                   home.filePath(QStringLiteral("docs/budget 2026.ods"))}));
@@ -170,14 +171,14 @@ TEST(FileSearchTest, TheLocalFinderAnswersFromTheIndexItBuildsOnAWorker) {
     LocalFileFinder& recent = finder;
     const FileIndex* walked = recent.index().get();
     recent.prepare();
-    QTRY_VERIFY_WITH_TIMEOUT(!recent.building(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !recent.building(); }));
     ASSERT_NE(recent.index().get(), walked);
     QStringList first;
     recent.find(QStringLiteral("budget"), 1, [&](const QStringList& paths) { first = paths; });
-    QTRY_VERIFY_WITH_TIMEOUT(!first.isEmpty(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !first.isEmpty(); }));
     EXPECT_EQ(first, QStringList{ods});
     const FileIndex* before = recent.index().get();
     recent.prepare(); // young index, unchanged list: nothing is re-read
-    QTRY_VERIFY_WITH_TIMEOUT(!recent.building(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !recent.building(); }));
     EXPECT_EQ(recent.index().get(), before);
 }

@@ -13,6 +13,7 @@
 #include "support/FakeFileFinder.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -315,7 +316,7 @@ TEST(QuickLookTest, PicturesTextAndOtherFilesEachShowTheirWay) {
     EXPECT_FALSE(LauncherController::shared().isShown());
     PreviewWindow* window = QuickLook::shared().window();
     ASSERT_TRUE(window);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !window->loading(); }));
     EXPECT_EQ(window->kind(), Preview::Kind::picture);
     const QImage pictureShot = window->grab().toImage();
     pictureShot.save(QDir::temp().filePath(QStringLiteral("velmora-preview-picture.png")));
@@ -324,12 +325,12 @@ TEST(QuickLookTest, PicturesTextAndOtherFilesEachShowTheirWay) {
     EXPECT_NEAR(middle.green(), 120, 2);
 
     QuickLook::shared().show(QUrl::fromLocalFile(text));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !window->loading(); }));
     EXPECT_EQ(window->kind(), Preview::Kind::text);
     window->grab().save(QDir::temp().filePath(QStringLiteral("velmora-preview-text.png")));
 
     QuickLook::shared().show(QUrl::fromLocalFile(binary));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return !window->loading(); }));
     EXPECT_EQ(window->kind(), Preview::Kind::other);
     window->grab().save(QDir::temp().filePath(QStringLiteral("velmora-preview-other.png")));
     auto* open = window->findChild<QPushButton*>(QStringLiteral("openButton"));

@@ -7,6 +7,7 @@
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalRunningApps.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -91,13 +91,6 @@ std::vector<DesktopApps::Entry> sorted(std::vector<DesktopApps::Entry> entries) 
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
     return entries;
-}
-
-/// Runs queued calls until `done` holds, at most a few seconds.
-template <typename Done> bool processUntil(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 QByteArray environmentOf(qint64 pid) {
@@ -415,7 +408,7 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
 
     std::optional<std::optional<QString>> result;
     running.openApplication(path, true, [&](const auto& error) { result = error; });
-    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(heard, QStringList({QStringLiteral("sleeper")}));
     const QList<RunningApps::App> started = running.running();
@@ -438,7 +431,7 @@ TEST(GioDesktopAppsTest, StartsAnEntryAndFollowsItsProcess) {
     EXPECT_TRUE(GioDesktopApps().entries().empty());
     result.reset();
     running.openApplication(path, true, [&](const auto& error) { result = error; });
-    ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(running.running().size(), 1);
     EXPECT_EQ(heard.size(), 1);
@@ -477,7 +470,7 @@ TEST(GioDesktopAppsTest, StartedProgramsRunInTheHomeFolderWithoutVelmorasStreams
         if (c.openFile) {
             ASSERT_TRUE(GioFileOpener().open(QUrl::fromLocalFile(document), path));
             // The opener gives no process: find it by its command line.
-            ASSERT_TRUE(processUntil([&] {
+            ASSERT_TRUE(waitUntil([&] {
                 for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
                     const QByteArray command =
                         FileIO::read(QStringLiteral("/proc/%1/cmdline").arg(entry))
@@ -527,7 +520,7 @@ TEST(GioDesktopAppsTest, EntriesThatCannotStartSayWhy) {
         LocalRunningApps running;
         std::optional<std::optional<QString>> result;
         running.openApplication(c.path, true, [&](const auto& error) { result = error; });
-        ASSERT_TRUE(processUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
         EXPECT_EQ(*result, c.error);
         EXPECT_TRUE(running.running().isEmpty());
     }
@@ -573,7 +566,7 @@ TEST(GioDesktopAppsTest, LinkLoopsInAnApplicationsFolderTrapNothing) {
         {QStringLiteral("--gtest_filter=GioDesktopAppsTest.") +
          QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())});
     ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(90000);
+    const bool finished = child.waitForFinished(kWaitMs);
     if (!finished) {
         child.kill();
         child.waitForFinished();

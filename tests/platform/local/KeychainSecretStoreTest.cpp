@@ -2,12 +2,12 @@
 
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct Read {
 Read read(SecretStore& store, const QString& service) {
     std::optional<Read> answer;
     store.read(service, [&](Result r, const QByteArray& s) { answer = Read{r, s}; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+    if (!velmora::test::waitUntil([&] { return answer.has_value(); }))
         return {Result::failed, "no answer"};
     return *answer;
 }
@@ -40,7 +40,7 @@ Read read(SecretStore& store, const QString& service) {
 template <typename Call> Result done(Call call) {
     std::optional<Result> answer;
     call([&](Result r) { answer = r; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+    if (!velmora::test::waitUntil([&] { return answer.has_value(); }))
         return Result::failed;
     return *answer;
 }
@@ -83,18 +83,15 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
     QProcess keyring;
     keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
                            QStringLiteral("--unlock")});
-    ASSERT_TRUE(keyring.waitForStarted(10000));
+    ASSERT_TRUE(keyring.waitForStarted(test::kWaitMs));
     keyring.write("test-password");
     keyring.closeWriteChannel();
     // A connection of the test's own: the process's session-bus connection
     // may have been made before the private bus existed.
     QDBusConnection watch = QDBusConnection::connectToBus(bus->address(), QStringLiteral("watch"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return watch.interface()->isServiceRegistered(
-                QStringLiteral("org.freedesktop.secrets"));
-        },
-        20000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] {
+        return watch.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+    }));
 
     EXPECT_EQ(read(store, service).result, Result::missing);
     EXPECT_EQ(done([&](auto d) { store.write(service, "first", d); }), Result::ok);
@@ -109,7 +106,7 @@ TEST(KeychainSecretStoreTest, SaysSoWithoutAStoreAndKeepsSecretsInTheSecretServi
 
     QDBusConnection::disconnectFromBus(QStringLiteral("watch"));
     keyring.terminate();
-    keyring.waitForFinished(5000);
+    keyring.waitForFinished(test::kWaitMs);
 }
 
 } // namespace

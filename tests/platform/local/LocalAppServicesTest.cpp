@@ -8,6 +8,7 @@
 
 #include "support/FixtureBundles.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,7 +150,7 @@ TEST(LocalFolderWatcherTest, WatchesExistingFoldersAndHearsNewEntries) {
     ASSERT_NE(watch, nullptr);
     QDir().mkpath(home.file(QStringLiteral("New.app")));
     // The change arrives as an event of the system, not after a set time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }));
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }));
 }
 
 TEST(LocalDialogsTest, NothingModalWithoutADisplay) {

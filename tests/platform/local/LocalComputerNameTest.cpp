@@ -2,11 +2,11 @@
 
 #include "support/FakeHostnamed.h"
 #include "support/PrivateBus.h"
+#include "support/Wait.h"
 
 #include <QDBusConnection>
 #include <QFuture>
 #include <QSysInfo>
-#include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 /// The name as a worker reads it (the call waits for the bus).
 QString nameOn(const QString& bus) {
     QFuture<QString> name = QtConcurrent::run([bus] { return LocalComputerName(bus).name(); });
-    if (!QTest::qWaitFor([&] { return name.isFinished(); }, 20000))
+    if (!velmora::test::waitUntil([&] { return name.isFinished(); }))
         return QStringLiteral("(no answer)");
     return name.result();
 }

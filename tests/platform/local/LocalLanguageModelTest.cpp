@@ -3,10 +3,10 @@
 #include "core/base/Clock.h"
 #include "platform/local/LocalHttp.h"
 #include "support/ModelServer.h"
+#include "support/Wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct Fixture {
 A waitForCheck(LocalLanguageModel& model, const LanguageModel::Endpoint& endpoint) {
     std::optional<A> got;
     model.checkAvailability(endpoint, [&](A a) { got = a; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_TRUE(velmora::test::waitUntil([&] { return got.has_value(); }));
     return got.value_or(A::checking);
 }
 
@@ -70,7 +70,7 @@ LanguageModel::Answer respond(LocalLanguageModel& model, const LanguageModel::En
                               const LanguageModel::Session& s = session()) {
     std::optional<LanguageModel::Answer> got;
     model.respond(endpoint, s, [&](const LanguageModel::Answer& a) { got = a; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_TRUE(velmora::test::waitUntil([&] { return got.has_value(); }));
     return got.value_or(LanguageModel::Answer{std::nullopt, QStringLiteral("no answer")});
 }
 
@@ -96,7 +96,7 @@ TEST(LocalLanguageModelTest, OnlyThisComputerIsLocal) {
     const LanguageModel::Answer answer = [&] {
         std::optional<LanguageModel::Answer> got;
         model.respond(remote, session(), [&](const LanguageModel::Answer& a) { got = a; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+        EXPECT_TRUE(velmora::test::waitUntil([&] { return got.has_value(); }));
         return *got;
     }();
     EXPECT_FALSE(answer.content);
@@ -144,7 +144,7 @@ TEST(LocalLanguageModelTest, AvailabilityIsKeptForAFewSecondsAndChangesAreTold) 
     model.observeAvailability([&] { ++told; });
 
     EXPECT_EQ(model.availability(f.endpoint()), A::checking); // the first look starts
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told == 1; }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return told == 1; }));
     EXPECT_EQ(model.availability(f.endpoint()), A::noModel);
     f.clock->advance(4.0);
     EXPECT_EQ(model.availability(f.endpoint()), A::noModel);
@@ -153,7 +153,7 @@ TEST(LocalLanguageModelTest, AvailabilityIsKeptForAFewSecondsAndChangesAreTold) 
 
     f.clock->advance(2.0);
     EXPECT_EQ(model.availability(f.endpoint()), A::noModel); // stale: answered, and looked again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told == 2; }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return told == 2; }));
     EXPECT_EQ(model.availability(f.endpoint()), A::available);
     EXPECT_EQ(f.server.requests.size(), 2);
 }
@@ -260,8 +260,8 @@ TEST(LocalLanguageModelTest, ACancelledSessionIsNeverAnswered) {
     bool answered = false;
     const int token = model.respond(f.endpoint(), session(),
                                     [&](const LanguageModel::Answer&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.server.requestsTo("/chat/completions").size() == 1; }, 10000));
+    ASSERT_TRUE(velmora::test::waitUntil(
+        [&] { return f.server.requestsTo("/chat/completions").size() == 1; }));
     model.cancel(token);
     // Later answers for it (here: none ever come) would be dropped too.
     QCoreApplication::processEvents();

@@ -16,9 +16,7 @@
 namespace velmora {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done) {
-    return test::X11Fixture::waitFor(done);
-}
+using test::waitUntil;
 
 /// A second client of the display that moves the pointer as a device would.
 class Mover {

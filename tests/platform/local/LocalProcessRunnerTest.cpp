@@ -2,6 +2,7 @@
 // prints without end and one that does not exist.
 
 #include "platform/local/LocalProcessRunner.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,7 +21,7 @@ ProcessRunner::Result runToEnd(const ProcessRunner::Request& request) {
     std::optional<ProcessRunner::Result> result;
     runner.run(request, [&](const ProcessRunner::Result& r) { result = r; });
     EXPECT_FALSE(result.has_value()) << "reported before returning";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     return result.value_or(ProcessRunner::Result{});
 }
 
@@ -113,7 +114,7 @@ TEST(LocalProcessRunnerTest, StartsADetachedProgramWithItsArgumentsAsTheyAre) {
         {QStringLiteral("-c"),
          QStringLiteral("printf '%s' \"$1\" > \"$2.part\"; mv \"$2.part\" \"$2\""),
          QStringLiteral("sh"), odd, out}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(out); }));
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), odd);

@@ -5,8 +5,7 @@
 
 #include "support/FakePackageKit.h"
 #include "support/PrivateBus.h"
-
-#include <QTest>
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ Updates checkOn(PackageKitUpdates& service, bool* answered) {
         result = updates;
         done = true;
     });
-    *answered = QTest::qWaitFor([&] { return done; }, 20000);
+    *answered = test::waitUntil([&] { return done; });
     return result;
 }
 

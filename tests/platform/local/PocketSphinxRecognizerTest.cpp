@@ -3,9 +3,9 @@
 #include "core/search/AppKeywords.h"
 #include "core/summon/VoiceCommand.h"
 #include "platform/local/WavAudioInput.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <atomic>
 
@@ -35,15 +35,6 @@ VoiceGrammar::Vocabulary desktopVocabulary() {
     for (const QStringList& words : AppKeywords::categoryWords())
         vocabulary.searchWords += words;
     return vocabulary;
-}
-
-/// Runs the event loop until `done` holds or `ms` have passed.
-bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class PocketSphinxRecognizerTest : public ::testing::Test {
@@ -135,13 +126,13 @@ TEST_F(PocketSphinxRecognizerTest, ASessionRecordsTheMicrophoneUntilFinished) {
             EXPECT_FALSE(error);
             session = std::move(s);
         });
-    ASSERT_TRUE(waitUntil([&] { return made; }));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return made; }));
     ASSERT_TRUE(session);
     // The key goes up once everything has been said.
-    ASSERT_TRUE(waitUntil([&] { return spoken->ended.load(); }));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return spoken->ended.load(); }));
     std::optional<QString> text;
     session->finish([&](const QString& t) { text = t; });
-    ASSERT_TRUE(waitUntil([&] { return text.has_value(); }));
+    ASSERT_TRUE(velmora::test::waitUntil([&] { return text.has_value(); }));
     EXPECT_EQ(VoiceCommand::parse(*text), VoiceCommand::open(QStringLiteral("firefox")))
         << text->toStdString();
 }
@@ -189,7 +180,7 @@ TEST_F(PocketSphinxRecognizerTest, SessionsThatCannotStartSaySo) {
                                    const std::optional<QString>& error) {
                                    answer = std::make_pair(session != nullptr, error);
                                });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(velmora::test::waitUntil([&] { return answer.has_value(); }));
         return answer.value_or(std::make_pair(false, std::optional<QString>()));
     };
     // The newer analyzer does not exist here: no session, no error.

@@ -2,6 +2,7 @@
 // still is the one that was listed.
 
 #include "platform/local/Processes.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,7 +28,7 @@ TEST(ProcessesTest, ReadsStartTimeAndProgramOfLiveProcessesOnly) {
 TEST(ProcessesTest, SignalsOnlyTheProcessThatStartedWhenListed) {
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForStarted(test::kWaitMs));
     const qint64 pid = child.processId();
     const quint64 start = Processes::startTime(pid);
     ASSERT_GT(start, 0u);
@@ -38,7 +39,7 @@ TEST(ProcessesTest, SignalsOnlyTheProcessThatStartedWhenListed) {
     EXPECT_EQ(child.state(), QProcess::Running);
 
     EXPECT_TRUE(Processes::signal(pid, start, SIGKILL));
-    EXPECT_TRUE(child.waitForFinished(5000));
+    EXPECT_TRUE(child.waitForFinished(test::kWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     // Gone: nothing to signal any more.
     EXPECT_FALSE(Processes::signal(pid, start, SIGKILL));

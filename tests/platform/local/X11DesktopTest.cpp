@@ -186,7 +186,7 @@ TEST(X11DesktopTest, HideShowActivateQuitAndForceQuitAnApp) {
     apps.forceTerminate(stale);
     EXPECT_FALSE(x->waitForExit(pid, 200));
     apps.forceTerminate(app());
-    EXPECT_TRUE(x->waitForExit(pid, 5000));
+    EXPECT_TRUE(x->waitForExit(pid));
 }
 
 TEST(X11DesktopTest, WindowsOfAProcessWithFramesTitlesMovesAndRaising) {
@@ -315,7 +315,9 @@ TEST(X11DesktopTest, VanishedWindowsAndAVanishedManagerAreAnswersNotCrashes) {
 TEST(X11DesktopTest, ScreensOfAnX11DisplayAreNamedByConnectorWithoutEdid) {
     VELMORA_START_X11(x);
     // Xvfb's one output reports no monitor maker or model.
-    EXPECT_EQ(x->screenNames(), QStringList{QStringLiteral("screen")});
+    QString failure;
+    EXPECT_EQ(x->screenNames(&failure), QStringList{QStringLiteral("screen")})
+        << failure.toStdString();
 }
 
 TEST(X11DesktopTest, IdleTimeComesFromTheScreenSaverExtensionAndIsUnknownWithoutADisplay) {
