@@ -211,15 +211,13 @@ TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWher
         opening.show();
         auto* button = opening.findChild<QPushButton*>(QStringLiteral("voiceSettings"));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
-                    if (label->text() ==
-                        QStringLiteral("Microphone or speech recognition not ready yet"))
-                        return true;
-                return false;
-            },
-            10000));
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
+                if (label->text() ==
+                    QStringLiteral("Microphone or speech recognition not ready yet"))
+                    return true;
+            return false;
+        }));
         EXPECT_EQ(button->isVisible(), installed);
         if (installed) {
             button->click();

@@ -3,6 +3,7 @@
 #include "platform/local/LocalDockBadges.h"
 
 #include "support/PrivateBus.h"
+#include "support/Wait.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -49,7 +50,7 @@ TEST(LocalDockBadgesTest, CountsFollowTheLastUpdateWhileTheirSenderStays) {
     QDBusConnection chat = bus->connect(QStringLiteral("chat-app"));
     const QString mailUri = QStringLiteral("application://mail.desktop");
     const auto badgeIs = [&](const QString& id, const std::optional<QString>& expected) {
-        return QTest::qWaitFor([&] { return badges.badge(id) == expected; }, 20000);
+        return test::waitUntil([&] { return badges.badge(id) == expected; });
     };
 
     update(mail, mailUri, {{"count", qlonglong(3)}, {"count-visible", true}});
