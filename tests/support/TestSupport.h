@@ -28,6 +28,26 @@ inline QString realDataFile(const QString& relative) {
                          << ::velmora::test::realDataDir().toStdString();                          \
     } while (0)
 
+/// Sets an environment variable for the lifetime of the object.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvScope() {
+        if (old_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, old_);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
 /// Points HOME, the system root, the support folders and the system data
 /// folders ("<tmp>/share", where desktop entries are looked for) at a fresh
 /// temporary folder for the lifetime of the object, and restores them
