@@ -6,6 +6,7 @@
 #include "app/SelfTestRun.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Translations.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
@@ -277,6 +278,7 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 } // namespace
 
 int runEntry(int argc, char** argv) {
+    Translations::installForUser();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -390,7 +392,10 @@ int runEntry(int argc, char** argv) {
                    "served\n",
                    stderr);
     }
-    if (mode.show)
+    // A first start ends by opening the welcome tour (once the apps are
+    // scanned), which opens the launcher when it is finished: shown now, the
+    // launcher would cover the tour and keep the keyboard from it.
+    if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
         AppModel::shared().showLauncher();
     openLinks(request.links);
     started = true;
