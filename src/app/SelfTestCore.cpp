@@ -1,6 +1,7 @@
 #include "app/AppConfig.h"
 #include "app/AppModel.h"
 #include "app/LumenperchBridge.h"
+#include "app/SelfTestApps.h"
 #include "app/SelfTestRun.h"
 #include "core/base/Clock.h"
 #include "core/base/StoreError.h"
@@ -42,9 +43,6 @@
 namespace velmora::SelfTestGroups {
 namespace {
 
-// The browser of the fixture system and of the design; the checks that
-// need a browser look for it.
-const QString kBrowser = QStringLiteral("com.apple.Safari");
 const QString kOther = QStringLiteral("x.y");
 
 struct Reply {
@@ -89,12 +87,12 @@ QStringList installedIDs(const std::vector<InstalledApp>& apps) {
     return ids;
 }
 
-Workspace selftestWorkspace() {
+Workspace selftestWorkspace(const QString& browser) {
     Workspace w;
     w.id = QUuid::createUuid();
     w.name = QStringLiteral("Selftest");
     w.symbol = QStringLiteral("square.grid.2x2");
-    w.items = {Workspace::Item::app(kBrowser)};
+    w.items = {Workspace::Item::app(browser)};
     w.others = Workspace::Others::hide;
     w.focusGrid = false;
     return w;
@@ -191,12 +189,14 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
     scanTime.start();
     model.scanApps();
     const qint64 ms = scanTime.elapsed();
-    const bool browser = model.apps().contains(kBrowser);
-    run.check(QStringLiteral("discovery"), model.apps().size() > 20 && browser,
-              QStringLiteral("%1 apps in %2 ms, Safari found: %3")
+    // This desktop's web browser; the fixture root's Safari where there is none.
+    const SelfTestApps::Browser browser = SelfTestApps::browser(model.apps());
+    const bool found = model.apps().contains(browser.bundleID);
+    run.check(QStringLiteral("discovery"), model.apps().size() > 20 && found,
+              QStringLiteral("%1 apps in %2 ms, %3 found: %4")
                   .arg(model.apps().size())
                   .arg(ms)
-                  .arg(yesNo(browser)));
+                  .arg(browser.name, yesNo(found)));
     const std::vector<InstalledApp> apps = allApps(model);
     const QStringList ids = installedIDs(apps);
     const QSet<QString> idSet(ids.cbegin(), ids.cend());
@@ -214,12 +214,14 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
     (void)board.reconcile(ids);
     run.check(QStringLiteral("reconcile"), board.allApps().size() == model.apps().size());
 
-    // 4. Fuzzy search with a typo.
-    const std::vector<InstalledApp> found = FuzzySearch::rank(
-        apps, QStringLiteral("safri"), [](const InstalledApp& app) { return app.name; });
-    run.check(QStringLiteral("fuzzy search"), !found.empty() && found.front().bundleID == kBrowser,
-              QStringLiteral("safri → ") +
-                  (found.empty() ? QStringLiteral("nothing") : found.front().name));
+    // 4. Fuzzy search with a typo of the browser's name.
+    const QString typo = SelfTestApps::typo(browser.name);
+    const std::vector<InstalledApp> ranked =
+        FuzzySearch::rank(apps, typo, [](const InstalledApp& app) { return app.name; });
+    run.check(QStringLiteral("fuzzy search"),
+              !ranked.empty() && ranked.front().bundleID == browser.bundleID,
+              typo + QStringLiteral(" → ") +
+                  (ranked.empty() ? QStringLiteral("nothing") : ranked.front().name));
 
     // 5. The layout store with its history, in a folder of its own.
     layoutStore(run, board);
@@ -243,10 +245,10 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
               QStringLiteral("%1 registered: %2").arg(toggle.display(), yesNo(registered)));
 
     // 8. Which running apps a workspace sets aside.
-    const Workspace workspace = selftestWorkspace();
+    const Workspace workspace = selftestWorkspace(browser.bundleID);
     run.check(QStringLiteral("workspace rules"),
-              workspace.appsToSetAside({kBrowser, Workspace::kFinderBundleID, kOther}, {}) ==
-                  QStringList{kOther});
+              workspace.appsToSetAside({browser.bundleID, Workspace::kFinderBundleID, kOther},
+                                       {}) == QStringList{kOther});
 
     // 9. A workspace link.
     run.check(QStringLiteral("url route"),
@@ -287,9 +289,9 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
         session.ends
             ? std::max<double>(0, double(Clock::current().now().msecsTo(*session.ends)) / 1000)
             : 0;
-    run.check(QStringLiteral("focus session plan"), session.launched == QStringList{kBrowser} &&
-                                                        session.hidden == QStringList{kOther} &&
-                                                        session.ends.has_value() && left > 1490);
+    run.check(QStringLiteral("focus session plan"),
+              session.launched == QStringList{browser.bundleID} &&
+                  session.hidden == QStringList{kOther} && session.ends.has_value() && left > 1490);
 
     // 14. Search by purpose.
     model.buildKeywords();
@@ -297,7 +299,7 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
     QStringList names;
     for (const QString& id : purpose.mid(0, 4))
         names << QLatin1Char('"') + model.name(id) + QLatin1Char('"');
-    run.check(QStringLiteral("search by purpose"), purpose.contains(kBrowser),
+    run.check(QStringLiteral("search by purpose"), purpose.contains(browser.bundleID),
               QStringLiteral("web browser → [") + names.join(QStringLiteral(", ")) +
                   QLatin1Char(']'));
 

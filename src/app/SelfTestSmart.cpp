@@ -1,6 +1,7 @@
 #include "app/SelfTestSmart.h"
 
 #include "app/AppModel.h"
+#include "app/SelfTestApps.h"
 #include "app/SelfTestRun.h"
 #include "core/ask/AskFallback.h"
 #include "core/ask/AskQuery.h"
@@ -85,7 +86,6 @@ namespace {
 using SelfTestSmart::Verdict;
 
 const QString kClientCall = QStringLiteral("set me up for a client call");
-const QString kSafari = QStringLiteral("com.apple.Safari");
 const QString kTerminal = QStringLiteral("com.apple.Terminal");
 
 /// How long a fresh look at the language model may take before its status
@@ -172,7 +172,7 @@ void ask(SelfTestRun& run) {
     AskPlan p;
     p.name = QStringLiteral("T");
     p.symbol = QStringLiteral("sparkles");
-    p.apps = {kSafari, QStringLiteral("com.apple.Notes")};
+    p.apps = {SelfTestApps::browser(model.apps()).bundleID, QStringLiteral("com.apple.Notes")};
     p.arrangement = AskPlan::Arrangement::split;
     const Workspace tiled = p.workspace(Workspace::Rect{0, 25, 1512, 920}, std::nullopt);
     run.check(QStringLiteral("ask: plan \u2192 workspace with layout"),
@@ -335,6 +335,7 @@ QStringList tileApps(const std::vector<Tile>& tiles) {
 }
 
 void intents(SelfTestRun& run) {
+    const QString browser = SelfTestApps::browser(AppModel::shared().apps()).bundleID;
     const Workspace code =
         workspace(QStringLiteral("Code"), QStringLiteral("square.grid.2x2"), {kTerminal});
     Folder tools;
@@ -346,7 +347,7 @@ void intents(SelfTestRun& run) {
     onlyCode.only = WorkspaceEntity::of(code);
     const GridFilter codeFilter = onlyCode.filter();
     const std::vector<Tile> shown =
-        codeFilter.tiles({Tile::app(kSafari), Tile::folder(tools), Tile::app(kTerminal)}, {code});
+        codeFilter.tiles({Tile::app(browser), Tile::folder(tools), Tile::app(kTerminal)}, {code});
     run.check(QStringLiteral("focus filter: only one workspace's apps"),
               tileApps(shown) == QStringList{kTerminal, kTerminal} &&
                   codeFilter.offeredWorkspaces({code}) == QList<Workspace>{code});
@@ -354,7 +355,7 @@ void intents(SelfTestRun& run) {
     VelmoraFocusFilter chosen;
     chosen.folders = QList<FolderEntity>{FolderEntity::of(tools)};
     run.check(QStringLiteral("focus filter: chosen folders"),
-              chosen.filter().tiles({Tile::app(kSafari), Tile::folder(tools)}, {}).size() == 1);
+              chosen.filter().tiles({Tile::app(browser), Tile::folder(tools)}, {}).size() == 1);
 
     const SearchableItem item =
         WorkspaceEntity::of(workspace(QStringLiteral("Writing"), QStringLiteral("pencil"), {}))

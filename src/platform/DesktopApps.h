@@ -88,6 +88,18 @@ public:
     /// Starts the entry at `path` with this process's environment. Main
     /// thread only.
     virtual Launch launch(const QString& path) = 0;
+
+    /// The identifiers of the entries this desktop names as the default
+    /// handlers of links with `scheme` (the "Default Applications" of its
+    /// mimeapps.list files for "x-scheme-handler/<scheme>"), the most
+    /// preferred first, without repeats. Whether each is installed is not
+    /// checked: the first one installed is the default. Safe on any thread.
+    virtual QStringList defaultHandlers(const QString& scheme) const = 0;
+
+    /// Whether the entry at `path` lists `category` (a freedesktop
+    /// category such as "WebBrowser", compared exactly) in its Categories;
+    /// false when it cannot be read. Safe on any thread.
+    virtual bool hasCategory(const QString& path, const QString& category) const = 0;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "system/SelfTestWalk.h"
 
 #include "app/AppModel.h"
+#include "app/SelfTestApps.h"
 #include "app/SelfTestRun.h"
 #include "app/SettingsTab.h"
 #include "core/base/FileIO.h"
@@ -145,11 +146,11 @@ void walk(SelfTestRun& run, const Wait& wait) {
     run.check(QStringLiteral("launcher shows"), launcher.isShown());
     snap(launcherWindow(), QStringLiteral("01-launcher"), folder);
 
-    // 3. A name search.
-    state.setQuery(QStringLiteral("saf"));
+    // 3. A name search: the first three letters of the browser's name.
+    const SelfTestApps::Browser browser = SelfTestApps::browser(model.apps());
+    state.setQuery(browser.name.left(3).toLower());
     wait(400);
-    run.check(QStringLiteral("launcher search"),
-              firstIs(state.currentItems(), QStringLiteral("com.apple.Safari")));
+    run.check(QStringLiteral("launcher search"), firstIs(state.currentItems(), browser.bundleID));
     snap(launcherWindow(), QStringLiteral("02-search"), folder);
 
     // 4. A purpose, a calculation, emoji and files, as typed.

@@ -2,6 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/history/LaunchLog.h"
+#include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
 #include "support/FixtureRoot.h"
@@ -141,6 +142,37 @@ TEST(SelfTestCoreTest, FixtureRootGivesEveryLineInOrder) {
                      }));
     EXPECT_EQ(f.failures, 0);
     EXPECT_EQ(FileIO::read(f.support(QStringLiteral("launches.json"))), logBytes);
+}
+
+// On a desktop whose default web browser is an entry, the rows that need a
+// browser name that one, even beside the fixture root's Safari: its name in
+// "discovery", its typo in "fuzzy search", its ID among the purpose's apps.
+TEST(SelfTestCoreTest, TheDesktopsDefaultBrowserIsTheBrowserOfTheChecks) {
+    CoreFixture f;
+    PlatformScope<DesktopApps> desktop(std::make_shared<GioDesktopApps>());
+    EnvScope configDirs("XDG_CONFIG_DIRS", f.home.file(QStringLiteral("etc")).toUtf8());
+    ASSERT_TRUE(FixtureRoot::writeSystem(f.home.systemRoot()));
+    const QString applications = f.home.file(QStringLiteral("share/applications"));
+    QDir().mkpath(applications);
+    ASSERT_TRUE(FileIO::writeAtomically(
+        applications + QStringLiteral("/firefox.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Firefox\nExec=true\n"
+        "Categories=Network;WebBrowser;\nMimeType=text/html;x-scheme-handler/https;\n"));
+    QDir().mkpath(f.home.file(QStringLiteral(".config")));
+    ASSERT_TRUE(FileIO::writeAtomically(f.home.file(QStringLiteral(".config/mimeapps.list")),
+                                        "[Default Applications]\n"
+                                        "x-scheme-handler/https=firefox.desktop\n"));
+    f.makeModel();
+
+    const QStringList lines = f.runCore(f.baseProbes());
+
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[0], QStringLiteral("[PASS] discovery: %1 apps in <ms> ms, Firefox found: true")
+                            .arg(FixtureRoot::appCount() + 1));
+    EXPECT_EQ(lines[3], QStringLiteral("[PASS] fuzzy search: firfox → Firefox"));
+    EXPECT_EQ(lines[13],
+              QStringLiteral("[PASS] search by purpose: web browser → [\"Firefox\", \"Safari\"]"));
+    EXPECT_EQ(f.failures, 0);
 }
 
 /// Four apps whose category board is already in bundle-ID order: two loose

@@ -3,6 +3,7 @@
 #include "platform/DesktopApps.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace velmora::test {
 
@@ -18,6 +19,10 @@ public:
     QStringList launched;
     /// The failure every start reports; none for success.
     std::optional<Failure> failure;
+    /// The default handlers by link scheme.
+    QHash<QString, QStringList> defaults;
+    /// The freedesktop categories by entry path.
+    QHash<QString, QStringList> categories;
 
     std::vector<Entry> entries() const override { return listed; }
     std::optional<QString> category(const QString& path) const override {
@@ -28,6 +33,12 @@ public:
     }
     QStringList watchFolders() const override { return folders; }
     QStringList entryRoots() const override { return roots; }
+    QStringList defaultHandlers(const QString& scheme) const override {
+        return defaults.value(scheme);
+    }
+    bool hasCategory(const QString& path, const QString& category) const override {
+        return categories.value(path).contains(category);
+    }
     Launch launch(const QString& path) override {
         launched.append(path);
         Launch result;

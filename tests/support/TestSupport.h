@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <optional>
 
 namespace velmora::test {
 
@@ -63,6 +64,34 @@ inline QString realDataFile(const QString& relative) {
 /// flush to disk of the app's own atomic saves, which costs seconds for large
 /// files on a busy machine and proves nothing about the code under test.
 bool writeFile(const QString& path, const QByteArray& data);
+
+/// Sets an environment variable for the lifetime of the object.
+class EnvScope {
+public:
+    EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    /// Sets the variable to the text, or unsets it for none.
+    EnvScope(const char* name, const std::optional<QString>& value)
+        : name_(name), old_(qgetenv(name)) {
+        if (value)
+            qputenv(name, value->toUtf8());
+        else
+            qunsetenv(name);
+    }
+    ~EnvScope() {
+        if (old_.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, old_);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
 
 /// Points HOME, the system root, the support folders and the system data
 /// folders ("<tmp>/share", where desktop entries are looked for) at a fresh

@@ -47,28 +47,6 @@ private:
     QStringList paths_;
 };
 
-/// Sets or unsets an environment variable for the length of a scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const std::optional<QString>& value)
-        : name_(name), old_(qgetenv(name)) {
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~EnvScope() {
-        if (old_.isNull())
-            qunsetenv(name_);
-        else
-            qputenv(name_, old_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
-
 /// The app model on a fixture of a few apps, the real launcher drawing the
 /// grid, the app's real windows and a file finder that knows two documents.
 /// The walk's fixed waits become waits for the launcher's fade and the file

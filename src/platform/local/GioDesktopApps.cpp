@@ -680,6 +680,37 @@ QStringList associationFiles() {
     return files;
 }
 
+/// The mimeapps.list file at `file`; null when it cannot be read or parsed.
+KeyFile loadAssociations(const QString& file) {
+    KeyFile keys(nullptr, &g_key_file_unref);
+    const std::optional<QByteArray> data = FileIO::read(file, kMaxEntryBytes);
+    if (!data)
+        return keys;
+    keys.reset(g_key_file_new());
+    if (!g_key_file_load_from_data(keys.get(), data->constData(), gsize(data->size()),
+                                   G_KEY_FILE_NONE, nullptr))
+        keys.reset();
+    return keys;
+}
+
+/// Calls `each(scheme, id)` with every desktop file ID that `group` of
+/// `keys` lists for a "x-scheme-handler/<scheme>" type, in the order listed.
+template <typename Each> void eachAssociated(GKeyFile* keys, const char* group, Each each) {
+    gsize count = 0;
+    char** types = g_key_file_get_keys(keys, group, &count, nullptr);
+    for (gsize t = 0; types && t < count; ++t) {
+        const QString scheme = schemeOf(utf8(types[t]));
+        if (scheme.isEmpty())
+            continue;
+        gsize listed = 0;
+        char** ids = g_key_file_get_string_list(keys, group, types[t], &listed, nullptr);
+        for (gsize n = 0; ids && n < listed; ++n)
+            each(scheme, utf8(ids[n]).trimmed());
+        g_strfreev(ids);
+    }
+    g_strfreev(types);
+}
+
 } // namespace
 
 void GioDesktopApps::applyAssociations(std::vector<Entry>& entries) {
@@ -691,38 +722,22 @@ void GioDesktopApps::applyAssociations(std::vector<Entry>& entries) {
     for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
         byFile.insert(entries[size_t(i)].identifier + kSuffix, i);
     for (const QString& file : associationFiles()) {
-        const std::optional<QByteArray> data = FileIO::read(file, kMaxEntryBytes);
-        if (!data)
-            continue;
-        KeyFile keys(g_key_file_new(), &g_key_file_unref);
-        if (!g_key_file_load_from_data(keys.get(), data->constData(), gsize(data->size()),
-                                       G_KEY_FILE_NONE, nullptr))
+        const KeyFile keys = loadAssociations(file);
+        if (!keys)
             continue;
         for (const char* group :
              {"Added Associations", "Default Applications", "Removed Associations"}) {
             const bool removes = std::strcmp(group, "Removed Associations") == 0;
-            gsize count = 0;
-            char** types = g_key_file_get_keys(keys.get(), group, &count, nullptr);
-            for (gsize t = 0; types && t < count; ++t) {
-                const QString scheme = schemeOf(utf8(types[t]));
-                if (scheme.isEmpty())
-                    continue;
-                gsize listed = 0;
-                char** ids =
-                    g_key_file_get_string_list(keys.get(), group, types[t], &listed, nullptr);
-                for (gsize n = 0; ids && n < listed; ++n) {
-                    const auto found = byFile.constFind(utf8(ids[n]).trimmed());
-                    if (found == byFile.constEnd())
-                        continue;
-                    QStringList& schemes = entries[size_t(*found)].schemes;
-                    if (removes)
-                        schemes.removeAll(scheme);
-                    else if (!schemes.contains(scheme))
-                        schemes.append(scheme);
-                }
-                g_strfreev(ids);
-            }
-            g_strfreev(types);
+            eachAssociated(keys.get(), group, [&](const QString& scheme, const QString& id) {
+                const auto found = byFile.constFind(id);
+                if (found == byFile.constEnd())
+                    return;
+                QStringList& schemes = entries[size_t(*found)].schemes;
+                if (removes)
+                    schemes.removeAll(scheme);
+                else if (!schemes.contains(scheme))
+                    schemes.append(scheme);
+            });
         }
     }
 }
@@ -830,6 +845,31 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
     memory_->languages = languages;
     memory_->readings.swap(after);
     return found;
+}
+
+QStringList GioDesktopApps::defaultHandlers(const QString& scheme) const {
+    // The file of highest priority first; within a file, the order listed.
+    const QString wanted = scheme.toLower();
+    QStringList handlers;
+    const QStringList files = associationFiles();
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        const KeyFile keys = loadAssociations(*file);
+        if (!keys)
+            continue;
+        eachAssociated(keys.get(), "Default Applications", [&](const QString& type, QString id) {
+            if (type != wanted || !id.endsWith(kSuffix))
+                return;
+            id.chop(kSuffix.size());
+            if (!id.isEmpty() && !handlers.contains(id))
+                handlers.append(id);
+        });
+    }
+    return handlers;
+}
+
+bool GioDesktopApps::hasCategory(const QString& path, const QString& category) const {
+    const KeyFile keys = loadKeys(path);
+    return keys && categoriesOf(keys.get()).contains(category);
 }
 
 std::optional<QString> GioDesktopApps::category(const QString& path) const {

@@ -49,6 +49,8 @@ public:
     QStringList watchFolders() const override;
     QStringList entryRoots() const override { return applicationFolders(); }
     Launch launch(const QString& path) override;
+    QStringList defaultHandlers(const QString& scheme) const override;
+    bool hasCategory(const QString& path, const QString& category) const override;
 
     /// The entry file at `path` ready to be started by GIO (the caller
     /// releases it with g_object_unref); null when it is not an application

@@ -38,26 +38,6 @@ inline void PrintTo(const DesktopApps::Entry& e, std::ostream* os) {
 
 namespace {
 
-/// Sets an environment variable for the lifetime of the object.
-class EnvScope {
-public:
-    EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvScope() {
-        if (old_.isNull())
-            qunsetenv(name_);
-        else
-            qputenv(name_, old_);
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
-
 /// A temporary home whose entries live in "<home>/.local/share/applications"
 /// and in the applications folders of two system data folders, "one" before
 /// "two".
