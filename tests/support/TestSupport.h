@@ -71,13 +71,9 @@ public:
     EnvScope(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
         qputenv(name, value);
     }
-    /// Sets the variable to the text, or unsets it for none.
-    EnvScope(const char* name, const std::optional<QString>& value)
-        : name_(name), old_(qgetenv(name)) {
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
+    /// Unsets the variable for the lifetime of the object.
+    EnvScope(const char* name, std::nullopt_t) : name_(name), old_(qgetenv(name)) {
+        qunsetenv(name);
     }
     ~EnvScope() {
         if (old_.isNull())

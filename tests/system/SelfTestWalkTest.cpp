@@ -150,7 +150,7 @@ TEST(SelfTestWalkTest, WalksEveryWindowAndPicturesIt) {
                 writeStale(file(name));
         }
 
-        const EnvScope env(SelfTestWalk::kShotsVariable, shots);
+        const EnvScope env(SelfTestWalk::kShotsVariable, shots.toUtf8());
         f.walk();
 
         EXPECT_EQ(f.lines(), kAllPassed);
