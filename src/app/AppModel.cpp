@@ -262,6 +262,14 @@ void AppModel::start() {
     storedBoard_ = stored.has_value();
     if (stored)
         setBoard(*stored);
+    // Until the scan is done the grid shows the apps the last scan of the
+    // same folders found, so that the first frame has the user's tiles; the
+    // scan's result then replaces them (apps that went disappear, new ones
+    // appear with the start's reconciling).
+    savedApps_ = SavedApps::load(VelmoraPaths::savedApps());
+    if (stored && !savedApps_.apps.isEmpty() && savedApps_.roots == awaitedRoots()) {
+        setApps(savedApps_.apps);
+    }
     startPending_ = true;
     scanInBackground();
 }
@@ -452,6 +460,7 @@ void AppModel::applyScan(AppScan::Result result) {
     replaced->snapshot = std::move(result.snapshot);
     hasScanned_ = true;
     setApps(result.apps);
+    saveApps();
     std::swap(keywords_, result.keywords);
     replaced->keywords = std::move(result.keywords);
     // Running processes are told apart by the apps installed; the service
@@ -466,6 +475,21 @@ void AppModel::applyScan(AppScan::Result result) {
         [replaced = std::move(replaced)]() mutable { replaced.reset(); });
     // The icons of the apps found are decoded on workers, ready before a view asks.
     Surfaces::installed().warmIcons();
+}
+
+void AppModel::saveApps() {
+    if (!persist_)
+        return;
+    SavedApps current{awaitedRoots(), apps_};
+    if (current == savedApps_) {
+        savedApps_.apps = apps_; // one copy of the records, shared
+        return;
+    }
+    savedApps_ = current;
+    // Beside the board's files, on their writer: the start never waits.
+    boardWriter_->start([current = std::move(current), path = VelmoraPaths::savedApps()] {
+        (void)current.save(path);
+    });
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {
