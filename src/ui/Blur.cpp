@@ -57,6 +57,77 @@ void boxPass(QImage& image, int r, bool horizontal) {
     }
 }
 
+/// The four 8-bit channels of a pixel in four 16-bit lanes, so that one
+/// 64-bit addition sums all of them; lanes never carry into each other
+/// while a window holds fewer than 257 pixels.
+inline quint64 lanes(quint32 p) {
+    return quint64(p & 0xFF) | (quint64((p >> 8) & 0xFF) << 16) |
+           (quint64((p >> 16) & 0xFF) << 32) | (quint64(p >> 24) << 48);
+}
+
+/// The pixel of each lane's sum divided by the window (exactly, as above).
+inline quint32 divided(quint64 sum, quint64 inverse) {
+    quint32 p = 0;
+    for (int c = 0; c < 4; ++c)
+        p |= quint32(((sum >> (16 * c)) & 0xFFFF) * inverse >> 32) << (8 * c);
+    return p;
+}
+
+/// `boxPass` for windows of fewer than 257 pixels, the same result: rows
+/// through a padded copy of each, columns a whole row at a time (a running
+/// sum per column), which walks memory in order.
+void boxPassLanes(QImage& image, int r) {
+    const int w = image.width();
+    const int h = image.height();
+    auto* bits = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
+    const quint64 window = quint64(2 * r + 1);
+    const quint64 inverse = ((quint64(1) << 32) + window - 1) / window;
+    const int pad = r + 1;
+
+    std::vector<quint32> line(static_cast<size_t>(w + 2 * pad));
+    for (int y = 0; y < h; ++y) {
+        quint32* row = bits + y * stride;
+        quint32* padded = line.data() + pad;
+        std::copy(row, row + w, padded);
+        std::fill(line.begin(), line.begin() + pad, padded[0]);
+        std::fill(line.end() - pad, line.end(), padded[w - 1]);
+        quint64 sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += lanes(padded[i]);
+        for (int x = 0; x < w; ++x) {
+            row[x] = divided(sum, inverse);
+            sum += lanes(padded[x + r + 1]);
+            sum -= lanes(padded[x - r]);
+        }
+    }
+
+    // The rows as they were, read while the image is overwritten row by row.
+    std::vector<quint32> source(static_cast<size_t>(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::copy(bits + y * stride, bits + y * stride + w, source.begin() + qsizetype(y) * w);
+    const auto sourceRow = [&](int y) {
+        return source.data() + qsizetype(std::clamp(y, 0, h - 1)) * w;
+    };
+    std::vector<quint64> sums(static_cast<size_t>(w), 0);
+    for (int y = -r; y <= r; ++y) {
+        const quint32* in = sourceRow(y);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += lanes(in[x]);
+    }
+    for (int y = 0; y < h; ++y) {
+        quint32* row = bits + y * stride;
+        const quint32* in = sourceRow(y + r + 1);
+        const quint32* out = sourceRow(y - r);
+        for (int x = 0; x < w; ++x) {
+            quint64& sum = sums[size_t(x)];
+            row[x] = divided(sum, inverse);
+            sum += lanes(in[x]);
+            sum -= lanes(out[x]);
+        }
+    }
+}
+
 } // namespace
 
 QImage blurred(const QImage& source, double radius) {
@@ -65,6 +136,10 @@ QImage blurred(const QImage& source, double radius) {
     if (r == 0 || image.isNull())
         return image;
     for (int pass = 0; pass < 3; ++pass) {
+        if (2 * r + 1 < 257) {
+            boxPassLanes(image, r);
+            continue;
+        }
         boxPass(image, r, true);
         boxPass(image, r, false);
     }
