@@ -10,7 +10,8 @@
 //       the screen or more) was painted, when the screen first showed
 //       content ("content": a bright pixel on lines across its middle, over
 //       the dark panel and the black desktop), and how long painting went on
-//       until the screen was still for MS milliseconds (default 1000).
+//       until the screen was still for MS milliseconds (default 1000), with
+//       the area painted meanwhile ("painted_mpx", megapixels).
 //   velmora_probe run [--quiet MS] [--timeout MS] -- COMMAND ARG...
 //       The same for a started command (a cold start, a link toggle); the
 //       command's exit is not waited for.
@@ -167,13 +168,14 @@ typedef struct {
     double content;    ///< first painting after which the screen shows something bright, or -1
     double lastPaint;  ///< last damage before the screen was still
     int frames;        ///< damage bursts (rectangles less than 2 ms apart are one)
+    double pixels;     ///< area of all damage from the first large frame on
 } Seen;
 
 /// Watches from `start` until the screen was still for `quietMs` after the
 /// first answer, or until `timeoutMs` passed. With `firstOnly`, returns at
 /// the first answer of any kind.
 static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int firstOnly) {
-    Seen seen = {-1, -1, -1, -1, -1, -1, 0};
+    Seen seen = {-1, -1, -1, -1, -1, -1, 0, 0};
     double lastRect = -1;
     const int fd = ConnectionNumber(p->display);
     for (;;) {
@@ -202,6 +204,8 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                     continue;
                 if (lastRect < 0 || at - lastRect > 2)
                     ++seen.frames;
+                if (seen.firstPaint >= 0)
+                    seen.pixels += (double)area;
                 lastRect = at;
                 seen.lastPaint = at;
             }
@@ -226,9 +230,11 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
 }
 
 static void report(const Seen* s) {
-    printf("map=%.1f first_paint=%.1f content=%.1f repaint=%.1f frames=%d unmap=%.1f\n", s->map,
-           s->firstPaint, s->content, s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0,
-           s->frames, s->unmap);
+    printf("map=%.1f first_paint=%.1f content=%.1f repaint=%.1f frames=%d painted_mpx=%.1f "
+           "unmap=%.1f\n",
+           s->map, s->firstPaint, s->content,
+           s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->pixels / 1e6,
+           s->unmap);
     fflush(stdout);
 }
 
