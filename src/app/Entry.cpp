@@ -3,8 +3,11 @@
 #include "app/AppModel.h"
 #include "app/HandOverWire.h"
 #include "app/QuitOnSignals.h"
+#include "app/SelfTestRun.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Translations.h"
+#include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "smart/DeskRecorder.h"
@@ -13,16 +16,19 @@
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
 #include "system/Snapshots.h"
+#include "ui/SelfTest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -114,6 +120,7 @@ QString usageText() {
     return QStringLiteral(
         "usage: velmora [--show] [link | setup file]...\n"
         "       velmora --snapshot FOLDER\n"
+        "       velmora --selftest | --selftest-ui\n"
         "       velmora --help | --version | --install-desktop-files\n"
         "\n"
         "Starts velmora. While velmora runs, a start hands its links to the running\n"
@@ -121,6 +128,9 @@ QString usageText() {
         "\n"
         "  --show      show the launcher\n"
         "  --snapshot  draw every view, with demo data, into PNG files in FOLDER\n"
+        "  --selftest  check the app's own code, one line per check, and exit with\n"
+        "              the number of failed checks (--selftest-ui also walks the\n"
+        "              windows on the screen)\n"
         "  --help      print this text and exit\n"
         "  --version   print the version and exit\n"
         "  --install-desktop-files\n"
@@ -138,11 +148,6 @@ QString versionText() {
 }
 
 namespace {
-
-int notInThisBuild(const char* what) {
-    std::fprintf(stderr, "velmora: %s is not part of this build yet; nothing was run.\n", what);
-    return 69; // EX_UNAVAILABLE
-}
 
 // True when every argument after the program is a link, a file or "--show".
 // Qt's own options ("-platform offscreen", "-style fusion") and their values
@@ -175,6 +180,60 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     const AppModelScope model(std::make_shared<AppModel>());
     return Snapshots::run(folder);
+}
+
+// The self test: instead of the normal start, without the single instance
+// (it neither listens nor hands over), the session bus or the model's start.
+// Ends the process itself with the number of failed checks.
+[[noreturn]] void runSelfTest(int argc, char** argv, bool ui) {
+    // Headless means Qt's offscreen platform, unless the environment names a
+    // platform itself. With windows, the platform is chosen as in a normal
+    // start.
+    const bool noPlatformAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (noPlatformAsked && (!ui || (qEnvironmentVariableIsEmpty("DISPLAY") &&
+                                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each line reaches a pipe as soon as it is ended.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SelfTest::active = true;
+    SelfTest::headless = !ui;
+    // The walk through the windows starts the model, which writes its
+    // support folder: it gets a throw-away one, made before any store
+    // exists and removed at the end.
+    std::optional<QTemporaryDir> scratch;
+    if (ui) {
+        scratch.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-selftest-XXXXXX")));
+        if (!scratch->isValid()) {
+            // Never the user's own folder instead.
+            std::fprintf(stderr, "velmora: no scratch support folder, nothing was run: %s\n",
+                         qPrintable(scratch->errorString()));
+            std::exit(1);
+        }
+        VelmoraPaths::setSupportOverride(scratch->path());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    installLocalPlatform();
+    AppSurfaces::showGridInLauncher();
+    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
+    const AppModelScope model(std::make_shared<AppModel>());
+
+    SelfTestRun run;
+    SelfTestGroups::core(run);
+    SelfTestGroups::smart(run);
+    if (ui)
+        SelfTestGroups::windows(run);
+    run.finish();
+    if (scratch)
+        scratch->remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // At once: the app's own end (usage, launch log, pending saves) does not
+    // run for a test.
+    std::_Exit(run.exitStatus());
 }
 
 InstanceRequest requestFor(const EntryMode& mode) {
@@ -219,6 +278,7 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 } // namespace
 
 int runEntry(int argc, char** argv) {
+    Translations::installForUser();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -233,8 +293,7 @@ int runEntry(int argc, char** argv) {
     case EntryMode::Kind::snapshot:
         return runSnapshots(argc, argv, early.snapshotFolder);
     case EntryMode::Kind::selfTest:
-        return notInThisBuild(early.ui ? "the self test with windows (--selftest-ui)"
-                                       : "the self test (--selftest)");
+        runSelfTest(argc, argv, early.ui);
     case EntryMode::Kind::installDesktopFiles: {
         const QCoreApplication app(argc, argv);
         QStringList report;

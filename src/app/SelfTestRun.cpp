@@ -1,9 +1,13 @@
 #include "app/SelfTestRun.h"
 
+#include "core/base/EscapedText.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -37,24 +41,16 @@ QString SelfTestRun::finalLine() const {
                           : QStringLiteral("SELFTEST FAILED (%1)").arg(failures_);
 }
 
+void SelfTestRun::finish() {
+    print(finalLine());
+}
+
+int SelfTestRun::exitStatus() const {
+    return std::min(failures_, kMaxExitStatus);
+}
+
 QString SelfTestRun::escaped(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n')
-            result += QStringLiteral("\\n");
-        else if (u == u'\r')
-            result += QStringLiteral("\\r");
-        else if (u == u'\t')
-            result += QStringLiteral("\\t");
-        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
-            result +=
-                QStringLiteral("\\u%1").arg(static_cast<unsigned>(u), 4, 16, QLatin1Char('0'));
-        else
-            result += c;
-    }
-    return result;
+    return Text::escapedControls(text);
 }
 
 bool SelfTestRun::waitUntil(const std::function<bool()>& done, int ms) {

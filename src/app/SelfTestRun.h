@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <cstdio>
 #include <functional>
@@ -32,10 +33,18 @@ public:
     int failures() const { return failures_; }
     /// "SELFTEST OK", or "SELFTEST FAILED (<n>)".
     QString finalLine() const;
+    /// Prints the final line.
+    void finish();
+    /// The process's exit status: the number of failed checks, but at most
+    /// `kMaxExitStatus` (the final line still says the full number), so
+    /// that a large count never wraps round to 0 nor reads as a signal.
+    int exitStatus() const;
+    static constexpr int kMaxExitStatus = 125;
 
     /// The text with control characters written as escapes ("\n", "\t",
-    /// "\u001B"), so that an app or file name in a detail stays on its line
-    /// and cannot pass for a line of its own.
+    /// "\u001b", a backslash doubled), so that an app or file name in a
+    /// detail stays on its line and cannot pass for a line of its own. The
+    /// headless toast line escapes the same way.
     static QString escaped(const QString& text);
 
     /// Runs the event loop until `done` says yes or `ms` milliseconds have
@@ -53,9 +62,26 @@ private:
 
 /// The check groups, in the order the run makes them.
 namespace SelfTestGroups {
+/// Where the core group's two probes ask, and for how long, and the home
+/// folder it looks at (other launchers, recent documents).
+struct CoreProbes {
+    /// The product site's update manifest; not asked when empty or when
+    /// the updater would not read it (not HTTPS, nor HTTP to loopback).
+    QUrl manifest;
+    int manifestTimeoutMs = 4000;
+    /// The notch companion's status address.
+    QUrl notchStatus;
+    int notchTimeoutMs = 2000;
+    QString home;
+};
+/// The probes of the app: the build's product site, the companion on
+/// 127.0.0.1:47829 and the user's home folder.
+CoreProbes defaultCoreProbes();
+
 /// The launcher's core: scan, folders, search, stores, importers, hot keys,
 /// workspaces, suggestions, calculator, emoji and the two outside probes.
 void core(SelfTestRun& run);
+void core(SelfTestRun& run, const CoreProbes& probes);
 /// The features around the grid: Ask, habits, the desk history, grid
 /// motion, summoning, the focus filter, desktop search and intents.
 void smart(SelfTestRun& run);

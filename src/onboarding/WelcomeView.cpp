@@ -429,8 +429,9 @@ QWidget* WelcomeView::openStep() {
         },
         text("Record shortcut"));
     recorder->setObjectName(QStringLiteral("recorder"));
-    row("Keyboard shortcut", "keyboard", recorder);
-    row("Taskbar", "dock.rectangle", label(text("Click the velmora icon"), 0, false, true));
+    row(QT_TRANSLATE_NOOP("Localizable", "Keyboard shortcut"), "keyboard", recorder);
+    row(QT_TRANSLATE_NOOP("Localizable", "Taskbar"), "dock.rectangle",
+        label(text("Click the velmora icon"), 0, false, true));
     auto* f4 = new QCheckBox;
     f4->setObjectName(QStringLiteral("f4"));
     f4->setAccessibleName(text("F4 / Launchpad key"));
@@ -440,7 +441,7 @@ QWidget* WelcomeView::openStep() {
         prefs.f4Key = on;
         model.setPrefs(prefs);
     });
-    row("F4 / Launchpad key", "f.cursive", f4);
+    row(QT_TRANSLATE_NOOP("Localizable", "F4 / Launchpad key"), "f.cursive", f4);
     auto* corner = new QComboBox;
     corner->setObjectName(QStringLiteral("corner"));
     corner->setAccessibleName(text("Hot corner"));
@@ -452,7 +453,7 @@ QWidget* WelcomeView::openStep() {
         prefs.hotCorner = Prefs::Corner(corner->itemData(index).toInt());
         model.setPrefs(prefs);
     });
-    row("Hot corner", "rectangle.inset.topright.filled", corner);
+    row(QT_TRANSLATE_NOOP("Localizable", "Hot corner"), "rectangle.inset.topright.filled", corner);
     v->addWidget(card);
 
     auto* grid = label(text("In the grid"), 1, true);
@@ -461,11 +462,17 @@ QWidget* WelcomeView::openStep() {
     auto* tips = new QVBoxLayout;
     tips->setSpacing(9);
     const std::pair<const char*, const char*> list[] = {
-        {"magnifyingglass", "Type to search; \u21a9 opens the first match"},
-        {"folder.badge.plus", "Drag an app onto another to make a folder"},
-        {"cursorarrow.click.2", "Ctrl-click to select several apps, right-click for more"},
-        {"keyboard", "Tab shows letter hints: two keys open any app"},
-        {"rectangle.3.group", "Ctrl+1\u20139 open your workspaces; ? asks velmora"},
+        {"magnifyingglass",
+         QT_TRANSLATE_NOOP("Localizable", "Type to search; \u21a9 opens the first match")},
+        {"folder.badge.plus",
+         QT_TRANSLATE_NOOP("Localizable", "Drag an app onto another to make a folder")},
+        {"cursorarrow.click.2",
+         QT_TRANSLATE_NOOP("Localizable",
+                           "Ctrl-click to select several apps, right-click for more")},
+        {"keyboard",
+         QT_TRANSLATE_NOOP("Localizable", "Tab shows letter hints: two keys open any app")},
+        {"rectangle.3.group",
+         QT_TRANSLATE_NOOP("Localizable", "Ctrl+1\u20139 open your workspaces; ? asks velmora")},
     };
     for (const auto& [symbolName, tipText] : list) {
         auto* h = new QHBoxLayout;

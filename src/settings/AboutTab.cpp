@@ -103,9 +103,10 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     const struct {
         const char* title;
         QUrl url;
-    } pages[] = {{"Website", site},
-                 {"Privacy", page(site, QStringLiteral("privacy"))},
-                 {"Terms", page(site, QStringLiteral("terms"))}};
+    } pages[] = {
+        {QT_TRANSLATE_NOOP("Localizable", "Website"), site},
+        {QT_TRANSLATE_NOOP("Localizable", "Privacy"), page(site, QStringLiteral("privacy"))},
+        {QT_TRANSLATE_NOOP("Localizable", "Terms"), page(site, QStringLiteral("terms"))}};
     for (const auto& link : pages) {
         auto* b = new QPushButton(localized(link.title));
         b->setObjectName(QStringLiteral("link"));

@@ -196,6 +196,11 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     run_->setFocusPolicy(Qt::NoFocus);
     auto* hint =
         AskText::label(localized("\u21A9 runs \u00B7 Ctrl+S saves"), AskText::caption2, 0.45, this);
+    // Longer translations wrap the hint rather than squeeze the buttons.
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QWidget* button : {static_cast<QWidget*>(run_), static_cast<QWidget*>(save_)})
+        button->setMinimumWidth(button->sizeHint().width());
     actions->addWidget(run_);
     actions->addWidget(save_);
     actions->addStretch(1);

@@ -207,16 +207,20 @@ Board demoBoard(const QList<InstalledApp>& apps) {
             tiles.push_back(Tile::app(loose[i]));
     };
     addLoose(0, 6);
-    tiles.push_back(Tile::folder(
-        folder(utilitiesID(), "Utilities", utilitiesNames(), apps, std::nullopt, std::nullopt)));
+    tiles.push_back(
+        Tile::folder(folder(utilitiesID(), QT_TRANSLATE_NOOP("Localizable", "Utilities"),
+                            utilitiesNames(), apps, std::nullopt, std::nullopt)));
     addLoose(6, 16);
-    tiles.push_back(Tile::folder(folder(creativeID(), "Creativity", creativityNames(), apps,
-                                        QStringLiteral("#8B5CF6"), std::nullopt)));
-    tiles.push_back(Tile::folder(folder(entertainmentID(), "Entertainment", entertainmentNames(),
-                                        apps, std::nullopt, QStringLiteral("🎮"))));
+    tiles.push_back(
+        Tile::folder(folder(creativeID(), QT_TRANSLATE_NOOP("Localizable", "Creativity"),
+                            creativityNames(), apps, QStringLiteral("#8B5CF6"), std::nullopt)));
+    tiles.push_back(
+        Tile::folder(folder(entertainmentID(), QT_TRANSLATE_NOOP("Localizable", "Entertainment"),
+                            entertainmentNames(), apps, std::nullopt, QStringLiteral("🎮"))));
     addLoose(16, n);
-    const Tile information = Tile::folder(folder(infoID(), "Information", informationNames(), apps,
-                                                 QStringLiteral("#0E9E99"), std::nullopt));
+    const Tile information =
+        Tile::folder(folder(infoID(), QT_TRANSLATE_NOOP("Localizable", "Information"),
+                            informationNames(), apps, QStringLiteral("#0E9E99"), std::nullopt));
     tiles.insert(tiles.begin() + std::min<qsizetype>(qsizetype(tiles.size()), 20), information);
 
     QSet<QString> onBoard;

@@ -21,6 +21,8 @@ namespace velmora::Snapshots {
 /// The invented app of the demo (the uninstall picture's app).
 inline const QString kDemoBundleID = QStringLiteral("com.zorvane.demo.pixelstudio");
 inline const QString kDemoAppName = QStringLiteral("Pixel Studio");
+/// The placeholder openings of the demo habit log.
+constexpr qsizetype kDemoHabitEvents = 214;
 
 /// Folder and workspace identities of the demo: made once per process on
 /// first use, so the board, the workspaces and the shots of one run agree.

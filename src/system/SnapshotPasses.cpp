@@ -21,7 +21,6 @@
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
 #include "system/Snapshots.h"
-#include "system/SpotlightIndex.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
@@ -40,6 +39,9 @@ const QSize kFull{1512, 982};
 const QSize kWindowed{1100, 800};
 constexpr double kWindowSettle = 0.35;
 constexpr double kSmallSettle = 0.2;
+constexpr double kWelcomeSettle = 1.6;
+const QSizeF kTimeMachine{900, 640};
+const QSizeF kTimeMachineEmpty{900, 560};
 
 /// A launcher scene at full size.
 void grid(const QString& name, const Configure& configure = {}) {
@@ -290,8 +292,6 @@ void settingsShots(bool full) {
                 staged.renames.insert(ids[2], QStringLiteral("My notes"));
             model.setBoard(staged);
         }
-        if (tab == SettingsTab::smart)
-            SpotlightIndex::shared().setIndexed({3, 4});
         if (full)
             both(name, window, kWindowSettle, settingsWindow(tab));
         shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
@@ -299,11 +299,18 @@ void settingsShots(bool full) {
     }
 }
 
-/// The welcome tour on each of its steps, the illustration assembled.
-void welcomeShots() {
-    for (int i = 0; i < WelcomeView::stepCount(); ++i)
-        shot(QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1), std::nullopt, false, true,
-             kWindowSettle, [i] { return onWindowBackground(new WelcomeView(i, 10.0)); });
+/// The welcome tour on each of its steps, the illustration assembled; the
+/// full pass draws each step light and dark, the language pass light only.
+void welcomeShots(bool full) {
+    const QSizeF size(640, 580);
+    for (int i = 0; i < WelcomeView::stepCount(); ++i) {
+        const QString name = QStringLiteral("6%1-welcome-step%2").arg(i).arg(i + 1);
+        const ViewFactory view = [i] { return new WelcomeView(i, 10.0); };
+        if (full)
+            both(name, size, kWelcomeSettle, view);
+        else
+            shot(name, size, false, true, kWelcomeSettle, view);
+    }
 }
 
 } // namespace
@@ -367,13 +374,14 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
                          {writingID(), planningID()},
                          std::nullopt});
     grid(QStringLiteral("22-grid-focus-filter"));
-    HabitCenter::shared().setSuggestions({});
+    HabitCenter::shared().demo({}, 0);
     demoState(apps, {});
     grid(QStringLiteral("23-grid-no-workspaces-no-suggestion"));
     demoState(apps, {}, std::nullopt, std::nullopt, std::nullopt, Board());
     grid(QStringLiteral("24-grid-empty-board"));
     demoState(apps, workspaces, std::nullopt, std::nullopt, std::nullopt, demoBoard(apps));
-    HabitCenter::shared().setSuggestions(habit ? QList{*habit} : QList<HabitDetector::Habit>{});
+    HabitCenter::shared().demo(habit ? QList{*habit} : QList<HabitDetector::Habit>{},
+                               kDemoHabitEvents);
 
     // ----- The app's windows --------------------------------------------------
     both(QStringLiteral("30-mini-launcher"), std::nullopt, kWindowSettle, miniLauncher());
@@ -388,20 +396,23 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("53-workspaces-empty"), QSizeF(900, 600), kWindowSettle,
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
-    both(QStringLiteral("55-time-machine"), std::nullopt, kWindowSettle, timeMachine());
+    both(QStringLiteral("55-time-machine"), kTimeMachine, kWindowSettle, timeMachine());
     // Screenshot data in a folder of its own: what is not removed only shows.
     (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
-    both(QStringLiteral("56-time-machine-empty"), std::nullopt, kWindowSettle, timeMachine());
+    both(QStringLiteral("56-time-machine-empty"), kTimeMachineEmpty, kWindowSettle, timeMachine());
     both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
-    welcomeShots();
+    welcomeShots(true);
     demoState(apps, workspaces);
     voiceShots(true);
     both(QStringLiteral("93-toast"), std::nullopt, kSmallSettle,
-         toast("Saved workspace “Client call”", "square.and.arrow.down"));
+         toast(QT_TRANSLATE_NOOP("Localizable", "Saved workspace “Client call”"),
+               "square.and.arrow.down"));
     shot(QStringLiteral("94-toast-long"), std::nullopt, true, true, kSmallSettle,
-         toast("Moved to Trash (Put Back in Files restores it)", "trash"));
+         toast(QT_TRANSLATE_NOOP("Localizable", "Moved to Trash (Put Back in Files restores it)"),
+               "trash"));
     shot(QStringLiteral("95-toast-error"), std::nullopt, false, true, kSmallSettle,
-         toast("Couldn't open Pixel Studio: The application can't be opened.",
+         toast(QT_TRANSLATE_NOOP("Localizable",
+                                 "Couldn't open Pixel Studio: The application can't be opened."),
                "exclamationmark.triangle"));
 }
 
@@ -428,9 +439,9 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     settingsShots(false);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
-    shot(QStringLiteral("55-time-machine"), std::nullopt, false, true, kWindowSettle,
+    shot(QStringLiteral("55-time-machine"), kTimeMachine, false, true, kWindowSettle,
          timeMachine());
-    welcomeShots();
+    welcomeShots(false);
     voiceShots(false);
 }
 

@@ -9,6 +9,7 @@
 #include "smart/HabitCenter.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotPasses.h"
+#include "system/SpotlightIndex.h"
 #include "ui/SelfTest.h"
 
 #include <QDir>
@@ -30,7 +31,10 @@ QString& preparedFolder() {
 /// Four saves of the board, each with one more rename than the one before,
 /// so that the layout history holds entries as a user's would.
 void stageLayoutHistory(AppModel& model, Board board) {
-    for (const char* reason : {"Sorted A–Z", "Made a folder", "Hid Apps", "Renamed folder"}) {
+    for (const char* reason : {QT_TRANSLATE_NOOP("Localizable", "Sorted A–Z"),
+                               QT_TRANSLATE_NOOP("Localizable", "Made a folder"),
+                               QT_TRANSLATE_NOOP("Localizable", "Hid Apps"),
+                               QT_TRANSLATE_NOOP("Localizable", "Renamed folder")}) {
         const QString text = Localized::text(QString::fromUtf8(reason));
         board.renames.insert(QStringLiteral("demo.%1").arg(text.size()), text);
         try {
@@ -108,8 +112,9 @@ Demo stage() {
     model.setRunning(QSet<QString>(runningIDs.begin(), runningIDs.end()));
 
     demo.habit = demoHabit(demo.apps);
-    HabitCenter::shared().setSuggestions(demo.habit ? QList{*demo.habit}
-                                                    : QList<HabitDetector::Habit>{});
+    HabitCenter::shared().demo(demo.habit ? QList{*demo.habit} : QList<HabitDetector::Habit>{},
+                               kDemoHabitEvents);
+    SpotlightIndex::shared().setIndexed({int(demo.workspaces.size()), 4});
     demoDesk(demo.apps);
     stageLayoutHistory(model, board);
     // The Ask panel shows a model that can be used, whatever this machine has.

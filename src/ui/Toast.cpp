@@ -1,5 +1,6 @@
 #include "ui/Toast.h"
 
+#include "core/base/EscapedText.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "ui/Brand.h"
@@ -163,7 +164,10 @@ QPointF placement(const QSizeF& size, const QRectF& v, double firstScreenHeight)
 
 void show(const QString& text, const QString& symbol, double seconds) {
     if (SelfTest::headless) {
-        std::fputs(("[toast] " + text + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        // The text carries app and file names: escaped, it stays one line.
+        std::fputs(
+            ("[toast] " + Text::escapedControls(text) + QLatin1Char('\n')).toUtf8().constData(),
+            stdout);
         std::fflush(stdout);
         return;
     }

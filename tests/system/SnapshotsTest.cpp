@@ -8,6 +8,7 @@
 #include "support/VelmoraProcess.h"
 #include "system/SnapshotDemo.h"
 #include "system/SnapshotRenderer.h"
+#include "system/SpotlightIndex.h"
 #include "ui/SelfTest.h"
 
 #include <QDir>
@@ -265,6 +266,8 @@ TEST(SnapshotsTest, StagingFillsTheModelFromTheFixtureRoot) {
               (QSet<QString>{idOf("Safari"), idOf("Mail"), idOf("Notes"), idOf("Calendar")}));
     ASSERT_TRUE(demo.habit);
     EXPECT_EQ(HabitCenter::shared().suggestions(), QList{*demo.habit});
+    EXPECT_EQ(HabitCenter::shared().log().events.size(), Snapshots::kDemoHabitEvents);
+    EXPECT_EQ(SpotlightIndex::shared().indexed(), (SpotlightIndex::Counts{4, 4}));
     // Purpose words come from the demo apps' bundles.
     EXPECT_TRUE(model.purposeSearch("web browser", {}).contains(idOf("Safari")));
     EXPECT_TRUE(IconCache::shared().holds(idOf("Mail")));
@@ -278,7 +281,13 @@ TEST(SnapshotsTest, StagingFillsTheModelFromTheFixtureRoot) {
     EXPECT_FALSE(QFileInfo::exists(realSupport));
 }
 
+// The whole full pass in a child process. On the plain build
+// scripts/e2e/30-snapshots runs both passes with their real settle times and
+// checks the exact file lists, so this run is left to the sanitizer build.
 TEST(SnapshotsTest, ModeRunsOnTheFixtureRoot) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "runs in the sanitizer build; scripts/e2e/30-snapshots runs the passes here";
+#endif
     VelmoraUser user;
     ASSERT_TRUE(FixtureRoot::writeSystem(user.path("system")));
     ASSERT_TRUE(FixtureRoot::writeHome(user.path("home")));

@@ -110,9 +110,11 @@ TEST(ToastTest, HeadlessPrintsOneLineAndShowsNothing) {
     SelfTest::headless = true;
     testing::internal::CaptureStdout();
     Toast::show(QStringLiteral("Layout restored"), QStringLiteral("clock.arrow.circlepath"), 1.8);
+    // An app's name with a line feed stays on the toast's line.
+    Toast::show(QStringLiteral("Couldn't open Evil\n[PASS] forged"), QStringLiteral("xmark"), 1.8);
     const std::string out = testing::internal::GetCapturedStdout();
     SelfTest::headless = false;
-    EXPECT_EQ(out, "[toast] Layout restored\n");
+    EXPECT_EQ(out, "[toast] Layout restored\n[toast] Couldn't open Evil\\n[PASS] forged\n");
 }
 
 TEST(ToastTest, NewToastReplacesTheCurrentOneAtOnce) {

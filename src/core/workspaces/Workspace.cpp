@@ -331,11 +331,11 @@ QList<Workspace::Others> Workspace::allOthers() {
 QString Workspace::title(Others others) {
     switch (others) {
     case Others::keep:
-        return QStringLiteral("Leave other apps open");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Localizable", "Leave other apps open"));
     case Others::hide:
-        return QStringLiteral("Hide other apps");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Localizable", "Hide other apps"));
     case Others::quit:
-        return QStringLiteral("Quit other apps");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Localizable", "Quit other apps"));
     }
     return QString();
 }

@@ -15,6 +15,14 @@ QVariant LocalInfoList::value(const QString& key) const {
         return QStringLiteral("com.zorvane.velmora");
     if (key == QLatin1String("VelmoraSiteURL"))
         return QStringLiteral(VELMORA_SITE_URL);
+    // What voice commands tell the user about the microphone and speech
+    // recognition they use.
+    if (key == QLatin1String("NSMicrophoneUsageDescription"))
+        return QStringLiteral("velmora listens to the microphone only while you hold the voice "
+                              "shortcut, and never saves or sends audio.");
+    if (key == QLatin1String("NSSpeechRecognitionUsageDescription"))
+        return QStringLiteral("velmora recognises your voice commands on this computer; what you "
+                              "say never leaves it.");
     return {};
 }
 

@@ -1,0 +1,259 @@
+#include "app/SelfTestRun.h"
+
+#include "core/base/FileIO.h"
+#include "core/history/LaunchLog.h"
+#include "platform/local/LocalGlobalHotkeys.h"
+#include "platform/local/LocalHttp.h"
+#include "support/FixtureRoot.h"
+#include "support/LaunchpadDatabase.h"
+#include "support/ModelFixture.h"
+#include "support/ScriptedServer.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+/// The model fixture with the services the core checks reach for: a hot-key
+/// service that grabs nothing, real HTTP requests (to the test's own
+/// servers), and the core group run into memory.
+class CoreFixture : public ModelFixture {
+public:
+    CoreFixture()
+        : hotkeysScope_(std::make_shared<LocalGlobalHotkeys>(false)),
+          httpScope_(std::make_shared<LocalHttp>()) {}
+
+    /// No probe addresses yet; limits long enough for a loaded sanitizer
+    /// build, since a reply is expected wherever a server listens.
+    SelfTestGroups::CoreProbes baseProbes() const {
+        SelfTestGroups::CoreProbes probes;
+        probes.manifestTimeoutMs = 30000;
+        probes.notchTimeoutMs = 30000;
+        probes.home = home.file(QStringLiteral("home"));
+        return probes;
+    }
+
+    /// Probes at the test's server, the manifest naming version 9.1.
+    SelfTestGroups::CoreProbes probesAt(ScriptedServer& server) {
+        server.on("/downloads/manifest.json", [](ScriptedServer::Request& r) {
+            ScriptedServer::answer(r, 200,
+                                   R"({"latest":"linux","files":{"linux":{"version":"9.1"}}})");
+        });
+        server.on("/v1/status", [](ScriptedServer::Request& r) {
+            ScriptedServer::answer(r, 200, R"({"ok":true})");
+        });
+        SelfTestGroups::CoreProbes probes = baseProbes();
+        probes.manifest = Http::appending(server.base(), QStringLiteral("downloads/manifest.json"));
+        probes.notchStatus = Http::appending(server.base(), QStringLiteral("v1/status"));
+        return probes;
+    }
+
+    /// The lines of one run of the core group, the scan's milliseconds
+    /// written as "<ms>".
+    QStringList runCore(const SelfTestGroups::CoreProbes& probes) {
+        char* data = nullptr;
+        size_t size = 0;
+        std::FILE* file = open_memstream(&data, &size);
+        {
+            SelfTestRun run(file);
+            SelfTestGroups::core(run, probes);
+            failures = run.failures();
+        }
+        std::fclose(file);
+        QString text = QString::fromUtf8(data, qsizetype(size));
+        std::free(data);
+        static const QRegularExpression ms(QStringLiteral(" in \\d+ ms"));
+        text.replace(ms, QStringLiteral(" in <ms> ms"));
+        QStringList lines = text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.takeLast(), QString());
+        return lines;
+    }
+
+    /// The Launchpad database where the system kept it, under the root.
+    QString launchpadDatabase() const {
+        const QString folder = home.systemRoot() + QStringLiteral("/private/var/folders/xy/abc/0");
+        QDir().mkpath(folder + QStringLiteral("/com.apple.dock.launchpad/db"));
+        return folder + QStringLiteral("/com.apple.dock.launchpad/db/db");
+    }
+
+    int failures = 0;
+
+private:
+    PlatformScope<GlobalHotkeys> hotkeysScope_;
+    PlatformScope<Http> httpScope_;
+};
+
+/// A loopback port on which nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+TEST(SelfTestCoreTest, FixtureRootGivesEveryLineInOrder) {
+    CoreFixture f;
+    ASSERT_TRUE(FixtureRoot::writeSystem(f.home.systemRoot()));
+    f.makeModel();
+    ScriptedServer server;
+    const auto probes = f.probesAt(server);
+    // The user's launch log is read, never written.
+    LaunchLog log;
+    log.record(QStringLiteral("com.apple.Safari"), f.clock->now().addSecs(-3600), std::nullopt);
+    log.save(f.support(QStringLiteral("launches.json")));
+    const auto logBytes = FileIO::read(f.support(QStringLiteral("launches.json")));
+
+    const QStringList lines = f.runCore(probes);
+
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("[PASS] discovery: %1 apps in <ms> ms, Safari found: true")
+                             .arg(FixtureRoot::appCount()),
+                         QStringLiteral("[PASS] auto folders: 10 tiles, 8 folders"),
+                         QStringLiteral("[PASS] reconcile"),
+                         QStringLiteral("[PASS] fuzzy search: safri → Safari"),
+                         QStringLiteral("[PASS] layout store + history"),
+                         QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
+                                        "computer"),
+                         QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"),
+                         QStringLiteral("[PASS] workspace rules"),
+                         QStringLiteral("[PASS] url route"),
+                         QStringLiteral("[PASS] suggestions: 1 launches logged → 1 suggestions"),
+                         QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
+                         QStringLiteral("[INFO] other launchers on this computer: none"),
+                         QStringLiteral("[PASS] focus session plan"),
+                         QStringLiteral("[PASS] search by purpose: web browser → [\"Safari\"]"),
+                         QStringLiteral("[PASS] calculator"),
+                         QStringLiteral("[PASS] emoji"),
+                         QStringLiteral("[PASS] update feed: site offers 9.1, this build is ") +
+                             Updater::current(),
+                         QStringLiteral("[INFO] lumenperch SDK: running on ") + where,
+                     }));
+    EXPECT_EQ(f.failures, 0);
+    EXPECT_EQ(FileIO::read(f.support(QStringLiteral("launches.json"))), logBytes);
+}
+
+/// Four apps whose category board is already in bundle-ID order: two loose
+/// apps, then the folder "Productivity". Sorting it changes nothing.
+void installSortedFour(CoreFixture& f) {
+    const QString productivity = QStringLiteral("public.app-category.productivity");
+    f.install(QStringLiteral("Alpha"), QStringLiteral("a.alpha"));
+    f.install(QStringLiteral("Beta"), QStringLiteral("b.beta"));
+    f.install(QStringLiteral("Gamma"), QStringLiteral("c.gamma"), productivity);
+    f.install(QStringLiteral("Delta"), QStringLiteral("d.delta"), productivity);
+}
+
+TEST(SelfTestCoreTest, FewAppsNoLaunchpadAndUnreachableProbesGiveTheirLines) {
+    CoreFixture f;
+    installSortedFour(f);
+    f.makeModel();
+    ScriptedServer notch;
+    notch.otherwise([](ScriptedServer::Request& r) { ScriptedServer::answer(r, 404); });
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
+    probes.manifest =
+        QUrl(QStringLiteral("http://127.0.0.1:%1/downloads/manifest.json").arg(closedPort()));
+    probes.notchStatus = Http::appending(notch.base(), QStringLiteral("v1/status"));
+
+    const QStringList lines = f.runCore(probes);
+
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("[FAIL] discovery: 4 apps in <ms> ms, Safari found: false"),
+                         QStringLiteral("[PASS] auto folders: 3 tiles, 1 folders"),
+                         QStringLiteral("[PASS] reconcile"),
+                         QStringLiteral("[FAIL] fuzzy search: safri → nothing"),
+                         // The sort leaves the board as it was; the second
+                         // save still differs and makes the history entry.
+                         QStringLiteral("[PASS] layout store + history"),
+                         QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
+                                        "computer"),
+                         QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"),
+                         QStringLiteral("[PASS] workspace rules"),
+                         QStringLiteral("[PASS] url route"),
+                         QStringLiteral("[PASS] suggestions: 0 launches logged → 0 suggestions"),
+                         QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
+                         QStringLiteral("[INFO] other launchers on this computer: none"),
+                         QStringLiteral("[PASS] focus session plan"),
+                         QStringLiteral("[FAIL] search by purpose: web browser → []"),
+                         QStringLiteral("[PASS] calculator"),
+                         QStringLiteral("[PASS] emoji"),
+                         QStringLiteral("[INFO] update feed: site not reachable at ") +
+                             probes.manifest.toString(),
+                         QStringLiteral("[INFO] lumenperch SDK: not running (bridge waits for it)"),
+                     }));
+    EXPECT_EQ(f.failures, 3);
+    EXPECT_EQ(notch.count("/v1/status"), 1);
+}
+
+TEST(SelfTestCoreTest, ProbesOnlyInformWhenTheyGetNoUsableAnswer) {
+    CoreFixture f;
+    installSortedFour(f);
+    f.makeModel();
+    ScriptedServer site;
+    site.otherwise([](ScriptedServer::Request& r) { ScriptedServer::answer(r, 200, "<html/>"); });
+    const QUrl plain(QStringLiteral("http://example.invalid/downloads/manifest.json"));
+    const struct {
+        const char* name;
+        QUrl manifest;
+    } rows[] = {
+        {"not a manifest", Http::appending(site.base(), QStringLiteral("downloads/manifest.json"))},
+        // The updater reads manifests over HTTPS only: nothing is sent.
+        {"plain HTTP elsewhere", plain},
+    };
+    for (const auto& row : rows) {
+        SelfTestGroups::CoreProbes probes = f.baseProbes();
+        probes.manifest = row.manifest;
+        probes.notchStatus =
+            QUrl(QStringLiteral("http://127.0.0.1:%1/v1/status").arg(closedPort()));
+        const QStringList lines = f.runCore(probes);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.mid(lines.size() - 2),
+                  (QStringList{QStringLiteral("[INFO] update feed: site not reachable at ") +
+                                   row.manifest.toString(),
+                               QStringLiteral("[INFO] lumenperch SDK: not running (bridge waits "
+                                              "for it)")}))
+            << row.name;
+    }
+    EXPECT_EQ(site.count("/downloads/manifest.json"), 1);
+
+    // A build without a product site asks nobody and says so.
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
+    EXPECT_TRUE(f.runCore(probes).contains(
+        QStringLiteral("[INFO] update feed: this build names no product site")));
+}
+
+TEST(SelfTestCoreTest, ALaunchpadDatabaseIsImportedOrFailsTheCheck) {
+    CoreFixture f;
+    installSortedFour(f);
+    f.makeModel();
+    const QString database = f.launchpadDatabase();
+    {
+        SqliteFixture db(database);
+        launchpad::createTables(db);
+        launchpad::insertItem(db, 1, QStringLiteral("ROOTPAGE"), 1, 0, 0);
+        launchpad::insertItem(db, 2, QStringLiteral("page"), 3, 1, 0);
+        launchpad::insertItem(db, 3, QStringLiteral("alpha"), 4, 2, 0);
+        launchpad::insertApp(db, 3, QStringLiteral("Alpha"), QStringLiteral("a.alpha"));
+        launchpad::insertItem(db, 4, QStringLiteral("gone"), 4, 2, 1);
+        launchpad::insertApp(db, 4, QStringLiteral("Gone"), QStringLiteral("x.gone"));
+    }
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
+    EXPECT_TRUE(f.runCore(probes).contains(QStringLiteral("[PASS] launchpad import: 2 apps")));
+
+    ASSERT_TRUE(FileIO::writeAtomically(database, "not a database"));
+    const int before = f.failures;
+    const QStringList lines = f.runCore(probes);
+    EXPECT_TRUE(lines.contains(QStringLiteral("[FAIL] launchpad import: 0 apps")));
+    EXPECT_EQ(f.failures, before + 1);
+}
+
+} // namespace
