@@ -266,10 +266,15 @@ void AppModel::start() {
     // same folders found, so that the first frame has the user's tiles; the
     // scan's result then replaces them (apps that went disappear, new ones
     // appear with the start's reconciling).
+    // They come in once the event loop runs, after what the start shows at
+    // once has been built: that first frame is still transparent, and the
+    // grid's pictures are then decoded while it fades in rather than before.
     savedApps_ = SavedApps::load(VelmoraPaths::savedApps());
-    if (stored && !savedApps_.apps.isEmpty() && savedApps_.roots == awaitedRoots()) {
-        setApps(savedApps_.apps);
-    }
+    if (stored && !savedApps_.apps.isEmpty() && savedApps_.roots == awaitedRoots())
+        QTimer::singleShot(0, this, [this] {
+            if (!hasScanned_)
+                setApps(savedApps_.apps);
+        });
     startPending_ = true;
     scanInBackground();
 }

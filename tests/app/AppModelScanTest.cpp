@@ -98,6 +98,7 @@ TEST_F(AppModelScanTest, StartUpGoesOnWhenTheScanArrivesAndARescanDoesNotWait) {
     AppModel& model = f.makeModel();
     model.start();
     reader->waitUntilHeld();
+    QCoreApplication::processEvents(); // the saved apps come in with the event loop
     EXPECT_TRUE(model.scanning());
     EXPECT_EQ(model.board(), stored);
     EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));
@@ -142,6 +143,7 @@ TEST_F(AppModelScanTest, AStartShowsTheSavedAppsUntilItsScanReplacesThem) {
     AppModel& model = f.makeModel();
     model.start();
     reader->waitUntilHeld();
+    QCoreApplication::processEvents();
     EXPECT_EQ(model.apps(), saved.apps);
     EXPECT_EQ(model.visibleTiles().size(), model.board().tiles.size());
     reader->release();
@@ -174,6 +176,7 @@ TEST_F(AppModelScanTest, AStartShowsTheSavedAppsUntilItsScanReplacesThem) {
         AppModel& again = f.makeModel();
         again.start();
         reader->waitUntilHeld();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(again.apps().isEmpty());
         reader->release();
         f.settle();
