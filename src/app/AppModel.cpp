@@ -26,6 +26,7 @@
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
@@ -295,12 +296,17 @@ void AppModel::finishStart() {
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
-    if (prefs_.lumenperch)
+    // The self test starts the model on a throw-away support folder: it
+    // talks to no other program or server on the user's behalf (no bridge,
+    // sync, update check or install notice).
+    const bool outside = !SelfTest::active;
+    if (prefs_.lumenperch && outside)
         LumenperchBridge::shared().start();
-    if (prefs_.iCloudSync)
+    if (prefs_.iCloudSync && outside)
         CloudSync::shared().start();
     Surfaces::installed().updateControllerInput();
-    Updater::shared().scheduleChecks();
+    if (outside)
+        Updater::shared().scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
     Surfaces::installed().updateShakeTrigger();
@@ -315,7 +321,8 @@ void AppModel::finishStart() {
         tick();
     });
     minuteTimer_->start();
-    InstallPing::sendIfNeeded();
+    if (outside)
+        InstallPing::sendIfNeeded();
     if (!prefs_.hasSeenWelcome)
         openWelcome();
 }

@@ -7,13 +7,13 @@
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
 #include "core/base/Translations.h"
-#include "core/grid/VelmoraPaths.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
+#include "system/SelfTestWalk.h"
 #include "system/SessionBus.h"
 #include "system/Snapshots.h"
 #include "ui/SelfTest.h"
@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -197,26 +196,19 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SelfTest::active = true;
     SelfTest::headless = !ui;
-    // The walk through the windows starts the model, which writes its
-    // support folder: it gets a throw-away one, made before any store
-    // exists and removed at the end.
-    std::optional<QTemporaryDir> scratch;
-    if (ui) {
-        scratch.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("velmora-selftest-XXXXXX")));
-        if (!scratch->isValid()) {
-            // Never the user's own folder instead.
-            std::fprintf(stderr, "velmora: no scratch support folder, nothing was run: %s\n",
-                         qPrintable(scratch->errorString()));
-            std::exit(1);
-        }
-        VelmoraPaths::setSupportOverride(scratch->path());
-    }
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
     installLocalPlatform();
+    // The walk through the windows starts the model, which writes its
+    // support folder and settings: they go to a throw-away folder, made
+    // before any store exists and removed at the end.
+    if (ui && SelfTestWalk::prepareUiRun().isEmpty()) {
+        // Never the user's own folder instead.
+        std::fputs("velmora: no throw-away support folder, nothing was run\n", stderr);
+        std::exit(1);
+    }
     AppSurfaces::showGridInLauncher();
     const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
     const AppModelScope model(std::make_shared<AppModel>());
@@ -227,8 +219,8 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     if (ui)
         SelfTestGroups::windows(run);
     run.finish();
-    if (scratch)
-        scratch->remove();
+    if (ui)
+        SelfTestWalk::endUiRun();
     std::fflush(stdout);
     std::fflush(stderr);
     // At once: the app's own end (usage, launch log, pending saves) does not
@@ -392,7 +384,10 @@ int runEntry(int argc, char** argv) {
                    "served\n",
                    stderr);
     }
-    if (mode.show)
+    // A first start ends by opening the welcome tour (once the apps are
+    // scanned), which opens the launcher when it is finished: shown now, the
+    // launcher would cover the tour and keep the keyboard from it.
+    if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
         AppModel::shared().showLauncher();
     openLinks(request.links);
     started = true;

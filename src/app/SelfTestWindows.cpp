@@ -1,9 +1,10 @@
 #include "app/SelfTestRun.h"
+#include "system/SelfTestWalk.h"
 
 namespace velmora::SelfTestGroups {
 
 void windows(SelfTestRun& run) {
-    (void)run;
+    SelfTestWalk::walk(run, &SelfTestRun::pause);
 }
 
 } // namespace velmora::SelfTestGroups

@@ -53,7 +53,8 @@ void LauncherController::updateTriggers() {
             })) {
             inputTap_ = std::move(tap);
         } else {
-            Toast::show(QStringLiteral("Allow velmora in Input Monitoring to open it with a pinch"),
+            Toast::show(QStringLiteral("A pinch can't open velmora here: this desktop doesn't pass "
+                                       "trackpad pinches on to programs"),
                         QStringLiteral("hand.raised"), 4);
         }
     }

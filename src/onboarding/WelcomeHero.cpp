@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 
+#include <QEasingCurve>
 #include <QLinearGradient>
 #include <QMatrix4x4>
 #include <QPainter>
@@ -18,6 +19,7 @@ namespace velmora::WelcomeHero {
 namespace {
 
 constexpr Spring kTileSpring{0.7, 0.7};
+constexpr Spring kTextSpring{0.8, 0.75};
 constexpr double kRadius = 12;
 
 QPainterPath rounded(const QRectF& rect, double radius) {
@@ -46,8 +48,7 @@ QPointF place(int i) {
 }
 
 TileFrame tile(int i, double t, bool reduceMotion) {
-    const double local = t - kStartDelay - kStagger * i;
-    const double p = local <= 0 ? 0 : kTileSpring.value(local);
+    const double p = kTileSpring.settled(t - kStagger * i);
     const double endScale = i == kKeyTile ? 1.12 : 1.0;
     TileFrame frame;
     frame.scale = 0.4 + (endScale - 0.4) * p;
@@ -63,6 +64,23 @@ TileFrame tile(int i, double t, bool reduceMotion) {
         frame.dy = 0;
     }
     return frame;
+}
+
+TextFrame text(double t, bool reduceMotion) {
+    double p = 0;
+    if (reduceMotion)
+        p = t <= 0 ? 0
+                   : QEasingCurve(QEasingCurve::OutQuad)
+                         .valueForProgress(std::min(1.0, t / kReducedTextFade));
+    else
+        p = kTextSpring.settled(t - kTextDelay);
+    return {std::clamp(p, 0.0, 1.0), kTextRise * (1 - p)};
+}
+
+double restTime(bool reduceMotion) {
+    const double tiles = kStagger * (kTiles - 1) + kTileSpring.settleTime();
+    const double words = reduceMotion ? kReducedTextFade : kTextDelay + kTextSpring.settleTime();
+    return std::max(tiles, words);
 }
 
 Pictures::Pictures(double devicePixelRatio) {

@@ -11,10 +11,11 @@ class QPainter;
 
 namespace velmora {
 
-/// The tour's first illustration: 18 coloured tiles on a card that fly in
-/// from a scattered, tilted, shrunken and transparent start and settle one
-/// after another. Every frame is a pure function of the time since the
-/// step came on screen, so it can be tested and measured without a clock.
+/// The tour's first step: its illustration, 18 coloured tiles on a card that
+/// fly in from a scattered, tilted, shrunken and transparent start and
+/// settle one after another, and its text, which fades in as it rises into
+/// place. Every frame is a pure function of the time since the step came on
+/// screen, so it can be tested and measured without a clock.
 namespace WelcomeHero {
 
 inline constexpr int kTiles = 18;
@@ -23,10 +24,15 @@ inline constexpr double kTileGap = 16;
 inline constexpr int kColumns = 6;
 inline constexpr double kCardWidth = 440;
 inline constexpr double kCardHeight = 270;
-/// The tiles start this long after the step is shown, and each one 35 ms
-/// after the one before.
-inline constexpr double kStartDelay = 0.1;
+/// The first tile starts as the step is shown, each further one 35 ms after
+/// the one before.
 inline constexpr double kStagger = 0.035;
+/// The text starts this long after the step is shown, from this far below
+/// its place.
+inline constexpr double kTextDelay = 0.1;
+inline constexpr double kTextRise = 12;
+/// With reduced motion the text eases in over this long, at once.
+inline constexpr double kReducedTextFade = 0.2;
 /// The white tile with the key symbol.
 inline constexpr int kKeyTile = 8;
 
@@ -44,6 +50,17 @@ struct TileFrame {
 /// the start). With `reduceMotion` the tiles start in place, unrotated, and
 /// only grow and fade in.
 TileFrame tile(int i, double t, bool reduceMotion);
+/// The text (title and subtitle) at `t`: how opaque and how far below its
+/// place.
+struct TextFrame {
+    double opacity = 1;
+    double dy = 0;
+};
+TextFrame text(double t, bool reduceMotion);
+/// Seconds after the step came on screen when the tiles and the text are
+/// all at rest: from then on every frame is the last one.
+double restTime(bool reduceMotion);
+
 /// The colours of the tiles, in order.
 const std::array<QColor, kTiles>& colors();
 /// The centre of tile `i`'s place relative to the card's centre.

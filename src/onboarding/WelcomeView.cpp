@@ -4,10 +4,10 @@
 #include "app/Prefs.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
+#include "onboarding/WelcomeMotion.h"
 #include "platform/MotionPreference.h"
 #include "system/ShortcutRecorder.h"
 #include "system/WindowManager.h"
-#include "ui/Animator.h"
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
 #include "ui/Symbols.h"
@@ -15,17 +15,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velmora {
@@ -73,42 +76,102 @@ void commitBoard(AppModel& model, const Board& edited, const char* reason) {
 
 } // namespace
 
-// ----- The illustration ----------------------------------------------------------------
+// ----- The first step ------------------------------------------------------------------
 
-HeroPreview::HeroPreview(bool reduceMotion, std::optional<double> fixedTime, QWidget* parent)
-    : QWidget(parent), reduceMotion_(reduceMotion), fixedTime_(fixedTime),
-      frames_(new QTimer(this)) {
+namespace {
+// The illustration's frame below the top of the step, and the gap to the
+// words under it. Its shadow and the scattered tiles reach past the frame.
+constexpr int kHeroTop = 30;
+constexpr int kHeroFrame = 290;
+constexpr int kHeroGap = 22;
+constexpr int kHeroOverhang = 60;
+} // namespace
+
+HeroPreview::HeroPreview(bool reduceMotion, QWidget* parent)
+    : QWidget(parent), reduceMotion_(reduceMotion) {
     setAccessibleName(QString());
-    // The card is 270 high; the rest leaves room for its shadow.
-    setMinimumHeight(320);
-    frames_->setInterval(16);
-    connect(frames_, &QTimer::timeout, this, [this] {
-        update();
-        // The last tile has settled well within two seconds.
-        if (time() > 2.5)
-            frames_->stop();
-    });
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-double HeroPreview::time() const {
-    if (fixedTime_)
-        return *fixedTime_;
-    return clock_.isValid() ? clock_.elapsed() / 1000.0 : 0.0;
-}
-
-void HeroPreview::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    clock_.start();
-    if (!fixedTime_)
-        frames_->start();
+void HeroPreview::setTime(double t) {
+    time_ = t;
+    update();
 }
 
 void HeroPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!pictures_ || !qFuzzyCompare(pictures_->picture(0).devicePixelRatio(), devicePixelRatioF()))
         pictures_.emplace(devicePixelRatioF());
-    WelcomeHero::paint(painter, QRectF(rect()).adjusted(0, 0, 0, -20), time(), reduceMotion_,
+    WelcomeHero::paint(painter, QRectF(0, kHeroTop, width(), kHeroFrame), time_, reduceMotion_,
                        *pictures_);
+}
+
+HeroStep::HeroStep(bool reduceMotion, std::optional<double> fixedTime, QWidget* parent)
+    : QWidget(parent), reduceMotion_(reduceMotion), still_(fixedTime.has_value()),
+      preview_(new HeroPreview(reduceMotion)), words_(new QWidget), fade_(nullptr) {
+    // The illustration lies under the words, over the top of the step: its
+    // shadow and tiles may reach into the words' room, as shadows take none.
+    preview_->setParent(this);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addSpacing(kHeroTop + kHeroFrame + kHeroGap);
+
+    // The words rise into place: they sit in a holder of their own size
+    // plus the rise, and are moved within it, so the layout never moves.
+    auto* words = new QVBoxLayout(words_);
+    words->setContentsMargins(0, 0, 0, 0);
+    words->setSpacing(8);
+    auto* title = label(text("Your Launchpad is back."), 12, true);
+    title->setAlignment(Qt::AlignCenter);
+    words->addWidget(title);
+    auto* subtitle = label(text("Every app in a grid you arrange, folders, instant search, and "
+                                "workspaces that open your whole setup in one keystroke."),
+                           0, false, true);
+    subtitle->setWordWrap(true);
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setFixedWidth(460);
+    words->addWidget(subtitle, 0, Qt::AlignHCenter);
+    const QSize wordsSize = words_->sizeHint();
+    auto* holder = new QWidget;
+    holder->setFixedSize(wordsSize.width(), wordsSize.height() + int(WelcomeHero::kTextRise));
+    words_->setParent(holder);
+    words_->setGeometry(QRect(QPoint(0, 0), wordsSize));
+    fade_ = new QGraphicsOpacityEffect(words_);
+    words_->setGraphicsEffect(fade_);
+    v->addWidget(holder, 0, Qt::AlignHCenter);
+    v->addStretch(1);
+
+    const double rest = WelcomeHero::restTime(reduceMotion_);
+    clock_.setStartValue(0.0);
+    clock_.setEndValue(rest);
+    clock_.setDuration(int(std::ceil(rest * 1000)));
+    connect(&clock_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setTime(value.toDouble()); });
+    setTime(fixedTime.value_or(0.0));
+}
+
+void HeroStep::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    preview_->setGeometry(0, 0, width(), kHeroTop + kHeroFrame + kHeroOverhang);
+}
+
+void HeroStep::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The step moves once, from when it is first shown; it is built anew
+    // each time the tour comes back to it.
+    if (!still_ && clock_.state() == QAbstractAnimation::Stopped && time_ == 0)
+        clock_.start();
+}
+
+void HeroStep::setTime(double t) {
+    time_ = t;
+    preview_->setTime(t);
+    const WelcomeHero::TextFrame words = WelcomeHero::text(t, reduceMotion_);
+    words_->move(0, int(std::lround(words.dy)));
+    fade_->setOpacity(words.opacity);
+    // Fully opaque words need no picture of their own.
+    fade_->setEnabled(words.opacity < 1);
 }
 
 // ----- The step dots -------------------------------------------------------------------
@@ -118,33 +181,67 @@ StepDots::StepDots(int count, QWidget* parent) : QWidget(parent), count_(count) 
 }
 
 void StepDots::setStep(int step) {
-    step_ = step;
+    setChange(step, step, 0);
+}
+
+void StepDots::setChange(int from, int to, double t) {
+    from_ = from;
+    step_ = to;
+    time_ = t;
     setAccessibleName(Localized::format(QStringLiteral("Step %lld of %lld"),
-                                        {QString::number(step + 1), QString::number(count_)}));
+                                        {QString::number(to + 1), QString::number(count_)}));
     update();
 }
 
 QSize StepDots::sizeHint() const {
-    return {22 + (count_ - 1) * (7 + 6), 7};
+    using namespace WelcomeMotion;
+    // Room for the wide dot's overshoot while it stretches.
+    return {int(kWideDot + (count_ - 1) * (kDotHeight + kDotGap)) + 2, int(kDotHeight)};
 }
 
 void StepDots::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    double x = 0;
-    const double y = (height() - 7) / 2.0;
+    const double y = (height() - WelcomeMotion::kDotHeight) / 2.0;
     QColor other = palette().color(QPalette::WindowText);
     other.setAlphaF(0.25f);
-    for (int i = 0; i < count_; ++i) {
-        const double w = i == step_ ? 22 : 7;
+    const QColor accent = Brand::accent();
+    for (const WelcomeMotion::DotPose& dot : WelcomeMotion::dots(count_, from_, step_, time_)) {
+        const double a = dot.accent;
+        const QColor colour =
+            QColor::fromRgbF(float(other.redF() + (accent.redF() - other.redF()) * a),
+                             float(other.greenF() + (accent.greenF() - other.greenF()) * a),
+                             float(other.blueF() + (accent.blueF() - other.blueF()) * a),
+                             float(other.alphaF() + (accent.alphaF() - other.alphaF()) * a));
         QPainterPath path;
-        path.addRoundedRect(QRectF(x, y, w, 7), 3.5, 3.5);
-        p.fillPath(path, i == step_ ? Brand::accent() : other);
-        x += w + 6;
+        const double r = WelcomeMotion::kDotHeight / 2;
+        path.addRoundedRect(QRectF(dot.x, y, dot.width, WelcomeMotion::kDotHeight), r, r);
+        p.fillPath(path, colour);
     }
 }
 
 // ----- The tour ------------------------------------------------------------------------
+
+/// The picture of the step going out, drawn moved and faded as it leaves.
+class WelcomeView::Leaving : public QWidget {
+public:
+    explicit Leaving(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    QPixmap picture;
+    double dx = 0;
+    double opacity = 1;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (picture.isNull() || opacity <= 0)
+            return;
+        QPainter p(this);
+        p.setOpacity(opacity);
+        p.drawPixmap(QPointF(dx, 0), picture);
+    }
+};
 
 WelcomeView::WelcomeView(int step, std::optional<double> stillHero, QWidget* parent)
     : QWidget(parent), step_(std::clamp(step, 0, stepCount() - 1)), stillHero_(stillHero),
@@ -162,7 +259,9 @@ WelcomeView::WelcomeView(int step, std::optional<double> stillHero, QWidget* par
     bar.setColor(QPalette::Window, bar.color(QPalette::Window).darker(104));
     footer->setPalette(bar);
     auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(28, 18, 28, 18);
+    // The button's shadow lies within the margins, as a shadow takes no room.
+    const int shadow = BrandButton::kShadowRoom;
+    row->setContentsMargins(28, 18 - shadow, 28 - shadow, 18 - shadow);
     dots_ = new StepDots(stepCount());
     row->addWidget(dots_);
     row->addStretch(1);
@@ -180,11 +279,15 @@ WelcomeView::WelcomeView(int step, std::optional<double> stillHero, QWidget* par
     row->addWidget(primary_);
     root->addWidget(footer);
 
-    slide_ = new Animator(Spring{0.45, 0.86}, 1, this);
-    connect(slide_, &Animator::valueChanged, this, [this](double) {
-        if (current_)
-            current_->move(current_->property("slideFrom").toInt() * (1 - slide_->value()), 0);
-    });
+    leaving_ = new Leaving(area_);
+    area_->installEventFilter(this);
+    const double duration = WelcomeMotion::duration();
+    change_.setStartValue(0.0);
+    change_.setEndValue(duration);
+    change_.setDuration(int(std::ceil(duration * 1000)));
+    connect(&change_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { poseChange(value.toDouble()); });
+    connect(&change_, &QVariantAnimation::finished, this, [this] { poseChange(1e9); });
     showStep(step_, true);
 }
 
@@ -215,7 +318,40 @@ void WelcomeView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool WelcomeView::eventFilter(QObject* watched, QEvent* event) {
+    // The steps fill the step area, whatever size the layout gives it.
+    if (watched == area_ && event->type() == QEvent::Resize) {
+        const QRect all(QPoint(0, 0), area_->size());
+        if (current_)
+            current_->resize(all.size());
+        leaving_->setGeometry(all);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* WelcomeView::leavingStep() const {
+    return leaving_->isVisible() ? leaving_ : nullptr;
+}
+
 void WelcomeView::showStep(int step, bool forward) {
+    finishChange();
+    const int from = step_;
+    // The step going out stays as a picture while it leaves; the new one is
+    // live from the start.
+    const bool moving = isVisible() && current_ && from != step;
+    if (moving) {
+        // Only what the step draws, on a clear picture: faded, it shows the
+        // step coming in through it rather than a veil of background.
+        const double ratio = current_->devicePixelRatioF();
+        QPixmap picture(current_->size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        current_->render(&picture, {}, {}, QWidget::DrawChildren);
+        leaving_->picture = picture;
+        leaving_->setGeometry(QRect(QPoint(0, 0), area_->size()));
+        leaving_->raise();
+        leaving_->show();
+    }
     step_ = step;
     chose_.reset();
     delete current_;
@@ -223,41 +359,56 @@ void WelcomeView::showStep(int step, bool forward) {
     current_->setParent(area_);
     current_->setGeometry(
         QRect(QPoint(0, 0), area_->size().isEmpty() ? QSize(640, 500) : area_->size()));
-    dots_->setStep(step);
     back_->setVisible(step > 0);
     primary_->setText(step >= stepCount() - 1 ? text("Open velmora") : text("Continue"));
     primary_->updateGeometry();
-    // Going forward the new step comes in from the right, going back from
-    // the left; with reduced motion it is simply there.
-    current_->setProperty("slideFrom", reduceMotion_ ? 0 : (forward ? 1 : -1) * 640);
-    current_->show();
     updateOptions();
-    if (!reduceMotion_ && isVisible()) {
-        slide_->finish();
-        slide_->setTarget(0);
-        slide_->finish();
-        slide_->setTarget(1);
+    if (!moving) {
+        dots_->setStep(step);
+        current_->show();
+        return;
     }
+    from_ = from;
+    forward_ = forward;
+    enterFade_ = new QGraphicsOpacityEffect(current_);
+    current_->setGraphicsEffect(enterFade_);
+    poseChange(0);
+    current_->show();
+    change_.start();
+}
+
+void WelcomeView::poseChange(double t) {
+    const double width = area_->width();
+    const WelcomeMotion::StepPose in = WelcomeMotion::entering(t, forward_, reduceMotion_, width);
+    const WelcomeMotion::StepPose out = WelcomeMotion::leaving(t, forward_, reduceMotion_, width);
+    dots_->setChange(from_, step_, t);
+    if (current_)
+        current_->move(int(std::lround(in.dx)), 0);
+    if (enterFade_)
+        enterFade_->setOpacity(in.opacity);
+    leaving_->dx = out.dx;
+    leaving_->opacity = out.opacity;
+    leaving_->update();
+    if (t < WelcomeMotion::duration())
+        return;
+    // At rest: the new step needs no picture of its own, the old one is gone.
+    if (current_ && enterFade_)
+        current_->setGraphicsEffect(nullptr);
+    enterFade_ = nullptr;
+    leaving_->hide();
+    leaving_->picture = QPixmap();
+    dots_->setStep(step_);
+}
+
+void WelcomeView::finishChange() {
+    if (change_.state() == QAbstractAnimation::Stopped)
+        return;
+    change_.stop();
+    poseChange(1e9);
 }
 
 QWidget* WelcomeView::heroStep() {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 20, 0, 0);
-    v->setSpacing(12);
-    v->addWidget(new HeroPreview(reduceMotion_, stillHero_), 0);
-    auto* title = label(text("Your Launchpad is back."), 12, true);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    auto* subtitle = label(text("Every app in a grid you arrange, folders, instant search, and "
-                                "workspaces that open your whole setup in one keystroke."),
-                           0, false, true);
-    subtitle->setWordWrap(true);
-    subtitle->setAlignment(Qt::AlignCenter);
-    subtitle->setFixedWidth(460);
-    v->addWidget(subtitle, 0, Qt::AlignHCenter);
-    v->addStretch(1);
-    return page;
+    return new HeroStep(reduceMotion_, stillHero_);
 }
 
 QWidget* WelcomeView::option(const QString& id, const QString& title, const QString& detail,

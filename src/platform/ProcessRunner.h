@@ -56,6 +56,13 @@ public:
     /// Starts the program and returns at once; `done` runs exactly once,
     /// later, on the main thread.
     virtual void run(const Request& request, Done done) = 0;
+
+    /// Starts the program (a full path) as a process of its own that outlives
+    /// this one, with no shell between, nothing read from it and no time
+    /// limit: for programs the user works with, such as a settings window.
+    /// False when it could not be started.
+    [[nodiscard]] virtual bool startDetached(const QString& program,
+                                             const QStringList& arguments) = 0;
 };
 
 } // namespace velmora

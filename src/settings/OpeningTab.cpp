@@ -1,6 +1,7 @@
 #include "settings/OpeningTab.h"
 
 #include "smart/VoiceCommander.h"
+#include "system/Permissions.h"
 #include "system/ShortcutRecorder.h"
 
 #include <QPointer>
@@ -93,18 +94,29 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     showWhen(voiceRecorder, [](const Prefs& p) { return p.voice; });
     // The microphone and the speech model are checked off the main thread;
     // the row shows its answer when it arrives.
+    // Without a microphone the row offers the desktop's sound settings,
+    // where this desktop has a page for them.
     QWidget* voiceStatus =
         statusRow(anywhere, false, localized("Microphone and speech recognition ready"),
-                  localized("Checking the microphone and speech recognition…"));
+                  localized("Checking the microphone and speech recognition…"),
+                  localized("Open your desktop's settings"),
+                  [] { (void)Permissions::open(Permissions::Pane::microphone); });
+    QWidget* voiceSettings = voiceStatus->findChild<QWidget*>(QStringLiteral("statusButton"));
+    voiceSettings->setObjectName(QStringLiteral("voiceSettings"));
+    voiceSettings->hide();
     showWhen(voiceStatus, [](const Prefs& p) { return p.voice; });
     if (model.prefs().voice) {
         QPointer<QWidget> row(voiceStatus);
-        VoiceCommander::checkAccess(this, [row](VoiceCommander::Access access) {
+        QPointer<QWidget> button(voiceSettings);
+        VoiceCommander::checkAccess(this, [row, button](VoiceCommander::Access access) {
             if (row)
                 setStatus(row, access.both(),
                           access.both() ? localized("Microphone and speech recognition ready")
                                         : localized("Microphone or speech recognition not "
                                                     "ready yet"));
+            if (button)
+                button->setVisible(!access.microphone &&
+                                   Permissions::canOpen(Permissions::Pane::microphone));
         });
     }
     caption(anywhere,

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,6 +70,90 @@ Shortcut SmartTab::stored(const std::optional<Shortcut>& shortcut) {
     return shortcut.value_or(Shortcut{0, 0, QString(), true});
 }
 
+std::optional<QString> SmartTab::modelAddressProblem(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const bool web =
+        url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!trimmed.isEmpty() && url.isValid() && web && !url.host().isEmpty())
+        return std::nullopt;
+    return Localized::format(
+        QStringLiteral("“%@” is not a model server's address: use http:// or https:// and the "
+                       "server's host, such as http://127.0.0.1:11434/v1. The saved address is "
+                       "kept."),
+        {trimmed});
+}
+
+void SmartTab::addModelFields(FormSection* ask) {
+    // Both are written when editing ends (Return or leaving the field). A
+    // refused address stays in its field, under a line saying why, and the
+    // stored one is kept.
+    auto* address = new QLineEdit;
+    address->setObjectName(QStringLiteral("askModelURL"));
+    address->setPlaceholderText(Prefs().askModelURL);
+    address->setMinimumWidth(260);
+    // The refusal is part of the address's row, so that no empty row is
+    // left while there is none.
+    auto* addressRow = new QWidget;
+    auto* addressColumn = new QVBoxLayout(addressRow);
+    addressColumn->setContentsMargins(0, 0, 0, 0);
+    addressColumn->setSpacing(4);
+    auto* addressLine = new QHBoxLayout;
+    addressLine->setSpacing(12);
+    auto* addressLabel = new QLabel(localized("Model server"));
+    addressLabel->setTextFormat(Qt::PlainText);
+    addressLabel->setBuddy(address);
+    addressLine->addWidget(addressLabel, 1);
+    addressLine->addWidget(address, 0, Qt::AlignRight | Qt::AlignVCenter);
+    addressColumn->addLayout(addressLine);
+    auto* problem = new QLabel;
+    problem->setObjectName(QStringLiteral("askModelURLProblem"));
+    problem->setTextFormat(Qt::PlainText);
+    problem->setWordWrap(true);
+    problem->setFont(smaller(problem->font()));
+    QPalette pal = problem->palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
+    problem->setPalette(pal);
+    problem->hide();
+    addressColumn->addWidget(problem);
+    ask->addRow(addressRow);
+    connect(address, &QLineEdit::editingFinished, this, [this, address, problem] {
+        const std::optional<QString> why = modelAddressProblem(address->text());
+        problem->setText(why.value_or(QString()));
+        problem->setVisible(why.has_value());
+        if (why)
+            return;
+        write(&Prefs::askModelURL, address->text().trimmed());
+        showAskStatus();
+    });
+
+    auto* name = new QLineEdit;
+    name->setObjectName(QStringLiteral("askModelName"));
+    name->setPlaceholderText(localized("The first the server lists"));
+    name->setMinimumWidth(260);
+    labelled(ask, localized("Model"), name);
+    connect(name, &QLineEdit::editingFinished, this, [this, name] {
+        write(&Prefs::askModelName, name->text().trimmed());
+        showAskStatus();
+    });
+
+    // A field is set again only when its stored value changes, so that text
+    // being typed, or a refused address, is not overwritten by other writes.
+    bind([address, problem, shown = std::make_shared<std::optional<QString>>()](const Prefs& p) {
+        if (*shown == p.askModelURL)
+            return;
+        *shown = p.askModelURL;
+        address->setText(p.askModelURL);
+        problem->hide();
+    });
+    bind([name, shown = std::make_shared<std::optional<QString>>()](const Prefs& p) {
+        if (*shown == p.askModelName)
+            return;
+        *shown = p.askModelName;
+        name->setText(p.askModelName);
+    });
+}
+
 SmartTab::SmartTab(AppModel& model, QWidget* parent)
     : SettingsForm(model, parent), askStatus_(RowList::text(QString())), askMark_(new QLabel),
       habits_(new RowList), openings_(RowList::text(QString(), true)),
@@ -81,6 +166,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
                            "proposes a workspace: apps, links and a window layout. Run it once or "
                            "save it."));
     toggle(ask, localized("Use the local language model when it's available"), &Prefs::askUseModel);
+    addModelFields(ask);
     {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("askStatus"));
@@ -94,8 +180,10 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         layout->addWidget(askStatus_, 1);
         ask->addRow(row);
     }
+    // The recorders read through the model, never through the tab: a recorder
+    // is also asked while the tab is being destroyed (its hide event).
     recorderRow(
-        ask, localized("Shortcut"), [this] { return shown(this->model().prefs().askShortcut); },
+        ask, localized("Shortcut"), [m = &model] { return shown(m->prefs().askShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::askShortcut, stored(s)); },
         localized("None"));
     caption(ask, localized("The model runs on this computer; nothing you type is sent anywhere. "
@@ -168,8 +256,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
     snapshots_->setText(
         Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
     recorderRow(
-        desk, localized("Shortcut"),
-        [this] { return shown(this->model().prefs().timeMachineShortcut); },
+        desk, localized("Shortcut"), [m = &model] { return shown(m->prefs().timeMachineShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
         localized("None"));
     caption(desk, localized("Also Ctrl+Y in the grid, the tray icon's menu, the session bus and "

@@ -31,8 +31,14 @@ public:
     /// without a key.
     static Shortcut stored(const std::optional<Shortcut>& shortcut);
 
+    /// Why `text` cannot be the model server's address, or none when it can:
+    /// it must be an http or https address naming a host. Whether that host
+    /// is this computer is the model's status line's to say.
+    static std::optional<QString> modelAddressProblem(const QString& text);
+
 private:
     void showAskStatus();
+    void addModelFields(FormSection* ask);
     void showHabits();
     void showFocus();
     void showIndexed();

@@ -2,7 +2,8 @@
 
 #include "app/LumenperchBridge.h"
 #include "core/base/Text.h"
-#include "core/workspaces/FocusReader.h"
+#include "platform/ApplicationLookup.h"
+#include "platform/Platform.h"
 #include "settings/SettingsLists.h"
 #include "ui/Symbols.h"
 
@@ -59,20 +60,18 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
             &WorkspacesTab::showBridgeStatus);
 
     // ----- Focus ---------------------------------------------------------------------
+    // This desktop keeps no Focus modes for a program to read: the switch is
+    // shown, disabled, and the links are the way in.
     FormSection* focus = section(localized("Focus"));
-    toggle(focus, localized("Read the active Focus directly (needs Full Disk Access)"),
-           &Prefs::readFocusDirectly);
-    caption(focus, localized("Without it, have your own automation open velmora://focus/<Focus "
+    ToggleSwitch* direct =
+        toggle(focus, localized("Read the active Focus directly"), &Prefs::readFocusDirectly);
+    direct->setObjectName(QStringLiteral("readFocusDirectly"));
+    direct->setEnabled(false);
+    caption(focus, localized("This desktop has no Focus modes, so there is no active Focus to "
+                             "read."));
+    caption(focus, localized("Instead, have your own automation open velmora://focus/<Focus "
                              "name> when a Focus turns on. Each workspace's editor shows the exact "
                              "link."));
-    // Checked each time the tab is made, and again when the setting changes.
-    QWidget* warning = statusRow(focus, false, QString(),
-                                 localized("velmora can't read Focus yet: this desktop keeps no "
-                                           "Focus database there"));
-    warning->setObjectName(QStringLiteral("focusWarning"));
-    showWhen(warning, [](const Prefs& prefs) {
-        return prefs.readFocusDirectly && !FocusReader::canRead(FocusReader::defaultDirectory());
-    });
 
     // ----- Protected apps --------------------------------------------------------------
     FormSection* never = section(localized("Never hide or quit"));
@@ -125,6 +124,13 @@ void WorkspacesTab::showBridgeStatus() {
 void WorkspacesTab::showProtected() {
     protected_->clear();
     for (const QString& id : model().prefs().protectedApps) {
+        // The fixed entry is the Mac file manager, which cannot be quit. It
+        // stays in the stored list, but the file manager here is an ordinary
+        // app with its own ID: the entry is listed only where an app answers
+        // to it, rather than as a bare identifier that protects nothing.
+        if (id == kFixedProtectedApp && !model().apps().contains(id) &&
+            !Platform::get<ApplicationLookup>().applicationPath(id))
+            continue;
         QHBoxLayout* row = protected_->addRow(QStringLiteral("protectedApp"));
         row->addWidget(RowList::text(model().displayName(id)), 1);
         if (id != kFixedProtectedApp) {
@@ -134,6 +140,9 @@ void WorkspacesTab::showProtected() {
             row->addWidget(remove);
         }
     }
+    if (protected_->count() == 0)
+        protected_->addNotice(localized("No apps yet: the apps you add stay open when a "
+                                        "workspace hides or quits the others."));
 }
 
 QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {

@@ -296,7 +296,7 @@ void VoiceCommander::enableFromSettings(std::function<void(bool)> done) {
         }
         Platform::get<AppActivation>().activate();
         const std::optional<int> go = Platform::get<Dialogs>().choose(
-            tr("Voice commands need two permissions"),
+            tr("Voice commands need a microphone and the speech model"),
             tr("velmora will look for a microphone and for the speech model on this computer. "
                "velmora listens only while you hold the voice shortcut, recognises speech on "
                "this computer, and never saves or sends audio."),
@@ -310,15 +310,21 @@ void VoiceCommander::enableFromSettings(std::function<void(bool)> done) {
                 done(true);
                 return;
             }
+            // The speech model is a package, not a setting: the settings are
+            // offered only for a missing microphone, and only where this
+            // desktop has a page for it.
+            const Permissions::Pane pane = now.microphone ? Permissions::Pane::speechRecognition
+                                                          : Permissions::Pane::microphone;
+            const bool offer = Permissions::canOpen(pane);
             const std::optional<int> open = Platform::get<Dialogs>().choose(
                 tr("velmora can't use the microphone or speech recognition"),
                 tr("Connect a microphone and allow it in your desktop's settings, and install "
                    "the speech model (the pocketsphinx-en-us package), then turn voice commands "
                    "on again."),
-                {tr("Open your desktop's settings"), tr("Cancel")});
-            if (open == 0)
-                Permissions::open(now.microphone ? Permissions::Pane::speechRecognition
-                                                 : Permissions::Pane::microphone);
+                offer ? QStringList{tr("Open your desktop's settings"), tr("Cancel")}
+                      : QStringList{tr("OK")});
+            if (offer && open == 0)
+                (void)Permissions::open(pane);
             done(false);
         });
     });

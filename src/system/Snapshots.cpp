@@ -59,19 +59,21 @@ std::optional<QString> requestedDir(const QStringList& arguments) {
     return arguments.at(at + 1);
 }
 
-QString prepare() {
+QString makeSupportFolder(const QString& prefix) {
     const QString folder =
         QDir(QDir::tempPath())
-            .filePath(kSupportPrefix +
-                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            .filePath(prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     VelmoraPaths::setSupportOverride(folder);
     // A new folder of this user's only: an existing one of that name is
     // never taken over.
     if (QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        preparedFolder() = folder;
-    else
-        std::fprintf(stderr, "snapshot: could not create the support folder %s\n",
-                     qPrintable(folder));
+        return folder;
+    std::fprintf(stderr, "velmora: could not create the support folder %s\n", qPrintable(folder));
+    return {};
+}
+
+QString prepare() {
+    preparedFolder() = makeSupportFolder(kSupportPrefix);
     SelfTest::active = true;
     SelfTest::headless = true;
     return preparedFolder();
@@ -143,11 +145,12 @@ QByteArray indexText(const QStringList& made) {
     return made.isEmpty() ? QByteArray("\n") : text;
 }
 
-bool removeSupportFolder(const QString& folder, const QString& temporaryRoot) {
-    if (folder.isEmpty())
+bool removeSupportFolder(const QString& folder, const QString& temporaryRoot,
+                         const QString& prefix) {
+    if (folder.isEmpty() || prefix.isEmpty())
         return false;
     const QFileInfo info(folder);
-    if (!info.fileName().startsWith(kSupportPrefix) || info.isSymLink() || !info.isDir() ||
+    if (!info.fileName().startsWith(prefix) || info.isSymLink() || !info.isDir() ||
         QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(temporaryRoot))
         return false;
     return QDir(folder).removeRecursively();

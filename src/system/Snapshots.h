@@ -43,11 +43,17 @@ std::optional<QString> requestedDir(const QStringList& arguments);
 /// The prefix of the throw-away support folder's name.
 inline const QString kSupportPrefix = QStringLiteral("velmora-snapshot-");
 
-/// Makes a new support folder "velmora-snapshot-<UUID>" in the temporary
-/// folder, points the app's support folder at it and sets the self-test
-/// flags (no window on screen, toasts printed). Must run before the app
-/// model is made. Gives the folder made (empty when it could not be made;
-/// the run goes on).
+/// Makes a new folder "<prefix><UUID>" in the temporary folder, readable by
+/// this user only, and points the app's support folder at it, so that
+/// nothing the run writes reaches the user's own. Must run before any store
+/// exists. Gives the folder made (empty when it could not be made; the
+/// support folder then still points there and the run goes on).
+QString makeSupportFolder(const QString& prefix);
+
+/// Makes a new support folder "velmora-snapshot-<UUID>" (`makeSupportFolder`)
+/// and sets the self-test flags (no window on screen, toasts printed). Must
+/// run before the app model is made. Gives the folder made (empty when it
+/// could not be made; the run goes on).
 QString prepare();
 
 /// What the passes are handed after the staging.
@@ -77,10 +83,11 @@ int finish();
 /// single line feed when there is none.
 QByteArray indexText(const QStringList& made);
 
-/// Removes `folder` with its content, but only when its name begins with
-/// `kSupportPrefix` and it lies directly in `temporaryRoot`; false otherwise
-/// or when it could not be removed.
-bool removeSupportFolder(const QString& folder, const QString& temporaryRoot);
+/// Removes `folder` with its content, but only when it is a folder (not a
+/// link) whose name begins with `prefix` and it lies directly in
+/// `temporaryRoot`; false otherwise or when it could not be removed.
+bool removeSupportFolder(const QString& folder, const QString& temporaryRoot,
+                         const QString& prefix = kSupportPrefix);
 
 /// True when the picture counts as blank: smaller than 5 pixels either way,
 /// or fewer than 4 of 400 samples at fixed prime strides differ from the

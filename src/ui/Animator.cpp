@@ -18,6 +18,10 @@ double Spring::value(double t) const {
                    (std::cos(omegaD * t) + zeta * omega / omegaD * std::sin(omegaD * t));
 }
 
+double Spring::settled(double t) const {
+    return t >= settleTime() ? 1 : value(t);
+}
+
 double Spring::settleTime() const {
     const double omega = 2 * std::numbers::pi / std::max(response, 1e-3);
     const double zeta = std::clamp(damping, 0.05, 1.0);

@@ -14,6 +14,9 @@ struct Spring {
 
     /// The position at `t` seconds.
     double value(double t) const;
+    /// The position at `t` seconds, exactly 1 from `settleTime()` on: a
+    /// motion timed by the settle time ends where it rests.
+    double settled(double t) const;
     /// When the spring has come within 0.1 % of its end.
     double settleTime() const;
     /// When the spring has come to stay within `tolerance` (a fraction of

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kPadX = 18;
 constexpr int kPadY = 9;
-constexpr int kShadowRoom = 14;
+constexpr int kShadowRoom = BrandButton::kShadowRoom;
 
 QColor brightened(const QColor& colour, double amount) {
     const auto lift = [&](float c) { return float(std::clamp(c + amount, 0.0, 1.0)); };

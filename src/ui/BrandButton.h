@@ -47,6 +47,10 @@ class BrandButton : public QAbstractButton {
 public:
     explicit BrandButton(const QString& text, QWidget* parent = nullptr);
 
+    /// Room for the shadow on every side of the capsule, inside the widget:
+    /// a layout that places the capsule itself takes it off its margins.
+    static constexpr int kShadowRoom = 14;
+
     QSize sizeHint() const override;
     /// A symbol drawn before the text; none by default.
     void setSymbol(const QString& symbol);

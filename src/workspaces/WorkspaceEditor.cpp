@@ -433,8 +433,7 @@ QGroupBox* WorkspaceEditor::buildTriggers() {
     automaticLayout->addLayout(focusRow);
     automaticLayout->addWidget(caption(Localized::text(QStringLiteral(
         "For Focus: open the link shown next to the trigger when that Focus turns on (for "
-        "example from a desktop automation), or turn on direct Focus reading in Settings › "
-        "Workspaces."))));
+        "example from a desktop automation)."))));
     return automatic;
 }
 
@@ -617,7 +616,7 @@ void WorkspaceEditor::captureLayout() {
     AppModel::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(
-        Localized::text(QStringLiteral("Allow velmora in Accessibility")),
+        Localized::text(QStringLiteral("velmora can't read or move windows here")),
         Localized::text(QStringLiteral(
             "To save and restore window positions, velmora needs a window manager that lets it "
             "read and move windows (one following the EWMH conventions). Run one, then try "

@@ -200,7 +200,8 @@ void open(const Workspace& workspace, const QSet<QString>& protectedApps) {
                 workspace.symbol, 1.8);
     if (hint)
         Toast::show(Localized::text(QStringLiteral(
-                        "Allow velmora in Accessibility to restore window positions")),
+                        "Window positions not restored: velmora needs a window manager that "
+                        "lets it move windows")),
                     QStringLiteral("macwindow.badge.plus"), 4.0);
 }
 

@@ -412,7 +412,8 @@ TEST(LauncherTriggersTest, PinchesAddUpWithinABurstAndARefusedTapSaysSo) {
     t.launcher.updateTriggers();
     EXPECT_FALSE(t.launcher.pinchWatching());
     EXPECT_EQ(ModelFixture::lastToast(),
-              "Allow velmora in Input Monitoring to open it with a pinch");
+              "A pinch can't open velmora here: this desktop doesn't pass trackpad pinches on "
+              "to programs");
 }
 
 TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {

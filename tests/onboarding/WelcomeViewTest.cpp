@@ -2,8 +2,10 @@
 
 #include "app/AppModel.h"
 #include "onboarding/WelcomeHero.h"
+#include "onboarding/WelcomeMotion.h"
 #include "support/FakeMotionPreference.h"
 #include "support/FakeServices.h"
+#include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "system/ShortcutRecorder.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -222,9 +225,162 @@ TEST(WelcomeHeroTest, TilesAreFunctionsOfTime) {
             EXPECT_NEAR(last.dy, 0, 1e-4);
         }
     }
-    // The tiles start one after another: tile 17 has not moved when tile 0
-    // has.
-    EXPECT_GT(tile(0, 0.3, false).opacity, 0);
+    // The tiles start one after another from the moment the step shows:
+    // tile 17 has not moved when tile 0 has.
+    EXPECT_GT(tile(0, 0.05, false).opacity, 0);
     EXPECT_DOUBLE_EQ(tile(17, 0.3, false).opacity, 0);
-    EXPECT_GT(tile(17, 0.3 + 0.595, false).opacity, 0);
+    EXPECT_DOUBLE_EQ(tile(17, 0.595, false).opacity, 0);
+    EXPECT_GT(tile(17, 0.595 + 0.05, false).opacity, 0);
+}
+
+TEST(WelcomeHeroTest, TheTextFadesInAndRisesThenRests) {
+    using namespace WelcomeHero;
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        const TextFrame start = text(0, reduce);
+        EXPECT_DOUBLE_EQ(start.opacity, 0);
+        EXPECT_DOUBLE_EQ(start.dy, 12);
+        // From the rest time on every frame is the last one, exactly: a
+        // repaint after it would show nothing new.
+        const double rest = restTime(reduce);
+        for (const double t : {rest, rest + 1, 1e6}) {
+            EXPECT_EQ(text(t, reduce).opacity, 1);
+            EXPECT_EQ(text(t, reduce).dy, 0);
+            for (int i = 0; i < kTiles; ++i) {
+                EXPECT_EQ(tile(i, t, reduce).scale, i == kKeyTile ? 1.12 : 1.0);
+                EXPECT_EQ(tile(i, t, reduce).rotation, 0);
+            }
+        }
+        // Just before it, the last tile has not quite come to rest.
+        EXPECT_NE(tile(kTiles - 1, rest - 0.05, reduce).scale, 1.0);
+    }
+    // The spring waits a tenth of a second; reduced motion eases in at once
+    // and is done after 0.2 s.
+    EXPECT_DOUBLE_EQ(text(0.09, false).opacity, 0);
+    EXPECT_GT(text(0.2, false).opacity, 0);
+    EXPECT_GT(text(0.05, true).opacity, 0);
+    EXPECT_GT(text(0.05, true).dy, 0);
+    EXPECT_EQ(text(0.2, true).opacity, 1);
+    EXPECT_LT(restTime(false), 2.5);
+}
+
+TEST(WelcomeMotionTest, StepsSlideAcrossOrOnlyFade) {
+    using namespace WelcomeMotion;
+    struct Case {
+        bool forward;
+        bool reduce;
+        double inFrom; ///< where the new step starts
+        double outTo;  ///< where the old step ends
+    };
+    for (const Case c : {Case{true, false, 640, -640}, Case{false, false, -640, 640},
+                         Case{true, true, 0, 0}, Case{false, true, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "forward " << c.forward << " reduce " << c.reduce);
+        EXPECT_EQ(entering(0, c.forward, c.reduce, 640), (StepPose{c.inFrom, 0}));
+        EXPECT_EQ(leaving(0, c.forward, c.reduce, 640), (StepPose{0, 1}));
+        for (const double t : {duration(), 1e6}) {
+            EXPECT_EQ(entering(t, c.forward, c.reduce, 640), (StepPose{0, 1}));
+            EXPECT_EQ(leaving(t, c.forward, c.reduce, 640), (StepPose{c.outTo, 0}));
+        }
+        // Under way both travel the same way, side by side, and cross-fade.
+        const StepPose in = entering(0.08, c.forward, c.reduce, 640);
+        const StepPose out = leaving(0.08, c.forward, c.reduce, 640);
+        EXPECT_GT(in.opacity, 0.2);
+        EXPECT_LT(in.opacity, 0.9);
+        EXPECT_NEAR(in.opacity + out.opacity, 1, 1e-9);
+        EXPECT_NEAR(in.dx - out.dx, c.inFrom, 1e-9);
+        if (!c.reduce) {
+            EXPECT_LT(std::abs(in.dx), 640 * 0.9);
+        }
+    }
+    EXPECT_LT(duration(), 1.0);
+}
+
+TEST(WelcomeMotionTest, TheWideDotPassesToTheNewStep) {
+    using namespace WelcomeMotion;
+    const auto widths = [](const std::vector<DotPose>& dots) {
+        std::vector<double> out;
+        for (const DotPose& d : dots)
+            out.push_back(d.width);
+        return out;
+    };
+    EXPECT_EQ(widths(dots(3, 0, 0, 0)), (std::vector<double>{22, 7, 7}));
+    EXPECT_EQ(widths(dots(3, 0, 1, 0)), (std::vector<double>{22, 7, 7}));
+    EXPECT_EQ(widths(dots(3, 2, 1, duration())), (std::vector<double>{7, 22, 7}));
+    const std::vector<DotPose> rest = dots(3, 1, 2, 1e6);
+    EXPECT_EQ(widths(rest), (std::vector<double>{7, 7, 22}));
+    EXPECT_EQ(rest[1].x, 13);
+    EXPECT_EQ(rest[2].x, 26);
+    EXPECT_EQ(rest[2].accent, 1);
+    EXPECT_EQ(rest[1].accent, 0);
+    // Half-way the old dot has shrunk and lost colour as much as the new one
+    // has grown and taken it, and they never overlap.
+    const std::vector<DotPose> mid = dots(3, 0, 1, 0.08);
+    EXPECT_GT(mid[0].width, 7);
+    EXPECT_GT(mid[1].width, 7);
+    EXPECT_NEAR(mid[0].width + mid[1].width, 29, 1e-9);
+    EXPECT_NEAR(mid[0].accent + mid[1].accent, 1, 1e-9);
+    EXPECT_DOUBLE_EQ(mid[1].x, mid[0].width + 6);
+}
+
+TEST(WelcomeViewTest, AStepChangeMovesThenComesToRest) {
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        TourFixture f;
+        auto motion = std::make_shared<FakeMotionPreference>();
+        motion->reduce = reduce;
+        const PlatformScope<MotionPreference> motionScope{motion};
+        ManualAnimationDriver clock;
+        WelcomeView view(0);
+        view.show();
+
+        // The first step assembles, then stops repainting.
+        auto* hero = qobject_cast<HeroStep*>(view.stepWidget());
+        ASSERT_TRUE(hero);
+        clock.advance(0);
+        EXPECT_TRUE(hero->moving());
+        EXPECT_EQ(hero->words()->y(), 12);
+        clock.advance(int(WelcomeHero::restTime(reduce) * 1000) + 50);
+        EXPECT_FALSE(hero->moving());
+        EXPECT_EQ(hero->words()->y(), 0);
+        EXPECT_FALSE(hero->words()->graphicsEffect()->isEnabled());
+
+        // Continue: the old step leaves as a picture while the new one comes
+        // in from the right, or only fades in with reduced motion.
+        view.next();
+        clock.advance(80);
+        EXPECT_TRUE(view.changing());
+        ASSERT_TRUE(view.leavingStep());
+        QWidget* start = view.stepWidget();
+        if (reduce) {
+            EXPECT_EQ(start->x(), 0);
+        } else {
+            EXPECT_GT(start->x(), 0);
+        }
+        EXPECT_TRUE(start->graphicsEffect());
+        clock.advance(int(WelcomeMotion::duration() * 1000) + 50);
+        EXPECT_FALSE(view.changing());
+        EXPECT_FALSE(view.leavingStep());
+        EXPECT_EQ(start->pos(), QPoint(0, 0));
+        EXPECT_FALSE(start->graphicsEffect());
+
+        // Back: in from the left, and the illustration assembles anew.
+        view.back();
+        clock.advance(80);
+        hero = qobject_cast<HeroStep*>(view.stepWidget());
+        ASSERT_TRUE(hero);
+        if (reduce) {
+            EXPECT_EQ(hero->x(), 0);
+        } else {
+            EXPECT_LT(hero->x(), 0);
+        }
+        EXPECT_TRUE(hero->moving());
+        // A click during a change ends it first: nothing is left over.
+        view.next();
+        view.next();
+        EXPECT_EQ(view.step(), 2);
+        clock.advance(int(WelcomeMotion::duration() * 1000) + 50);
+        EXPECT_FALSE(view.changing());
+        EXPECT_FALSE(view.leavingStep());
+        EXPECT_EQ(view.stepWidget()->pos(), QPoint(0, 0));
+    }
 }

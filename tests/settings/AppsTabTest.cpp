@@ -177,6 +177,7 @@ TEST_F(AppsTabTest, AnExtraFolderIsAddedOnceAndItsAppsComeAndGoWithIt) {
 class OneCask : public ProcessRunner {
 public:
     std::optional<QString> find(const QString&) const override { return QStringLiteral("/x/brew"); }
+    bool startDetached(const QString&, const QStringList&) override { return false; }
     void run(const Request&, Done done) override {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

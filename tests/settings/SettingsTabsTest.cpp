@@ -197,6 +197,37 @@ TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
     EXPECT_EQ(f.defaults->writes, 0);
 }
 
+TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWhereThereAreSome) {
+    // No microphone and no speech model are installed in the tests.
+    given([](Prefs& p) { p.voice = true; });
+    auto programs = std::make_shared<FakePrograms>();
+    PlatformScope<ProcessRunner> programsScope(programs);
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "a settings program" : "none");
+        programs->installed =
+            installed ? QStringList{QStringLiteral("pavucontrol")} : QStringList{};
+        OpeningTab opening(f.model());
+        opening.show();
+        auto* button = opening.findChild<QPushButton*>(QStringLiteral("voiceSettings"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
+                    if (label->text() ==
+                        QStringLiteral("Microphone or speech recognition not ready yet"))
+                        return true;
+                return false;
+            },
+            10000));
+        EXPECT_EQ(button->isVisible(), installed);
+        if (installed) {
+            button->click();
+            ASSERT_EQ(programs->started.size(), 1);
+            EXPECT_EQ(programs->started[0].first, QStringLiteral("/usr/bin/pavucontrol"));
+        }
+    }
+}
+
 TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -63,11 +64,91 @@ TEST(SmartTabShortcutTest, ADisabledShortcutReadsAsNoneAndNoneIsStoredDisabled) 
     EXPECT_EQ(SmartTab::stored(set), set);
 }
 
+TEST(SmartTabModelAddressTest, OnlyAnHttpAddressWithAHostIsTaken) {
+    struct Case {
+        const char* text;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"http://127.0.0.1:11434/v1", true},
+        {"  https://localhost:8080  ", true},
+        {"http://[::1]:8080/v1", true},
+        // Another computer is a valid address; the status line says it is
+        // never used.
+        {"http://192.168.1.5:8080/v1", true},
+        {"", false},
+        {"   ", false},
+        {"127.0.0.1:11434", false},
+        {"localhost:11434/v1", false},
+        {"ftp://127.0.0.1/v1", false},
+        {"file:///run/model.sock", false},
+        {"http://", false},
+        {"http:///v1", false},
+        {"http://exa mple/v1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> problem =
+            SmartTab::modelAddressProblem(QString::fromUtf8(c.text));
+        EXPECT_EQ(problem.has_value(), !c.taken);
+        if (problem) {
+            EXPECT_TRUE(problem->contains(QStringLiteral("http://127.0.0.1:11434/v1")));
+        }
+    }
+}
+
 class SmartTabTest : public ::testing::Test {
 protected:
     ModelFixture f;
     AppModel& model = f.start();
 };
+
+TEST_F(SmartTabTest, TheModelFieldsStoreWhatIsValidAndKeepARefusedAddressInView) {
+    AskEngine::setStatusOverride(AskEngine::ModelStatus{true, QStringLiteral("Model ready.")});
+    SmartTab tab(model);
+    tab.show();
+    auto* address = tab.findChild<QLineEdit*>(QStringLiteral("askModelURL"));
+    auto* name = tab.findChild<QLineEdit*>(QStringLiteral("askModelName"));
+    auto* problem = tab.findChild<QLabel*>(QStringLiteral("askModelURLProblem"));
+    ASSERT_TRUE(address && name && problem);
+    EXPECT_EQ(address->text(), QStringLiteral("http://127.0.0.1:11434/v1"));
+    EXPECT_EQ(name->text(), QString());
+    EXPECT_FALSE(problem->isVisible());
+
+    address->setText(QStringLiteral(" http://127.0.0.1:8080/v1 "));
+    emit address->editingFinished();
+    EXPECT_EQ(model.prefs().askModelURL, QStringLiteral("http://127.0.0.1:8080/v1"));
+    EXPECT_FALSE(problem->isVisible());
+
+    // Refused: the stored address stays, the typed text stays in the field,
+    // also when another setting is written meanwhile.
+    address->setText(QStringLiteral("127.0.0.1:9000"));
+    emit address->editingFinished();
+    EXPECT_EQ(model.prefs().askModelURL, QStringLiteral("http://127.0.0.1:8080/v1"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("127.0.0.1:9000")));
+    Prefs prefs = model.prefs();
+    prefs.askUseModel = !prefs.askUseModel;
+    model.setPrefs(prefs);
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0.1:9000"));
+    EXPECT_TRUE(problem->isVisible());
+
+    // A change of the stored address from elsewhere is shown, and the
+    // refusal is gone with the text it was about.
+    prefs.askModelURL = QStringLiteral("http://localhost:11434/v1");
+    model.setPrefs(prefs);
+    EXPECT_EQ(address->text(), QStringLiteral("http://localhost:11434/v1"));
+    EXPECT_FALSE(problem->isVisible());
+
+    // The model's name is taken trimmed; empty means the server's first.
+    for (const auto& [typed, stored] :
+         {std::pair{" llama3.2:3b ", "llama3.2:3b"}, std::pair{"  ", ""}}) {
+        name->setText(QString::fromUtf8(typed));
+        emit name->editingFinished();
+        EXPECT_EQ(model.prefs().askModelName, QString::fromUtf8(stored));
+    }
+    AskEngine::setStatusOverride(std::nullopt);
+}
 
 TEST_F(SmartTabTest, RowsFollowTheServices) {
     AskEngine::setStatusOverride(AskEngine::ModelStatus{true, QStringLiteral("Model ready.")});

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -24,7 +26,8 @@ TEST_F(WorkspacesTabTest, ProtectedAppsKeepTheirOrderTakeNoDuplicateAndLoseEvery
     for (const auto& [id, name] : std::vector<std::pair<QString, QString>>{
              {QStringLiteral("com.b"), QStringLiteral("beta")},
              {QStringLiteral("com.z"), QStringLiteral("Zed")},
-             {QStringLiteral("com.a"), QStringLiteral("Alpha")}})
+             {QStringLiteral("com.a"), QStringLiteral("Alpha")},
+             {QStringLiteral("com.apple.finder"), QStringLiteral("Finder")}})
         apps.insert(id, {id, name, QStringLiteral("/apps/") + id});
     model.setApps(apps);
     Prefs prefs = model.prefs();
@@ -38,8 +41,8 @@ TEST_F(WorkspacesTabTest, ProtectedAppsKeepTheirOrderTakeNoDuplicateAndLoseEvery
     QStringList choices;
     for (const auto& [name, id] : tab.addChoices())
         choices.append(name);
-    EXPECT_EQ(choices, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zed"),
-                                    QStringLiteral("beta")}));
+    EXPECT_EQ(choices, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Finder"),
+                                    QStringLiteral("Zed"), QStringLiteral("beta")}));
 
     QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("protectedApp"));
     ASSERT_EQ(rows.size(), 5);
@@ -62,6 +65,23 @@ TEST_F(WorkspacesTabTest, ProtectedAppsKeepTheirOrderTakeNoDuplicateAndLoseEvery
     EXPECT_EQ(model.prefs().protectedApps.last(), QStringLiteral("com.a"));
     EXPECT_EQ(rowText(rowsNamed(tab, QStringLiteral("protectedApp")).last()),
               QStringLiteral("Alpha"));
+}
+
+TEST_F(WorkspacesTabTest, TheFixedFileManagerEntryIsListedOnlyWhereAnAppAnswersToIt) {
+    // The default list names the Mac file manager, which is no app here: no
+    // row shows a bare identifier, and the stored list is kept as it is.
+    ASSERT_EQ(model.prefs().protectedApps, QStringList{WorkspacesTab::kFixedProtectedApp});
+    WorkspacesTab tab(model);
+    EXPECT_TRUE(rowsNamed(tab, QStringLiteral("protectedApp")).isEmpty());
+    // The section says the list is empty rather than showing nothing.
+    const QList<QLabel*> labels = tab.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->text().startsWith(QStringLiteral("No apps yet"));
+    }));
+    tab.protect(QStringLiteral("org.gone"));
+    EXPECT_EQ(rowTexts(tab, QStringLiteral("protectedApp")), QStringList{"org.gone"});
+    EXPECT_EQ(model.prefs().protectedApps,
+              (QStringList{WorkspacesTab::kFixedProtectedApp, QStringLiteral("org.gone")}));
 }
 
 TEST_F(WorkspacesTabTest, WorkspaceRowsAndTheBridgeRowsFollowTheModel) {
@@ -91,13 +111,10 @@ TEST_F(WorkspacesTabTest, WorkspaceRowsAndTheBridgeRowsFollowTheModel) {
     model.setPrefs(prefs);
     EXPECT_FALSE(status->isVisible());
 
-    // Reading Focus directly where its database cannot be read warns.
-    QWidget* warning = tab.findChild<QWidget*>(QStringLiteral("focusWarning"));
-    ASSERT_NE(warning, nullptr);
-    EXPECT_FALSE(warning->isVisible());
-    prefs.readFocusDirectly = true;
-    model.setPrefs(prefs);
-    EXPECT_TRUE(warning->isVisible());
+    // No Focus modes exist to read here: the switch cannot be turned on.
+    QWidget* direct = tab.findChild<QWidget*>(QStringLiteral("readFocusDirectly"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_FALSE(direct->isEnabled());
 }
 
 } // namespace

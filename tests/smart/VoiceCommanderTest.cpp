@@ -5,6 +5,7 @@
 #include "launcher/LauncherState.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "smart/VoiceHUD.h"
+#include "support/FakeServices.h"
 #include "support/FakeSpeech.h"
 #include "support/RefusingServices.h"
 #include "support/WorkspaceFixture.h"
@@ -298,18 +299,47 @@ TEST_F(VoiceCommanderTest, EnablingFromTheSettingsExplainsAndSaysWhatIsMissing) 
     EXPECT_TRUE(f.dialogs->choices.isEmpty());
 
     // No microphone: the first alert, Continue, then the second one, whose
-    // first button opens the microphone's settings.
+    // first button opens the desktop's sound settings.
+    auto programs = std::make_shared<test::FakePrograms>();
+    PlatformScope<ProcessRunner> programsScope(programs);
+    programs->installed = {QStringLiteral("pavucontrol")};
     microphone->present = false;
     f.dialogs->choiceAnswers = {0, 0};
     EXPECT_FALSE(enable());
     ASSERT_EQ(f.dialogs->choices.size(), 2);
-    EXPECT_EQ(f.dialogs->choices[0].message, QStringLiteral("Voice commands need two permissions"));
+    EXPECT_EQ(f.dialogs->choices[0].message,
+              QStringLiteral("Voice commands need a microphone and the speech model"));
     EXPECT_EQ(f.dialogs->choices[0].buttons, (QStringList{"Continue", "Cancel"}));
     EXPECT_EQ(f.dialogs->choices[1].message,
               QStringLiteral("velmora can't use the microphone or speech recognition"));
     EXPECT_FALSE(f.dialogs->choices[1].informative.contains(QStringLiteral("System Settings")));
-    ASSERT_EQ(f.urls->opened.size(), 1);
-    EXPECT_TRUE(f.urls->opened.first().endsWith(QStringLiteral("Privacy_Microphone")));
+    EXPECT_EQ(f.dialogs->choices[1].buttons,
+              (QStringList{"Open your desktop's settings", "Cancel"}));
+    ASSERT_EQ(programs->started.size(), 1);
+    EXPECT_EQ(programs->started[0].first, QStringLiteral("/usr/bin/pavucontrol"));
+
+    // No settings program for it, or only the speech model missing (a
+    // package, not a setting): the alert has no button that would do
+    // nothing.
+    const QList<std::function<void()>> noPage{
+        [&] { programs->installed.clear(); },
+        [&] {
+            programs->installed = {QStringLiteral("pavucontrol")};
+            microphone->present = true;
+            speech->modelInstalled = false;
+        },
+    };
+    for (const auto& arrange : noPage) {
+        arrange();
+        f.dialogs->choices.clear();
+        programs->started.clear();
+        f.dialogs->choiceAnswers = {0, 0};
+        EXPECT_FALSE(enable());
+        ASSERT_EQ(f.dialogs->choices.size(), 2);
+        EXPECT_EQ(f.dialogs->choices[1].buttons, QStringList{"OK"});
+        EXPECT_TRUE(programs->started.isEmpty());
+    }
+    EXPECT_TRUE(f.urls->opened.isEmpty());
 
     // Cancel at the first alert: nothing more is shown.
     f.dialogs->choices.clear();

@@ -6,6 +6,7 @@
 #include "platform/DockBadges.h"
 #include "platform/FolderWatcher.h"
 #include "platform/LastUsedDates.h"
+#include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
 #include "platform/UserDefaults.h"
 
@@ -224,6 +225,30 @@ public:
     std::optional<QString> badge(const QString& bundleID) const override {
         const auto it = labels.constFind(bundleID);
         return it == labels.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+};
+
+/// Programs that are "installed" under /usr/bin by name; programs started
+/// detached are recorded and none actually runs. A run is reported as not
+/// started.
+class FakePrograms : public ProcessRunner {
+public:
+    QStringList installed;
+    bool starts = true;
+    QList<std::pair<QString, QStringList>> started;
+    std::optional<QString> find(const QString& name) const override {
+        if (!installed.contains(name))
+            return std::nullopt;
+        return QStringLiteral("/usr/bin/") + name;
+    }
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        started.append({program, arguments});
+        return starts;
+    }
+    void run(const Request&, Done done) override {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(Result{}); },
+            Qt::QueuedConnection);
     }
 };
 

@@ -338,10 +338,12 @@ bool FixtureRoot::writeSystem(const QString& root, QString* error) {
 }
 
 bool FixtureRoot::writeHome(const QString& home, QString* error) {
-    // The documents the demo's file results and workspaces name.
+    // The documents the demo's file results and workspaces name, and those
+    // the self test's file searches find ("velmora", "read").
     for (const char* file :
          {"Documents/Q4 plan.pages", "Documents/Trip plan.numbers", "Desktop/plan sketch.png",
-          "Downloads/Floor plan.pdf", "Documents/Novel draft.pages"}) {
+          "Downloads/Floor plan.pdf", "Documents/Novel draft.pages", "Documents/velmora notes.txt",
+          "Documents/Reading list.txt"}) {
         QString why;
         if (!FileIO::writeAtomically(QDir(home).filePath(QString::fromUtf8(file)), QByteArray(),
                                      &why)) {

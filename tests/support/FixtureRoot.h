@@ -9,8 +9,9 @@ namespace velmora::test {
 /// Mac's own apps, each with an icon of its own (a coloured rounded square
 /// with a symbol), under "<root>/System/Applications" (the utilities in its
 /// "Utilities"), Safari in "<root>/Applications"; and a home folder holding
-/// the documents the demo names. `scripts/fixture-root` writes it; the
-/// tests use it as `VELMORA_SYSTEM_ROOT` and `HOME`.
+/// the documents the demo and the self test's file searches name.
+/// `scripts/fixture-root` writes it; the tests use it as `VELMORA_SYSTEM_ROOT`
+/// and `HOME`.
 struct FixtureRoot {
     /// Writes the bundles under `root`; false with the reason when a file
     /// could not be written.

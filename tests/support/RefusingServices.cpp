@@ -4,7 +4,6 @@
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalDarwinUserDirectory.h"
-#include "platform/local/LocalDockBadges.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalInfoList.h"
@@ -17,6 +16,7 @@
 #include "platform/local/LocalUserDefaults.h"
 #include "support/FakeDesktopApps.h"
 #include "support/FakeSecretStore.h"
+#include "support/FakeServices.h"
 
 namespace velmora::test {
 
@@ -30,7 +30,9 @@ void installTestPlatform() {
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
     Platform::install<TypeIdentifiers>(std::make_shared<LocalTypeIdentifiers>());
     Platform::install<ApplicationLookup>(std::make_shared<LocalApplicationLookup>());
-    Platform::install<DockBadges>(std::make_shared<LocalDockBadges>());
+    // The real reader listens on the session bus: tests see no badges
+    // unless they install some.
+    Platform::install<DockBadges>(std::make_shared<FakeDockBadges>());
     Platform::install<FolderWatcher>(std::make_shared<LocalFolderWatcher>());
     Platform::install<IconSource>(
         std::make_shared<LocalIconSource>(IconTheme::forThisDesktop(QStringLiteral("hicolor"))));

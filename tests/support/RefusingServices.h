@@ -117,6 +117,10 @@ class RefusingProcessRunner : public ProcessRunner {
 public:
     QStringList asked;
     std::optional<QString> find(const QString&) const override { return std::nullopt; }
+    bool startDetached(const QString& program, const QStringList&) override {
+        asked.append(program);
+        return false;
+    }
     void run(const Request& request, Done done) override {
         asked.append(request.program);
         QMetaObject::invokeMethod(

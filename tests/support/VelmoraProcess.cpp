@@ -40,7 +40,14 @@ QProcessEnvironment VelmoraUser::environment() const {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
     env.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
     env.insert(QStringLiteral("VELMORA_SYSTEM_ROOT"), path(QStringLiteral("system")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    }
+    if (!sessionBus.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
     if (logLinks)
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.links.info=true"));
     else

@@ -16,7 +16,8 @@ QString velmoraBinary();
 
 /// A user of their own for the real program: a fresh home folder, runtime
 /// folder (mode 0700), temporary folder, an empty system root and no
-/// application entries of this machine; windows drawn offscreen.
+/// application entries of this machine; windows drawn offscreen unless a
+/// test display is given.
 class VelmoraUser {
 public:
     VelmoraUser();
@@ -31,6 +32,12 @@ public:
     /// Whether the program logs each link it opens ("velmora: open <link>"),
     /// which it does only when asked; on by default, as the tests watch for it.
     bool logLinks = true;
+    /// The X display the program draws on (":N", Qt's X11 platform); empty:
+    /// offscreen.
+    QByteArray display;
+    /// The session bus the program is given (a test's private one); empty:
+    /// none.
+    QString sessionBus;
 
 private:
     QTemporaryDir dir_;

@@ -275,6 +275,48 @@ X11Fixture::Window X11Fixture::activeWindow() {
         .value_or(0);
 }
 
+X11Fixture::Window X11Fixture::focusWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d_->client, &focus, &revert);
+    return focus;
+}
+
+std::vector<X11Fixture::Window> X11Fixture::stacking() {
+    Display* dpy = d_->client;
+    return X11Property::items(dpy, DefaultRootWindow(dpy),
+                              XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW)
+        .value_or(std::vector<Window>{});
+}
+
+X11Fixture::Window X11Fixture::findWindow(qint64 pid, const QString& title) {
+    Display* dpy = d_->client;
+    const auto list = X11Property::items(dpy, DefaultRootWindow(dpy), d_->clientList, XA_WINDOW);
+    for (const Window w : list.value_or(std::vector<Window>{})) {
+        const auto owner = X11Property::items(dpy, w, d_->wmPid, XA_CARDINAL);
+        if (!owner || owner->size() != 1 || qint64(owner->front()) != pid)
+            continue;
+        const auto name = X11Property::bytes(dpy, w, d_->netName);
+        if (name && QString::fromUtf8(name->first) == title)
+            return w;
+    }
+    return 0;
+}
+
+void X11Fixture::closeWithManager(Window window) {
+    Display* dpy = d_->client;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // from a pager or task bar: the user's own request
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(dpy, False);
+}
+
 QRect X11Fixture::clientRect(Window window) {
     Display* dpy = d_->client;
     XWindowAttributes a{};

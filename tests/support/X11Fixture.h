@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora::test {
 
@@ -49,6 +50,17 @@ public:
 
     /// The window the manager says is active (_NET_ACTIVE_WINDOW).
     Window activeWindow();
+    /// The window that holds the keyboard focus.
+    Window focusWindow();
+    /// The managed windows from the bottom to the top of the stacking order
+    /// (_NET_CLIENT_LIST_STACKING).
+    std::vector<Window> stacking();
+    /// The managed window of process `pid` titled `title` (_NET_WM_NAME);
+    /// 0 when there is none.
+    Window findWindow(qint64 pid, const QString& title);
+    /// Asks the manager to close a window, as its close button does
+    /// (_NET_CLOSE_WINDOW: the manager sends the window WM_DELETE_WINDOW).
+    void closeWithManager(Window window);
     /// The client area of a window in root coordinates, without decorations.
     QRect clientRect(Window window);
     /// Acts as the desktop's settings daemon: a window of ours owns the

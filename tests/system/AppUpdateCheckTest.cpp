@@ -69,6 +69,7 @@ public:
     std::optional<QString> find(const QString& name) const override {
         return name == QLatin1String("brew") ? brew : std::nullopt;
     }
+    bool startDetached(const QString&, const QStringList&) override { return false; }
     void run(const Request& request, Done done) override {
         runs.push_back(request);
         QMetaObject::invokeMethod(

@@ -1,9 +1,7 @@
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
-#include "platform/UrlOpener.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
-#include "system/Permissions.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
@@ -28,15 +26,6 @@ std::shared_ptr<test::FakeScreens> twoDisplays() {
     };
     return screens;
 }
-
-class RecordingOpener : public UrlOpener {
-public:
-    QList<QUrl> opened;
-    bool open(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -84,26 +73,6 @@ TEST(BrandTest, ColoursAndCurves) {
     EXPECT_GT(peak, 1.0);
     EXPECT_NEAR(springy.valueForProgress(1.0), 1.0, 1e-6);
     EXPECT_NEAR(Motion::smooth().valueForProgress(1.0), 1.0, 1e-6);
-}
-
-TEST(PermissionsTest, EachPaneOpensItsAnchor) {
-    auto opener = std::make_shared<RecordingOpener>();
-    PlatformScope<UrlOpener> scope(opener);
-    const std::pair<Permissions::Pane, const char*> rows[] = {
-        {Permissions::Pane::accessibility, "Privacy_Accessibility"},
-        {Permissions::Pane::inputMonitoring, "Privacy_ListenEvent"},
-        {Permissions::Pane::fullDiskAccess, "Privacy_AllFiles"},
-        {Permissions::Pane::microphone, "Privacy_Microphone"},
-        {Permissions::Pane::speechRecognition, "Privacy_SpeechRecognition"},
-    };
-    for (const auto& [pane, anchor] : rows) {
-        const QString expected =
-            QStringLiteral("x-apple.systempreferences:com.apple.preference.security?") +
-            QLatin1String(anchor);
-        EXPECT_EQ(Permissions::link(pane), expected);
-        Permissions::open(pane);
-        EXPECT_EQ(opener->opened.last().toString(), expected);
-    }
 }
 
 TEST(ToastTest, HeadlessPrintsOneLineAndShowsNothing) {

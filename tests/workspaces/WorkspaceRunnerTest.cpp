@@ -144,7 +144,8 @@ TEST(WorkspaceRunnerTest, WithoutTrustTheHintStaysAfterTheWorkspaceToast) {
     WorkspaceRunner::open(w, {});
     EXPECT_EQ(WorkspaceRunner::placementTimer(), nullptr);
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Allow velmora in Accessibility to restore window positions"));
+              QStringLiteral("Window positions not restored: velmora needs a window manager "
+                             "that lets it move windows"));
     EXPECT_EQ(Toast::pendingFadeOut()->interval(), 4000);
 }
 

@@ -346,7 +346,8 @@ TEST(WorkspaceEditorTest, WindowLayoutCaptureAndClear) {
     f.windows->trusted = false;
     editor.captureLayout();
     ASSERT_EQ(f.dialogs->alerts.size(), 1);
-    EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("Allow velmora in Accessibility"));
+    EXPECT_EQ(f.dialogs->alerts[0].message,
+              QStringLiteral("velmora can't read or move windows here"));
     EXPECT_EQ(f.saved().windows.size(), 1);
 }
 

@@ -98,8 +98,8 @@ WindowsCard::WindowsCard(const QPixmap& icon, const QString& name, bool hidden,
 
     if (titles.isEmpty()) {
         auto* row = new WindowRow(trusted ? tr("Bring to front")
-                                          : tr("Bring to front (allow Accessibility to list "
-                                               "windows)"),
+                                          : tr("Bring to front (this desktop doesn't let "
+                                               "velmora list windows)"),
                                   QStringLiteral("arrow.up.forward.app"), this);
         connect(row, &QAbstractButton::clicked, this, [bringToFront] {
             if (bringToFront)

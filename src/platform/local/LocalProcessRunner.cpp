@@ -1,6 +1,7 @@
 #include "platform/local/LocalProcessRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -86,6 +87,19 @@ void LocalProcessRunner::run(const Request& request, Done done) {
     process->setArguments(request.arguments);
     timer->start(request.timeoutMs);
     process->start(QIODevice::ReadOnly);
+}
+
+bool LocalProcessRunner::startDetached(const QString& program, const QStringList& arguments) {
+    // As an app is started: in the home folder, with its standard streams on
+    // the null device.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QDir::homePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 } // namespace velmora

@@ -11,6 +11,7 @@ class LocalProcessRunner : public ProcessRunner {
 public:
     std::optional<QString> find(const QString& name) const override;
     void run(const Request& request, Done done) override;
+    bool startDetached(const QString& program, const QStringList& arguments) override;
 };
 
 } // namespace velmora

@@ -407,7 +407,7 @@ TEST(WindowsViewTest, OneCardPerRegularAppWithItsTitledWindows) {
     for (WindowsCard* card : view.cards()) {
         ASSERT_EQ(card->rows().size(), 1);
         EXPECT_EQ(card->rows()[0]->title(),
-                  QStringLiteral("Bring to front (allow Accessibility to list windows)"));
+                  QStringLiteral("Bring to front (this desktop doesn't let velmora list windows)"));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/local/LocalProcessRunner.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,28 @@ TEST(LocalProcessRunnerTest, FindsProgramsOnThePath) {
     EXPECT_EQ(runner.find(QStringLiteral("sh")).value_or(QString()).endsWith(QStringLiteral("/sh")),
               true);
     EXPECT_EQ(runner.find(QStringLiteral("velmora-no-such-program")), std::nullopt);
+}
+
+TEST(LocalProcessRunnerTest, StartsADetachedProgramWithItsArgumentsAsTheyAre) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString odd = QStringLiteral("a b; $(touch %1/x) *").arg(dir.path());
+    LocalProcessRunner runner;
+    // The script writes its first argument to a file beside, then moves it
+    // in place, so the file is whole once it is there.
+    ASSERT_TRUE(runner.startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("printf '%s' \"$1\" > \"$2.part\"; mv \"$2.part\" \"$2\""),
+         QStringLiteral("sh"), odd, out}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), odd);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
+
+    EXPECT_FALSE(runner.startDetached(QStringLiteral("/nonexistent/settings"), {}));
 }
 
 } // namespace
