@@ -7,8 +7,11 @@
 //   velmora_probe press KEYSYM... [--quiet MS] [--timeout MS]
 //       Presses the keys together (then releases them) and reports when the
 //       first window was mapped, when the first large frame (a quarter of
-//       the screen or more) was painted, and how long painting went on
-//       until the screen was still for MS milliseconds (default 1000).
+//       the screen or more) was painted, when the screen first showed
+//       content ("content": a bright pixel on lines across its middle, over
+//       the dark panel and the black desktop), and how long painting went on
+//       until the screen was still for MS milliseconds (default 1000), with
+//       the area painted meanwhile ("painted_mpx", megapixels).
 //   velmora_probe run [--quiet MS] [--timeout MS] -- COMMAND ARG...
 //       The same for a started command (a cold start, a link toggle); the
 //       command's exit is not waited for.
@@ -16,6 +19,9 @@
 //       Presses the keys every MS milliseconds for a while and reports the
 //       longest time until the screen answered a press (a map, an unmap or
 //       any painting).
+//
+// With --shot FILE, press and run also save the screen as it was right
+// after the first large frame, as a PPM picture (to see what it showed).
 //
 // Each report is one line of "name=value" pairs, times in milliseconds;
 // "first_paint=-1" means nothing large was painted before the timeout.
@@ -104,23 +110,76 @@ static void press(Probe* p, const KeyCode* codes, int count) {
 /// as painting for the repaint time and the frames.
 static const long kCaretArea = 1024;
 
+/// Where --shot saves the screen after the first large frame, or NULL.
+static const char* shotFile = NULL;
+
+/// Saves the whole screen as a binary PPM.
+static void saveScreen(Probe* p, const char* file) {
+    const int screen = DefaultScreen(p->display);
+    const int w = DisplayWidth(p->display, screen), h = DisplayHeight(p->display, screen);
+    XImage* image =
+        XGetImage(p->display, p->root, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    FILE* out = image ? fopen(file, "wb") : NULL;
+    if (out) {
+        fprintf(out, "P6\n%d %d\n255\n", w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const unsigned char rgb[3] = {(unsigned char)((pixel >> 16) & 0xFF),
+                                              (unsigned char)((pixel >> 8) & 0xFF),
+                                              (unsigned char)(pixel & 0xFF)};
+                fwrite(rgb, 1, 3, out);
+            }
+        fclose(out);
+    }
+    if (image)
+        XDestroyImage(image);
+}
+
+/// True when a few lines across the middle of the screen hold a bright
+/// pixel: the tiles' icons and names, over a backdrop that is dark (the
+/// display's desktop is black).
+static int showsContent(Probe* p) {
+    const int screen = DefaultScreen(p->display);
+    const int w = DisplayWidth(p->display, screen), h = DisplayHeight(p->display, screen);
+    for (int k = 3; k <= 12; ++k) {
+        XImage* line =
+            XGetImage(p->display, p->root, 0, h * k / 16, (unsigned)w, 1, AllPlanes, ZPixmap);
+        if (!line)
+            return 0;
+        int bright = 0;
+        for (int x = 0; x < w && !bright; ++x) {
+            const unsigned long pixel = XGetPixel(line, x, 0);
+            bright =
+                ((pixel >> 16) & 0xFF) >= 96 || ((pixel >> 8) & 0xFF) >= 96 || (pixel & 0xFF) >= 96;
+        }
+        XDestroyImage(line);
+        if (bright)
+            return 1;
+    }
+    return 0;
+}
+
 typedef struct {
     double map;        ///< first map after the start, or -1
     double unmap;      ///< first unmap after the start, or -1
     double firstAny;   ///< first damage of any size, or -1
     double firstPaint; ///< first damage of a quarter of the screen or more, or -1
+    double content;    ///< first painting after which the screen shows something bright, or -1
     double lastPaint;  ///< last damage before the screen was still
     int frames;        ///< damage bursts (rectangles less than 2 ms apart are one)
+    double pixels;     ///< area of all damage from the first large frame on
 } Seen;
 
 /// Watches from `start` until the screen was still for `quietMs` after the
 /// first answer, or until `timeoutMs` passed. With `firstOnly`, returns at
 /// the first answer of any kind.
 static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int firstOnly) {
-    Seen seen = {-1, -1, -1, -1, -1, 0};
+    Seen seen = {-1, -1, -1, -1, -1, -1, 0, 0};
     double lastRect = -1;
     const int fd = ConnectionNumber(p->display);
     for (;;) {
+        int painted = 0;
         while (XPending(p->display)) {
             XEvent event;
             XNextEvent(p->display, &event);
@@ -134,17 +193,25 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                 const long area = (long)d->area.width * d->area.height;
                 if (seen.firstAny < 0)
                     seen.firstAny = at;
-                if (seen.firstPaint < 0 && area * 4 >= p->screenArea)
+                painted = 1;
+                if (seen.firstPaint < 0 && area * 4 >= p->screenArea) {
                     seen.firstPaint = at;
+                    if (shotFile)
+                        saveScreen(p, shotFile);
+                }
                 // A text caret blinking is no repaint of the view.
                 if (area < kCaretArea)
                     continue;
                 if (lastRect < 0 || at - lastRect > 2)
                     ++seen.frames;
+                if (seen.firstPaint >= 0)
+                    seen.pixels += (double)area;
                 lastRect = at;
                 seen.lastPaint = at;
             }
         }
+        if (painted && seen.firstPaint >= 0 && seen.content < 0 && showsContent(p))
+            seen.content = nowMs() - start;
         const double at = nowMs() - start;
         const int answered = seen.map >= 0 || seen.unmap >= 0 || seen.firstAny >= 0;
         if (firstOnly && answered)
@@ -163,8 +230,11 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
 }
 
 static void report(const Seen* s) {
-    printf("map=%.1f first_paint=%.1f repaint=%.1f frames=%d unmap=%.1f\n", s->map, s->firstPaint,
-           s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->unmap);
+    printf("map=%.1f first_paint=%.1f content=%.1f repaint=%.1f frames=%d painted_mpx=%.1f "
+           "unmap=%.1f\n",
+           s->map, s->firstPaint, s->content,
+           s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->pixels / 1e6,
+           s->unmap);
     fflush(stdout);
 }
 
@@ -194,6 +264,14 @@ int main(int argc, char** argv) {
     const double timeout = option(&rest, args, "--timeout", 10000);
     const double every = option(&rest, args, "--every", 250);
     const double total = option(&rest, args, "--for", 5000);
+    for (int i = 0; i + 1 < rest; ++i) {
+        if (strcmp(args[i], "--shot") == 0) {
+            shotFile = args[i + 1];
+            memmove(args + i, args + i + 2, sizeof(char*) * (size_t)(rest - i - 2));
+            rest -= 2;
+            break;
+        }
+    }
     Probe p;
     if (!openProbe(&p))
         return 1;
@@ -237,8 +315,8 @@ int main(int argc, char** argv) {
             if (left > 0)
                 usleep((useconds_t)(left * 1000));
         }
-        printf("presses=%d longest_answer=%.1f mean_answer=%.1f unanswered=%d\n", presses,
-               longest, presses ? sum / presses : 0.0, unanswered);
+        printf("presses=%d longest_answer=%.1f mean_answer=%.1f unanswered=%d\n", presses, longest,
+               presses ? sum / presses : 0.0, unanswered);
         return 0;
     }
 

@@ -120,7 +120,9 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         QSize size;
         double radius;
     };
-    for (const Case c : {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4}}) {
+    // The last is wider than the window the fast path takes.
+    for (const Case c :
+         {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4}, Case{{9, 7}, 600}}) {
         QImage source(c.size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < source.width(); ++x)

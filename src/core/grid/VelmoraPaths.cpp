@@ -67,6 +67,9 @@ QString launchLog() {
 QString habits() {
     return inSupport(QStringLiteral("habits.json"));
 }
+QString savedApps() {
+    return inSupport(QStringLiteral("apps.json"));
+}
 QString desk() {
     return inSupport(QStringLiteral("DeskHistory"));
 }

@@ -85,13 +85,12 @@ Values at(Mode mode, const Cell& cell, bool opening, double seconds) {
             std::clamp(mix(from.opacity, to.opacity, p), 0.0, 1.0)};
 }
 
-bool finished(Mode mode, double seconds) {
-    if (mode == Mode::fade)
-        return seconds >= kFadeSeconds;
-    // A tile is at rest once its edges are within half a point of their
-    // place on the largest cells (200 points across) and its opacity within
-    // 0.5 % of full (it stops at 1 while the spring overshoots). The time it
-    // takes after its delay, for a tile with the full pull.
+namespace {
+
+/// The time a tile with the full pull takes after its delay to come within
+/// half a point of its place on the largest cells (200 points across) and
+/// within 0.5 % of full opacity (it stops at 1 while the spring overshoots).
+double restTime(Mode mode) {
     const auto rest = [](Mode m) {
         constexpr double kHalfCell = 100;
         const Values from = hidden(m, Cell{0, 7, 5, {1, 1}});
@@ -110,8 +109,29 @@ bool finished(Mode mode, double seconds) {
     };
     static const double ripple = rest(Mode::ripple);
     static const double staggered = rest(Mode::staggered);
+    switch (mode) {
+    case Mode::ripple:
+        return ripple;
+    case Mode::staggered:
+        return staggered;
+    case Mode::fade:
+        return kFadeSeconds;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool settled(Mode mode, const Cell& cell, bool opening, double seconds) {
+    return seconds >= delay(mode, cell, opening) + restTime(mode);
+}
+
+bool finished(Mode mode, double seconds) {
+    if (mode == Mode::fade)
+        return seconds >= kFadeSeconds;
+    // The last tile starts after the longest delay.
     const double longest = mode == Mode::ripple ? kRippleSpread : 34 * kStagger;
-    return seconds >= longest + (mode == Mode::ripple ? ripple : staggered);
+    return seconds >= longest + restTime(mode);
 }
 
 } // namespace velmora::OpenMotion

@@ -44,8 +44,11 @@ Spring spring(Mode mode);
 
 /// The tile's values `seconds` after `presented` changed to `opening`.
 Values at(Mode mode, const Cell& cell, bool opening, double seconds);
-/// True once every tile of a page has come to rest: within half a point of
-/// its place and size and 0.5 % of its opacity, so that the grid stops
+/// True once the tile in `cell` has come to rest after `presented` changed
+/// to `opening`: within half a point of its place and size and 0.5 % of its
+/// opacity, so that its part of the grid need not be painted again.
+bool settled(Mode mode, const Cell& cell, bool opening, double seconds);
+/// True once every tile of a page has come to rest, so that the grid stops
 /// repainting.
 bool finished(Mode mode, double seconds);
 

@@ -44,11 +44,20 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     motionTimer_.setInterval(16);
     connect(&motionTimer_, &QTimer::timeout, this, [this] {
         const bool wasMoving = moving_;
-        moving_ = !OpenMotion::finished(openMode(), motionClock_.elapsed() / 1000.0);
+        const double seconds = motionClock_.elapsed() / 1000.0;
+        moving_ = !OpenMotion::finished(openMode(), seconds);
         if (!moving_)
             motionTimer_.stop();
-        if (wasMoving)
+        if (!wasMoving)
+            return;
+        // The last frame paints every tile at rest; before it only the tiles
+        // still moving at the previous frame (once more, in their final
+        // pose), as the rest have not moved since.
+        if (!moving_)
             update();
+        else
+            update(movingRegion(lastMotionFrame_));
+        lastMotionFrame_ = seconds;
     });
     connect(&state_, &LauncherState::presentedChanged, this, &TileGrid::presentedChanged);
     const auto repaint = [this] { update(); };
@@ -174,9 +183,24 @@ void TileGrid::repaintArrivedIcons() {
         update(dirty);
 }
 
+QRegion TileGrid::movingRegion(double seconds) const {
+    const OpenMotion::Mode mode = openMode();
+    QRegion region;
+    for (const Cell& cell : cells()) {
+        const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
+                                          state_.rippleOrigin()};
+        // A tile draws at most its pull (36 points) past its cell, as the
+        // painting's own margin assumes.
+        if (!OpenMotion::settled(mode, motionCell, opening_, seconds))
+            region += cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect();
+    }
+    return region;
+}
+
 void TileGrid::presentedChanged() {
     opening_ = state_.presented();
     motionClock_.start();
+    lastMotionFrame_ = 0;
     moving_ = true;
     motionTimer_.start();
     update();
@@ -191,7 +215,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     const double s = iconSize();
     const OpenMotion::Mode mode = openMode();
     const double seconds = motionClock_.isValid() ? motionClock_.elapsed() / 1000.0 : 1e9;
-    const QRect dirty = event->rect();
+    const QRegion& dirty = event->region();
     TilePainter& tiles = TilePainter::shared();
     const std::optional<int>& highlight = state_.highlight();
     const QString& buffer = state_.hintBuffer();
@@ -201,7 +225,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     look.labels = prefs.showLabels;
     look.style = prefs.iconStyle;
     for (const Cell& cell : cells()) {
-        if (!cell.rect.adjusted(-40, -40, 40, 40).intersects(dirty))
+        if (!dirty.intersects(cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect()))
             continue;
         look.tile = cell.tile;
         const QString id = cell.tile.id();

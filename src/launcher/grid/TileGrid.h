@@ -133,6 +133,11 @@ private:
     bool opening_ = true;
     bool moving_ = false;
     QTimer motionTimer_;
+    /// When the motion's previous frame was painted, in seconds after its start.
+    double lastMotionFrame_ = 0;
+    /// The part of the grid where tiles had not come to rest `seconds` after
+    /// the motion started.
+    QRegion movingRegion(double seconds) const;
     /// Apps whose pictures arrived since the last frame: their cells are
     /// repainted together, once a frame.
     QSet<QString> arrived_;

@@ -127,7 +127,13 @@ TEST(OpenMotionTest, FinishesOnceEveryTileIsWithinHalfAPointAndHalfAPercentOfRes
              {GridMotion::Point{0, 0}, GridMotion::Point{0.5, 0.5}}) {
             for (int index = 0; index < 35; ++index) {
                 const Cell cell{index, 7, 5, origin};
-                for (double t = end; t < end + 1.5; t += 0.004) {
+                // Each tile is let be (no longer repainted) once settled: it
+                // must stay within half a point from then on.
+                double rest = 0;
+                while (!settled(mode, cell, true, rest) && rest < 5)
+                    rest += 0.001;
+                EXPECT_LE(rest, end + 1e-9) << int(mode) << " cell " << index;
+                for (double t = rest; t < end + 1.5; t += 0.004) {
                     const auto [points, opacity] = off(at(mode, cell, true, t));
                     ASSERT_LE(points, 0.5) << int(mode) << " cell " << index << " at " << t;
                     ASSERT_LE(opacity, 0.005) << int(mode) << " cell " << index << " at " << t;
