@@ -263,19 +263,6 @@ void AppModel::start() {
     storedBoard_ = stored.has_value();
     if (stored)
         setBoard(*stored);
-    // Until the scan is done the grid shows the apps the last scan of the
-    // same folders found, so that the first frame has the user's tiles; the
-    // scan's result then replaces them (apps that went disappear, new ones
-    // appear with the start's reconciling).
-    // They come in once the event loop runs, after what the start shows at
-    // once has been built: that first frame is still transparent, and the
-    // grid's pictures are then decoded while it fades in rather than before.
-    savedApps_ = SavedApps::load(VelmoraPaths::savedApps());
-    if (stored && !savedApps_.apps.isEmpty() && savedApps_.roots == awaitedRoots())
-        QTimer::singleShot(0, this, [this] {
-            if (!hasScanned_)
-                setApps(savedApps_.apps);
-        });
     startPending_ = true;
     scanInBackground();
 }
@@ -472,7 +459,6 @@ void AppModel::applyScan(AppScan::Result result) {
     replaced->snapshot = std::move(result.snapshot);
     hasScanned_ = true;
     setApps(result.apps);
-    saveApps();
     std::swap(keywords_, result.keywords);
     replaced->keywords = std::move(result.keywords);
     // Running processes are told apart by the apps installed; the service
@@ -487,21 +473,6 @@ void AppModel::applyScan(AppScan::Result result) {
         [replaced = std::move(replaced)]() mutable { replaced.reset(); });
     // The icons of the apps found are decoded on workers, ready before a view asks.
     Surfaces::installed().warmIcons();
-}
-
-void AppModel::saveApps() {
-    if (!persist_)
-        return;
-    SavedApps current{awaitedRoots(), apps_};
-    if (current == savedApps_) {
-        savedApps_.apps = apps_; // one copy of the records, shared
-        return;
-    }
-    savedApps_ = current;
-    // Beside the board's files, on their writer: the start never waits.
-    boardWriter_->start([current = std::move(current), path = VelmoraPaths::savedApps()] {
-        (void)current.save(path);
-    });
 }
 
 void AppModel::reconcile(const std::optional<QString>& reason) {

@@ -10,7 +10,6 @@
 #include "core/grid/BoardStore.h"
 #include "core/grid/GridFilter.h"
 #include "core/grid/InstalledApp.h"
-#include "core/grid/SavedApps.h"
 #include "core/grid/UsageStore.h"
 #include "core/history/LaunchLog.h"
 #include "core/import/Layout.h"
@@ -485,9 +484,6 @@ private:
     void scanArrived(AppScan::Result result);
     /// Replaces the snapshot, `apps` and the keywords.
     void applyScan(AppScan::Result result);
-    /// Writes the scanned apps to "apps.json" on the writer thread when
-    /// they differ from what the file holds.
-    void saveApps();
     /// The part of start-up that needs the installed apps.
     void finishStart();
     void seedLaunchLogIfEmpty();
@@ -562,8 +558,6 @@ private:
     /// bundles declare.
     AppDiscovery::Snapshot snapshot_;
     bool hasScanned_ = false;
-    /// What "apps.json" holds: read at start, replaced by each scan's apps.
-    SavedApps savedApps_;
     /// The newest scan started; results of older ones are dropped.
     quint64 scanGeneration_ = 0;
     bool scanPending_ = false;

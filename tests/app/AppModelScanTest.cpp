@@ -2,7 +2,6 @@
 
 #include "core/base/FileIO.h"
 #include "core/grid/BoardStore.h"
-#include "core/grid/SavedApps.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalFolderWatcher.h"
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -92,16 +90,14 @@ TEST_F(AppModelScanTest, StartUpGoesOnWhenTheScanArrivesAndARescanDoesNotWait) {
     f.start();
     const Board stored = f.model().board();
 
-    // Second start: the stored board and the apps the last scan found are
-    // in place at once, the rest waits.
+    // Second start: the stored board is in place at once, the rest waits.
     reader->holdNextOpen(notes);
     AppModel& model = f.makeModel();
     model.start();
     reader->waitUntilHeld();
-    QCoreApplication::processEvents(); // the saved apps come in with the event loop
     EXPECT_TRUE(model.scanning());
     EXPECT_EQ(model.board(), stored);
-    EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));
+    EXPECT_TRUE(model.apps().isEmpty());
     EXPECT_EQ(model.minuteTimer(), nullptr);
     model.reconcile(std::nullopt); // nothing is known yet: the board stays
     EXPECT_EQ(model.board(), stored);
@@ -122,70 +118,6 @@ TEST_F(AppModelScanTest, StartUpGoesOnWhenTheScanArrivesAndARescanDoesNotWait) {
     reader->release();
     f.settle();
     EXPECT_TRUE(model.apps().contains(QStringLiteral("com.apple.Maps")));
-}
-
-TEST_F(AppModelScanTest, AStartShowsTheSavedAppsUntilItsScanReplacesThem) {
-    seeWelcome(f);
-    const QString notes = f.install(QStringLiteral("Notes"), QStringLiteral("com.apple.Notes"));
-    const QString maps = f.install(QStringLiteral("Maps"), QStringLiteral("com.apple.Maps"));
-    f.start();
-    f.model().flushSaves();
-    const QString path = VelmoraPaths::savedApps();
-    const SavedApps saved = SavedApps::load(path);
-    ASSERT_EQ(sortedKeys(saved.apps), QStringList({"com.apple.Maps", "com.apple.Notes"}));
-
-    // Between two runs Maps goes and Chess comes: the grid shows the saved
-    // apps (and so the saved board's tiles) until the scan is done, then
-    // exactly what the scan found, and the file follows.
-    QDir(maps).removeRecursively();
-    f.install(QStringLiteral("Chess"), QStringLiteral("com.apple.Chess"));
-    reader->holdNextOpen(notes);
-    AppModel& model = f.makeModel();
-    model.start();
-    reader->waitUntilHeld();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(model.apps(), saved.apps);
-    EXPECT_EQ(model.visibleTiles().size(), model.board().tiles.size());
-    reader->release();
-    f.settle();
-    model.flushSaves();
-    EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Chess", "com.apple.Notes"}));
-    EXPECT_EQ(sortedKeys(SavedApps::load(path).apps), sortedKeys(model.apps()));
-    EXPECT_TRUE(model.board().allApps().contains(QStringLiteral("com.apple.Chess")));
-
-    // Lists that cannot be trusted are not shown: one scanned under other
-    // folders, and one that does not decode, which the next save sets aside.
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
-        {"other folders",
-         [&] {
-             SavedApps other = SavedApps::load(path);
-             other.roots = {f.home.file(QStringLiteral("Elsewhere"))};
-             ASSERT_TRUE(other.save(path));
-         }},
-        {"undecodable",
-         [&] { ASSERT_TRUE(FileIO::writeAtomically(path, QByteArray("{\"apps\": [1]}"))); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.spoil();
-        reader->holdNextOpen(notes);
-        AppModel& again = f.makeModel();
-        again.start();
-        reader->waitUntilHeld();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(again.apps().isEmpty());
-        reader->release();
-        f.settle();
-        again.flushSaves();
-        EXPECT_EQ(sortedKeys(SavedApps::load(path).apps), sortedKeys(again.apps()));
-    }
-    const QStringList aside =
-        QDir(VelmoraPaths::support()).entryList({QStringLiteral("apps.json.unreadable-*")});
-    EXPECT_EQ(aside.size(), 1);
 }
 
 TEST_F(AppModelScanTest, AResultOvertakenByALaterScanIsDropped) {

@@ -67,9 +67,6 @@ QString launchLog() {
 QString habits() {
     return inSupport(QStringLiteral("habits.json"));
 }
-QString savedApps() {
-    return inSupport(QStringLiteral("apps.json"));
-}
 QString desk() {
     return inSupport(QStringLiteral("DeskHistory"));
 }

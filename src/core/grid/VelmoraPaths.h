@@ -34,8 +34,6 @@ QString usage();
 QString launchLog();
 /// "habits.json": the habit log.
 QString habits();
-/// "apps.json": the apps the last scan found, shown until the next one is done.
-QString savedApps();
 /// "DeskHistory" (a folder): one desk-history file per day.
 QString desk();
 
