@@ -243,10 +243,12 @@ void desk(SelfTestRun& run) {
     (void)history.append(old);
     history.prune(now);
     const QList<DeskSnapshot> all = history.all();
+    // Window frames are read through the window manager here, which is what
+    // the detail names.
     run.check(
         QStringLiteral("time machine: snapshot + prune"),
         appended && all.size() == 1 && all.first().apps == snap.apps,
-        QStringLiteral("%1 apps, %2 window frames (Accessibility: %3)")
+        QStringLiteral("%1 apps, %2 window frames (window manager: %3)")
             .arg(snap.apps.size())
             .arg(snap.windows.size())
             .arg(WindowPlacer::isTrusted(false) ? QStringLiteral("on") : QStringLiteral("off")));

@@ -145,7 +145,7 @@ TEST(SelfTestSmartTest, EveryLineInOrderWithTheModelAbsent) {
         "[PASS] auto-workspaces: recurring group found: 3 apps on 4 days around 9:10",
         "[PASS] auto-workspaces: open at that time (opt-in)",
         "[INFO] auto-workspaces: 3 app openings learned on this computer so far",
-        "[PASS] time machine: snapshot + prune: 2 apps, 0 window frames (Accessibility: off)",
+        "[PASS] time machine: snapshot + prune: 2 apps, 0 window frames (window manager: off)",
         "[PASS] time machine: restore plan",
         "[PASS] mora grid: rubber band at the edge + spring back: 240 pt drag shows 95 pt",
         "[PASS] mora grid: ripple from the pointer: 10 → 261 ms",
