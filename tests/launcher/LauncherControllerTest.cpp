@@ -70,6 +70,9 @@ public:
 
 struct PanelFixture {
     ModelFixture f;
+    // Typing in the panel starts a file search; a search of its own keeps a
+    // pending one from reaching a later test's finder.
+    Shared<FileSearch>::Scope fileSearch;
     std::shared_ptr<ManualAnimations> animations = std::make_shared<ManualAnimations>();
     LauncherController& launcher = LauncherController::shared();
     LauncherState& state = launcher.state();
@@ -455,6 +458,7 @@ TEST(LauncherTriggersTest, PinchesAddUpWithinABurstAndARefusedTapSaysSo) {
 
 TEST(LauncherControllerTest, TheHiddenIdleLauncherRunsOnlyTheMinuteTick) {
     ModelFixture f;
+    const Shared<FileSearch>::Scope fileSearch;
     f.makeModel();
     LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) {
         return new LauncherRoot(AppModel::shared(), state, parent);
