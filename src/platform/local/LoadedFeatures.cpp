@@ -1,0 +1,163 @@
+#include "platform/local/LoadedFeatures.h"
+
+#include "platform/local/FeatureModule.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMetaObject>
+
+#include <cstdio>
+
+namespace velmora {
+
+template <typename Service>
+std::shared_ptr<Service>
+ModuleService<Service>::get(const std::function<Service*(void* factory)>& make, QString* error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!tried_) {
+        tried_ = true;
+        QString why;
+        if (void* factory = FeatureModule::factory(module_, &why))
+            service_.reset(make(factory));
+        if (!service_)
+            error_ = why.isEmpty() ? QStringLiteral("%1 made no service").arg(module_)
+                                   : QStringLiteral("%1 could not be loaded: %2").arg(module_, why);
+    }
+    if (!service_ && error)
+        *error = error_;
+    return service_;
+}
+
+namespace {
+
+/// Makes the service of a module whose factory takes no argument.
+template <typename Service> Service* makePlain(void* factory) {
+    return reinterpret_cast<Service* (*)()>(factory)();
+}
+
+/// Notes on the standard error, once per service, why a feature is missing.
+void noteOnce(bool& noted, const QString& feature, const QString& why) {
+    if (noted)
+        return;
+    noted = true;
+    std::fprintf(stderr, "velmora: %s unavailable: %s\n", qPrintable(feature), qPrintable(why));
+}
+
+} // namespace
+
+// ----- Game controllers -----------------------------------------------------------------
+
+LoadedGameControllers::LoadedGameControllers(QString module) : module_(std::move(module)) {}
+
+bool LoadedGameControllers::start() {
+    QString why;
+    loaded_ = module_.get(makePlain<GameControllers>, &why);
+    if (!loaded_) {
+        static bool noted = false;
+        noteOnce(noted, QStringLiteral("game controllers are"), why);
+        return false;
+    }
+    return loaded_->start();
+}
+
+void LoadedGameControllers::openAttached() {
+    if (loaded_)
+        loaded_->openAttached();
+}
+
+QList<GameControllers::Event> LoadedGameControllers::poll() {
+    return loaded_ ? loaded_->poll() : QList<Event>{};
+}
+
+std::optional<QPointF> LoadedGameControllers::direction(int controller) const {
+    return loaded_ ? loaded_->direction(controller) : std::nullopt;
+}
+
+int LoadedGameControllers::attached() const {
+    return loaded_ ? loaded_->attached() : 0;
+}
+
+// ----- Sounds ---------------------------------------------------------------------------
+
+LoadedSounds::LoadedSounds(QString module) : module_(std::move(module)) {}
+
+bool LoadedSounds::play(const QString& name) {
+    static bool noted = false;
+    QString why;
+    const std::shared_ptr<Sounds> sounds = module_.get(makePlain<Sounds>, &why);
+    if (!sounds) {
+        noteOnce(noted, QStringLiteral("sounds are"), why);
+        return false;
+    }
+    return sounds->play(name);
+}
+
+// ----- Microphone -----------------------------------------------------------------------
+
+LoadedAudioInput::LoadedAudioInput(QString module) : module_(std::move(module)) {}
+
+bool LoadedAudioInput::reachable() {
+    const std::shared_ptr<AudioInput> input = module_.get(makePlain<AudioInput>);
+    return input && input->reachable();
+}
+
+std::unique_ptr<AudioInput::Stream> LoadedAudioInput::open(QString* error) {
+    QString why;
+    const std::shared_ptr<AudioInput> input = module_.get(makePlain<AudioInput>, &why);
+    if (!input) {
+        if (error)
+            *error = QStringLiteral("The microphone cannot be read: %1").arg(why);
+        return nullptr;
+    }
+    return input->open(error);
+}
+
+// ----- Speech ---------------------------------------------------------------------------
+
+LoadedSpeechRecognizer::LoadedSpeechRecognizer(AudioSource audio, QString module)
+    : audio_(std::move(audio)), module_(std::move(module)) {}
+
+std::shared_ptr<SpeechRecognizer> LoadedSpeechRecognizer::load(QString* error) const {
+    return module_.get(
+        [this](void* factory) { return reinterpret_cast<Factory>(factory)(&audio_); }, error);
+}
+
+bool LoadedSpeechRecognizer::installed() const {
+    const std::shared_ptr<SpeechRecognizer> recognizer = load(nullptr);
+    return recognizer && recognizer->installed();
+}
+
+QString LoadedSpeechRecognizer::describe(const QLocale& locale) const {
+    QString why;
+    if (const std::shared_ptr<SpeechRecognizer> recognizer = load(&why))
+        return recognizer->describe(locale);
+    return QStringLiteral("no speech recogniser: %1").arg(why);
+}
+
+void LoadedSpeechRecognizer::setVocabulary(const VoiceGrammar::Vocabulary& vocabulary) {
+    if (const std::shared_ptr<SpeechRecognizer> recognizer = load(nullptr))
+        recognizer->setVocabulary(vocabulary);
+}
+
+void LoadedSpeechRecognizer::makeSession(Engine engine, const QLocale& locale, OnText onText,
+                                         Made made) {
+    QString why;
+    if (const std::shared_ptr<SpeechRecognizer> recognizer = load(&why)) {
+        recognizer->makeSession(engine, locale, std::move(onText), std::move(made));
+        return;
+    }
+    // Answered later, like a session the engine fails to start.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [made = std::move(made), why] {
+            made(nullptr, QStringLiteral("Speech recognition is not available: %1").arg(why));
+        },
+        Qt::QueuedConnection);
+}
+
+template class ModuleService<GameControllers>;
+template class ModuleService<Sounds>;
+template class ModuleService<AudioInput>;
+template class ModuleService<SpeechRecognizer>;
+
+} // namespace velmora
