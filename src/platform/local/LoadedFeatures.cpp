@@ -3,6 +3,7 @@
 #include "platform/local/FeatureModule.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 #include <QMetaObject>
 
@@ -47,26 +48,86 @@ void noteOnce(bool& noted, const QString& feature, const QString& why) {
 
 // ----- Game controllers -----------------------------------------------------------------
 
-LoadedGameControllers::LoadedGameControllers(QString module) : module_(std::move(module)) {}
+LoadedGameControllers::LoadedGameControllers(QString module, DeviceList devices)
+    : module_(std::move(module)), devices_(std::move(devices)) {}
 
-bool LoadedGameControllers::start() {
+std::optional<QByteArray> LoadedGameControllers::readDevices() {
+    QFile file(QStringLiteral("/proc/bus/input/devices"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A file of the kernel's: its size says nothing, it is read to the end.
+    return file.readAll();
+}
+
+bool LoadedGameControllers::listsGameController(const QByteArray& devices) {
+    // The buttons of joysticks (BTN_JOYSTICK) and game pads (BTN_GAMEPAD)
+    // up to the right thumb button.
+    constexpr int kFirstButton = 0x120, kLastButton = 0x13e;
+    for (const QByteArray& line : devices.split('\n')) {
+        if (line.startsWith("H: Handlers=")) {
+            for (const QByteArray& handler : line.mid(12).simplified().split(' '))
+                if (handler.startsWith("js"))
+                    return true;
+        } else if (line.startsWith("B: KEY=")) {
+            // Words of the bitmap, the highest first, each as wide as a long.
+            const QList<QByteArray> words = line.mid(7).simplified().split(' ');
+            constexpr int kBits = int(sizeof(unsigned long)) * 8;
+            for (int bit = kFirstButton; bit <= kLastButton; ++bit) {
+                const qsizetype word = words.size() - 1 - bit / kBits;
+                if (word < 0)
+                    break;
+                bool ok = false;
+                const qulonglong value = words[word].toULongLong(&ok, 16);
+                if (ok && (value >> (bit % kBits)) & 1)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool LoadedGameControllers::loadWhenListed() {
+    if (loaded_)
+        return true;
+    if (failed_ || !started_)
+        return false;
+    if (lastLook_.isValid() && lastLook_.elapsed() < 250)
+        return false;
+    lastLook_.start();
+    const std::optional<QByteArray> devices = devices_();
+    // Without the list, SDL itself looks.
+    if (devices && !listsGameController(*devices))
+        return false;
     QString why;
-    loaded_ = module_.get(makePlain<GameControllers>, &why);
-    if (!loaded_) {
-        static bool noted = false;
-        noteOnce(noted, QStringLiteral("game controllers are"), why);
+    std::shared_ptr<GameControllers> controllers = module_.get(makePlain<GameControllers>, &why);
+    if (!controllers) {
+        failed_ = true;
+        std::fprintf(stderr, "velmora: game controllers are unavailable: %s\n", qPrintable(why));
         return false;
     }
-    return loaded_->start();
+    if (!controllers->start()) {
+        failed_ = true;
+        return false;
+    }
+    loaded_ = std::move(controllers);
+    return true;
+}
+
+bool LoadedGameControllers::start() {
+    started_ = true;
+    lastLook_.invalidate();
+    loadWhenListed();
+    return !failed_;
 }
 
 void LoadedGameControllers::openAttached() {
-    if (loaded_)
+    lastLook_.invalidate();
+    if (loadWhenListed())
         loaded_->openAttached();
 }
 
 QList<GameControllers::Event> LoadedGameControllers::poll() {
-    return loaded_ ? loaded_->poll() : QList<Event>{};
+    return loadWhenListed() ? loaded_->poll() : QList<Event>{};
 }
 
 std::optional<QPointF> LoadedGameControllers::direction(int controller) const {

@@ -5,6 +5,9 @@
 #include "platform/Sounds.h"
 #include "platform/SpeechRecognizer.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,19 +39,45 @@ private:
     QString error_;
 };
 
-/// Game controllers from the "velmora-game-controllers" module (SDL).
+/// Game controllers from the "velmora-game-controllers" module (SDL). The
+/// module is loaded only once the kernel lists a joystick or game pad among
+/// its input devices: until then `start` succeeds, nothing is attached, and
+/// `openAttached` and `poll` (called again when the devices change) look
+/// for one.
 class LoadedGameControllers : public GameControllers {
 public:
-    explicit LoadedGameControllers(QString module = QStringLiteral("velmora-game-controllers"));
+    /// Reads the kernel's list of input devices; none when it cannot.
+    using DeviceList = std::function<std::optional<QByteArray>()>;
+
+    explicit LoadedGameControllers(
+        QString module = QStringLiteral("velmora-game-controllers"),
+        DeviceList devices = [] { return readDevices(); });
     bool start() override;
     void openAttached() override;
     QList<Event> poll() override;
     std::optional<QPointF> direction(int controller) const override;
     int attached() const override;
 
+    /// True when the kernel's list of input devices (the text of
+    /// /proc/bus/input/devices) holds a joystick or game pad: a device
+    /// served by the joystick handler or with a joystick or game-pad button.
+    static bool listsGameController(const QByteArray& devices);
+    /// /proc/bus/input/devices; none when it cannot be read.
+    static std::optional<QByteArray> readDevices();
+
 private:
+    /// Loads and starts the module once a controller is listed (or the list
+    /// cannot be read); true once it runs.
+    bool loadWhenListed();
+
     ModuleService<GameControllers> module_;
+    DeviceList devices_;
     std::shared_ptr<GameControllers> loaded_;
+    bool started_ = false;
+    bool failed_ = false;
+    /// When the device list was last read, to read it at most a few times
+    /// a second while the devices settle.
+    QElapsedTimer lastLook_;
 };
 
 /// Event sounds from the "velmora-sounds" module (libcanberra).
