@@ -16,7 +16,9 @@ void ColumnEffect::setLook(double scale, double opacity, double blur) {
     blur_ = blur;
     // At rest and sharp the column paints straight onto the panel.
     setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
-    if (!isEnabled())
+    // At rest, or faded out with the hidden launcher, nothing is drawn from
+    // the kept picture.
+    if (!isEnabled() || opacity_ <= 0)
         picture_ = QPixmap();
     update();
 }
