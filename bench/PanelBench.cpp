@@ -10,6 +10,9 @@
 #include "ui/Blur.h"
 #include "ui/VisualEffect.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -82,6 +85,56 @@ void BM_PanelShow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond);
+
+/// Counts the frames a window paints (its update requests).
+class FrameCounter : public QObject {
+public:
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+};
+
+/// What one show's opening motion costs to paint: from show() on the hidden
+/// launcher (the show itself outside the timing), the event loop paints the
+/// frames of the motion into the panel's backing store, as it does on a
+/// display, for as long as the motion lasts (one second covers it). The
+/// figure is the process's CPU time per show; the wall time is the motion's
+/// own length.
+void BM_ShowMotionPaint(benchmark::State& state) {
+    PanelWorld world(int(state.range(0)));
+    LauncherController& launcher = LauncherController::shared();
+    launcher.show(); // builds the panel once
+    launcher.hide();
+    if (!PanelWorld::hostsGrid(state))
+        return;
+    QWidget* panel = launcher.panel();
+    FrameCounter counter;
+    panel->installEventFilter(&counter);
+    int shows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        launcher.show();
+        state.ResumeTiming();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.PauseTiming();
+        launcher.hide();
+        QCoreApplication::processEvents();
+        ++shows;
+        state.ResumeTiming();
+    }
+    panel->removeEventFilter(&counter);
+    state.counters["frames"] = shows ? double(counter.frames) / shows : 0;
+}
+BENCHMARK(BM_ShowMotionPaint)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(6);
 
 /// One frame of a page drag: the state's drag step plus a repaint of the
 /// panel's content.

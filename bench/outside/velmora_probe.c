@@ -22,6 +22,9 @@
 //
 // With --shot FILE, press and run also save the screen as it was right
 // after the first large frame, as a PPM picture (to see what it showed).
+// With --cpu PID (and --xcpu PID for the X server), press and run also report
+// the CPU time (user plus system, all threads) that process used from the
+// press until the last repaint ("cpu_ms", "xcpu_ms").
 //
 // Each report is one line of "name=value" pairs, times in milliseconds;
 // "first_paint=-1" means nothing large was painted before the timeout.
@@ -113,6 +116,31 @@ static const long kCaretArea = 1024;
 /// Where --shot saves the screen after the first large frame, or NULL.
 static const char* shotFile = NULL;
 
+/// The processes whose CPU time is reported (--cpu, --xcpu), or 0.
+static int cpuPid = 0, xcpuPid = 0;
+
+/// CPU time (user plus system) process `pid` has used, in milliseconds, or -1.
+static double cpuMs(int pid) {
+    if (pid <= 0)
+        return -1;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    char buffer[1024];
+    const size_t n = fread(buffer, 1, sizeof buffer - 1, f);
+    fclose(f);
+    buffer[n] = 0;
+    // The name in parentheses may hold spaces: fields are counted after it.
+    const char* p = strrchr(buffer, ')');
+    unsigned long utime = 0, stime = 0;
+    if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                     &stime) != 2)
+        return -1;
+    return (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+}
+
 /// Saves the whole screen as a binary PPM.
 static void saveScreen(Probe* p, const char* file) {
     const int screen = DefaultScreen(p->display);
@@ -169,14 +197,17 @@ typedef struct {
     double lastPaint;  ///< last damage before the screen was still
     int frames;        ///< damage bursts (rectangles less than 2 ms apart are one)
     double pixels;     ///< area of all damage from the first large frame on
+    double cpu;        ///< CPU time of --cpu's process from the start to the last paint, or -1
+    double xcpu;       ///< the same for --xcpu's process
 } Seen;
 
 /// Watches from `start` until the screen was still for `quietMs` after the
 /// first answer, or until `timeoutMs` passed. With `firstOnly`, returns at
 /// the first answer of any kind.
 static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int firstOnly) {
-    Seen seen = {-1, -1, -1, -1, -1, -1, 0, 0};
+    Seen seen = {-1, -1, -1, -1, -1, -1, 0, 0, -1, -1};
     double lastRect = -1;
+    const double cpuAtStart = cpuMs(cpuPid), xcpuAtStart = cpuMs(xcpuPid);
     const int fd = ConnectionNumber(p->display);
     for (;;) {
         int painted = 0;
@@ -208,6 +239,10 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                     seen.pixels += (double)area;
                 lastRect = at;
                 seen.lastPaint = at;
+                if (cpuAtStart >= 0)
+                    seen.cpu = cpuMs(cpuPid) - cpuAtStart;
+                if (xcpuAtStart >= 0)
+                    seen.xcpu = cpuMs(xcpuPid) - xcpuAtStart;
             }
         }
         if (painted && seen.firstPaint >= 0 && seen.content < 0 && showsContent(p))
@@ -231,10 +266,10 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
 
 static void report(const Seen* s) {
     printf("map=%.1f first_paint=%.1f content=%.1f repaint=%.1f frames=%d painted_mpx=%.1f "
-           "unmap=%.1f\n",
+           "unmap=%.1f cpu_ms=%.0f xcpu_ms=%.0f\n",
            s->map, s->firstPaint, s->content,
            s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->pixels / 1e6,
-           s->unmap);
+           s->unmap, s->cpu, s->xcpu);
     fflush(stdout);
 }
 
@@ -264,6 +299,8 @@ int main(int argc, char** argv) {
     const double timeout = option(&rest, args, "--timeout", 10000);
     const double every = option(&rest, args, "--every", 250);
     const double total = option(&rest, args, "--for", 5000);
+    cpuPid = (int)option(&rest, args, "--cpu", 0);
+    xcpuPid = (int)option(&rest, args, "--xcpu", 0);
     for (int i = 0; i + 1 < rest; ++i) {
         if (strcmp(args[i], "--shot") == 0) {
             shotFile = args[i + 1];

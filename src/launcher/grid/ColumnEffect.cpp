@@ -6,6 +6,8 @@
 
 namespace velmora {
 
+ColumnEffect::ColumnEffect(QWidget* widget) : QGraphicsEffect(widget), widget_(widget) {}
+
 void ColumnEffect::setLook(double scale, double opacity, double blur) {
     if (scale == scale_ && opacity == opacity_ && blur == blur_)
         return;
@@ -14,14 +16,36 @@ void ColumnEffect::setLook(double scale, double opacity, double blur) {
     blur_ = blur;
     // At rest and sharp the column paints straight onto the panel.
     setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
+    // At rest, or faded out with the hidden launcher, nothing is drawn from
+    // the kept picture.
+    if (!isEnabled() || opacity_ <= 0)
+        picture_ = QPixmap();
     update();
+}
+
+QPixmap& ColumnEffect::render(QPainter* painter, QPoint* offset) {
+    // What `sourcePixmap(Qt::LogicalCoordinates, offset, NoPad)` draws, into
+    // the kept picture.
+    const QRect area = widget_->rect();
+    *offset = area.topLeft();
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QSize size = area.size() * dpr;
+    if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
+        picture_ = QPixmap(size);
+        picture_.setDevicePixelRatio(dpr);
+    }
+    picture_.fill(Qt::transparent);
+    widget_->render(&picture_, -area.topLeft(), QRegion(), QWidget::DrawChildren);
+    return picture_;
 }
 
 void ColumnEffect::draw(QPainter* painter) {
     if (opacity_ <= 0)
         return;
     QPoint offset;
-    QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    QPixmap pixmap = widget_
+                         ? render(painter, &offset)
+                         : sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
     if (pixmap.isNull())
         return;
     if (blur_ >= 0.01) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
 
 namespace velmora {
 
@@ -10,7 +13,8 @@ namespace velmora {
 class ColumnEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
-    using QGraphicsEffect::QGraphicsEffect;
+    /// The effect of `widget` (its parent), which the caller sets on it.
+    explicit ColumnEffect(QWidget* widget);
     void setLook(double scale, double opacity, double blur = 0);
     double scale() const { return scale_; }
     double opacity() const { return opacity_; }
@@ -20,6 +24,13 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    /// The widget drawn into `picture_`, which is kept from frame to frame
+    /// while the widget moves (a fresh full-screen picture at every frame
+    /// cost more in page faults than the drawing) and let go at rest.
+    QPixmap& render(QPainter* painter, QPoint* offset);
+
+    QPointer<QWidget> widget_;
+    QPixmap picture_;
     double scale_ = 1;
     double opacity_ = 1;
     double blur_ = 0;

@@ -4,6 +4,7 @@
 #include "launcher/grid/FolderIcon.h"
 #include "ui/Blur.h"
 #include "ui/Brand.h"
+#include "ui/PaintBands.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
@@ -56,7 +57,8 @@ QImage shadowed(const QImage& icon, double size, double dpr, bool hover) {
 /// engine; under a scale it is filtered.
 void blit(QPainter& painter, QPointF at, const QPixmap& pixmap) {
     if (painter.transform().type() > QTransform::TxTranslate) {
-        painter.drawPixmap(at, pixmap);
+        PaintBands::draw(painter, QRectF(at, pixmap.deviceIndependentSize()),
+                         [&] { painter.drawPixmap(at, pixmap); });
         return;
     }
     const QTransform& device = painter.deviceTransform();

@@ -7,6 +7,7 @@
 #include "platform/local/GioMotionPreference.h"
 #include "platform/local/IconThemeSetting.h"
 #include "platform/local/KeychainSecretStore.h"
+#include "platform/local/LoadedFeatures.h"
 #include "platform/local/LocalAppActivation.h"
 #include "platform/local/LocalApplicationLookup.h"
 #include "platform/local/LocalBundleReader.h"
@@ -34,7 +35,6 @@
 #include "platform/local/LocalRunningApps.h"
 #include "platform/local/LocalScreens.h"
 #include "platform/local/LocalSearchIndex.h"
-#include "platform/local/LocalSounds.h"
 #include "platform/local/LocalSystemLocations.h"
 #include "platform/local/LocalSystemPrograms.h"
 #include "platform/local/LocalTrash.h"
@@ -43,9 +43,6 @@
 #include "platform/local/LocalUserDefaults.h"
 #include "platform/local/LocalWindowSystem.h"
 #include "platform/local/PackageKitUpdates.h"
-#include "platform/local/PocketSphinxRecognizer.h"
-#include "platform/local/PulseAudioInput.h"
-#include "platform/local/SdlGameControllers.h"
 #include "platform/local/WavAudioInput.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
@@ -91,12 +88,14 @@ void installLocalPlatform() {
     Platform::install<Trash>(std::make_shared<LocalTrash>());
     Platform::install<FileFinder>(std::make_shared<LocalFileFinder>());
     Platform::install<Clipboard>(std::make_shared<LocalClipboard>());
-    Platform::install<Sounds>(std::make_shared<LocalSounds>());
+    Platform::install<Sounds>(std::make_shared<LoadedSounds>());
     Platform::install<OpenLocations>(std::make_shared<LocalOpenLocations>());
     Platform::install<PointerMotion>(std::make_shared<LocalPointerMotion>());
     Platform::install<InputTap>(std::make_shared<LocalInputTap>());
     Platform::install<LoginItem>(std::make_shared<LocalLoginItem>());
-    Platform::install<GameControllers>(std::make_shared<SdlGameControllers>());
+    // The optional features' libraries (SDL, PulseAudio, pocketsphinx,
+    // libcanberra) come with their modules, at each feature's first use.
+    Platform::install<GameControllers>(std::make_shared<LoadedGameControllers>());
     Platform::install<SearchIndex>(std::make_shared<LocalSearchIndex>());
     Platform::install<ProcessRunner>(std::make_shared<LocalProcessRunner>());
     Platform::install<PackageUpdates>(std::make_shared<PackageKitUpdates>());
@@ -106,9 +105,9 @@ void installLocalPlatform() {
     if (!wav.isEmpty())
         Platform::install<AudioInput>(std::make_shared<WavAudioInput>(wav, true));
     else
-        Platform::install<AudioInput>(std::make_shared<PulseAudioInput>());
-    Platform::install<SpeechRecognizer>(std::make_shared<PocketSphinxRecognizer>(
-        PocketSphinxRecognizer::Model::standard(), [] { return Platform::find<AudioInput>(); }));
+        Platform::install<AudioInput>(std::make_shared<LoadedAudioInput>());
+    Platform::install<SpeechRecognizer>(
+        std::make_shared<LoadedSpeechRecognizer>([] { return Platform::find<AudioInput>(); }));
     // The icon theme the desktop's settings name; Qt's own choice where
     // none does.
     QString iconTheme = IconThemeSetting::current(desktop.get());
