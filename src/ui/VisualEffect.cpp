@@ -1,5 +1,7 @@
 #include "ui/VisualEffect.h"
 
+#include "platform/Platform.h"
+#include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
 
 #include <QGuiApplication>
@@ -37,11 +39,54 @@ QImage VisualEffect::grabScreen(const QRect& area) {
     return shot.isNull() ? QImage() : shot.toImage();
 }
 
-bool VisualEffect::capture(const QRect& area) {
+QImage VisualEffect::shrunkShot(const QRect& area, QSize* size) const {
+    // Shared memory holds device pixels: only where they are the panel's.
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const std::shared_ptr<ScreenPixels> pixels = Platform::find<ScreenPixels>();
+    if (pixels && screen && screen->devicePixelRatio() == 1.0) {
+        Blur::Shrinker shrinker(area.size(), kShrink, true);
+        const bool read =
+            pixels->read(area, kBandRows, [&](const uchar* bits, qsizetype bytesPerLine, int rows) {
+                shrinker.add(bits, bytesPerLine, rows);
+            });
+        if (read && shrinker.rows() == area.height()) {
+            *size = area.size();
+            return shrinker.result();
+        }
+    }
     const QImage shot = grabber_ ? grabber_(area) : QImage();
-    blurred_ = shot.isNull() ? QImage() : Blur::blurredLarge(shot, kBlurRadius);
+    *size = shot.size();
+    return Blur::shrunk(shot, kShrink);
+}
+
+bool VisualEffect::capture(const QRect& area) {
+    release();
+    QSize size;
+    const QImage small = shrunkShot(area, &size);
+    if (small.isNull()) {
+        update();
+        return false;
+    }
+    // Blurring and enlarging take longer than the grab; the window manager
+    // puts the window on screen meanwhile.
+    pending_ = std::async(std::launch::async, [small, size] {
+        return Blur::enlarged(Blur::blurred(small, kBlurRadius / kShrink), size, kShrink);
+    });
     update();
-    return !blurred_.isNull();
+    return true;
+}
+
+void VisualEffect::release() {
+    pending_ = {}; // waits for a picture still being made
+    blurred_ = QImage();
+}
+
+const QImage& VisualEffect::picture() const {
+    if (pending_.valid())
+        blurred_ = pending_.get();
+    return blurred_;
 }
 
 QColor VisualEffect::tint() const {
@@ -60,7 +105,7 @@ QColor VisualEffect::tint() const {
 
 void VisualEffect::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (blurred_.isNull()) {
+    if (picture().isNull()) {
         // The dim look: a dark veil, a little denser than the tint alone.
         QColor veil = tint();
         veil.setAlpha(std::min(255, veil.alpha() + 50));

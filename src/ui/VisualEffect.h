@@ -5,13 +5,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 
 namespace velmora {
 
 /// The frosted backdrop behind a panel. On X11 the screen under the panel
 /// is grabbed once before the panel shows, blurred once and painted with
 /// the material's tint; where nothing can be grabbed (offscreen, Wayland,
-/// a failed grab) the panel gets the dim look instead.
+/// a failed grab) the panel gets the dim look instead. The grab goes
+/// through the display's shared memory (`ScreenPixels`) a band at a time,
+/// each band shrunk at once, and through the grabber where that cannot be.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -27,16 +30,19 @@ public:
     Material material() const { return material_; }
     void setMaterial(Material material);
 
-    /// Grabs and blurs the desktop under `area` (call before showing).
-    /// False when nothing could be grabbed: the dim look is used.
+    /// Grabs the desktop under `area` (call before showing) and blurs it on
+    /// a thread of its own, while the window goes on screen; `picture()`
+    /// waits for it. False when nothing could be grabbed: the dim look is
+    /// used.
     bool capture(const QRect& area);
     /// Lets the picture go (a screen's worth of pixels) until the next
     /// `capture()`; the dim look stands in meanwhile.
-    void release() { blurred_ = QImage(); }
+    void release();
     /// True while the dim look is shown in place of a blurred picture.
-    bool dimmed() const { return blurred_.isNull(); }
-    /// The blurred picture; null when dimmed.
-    const QImage& picture() const { return blurred_; }
+    bool dimmed() const { return blurred_.isNull() && !pending_.valid(); }
+    /// The blurred picture; null when dimmed. Waits for a picture still
+    /// being made.
+    const QImage& picture() const;
 
     /// Replaces the screen grab (tests).
     void setGrabber(Grabber grabber) { grabber_ = std::move(grabber); }
@@ -45,16 +51,25 @@ public:
 
     /// Blur radius, in pixels, of the picture.
     static constexpr double kBlurRadius = 40;
+    /// The picture is blurred this many times smaller each way.
+    static constexpr int kShrink = 4;
+    /// Rows of the screen read at a time through shared memory.
+    static constexpr int kBandRows = 64;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor tint() const;
+    /// The desktop under `area` shrunk `kShrink` times; `size` gets the
+    /// size of the grab. Null when nothing could be grabbed.
+    QImage shrunkShot(const QRect& area, QSize* size) const;
 
     Material material_;
     Grabber grabber_;
-    QImage blurred_;
+    mutable QImage blurred_;
+    /// The picture being blurred and enlarged, until `picture()` takes it.
+    mutable std::future<QImage> pending_;
 };
 
 } // namespace velmora
