@@ -39,7 +39,7 @@ QImage VisualEffect::grabScreen(const QRect& area) {
     return shot.isNull() ? QImage() : shot.toImage();
 }
 
-QImage VisualEffect::shrunkShot(const QRect& area, QSize* size) const {
+QImage VisualEffect::shrunkShot(const QRect& area, QSize* size, bool* opaque) const {
     // Shared memory holds device pixels: only where they are the panel's.
     const QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen)
@@ -53,34 +53,52 @@ QImage VisualEffect::shrunkShot(const QRect& area, QSize* size) const {
             });
         if (read && shrinker.rows() == area.height()) {
             *size = area.size();
+            *opaque = true;
             return shrinker.result();
         }
     }
     const QImage shot = grabber_ ? grabber_(area) : QImage();
     *size = shot.size();
+    *opaque = !shot.hasAlphaChannel();
     return Blur::shrunk(shot, kShrink);
 }
 
-bool VisualEffect::capture(const QRect& area) {
+bool VisualEffect::capture(const QRect& area, Finish finish) {
     release();
-    QSize size;
-    const QImage small = shrunkShot(area, &size);
-    if (small.isNull()) {
-        update();
-        return false;
-    }
+    shrunk_ = shrunkShot(area, &grabSize_, &opaque_);
+    if (!shrunk_.isNull())
+        start(std::move(finish));
+    update();
+    return !shrunk_.isNull();
+}
+
+void VisualEffect::refinish(Finish finish) {
+    if (shrunk_.isNull())
+        return;
+    pending_ = {};
+    start(std::move(finish));
+    update();
+}
+
+void VisualEffect::start(Finish finish) {
     // Blurring and enlarging take longer than the grab; the window manager
     // puts the window on screen meanwhile.
-    pending_ = std::async(std::launch::async, [small, size] {
-        return Blur::enlarged(Blur::blurred(small, kBlurRadius / kShrink), size, kShrink);
+    pending_ = std::async(std::launch::async, [small = shrunk_, size = grabSize_, opaque = opaque_,
+                                               finish = std::move(finish)] {
+        QImage picture = Blur::enlarged(Blur::blurred(small, kBlurRadius / kShrink), size, kShrink);
+        if (finish)
+            finish(picture);
+        // Premultiplied pixels of full alpha are those of an opaque picture.
+        if (opaque)
+            picture.reinterpretAsFormat(QImage::Format_RGB32);
+        return picture;
     });
-    update();
-    return true;
 }
 
 void VisualEffect::release() {
     pending_ = {}; // waits for a picture still being made
     blurred_ = QImage();
+    shrunk_ = QImage();
 }
 
 const QImage& VisualEffect::picture() const {

@@ -30,11 +30,19 @@ public:
     Material material() const { return material_; }
     void setMaterial(Material material);
 
+    /// Paints over the finished picture, on the blurring thread: layers
+    /// that would otherwise be painted over it at every frame. Touches
+    /// nothing but the picture.
+    using Finish = std::function<void(QImage& picture)>;
+
     /// Grabs the desktop under `area` (call before showing) and blurs it on
-    /// a thread of its own, while the window goes on screen; `picture()`
-    /// waits for it. False when nothing could be grabbed: the dim look is
-    /// used.
-    bool capture(const QRect& area);
+    /// a thread of its own, while the window goes on screen, then `finish`
+    /// paints over it; `picture()` waits for it. A grab of the opaque
+    /// screen gives an opaque picture (RGB32), which draws as a plain copy.
+    /// False when nothing could be grabbed: the dim look is used.
+    bool capture(const QRect& area, Finish finish = {});
+    /// Makes the picture again from the same grab with another `finish`.
+    void refinish(Finish finish);
     /// Lets the picture go (a screen's worth of pixels) until the next
     /// `capture()`; the dim look stands in meanwhile.
     void release();
@@ -63,10 +71,16 @@ private:
     QColor tint() const;
     /// The desktop under `area` shrunk `kShrink` times; `size` gets the
     /// size of the grab. Null when nothing could be grabbed.
-    QImage shrunkShot(const QRect& area, QSize* size) const;
+    QImage shrunkShot(const QRect& area, QSize* size, bool* opaque) const;
 
     Material material_;
     Grabber grabber_;
+    void start(Finish finish);
+
+    /// The last grab, shrunk, and its full size.
+    QImage shrunk_;
+    QSize grabSize_;
+    bool opaque_ = false;
     mutable QImage blurred_;
     /// The picture being blurred and enlarged, until `picture()` takes it.
     mutable std::future<QImage> pending_;

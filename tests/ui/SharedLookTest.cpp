@@ -265,9 +265,10 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     ASSERT_TRUE(effect.capture(area));
     EXPECT_EQ(pixels->asked, area);
     EXPECT_EQ(grabs, 0);
-    // The same picture as the whole grab blurred at once.
-    const QImage whole = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
-                                            VisualEffect::kShrink);
+    // The same picture as the whole grab blurred at once, marked opaque.
+    QImage whole = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
+                                      VisualEffect::kShrink);
+    whole.reinterpretAsFormat(QImage::Format_RGB32);
     EXPECT_EQ(effect.picture(), whole);
 
     // Where the screen cannot be read so, the grabber stands in.
