@@ -335,7 +335,6 @@ inline quint32 packed(quint64 lanes) {
 QImage enlarged(const QImage& small, QSize size, int factor) {
     if (small.isNull() || size.isEmpty())
         return {};
-    const int f = std::clamp(factor, 1, kMaxFactor);
     const bool native = small.format() == QImage::Format_RGB32 ||
                         small.format() == QImage::Format_ARGB32_Premultiplied;
     const QImage source =
@@ -343,8 +342,17 @@ QImage enlarged(const QImage& small, QSize size, int factor) {
     QImage out(size, source.format());
     if (out.isNull())
         return {};
-    const std::vector<Tap> across = taps(size.width(), source.width(), f);
-    const std::vector<Tap> down = taps(size.height(), source.height(), f);
+    enlargeInto(source, out.bits(), out.bytesPerLine(), size, factor, 0, size.height());
+    return out;
+}
+
+void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
+                 int from, int to) {
+    if (small.isNull() || small.depth() != 32 || size.isEmpty())
+        return;
+    const int f = std::clamp(factor, 1, kMaxFactor);
+    const std::vector<Tap> across = taps(size.width(), small.width(), f);
+    const std::vector<Tap> down = taps(size.height(), small.height(), f);
     const quint64 whole = quint64(2 * f);
     // Each lane of a pixel's sum holds at most 255 × whole² + whole² / 2,
     // below 2^16 for factors up to 8.
@@ -353,14 +361,14 @@ QImage enlarged(const QImage& small, QSize size, int factor) {
     const bool power = (area & (area - 1)) == 0;
     const int shift = std::countr_zero(area);
     const quint64 areaInverse = inverse(area);
-    std::vector<quint64> mixed(size_t(source.width()));
-    for (int y = 0; y < size.height(); ++y) {
+    std::vector<quint64> mixed(size_t(small.width()));
+    for (int y = std::max(from, 0); y < std::min(to, size.height()); ++y) {
         const Tap& v = down[size_t(y)];
-        const auto* nearRow = reinterpret_cast<const quint32*>(source.constScanLine(v.near));
-        const auto* farRow = reinterpret_cast<const quint32*>(source.constScanLine(v.far));
+        const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near));
+        const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far));
         for (size_t k = 0; k < mixed.size(); ++k)
             mixed[k] = (whole - v.weight) * lanes(nearRow[k]) + v.weight * lanes(farRow[k]);
-        auto* line = reinterpret_cast<quint32*>(out.scanLine(y));
+        auto* line = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
         if (power) {
             for (int x = 0; x < size.width(); ++x) {
                 const Tap& t = across[size_t(x)];
@@ -377,7 +385,6 @@ QImage enlarged(const QImage& small, QSize size, int factor) {
             }
         }
     }
-    return out;
 }
 
 } // namespace velmora::Blur

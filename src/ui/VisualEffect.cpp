@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -85,9 +86,30 @@ void VisualEffect::start(Finish finish) {
     // puts the window on screen meanwhile.
     pending_ = std::async(std::launch::async, [small = shrunk_, size = grabSize_, opaque = opaque_,
                                                finish = std::move(finish)] {
-        QImage picture = Blur::enlarged(Blur::blurred(small, kBlurRadius / kShrink), size, kShrink);
-        if (finish)
-            finish(picture);
+        const QImage blurred = Blur::blurred(small, kBlurRadius / kShrink);
+        QImage picture(size, blurred.format());
+        if (picture.isNull())
+            return picture;
+        uchar* bits = picture.bits();
+        const qsizetype bytesPerLine = picture.bytesPerLine();
+        const auto band = [&](int from, int to) {
+            Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
+            if (!finish)
+                return;
+            // A view of its own on each thread; the clip keeps each to its
+            // rows and leaves every pixel as one painting of the whole.
+            QImage view(bits, size.width(), size.height(), bytesPerLine, blurred.format());
+            QPainter painter(&view);
+            painter.setClipRect(QRect(0, from, size.width(), to - from));
+            finish(painter, QRectF(view.rect()));
+        };
+        std::vector<std::future<void>> others;
+        for (int i = 1; i < kThreads; ++i)
+            others.push_back(std::async(std::launch::async, band, size.height() * i / kThreads,
+                                        size.height() * (i + 1) / kThreads));
+        band(0, size.height() / kThreads);
+        for (std::future<void>& other : others)
+            other.get();
         // Premultiplied pixels of full alpha are those of an opaque picture.
         if (opaque)
             picture.reinterpretAsFormat(QImage::Format_RGB32);

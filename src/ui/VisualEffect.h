@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 #include <future>
+
+class QPainter;
 
 namespace velmora {
 
@@ -30,10 +33,11 @@ public:
     Material material() const { return material_; }
     void setMaterial(Material material);
 
-    /// Paints over the finished picture, on the blurring thread: layers
-    /// that would otherwise be painted over it at every frame. Touches
-    /// nothing but the picture.
-    using Finish = std::function<void(QImage& picture)>;
+    /// Paints over the finished picture (whose rectangle is `picture`), on
+    /// the threads that make it: layers that would otherwise be painted
+    /// over it at every frame. Called once per band of rows, with the
+    /// painter clipped to the band; touches nothing but the painter.
+    using Finish = std::function<void(QPainter& painter, const QRectF& picture)>;
 
     /// Grabs the desktop under `area` (call before showing) and blurs it on
     /// a thread of its own, while the window goes on screen, then `finish`
@@ -63,6 +67,9 @@ public:
     static constexpr int kShrink = 4;
     /// Rows of the screen read at a time through shared memory.
     static constexpr int kBandRows = 64;
+    /// Bands of the picture enlarged and finished at once, on threads of
+    /// their own.
+    static constexpr int kThreads = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,8 @@
 #include "ui/VisualEffect.h"
 
 #include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -271,11 +273,27 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     whole.reinterpretAsFormat(QImage::Format_RGB32);
     EXPECT_EQ(effect.picture(), whole);
 
-    // Where the screen cannot be read so, the grabber stands in.
+    // Where the screen cannot be read so, the grabber stands in; layers
+    // painted in by bands on several threads are those of one painting.
     pixels->fails = true;
-    ASSERT_TRUE(effect.capture(area));
+    const auto layers = [](QPainter& painter, const QRectF& picture) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(picture.topLeft(), picture.bottomRight());
+        gradient.setColorAt(0, QColor(13, 158, 153, 60));
+        gradient.setColorAt(1, QColor(51, 70, 232, 90));
+        painter.fillRect(picture, gradient);
+        painter.fillRect(picture, QColor(0, 0, 0, 71));
+    };
+    ASSERT_TRUE(effect.capture(area, layers));
     EXPECT_EQ(grabs, 1);
-    EXPECT_EQ(effect.picture(), whole);
+    QImage painted = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
+                                        VisualEffect::kShrink);
+    {
+        QPainter painter(&painted);
+        layers(painter, QRectF(painted.rect()));
+    }
+    painted.reinterpretAsFormat(QImage::Format_RGB32);
+    EXPECT_EQ(effect.picture(), painted);
     effect.release();
     EXPECT_TRUE(effect.dimmed());
 }

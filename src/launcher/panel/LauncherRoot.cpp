@@ -42,12 +42,10 @@ const QColor kBlurVeil(0, 0, 0, 71);
 
 /// Paints the veil and `layers` into the blurred desktop's picture.
 VisualEffect::Finish LauncherRoot::finisher(Layers layers) {
-    return [layers](QImage& picture) {
-        const QRectF area(picture.rect());
-        QPainter painter(&picture);
+    return [layers](QPainter& painter, const QRectF& picture) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(area, kBlurVeil);
-        paintLayers(painter, area, layers);
+        painter.fillRect(picture, kBlurVeil);
+        paintLayers(painter, picture, layers);
     };
 }
 
