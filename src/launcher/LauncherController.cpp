@@ -265,7 +265,6 @@ void LauncherController::show() {
             own->showOnAllDesktops(panel_->winId());
     panel_->raise();
     activatePending_ = true;
-    focusCame_ = false;
     panel_->activateWindow();
     keepActivation();
     if (panel_->windowHandle()->isExposed())
@@ -377,15 +376,14 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
     if (!panel_)
         return false;
     if (watched == panel_.data()) {
+        // The focus came: it is not asked for again. An Expose that arrives
+        // later would otherwise ask once more, and should the user have
+        // chosen another window meanwhile, the window manager would hand the
+        // focus back to the panel before it ever lost it.
         if (event->type() == QEvent::WindowActivate && !keepingActivation_)
-            focusCame_ = true;
-        if (event->type() == QEvent::WindowDeactivate) {
-            // The focus came and went to a window the user chose since:
-            // asking for it once the panel is exposed would take it back.
-            if (focusCame_)
-                activatePending_ = false;
+            activatePending_ = false;
+        if (event->type() == QEvent::WindowDeactivate)
             panelLostFocus();
-        }
         return false;
     }
     if (activatePending_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose &&

@@ -141,8 +141,6 @@ private:
     bool activatePending_ = false;
     /// The panel is being made active by `keepActivation`, not by the focus.
     bool keepingActivation_ = false;
-    /// The panel had the focus since it was last shown.
-    bool focusCame_ = false;
     /// Counts panels and openings: a fade's completion acts only when the
     /// panel and opening it began with are still the current ones.
     quint64 generation_ = 0;

@@ -89,10 +89,22 @@ struct PanelFixture {
 
 } // namespace
 
+/// Holds back every activation of the launcher panel, as a window manager
+/// does that has not given it the focus yet (the offscreen platform activates
+/// a window at once, before its first Expose).
+class PanelActivationBlocker : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate && qobject_cast<LauncherPanel*>(watched);
+    }
+};
+
 TEST(LauncherControllerTest, ThePanelIsOnEveryDesktopOnceAndAsksForTheFocusAtEachShowing) {
     PanelFixture t;
     auto own = std::make_shared<RecordingOwnWindows>();
     const PlatformScope<OwnWindows> scope(own);
+    PanelActivationBlocker blocker;
+    QCoreApplication::instance()->installEventFilter(&blocker);
     t.launcher.show();
     ASSERT_TRUE(t.launcher.panel());
     const quintptr id = t.launcher.panel()->winId();
@@ -103,6 +115,30 @@ TEST(LauncherControllerTest, ThePanelIsOnEveryDesktopOnceAndAsksForTheFocusAtEac
     ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 2; })) << own->activated.size();
     EXPECT_EQ(own->onAllDesktops, QList<quintptr>{id}) << "built once, placed once";
     EXPECT_EQ(own->activated, (QList<quintptr>{id, id}));
+}
+
+TEST(LauncherControllerTest, ThePanelDoesNotAskForTheFocusOnceItHasIt) {
+    PanelFixture t;
+    auto own = std::make_shared<RecordingOwnWindows>();
+    const PlatformScope<OwnWindows> scope(own);
+    // The window manager gives the panel the focus before its first Expose
+    // is handled; the user then chooses another window. Asking once the
+    // panel is exposed would take the focus back from that window.
+    t.launcher.show();
+    QWidget* panel = t.launcher.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_FALSE(panel->windowHandle()->isExposed());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(panel, &activate);
+    ASSERT_TRUE(waitUntil([&] { return panel->windowHandle()->isExposed(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(own->activated.isEmpty()) << own->activated.size();
+
+    // The next opening asks again.
+    t.launcher.hide();
+    t.animations->finishAll();
+    t.launcher.show();
+    ASSERT_TRUE(waitUntil([&] { return own->activated.size() == 1; })) << own->activated.size();
 }
 
 TEST(LauncherControllerTest, FramesAndRippleOrigins) {
