@@ -10,9 +10,24 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <system_error>
 #include <vector>
 
 namespace velmora {
+
+namespace {
+
+/// `work` on a thread of its own; where no thread can be had, when its
+/// result is asked for.
+template <typename Work> auto aside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
+} // namespace
 
 VisualEffect::VisualEffect(Material material, QWidget* parent)
     : QWidget(parent), material_(material), grabber_(&VisualEffect::grabScreen) {
@@ -84,37 +99,38 @@ void VisualEffect::refinish(Finish finish) {
 void VisualEffect::start(Finish finish) {
     // Blurring and enlarging take longer than the grab; the window manager
     // puts the window on screen meanwhile.
-    pending_ = std::async(std::launch::async, [small = shrunk_, size = grabSize_, opaque = opaque_,
-                                               finish = std::move(finish)] {
-        const QImage blurred = Blur::blurred(small, kBlurRadius / kShrink);
-        QImage picture(size, blurred.format());
-        if (picture.isNull())
+    pending_ =
+        aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
+            const QImage blurred = Blur::blurred(small, kBlurRadius / kShrink);
+            QImage picture(size, blurred.format());
+            if (picture.isNull())
+                return picture;
+            uchar* bits = picture.bits();
+            const qsizetype bytesPerLine = picture.bytesPerLine();
+            const auto band = [&](int from, int to) {
+                Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
+                if (!finish)
+                    return;
+                // A view of its own on each thread; the clip keeps each to its
+                // rows and leaves every pixel as one painting of the whole.
+                QImage view(bits, size.width(), size.height(), bytesPerLine, blurred.format());
+                QPainter painter(&view);
+                painter.setClipRect(QRect(0, from, size.width(), to - from));
+                finish(painter, QRectF(view.rect()));
+            };
+            std::vector<std::future<void>> others;
+            for (int i = 1; i < kThreads; ++i)
+                others.push_back(aside([&band, i, height = size.height()] {
+                    band(height * i / kThreads, height * (i + 1) / kThreads);
+                }));
+            band(0, size.height() / kThreads);
+            for (std::future<void>& other : others)
+                other.get();
+            // Premultiplied pixels of full alpha are those of an opaque picture.
+            if (opaque)
+                picture.reinterpretAsFormat(QImage::Format_RGB32);
             return picture;
-        uchar* bits = picture.bits();
-        const qsizetype bytesPerLine = picture.bytesPerLine();
-        const auto band = [&](int from, int to) {
-            Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
-            if (!finish)
-                return;
-            // A view of its own on each thread; the clip keeps each to its
-            // rows and leaves every pixel as one painting of the whole.
-            QImage view(bits, size.width(), size.height(), bytesPerLine, blurred.format());
-            QPainter painter(&view);
-            painter.setClipRect(QRect(0, from, size.width(), to - from));
-            finish(painter, QRectF(view.rect()));
-        };
-        std::vector<std::future<void>> others;
-        for (int i = 1; i < kThreads; ++i)
-            others.push_back(std::async(std::launch::async, band, size.height() * i / kThreads,
-                                        size.height() * (i + 1) / kThreads));
-        band(0, size.height() / kThreads);
-        for (std::future<void>& other : others)
-            other.get();
-        // Premultiplied pixels of full alpha are those of an opaque picture.
-        if (opaque)
-            picture.reinterpretAsFormat(QImage::Format_RGB32);
-        return picture;
-    });
+        });
 }
 
 void VisualEffect::release() {

@@ -389,7 +389,8 @@ void LauncherRoot::paintBackdrop(QPainter& painter) {
         // The blur look (also where no picture loads): the grabbed desktop,
         // blurred, with black at 0.28 over it; the dim veil where nothing
         // could be grabbed.
-        if (blur_->dimmed()) {
+        // (A picture that could not be made, out of memory, is dimmed too.)
+        if (blur_->dimmed() || blur_->picture().isNull()) {
             painter.fillRect(area, QColor(0, 0, 0, 184));
         } else {
             painter.drawImage(area, blur_->picture());
