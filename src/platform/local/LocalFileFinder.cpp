@@ -1,5 +1,6 @@
 #include "platform/local/LocalFileFinder.h"
 
+#include "core/base/DeliverLater.h"
 #include "core/search/RecentlyUsed.h"
 
 #include <QCoreApplication>
@@ -41,19 +42,21 @@ void LocalFileFinder::startDatesRefresh() {
     const std::shared_ptr<const FileIndex> index = index_;
     const QString list = recentList_;
     const QDateTime stamp = listStamp_;
-    QtConcurrent::run([index, list, stamp] {
+    auto refresh = QtConcurrent::run([index, list, stamp] {
         const QDateTime now = QFileInfo(list).lastModified();
         if (now == stamp)
             return std::make_pair(std::shared_ptr<const FileIndex>(), stamp);
         return std::make_pair(
             std::make_shared<const FileIndex>(index->withLastUsed(RecentlyUsed::load(list))), now);
-    }).then(this, [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
-        building_ = false;
-        if (!result.first)
-            return;
-        index_ = result.first;
-        listStamp_ = result.second;
     });
+    Later::deliver(refresh, this,
+                   [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
+                       building_ = false;
+                       if (!result.first)
+                           return;
+                       index_ = result.first;
+                       listStamp_ = result.second;
+                   });
 }
 
 void LocalFileFinder::startBuild() {
@@ -62,22 +65,24 @@ void LocalFileFinder::startBuild() {
     const QString home = home_;
     const QString list = recentList_;
     const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
-    QtConcurrent::run([home, list, cancel] {
+    auto build = QtConcurrent::run([home, list, cancel] {
         const QDateTime stamp = QFileInfo(list).lastModified();
         const QHash<QString, QDateTime> recent = RecentlyUsed::load(list);
         return std::make_pair(std::make_shared<const FileIndex>(FileIndex::build(
                                   home, recent, FileIndex::kMaxEntries, cancel.get())),
                               stamp);
-    }).then(this, [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
-        building_ = false;
-        index_ = result.first;
-        listStamp_ = result.second;
-        age_.start();
-        emit built();
-        auto waiting = std::exchange(waiting_, {});
-        for (auto& [text, request] : waiting)
-            runQuery(text, request.first, std::move(request.second));
     });
+    Later::deliver(build, this,
+                   [this](const std::pair<std::shared_ptr<const FileIndex>, QDateTime>& result) {
+                       building_ = false;
+                       index_ = result.first;
+                       listStamp_ = result.second;
+                       age_.start();
+                       emit built();
+                       auto waiting = std::exchange(waiting_, {});
+                       for (auto& [text, request] : waiting)
+                           runQuery(text, request.first, std::move(request.second));
+                   });
 }
 
 void LocalFileFinder::find(const QString& text, int limit, Done done) {
@@ -91,9 +96,8 @@ void LocalFileFinder::find(const QString& text, int limit, Done done) {
 
 void LocalFileFinder::runQuery(const QString& text, int limit, Done done) {
     const std::shared_ptr<const FileIndex> index = index_;
-    QtConcurrent::run([index, text, limit] {
-        return index->query(text, limit);
-    }).then(this, [done = std::move(done)](const QStringList& paths) {
+    auto query = QtConcurrent::run([index, text, limit] { return index->query(text, limit); });
+    Later::deliver(query, this, [done = std::move(done)](const QStringList& paths) {
         if (done)
             done(paths);
     });
