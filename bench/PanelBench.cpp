@@ -5,12 +5,16 @@
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/Platform.h"
+#include "platform/ScreenPixels.h"
+#include "platform/local/X11ScreenPixels.h"
 #include "support/FakeScreens.h"
 #include "support/TestSupport.h"
+#include "support/X11Fixture.h"
 #include "ui/Blur.h"
 #include "ui/VisualEffect.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QImage>
@@ -195,5 +199,74 @@ void BM_BackdropBlur(benchmark::State& state) {
             velmora::Blur::blurredLarge(grab, velmora::VisualEffect::kBlurRadius));
 }
 BENCHMARK(BM_BackdropBlur)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// A full-HD screen handed over in bands, as the shared-memory reading
+/// does, without the X server's copy.
+struct BandedScreen : velmora::ScreenPixels {
+    QImage screen;
+    bool read(const QRect& area, int bandRows, const Band& take) override {
+        const uchar* first = screen.constBits() + area.y() * screen.bytesPerLine() + area.x() * 4;
+        for (int y = 0; y < area.height(); y += bandRows)
+            take(first + y * screen.bytesPerLine(), screen.bytesPerLine(),
+                 std::min(bandRows, area.height() - y));
+        return true;
+    }
+};
+
+/// The whole backdrop path of a showing: the screen read in bands and
+/// shrunk (before the panel is mapped: "beforeMap_ms"), then blurred and
+/// enlarged on the effect's own thread until the picture is there.
+void BM_BackdropCapture(benchmark::State& state) {
+    using namespace velmora;
+    auto screen = std::make_shared<BandedScreen>();
+    screen->screen = QImage(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < 1080; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(screen->screen.scanLine(y));
+        for (int x = 0; x < 1920; ++x)
+            line[x] = qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 5) & 0xFF);
+    }
+    PlatformScope<ScreenPixels> scope(screen);
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    double beforeMap = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        effect.capture(QRect(0, 0, 1920, 1080));
+        beforeMap += double(timer.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(effect.picture());
+        effect.release();
+    }
+    state.counters["beforeMap_ms"] = beforeMap / double(state.iterations());
+}
+BENCHMARK(BM_BackdropCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The screen of a private X display (1280 × 800) read through shared
+/// memory in the bands the backdrop asks for.
+void BM_ScreenPixelsRead(benchmark::State& state) {
+    using namespace velmora;
+    QString whyNot;
+    const auto x11 = test::X11Fixture::start(&whyNot);
+    const auto pixels = x11 ? X11ScreenPixels::open(x11->name()) : nullptr;
+    if (!pixels) {
+        state.SkipWithError(qPrintable(QStringLiteral("no X display: ") + whyNot));
+        return;
+    }
+    quint64 sum = 0;
+    for (auto _ : state) {
+        const bool read =
+            pixels->read(QRect(0, 0, 1280, 800), VisualEffect::kBandRows,
+                         [&](const uchar* bits, qsizetype, int rows) { sum += bits[0] + rows; });
+        if (!read) {
+            state.SkipWithError("the display's shared memory cannot be read");
+            return;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_ScreenPixelsRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -277,7 +277,9 @@ static double option(int* argc, char** argv, const char* name, double fallback) 
     for (int i = 0; i + 1 < *argc; ++i) {
         if (strcmp(argv[i], name) == 0) {
             const double value = atof(argv[i + 1]);
-            memmove(argv + i, argv + i + 2, sizeof(char*) * (size_t)(*argc - i - 2));
+            // The list's closing null moves too: a started command gets
+            // exactly the arguments after "--".
+            memmove(argv + i, argv + i + 2, sizeof(char*) * (size_t)(*argc - i - 1));
             *argc -= 2;
             return value;
         }
@@ -304,7 +306,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i + 1 < rest; ++i) {
         if (strcmp(args[i], "--shot") == 0) {
             shotFile = args[i + 1];
-            memmove(args + i, args + i + 2, sizeof(char*) * (size_t)(rest - i - 2));
+            memmove(args + i, args + i + 2, sizeof(char*) * (size_t)(rest - i - 1));
             rest -= 2;
             break;
         }

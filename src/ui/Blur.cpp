@@ -1,7 +1,9 @@
 #include "ui/Blur.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace velmora::Blur {
@@ -73,6 +75,30 @@ inline quint32 divided(quint64 sum, quint64 inverse) {
     return p;
 }
 
+/// The four channels of a pixel, widened to 32 bits each: one vector
+/// operation works on all of them (the compiler's vector types, which
+/// become the processor's vector instructions where it has them).
+using Channels = quint32 __attribute__((vector_size(16)));
+using Bytes4 = quint8 __attribute__((vector_size(4)));
+
+inline Channels channels(quint32 p) {
+    Bytes4 bytes;
+    std::memcpy(&bytes, &p, sizeof p);
+    return __builtin_convertvector(bytes, Channels);
+}
+
+inline quint32 pixel(Channels c) {
+    const Bytes4 bytes = __builtin_convertvector(c, Bytes4);
+    quint32 p;
+    std::memcpy(&p, &bytes, sizeof p);
+    return p;
+}
+
+/// floor(sum / window) == (sum * multiplier) >> 24 for every sum up to
+/// 255 × window, windows up to 256 wide: the error of the multiplier times
+/// the largest sum stays below 2^24 / window, and the product below 2^32.
+constexpr int kDivisionShift = 24;
+
 /// `boxPass` for windows of fewer than 257 pixels, the same result: rows
 /// through a padded copy of each, columns a whole row at a time (a running
 /// sum per column), which walks memory in order.
@@ -81,8 +107,8 @@ void boxPassLanes(QImage& image, int r) {
     const int h = image.height();
     auto* bits = reinterpret_cast<quint32*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
-    const quint64 window = quint64(2 * r + 1);
-    const quint64 inverse = ((quint64(1) << 32) + window - 1) / window;
+    const quint32 window = quint32(2 * r + 1);
+    const quint32 multiplier = ((quint32(1) << kDivisionShift) + window - 1) / window;
     const int pad = r + 1;
 
     std::vector<quint32> line(static_cast<size_t>(w + 2 * pad));
@@ -92,13 +118,12 @@ void boxPassLanes(QImage& image, int r) {
         std::copy(row, row + w, padded);
         std::fill(line.begin(), line.begin() + pad, padded[0]);
         std::fill(line.end() - pad, line.end(), padded[w - 1]);
-        quint64 sum = 0;
+        Channels sum = {0, 0, 0, 0};
         for (int i = -r; i <= r; ++i)
-            sum += lanes(padded[i]);
+            sum += channels(padded[i]);
         for (int x = 0; x < w; ++x) {
-            row[x] = divided(sum, inverse);
-            sum += lanes(padded[x + r + 1]);
-            sum -= lanes(padded[x - r]);
+            row[x] = pixel((sum * multiplier) >> kDivisionShift);
+            sum += channels(padded[x + r + 1]) - channels(padded[x - r]);
         }
     }
 
@@ -109,21 +134,20 @@ void boxPassLanes(QImage& image, int r) {
     const auto sourceRow = [&](int y) {
         return source.data() + qsizetype(std::clamp(y, 0, h - 1)) * w;
     };
-    std::vector<quint64> sums(static_cast<size_t>(w), 0);
+    std::vector<Channels> sums(static_cast<size_t>(w), Channels{0, 0, 0, 0});
     for (int y = -r; y <= r; ++y) {
         const quint32* in = sourceRow(y);
         for (int x = 0; x < w; ++x)
-            sums[size_t(x)] += lanes(in[x]);
+            sums[size_t(x)] += channels(in[x]);
     }
     for (int y = 0; y < h; ++y) {
         quint32* row = bits + y * stride;
         const quint32* in = sourceRow(y + r + 1);
         const quint32* out = sourceRow(y - r);
         for (int x = 0; x < w; ++x) {
-            quint64& sum = sums[size_t(x)];
-            row[x] = divided(sum, inverse);
-            sum += lanes(in[x]);
-            sum -= lanes(out[x]);
+            Channels& sum = sums[size_t(x)];
+            row[x] = pixel((sum * multiplier) >> kDivisionShift);
+            sum += channels(in[x]) - channels(out[x]);
         }
     }
 }
@@ -149,11 +173,218 @@ QImage blurred(const QImage& source, double radius) {
 QImage blurredLarge(const QImage& source, double radius, int factor) {
     if (source.isNull())
         return {};
-    factor = std::max(1, factor);
-    const QSize small(std::max(1, source.width() / factor), std::max(1, source.height() / factor));
-    const QImage shrunk = source.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return blurred(shrunk, radius / factor)
-        .scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int f = std::clamp(factor, 1, kMaxFactor);
+    return enlarged(blurred(shrunk(source, f), radius / f), source.size(), f);
+}
+
+// ----- Shrinking ----------------------------------------------------------------------
+
+namespace {
+
+/// The blue and red bytes of a pixel (or, shifted by 8, the green and alpha
+/// bytes) in two 16-bit lanes.
+constexpr quint32 kByteLanes = 0x00FF00FF;
+
+/// Adds the pixels of each whole `F`-wide box of `line` to the lanes of its
+/// column.
+template <int F> void addBoxes(const quint32* line, int boxes, quint32* low, quint32* high) {
+    for (int k = 0; k < boxes; ++k) {
+        const quint32* box = line + qsizetype(k) * F;
+        quint32 l = 0, h = 0;
+        for (int i = 0; i < F; ++i) {
+            l += box[i] & kByteLanes;
+            h += (box[i] >> 8) & kByteLanes;
+        }
+        low[k] += l;
+        high[k] += h;
+    }
+}
+
+void addBoxes(const quint32* line, int boxes, int f, quint32* low, quint32* high) {
+    switch (f) {
+    case 2:
+        return addBoxes<2>(line, boxes, low, high);
+    case 4:
+        return addBoxes<4>(line, boxes, low, high);
+    case 8:
+        return addBoxes<8>(line, boxes, low, high);
+    default:
+        break;
+    }
+    for (int k = 0; k < boxes; ++k) {
+        const quint32* box = line + qsizetype(k) * f;
+        for (int i = 0; i < f; ++i) {
+            low[k] += box[i] & kByteLanes;
+            high[k] += (box[i] >> 8) & kByteLanes;
+        }
+    }
+}
+
+/// floor(v / n) == (v * inverse(n)) >> 32 for every v below 256 * n (n below
+/// 2^16): the error of the inverse stays below 2^-16 of a step.
+quint64 inverse(quint64 n) {
+    return ((quint64(1) << 32) + n - 1) / n;
+}
+
+} // namespace
+
+QSize Shrinker::shrunkSize(QSize size, int factor) {
+    const int f = std::clamp(factor, 1, kMaxFactor);
+    return {(std::max(size.width(), 0) + f - 1) / f, (std::max(size.height(), 0) + f - 1) / f};
+}
+
+Shrinker::Shrinker(QSize size, int factor, bool opaque)
+    : size_(size), factor_(std::clamp(factor, 1, kMaxFactor)), opaque_(opaque),
+      result_(shrunkSize(size, factor), QImage::Format_ARGB32_Premultiplied),
+      low_(size_t(std::max(result_.width(), 0)), 0), high_(low_.size(), 0) {}
+
+void Shrinker::add(const uchar* bits, qsizetype bytesPerLine, int rows) {
+    if (result_.isNull())
+        return;
+    const int w = size_.width();
+    const int boxes = w / factor_;
+    const int rest = w - boxes * factor_;
+    for (int r = 0; r < rows && row_ < size_.height(); ++r) {
+        const auto* line = reinterpret_cast<const quint32*>(bits + r * bytesPerLine);
+        addBoxes(line, boxes, factor_, low_.data(), high_.data());
+        for (int i = 0; i < rest; ++i) {
+            const quint32 p = line[boxes * factor_ + i];
+            low_[size_t(boxes)] += p & kByteLanes;
+            high_[size_t(boxes)] += (p >> 8) & kByteLanes;
+        }
+        ++row_;
+        if (++rowsInBox_ == factor_ || row_ == size_.height())
+            finishRow();
+    }
+}
+
+void Shrinker::finishRow() {
+    auto* out = reinterpret_cast<quint32*>(result_.scanLine((row_ - 1) / factor_));
+    const int w = size_.width();
+    const int columns = result_.width();
+    const quint32 whole = quint32(factor_ * rowsInBox_);
+    const quint32 last = quint32((w - (columns - 1) * factor_) * rowsInBox_);
+    const quint64 wholeInverse = inverse(whole);
+    const quint64 lastInverse = inverse(last);
+    for (int k = 0; k < columns; ++k) {
+        const bool isLast = k == columns - 1;
+        const quint32 n = isLast ? last : whole;
+        const quint64 inv = isLast ? lastInverse : wholeInverse;
+        const quint32 half = n / 2;
+        const auto mean = [&](quint32 lanes, int lane) {
+            return quint32((quint64(((lanes >> (16 * lane)) & 0xFFFF) + half) * inv) >> 32);
+        };
+        const quint32 l = low_[size_t(k)];
+        const quint32 h = high_[size_t(k)];
+        const quint32 alpha = opaque_ ? 255 : mean(h, 1);
+        out[k] = mean(l, 0) | (mean(h, 0) << 8) | (mean(l, 1) << 16) | (alpha << 24);
+    }
+    std::fill(low_.begin(), low_.end(), 0);
+    std::fill(high_.begin(), high_.end(), 0);
+    rowsInBox_ = 0;
+}
+
+QImage shrunk(const QImage& image, int factor) {
+    if (image.isNull())
+        return {};
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Shrinker shrinker(source.size(), factor, opaque);
+    shrinker.add(source.constBits(), source.bytesPerLine(), source.height());
+    return shrinker.result();
+}
+
+// ----- Enlarging ----------------------------------------------------------------------
+
+namespace {
+
+/// Where a pixel of the enlarged picture takes its colour from, along one
+/// axis: `weight` parts of `far` and the rest of the whole (2 × factor
+/// parts) of `near`.
+struct Tap {
+    int near;
+    int far;
+    quint64 weight;
+};
+
+std::vector<Tap> taps(int length, int sourceLength, int f) {
+    const int whole = 2 * f;
+    std::vector<Tap> out(size_t(std::max(length, 0)));
+    for (int i = 0; i < length; ++i) {
+        // The centre of pixel i lies at (2i + 1 - f) / 2f in the small
+        // picture's pixel coordinates.
+        const int at = 2 * i + 1 - f;
+        const int left = at >= 0 ? at / whole : -((-at + whole - 1) / whole);
+        out[size_t(i)] = {std::clamp(left, 0, sourceLength - 1),
+                          std::clamp(left + 1, 0, sourceLength - 1), quint64(at - left * whole)};
+    }
+    return out;
+}
+
+/// The four bytes of the 16-bit lanes of `lanes` (each below 256) as a pixel.
+inline quint32 packed(quint64 lanes) {
+    lanes &= 0x00FF00FF00FF00FFull;
+    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+    return quint32(lanes | (lanes >> 16));
+}
+
+} // namespace
+
+QImage enlarged(const QImage& small, QSize size, int factor) {
+    if (small.isNull() || size.isEmpty())
+        return {};
+    const bool native = small.format() == QImage::Format_RGB32 ||
+                        small.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage source =
+        native ? small : small.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(size, source.format());
+    if (out.isNull())
+        return {};
+    enlargeInto(source, out.bits(), out.bytesPerLine(), size, factor, 0, size.height());
+    return out;
+}
+
+void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
+                 int from, int to) {
+    if (small.isNull() || small.depth() != 32 || size.isEmpty())
+        return;
+    const int f = std::clamp(factor, 1, kMaxFactor);
+    const std::vector<Tap> across = taps(size.width(), small.width(), f);
+    const std::vector<Tap> down = taps(size.height(), small.height(), f);
+    const quint64 whole = quint64(2 * f);
+    // Each lane of a pixel's sum holds at most 255 × whole² + whole² / 2,
+    // below 2^16 for factors up to 8.
+    const quint64 area = whole * whole;
+    const quint64 half = (area / 2) * 0x0001000100010001ull;
+    const bool power = (area & (area - 1)) == 0;
+    const int shift = std::countr_zero(area);
+    const quint64 areaInverse = inverse(area);
+    std::vector<quint64> mixed(size_t(small.width()));
+    for (int y = std::max(from, 0); y < std::min(to, size.height()); ++y) {
+        const Tap& v = down[size_t(y)];
+        const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near));
+        const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far));
+        for (size_t k = 0; k < mixed.size(); ++k)
+            mixed[k] = (whole - v.weight) * lanes(nearRow[k]) + v.weight * lanes(farRow[k]);
+        auto* line = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+        if (power) {
+            for (int x = 0; x < size.width(); ++x) {
+                const Tap& t = across[size_t(x)];
+                const quint64 sum = (whole - t.weight) * mixed[size_t(t.near)] +
+                                    t.weight * mixed[size_t(t.far)] + half;
+                line[x] = packed(sum >> shift);
+            }
+        } else {
+            for (int x = 0; x < size.width(); ++x) {
+                const Tap& t = across[size_t(x)];
+                const quint64 sum = (whole - t.weight) * mixed[size_t(t.near)] +
+                                    t.weight * mixed[size_t(t.far)] + half;
+                line[x] = divided(sum, areaInverse);
+            }
+        }
+    }
 }
 
 } // namespace velmora::Blur

@@ -1,5 +1,7 @@
 #include "ui/VisualEffect.h"
 
+#include "platform/Platform.h"
+#include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
 
 #include <QGuiApplication>
@@ -8,8 +10,24 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <system_error>
+#include <vector>
 
 namespace velmora {
+
+namespace {
+
+/// `work` on a thread of its own; where no thread can be had, when its
+/// result is asked for.
+template <typename Work> auto aside(const Work& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
+} // namespace
 
 VisualEffect::VisualEffect(Material material, QWidget* parent)
     : QWidget(parent), material_(material), grabber_(&VisualEffect::grabScreen) {
@@ -37,11 +55,94 @@ QImage VisualEffect::grabScreen(const QRect& area) {
     return shot.isNull() ? QImage() : shot.toImage();
 }
 
-bool VisualEffect::capture(const QRect& area) {
+QImage VisualEffect::shrunkShot(const QRect& area, QSize* size, bool* opaque) const {
+    // Shared memory holds device pixels: only where they are the panel's.
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const std::shared_ptr<ScreenPixels> pixels = Platform::find<ScreenPixels>();
+    if (pixels && screen && screen->devicePixelRatio() == 1.0) {
+        Blur::Shrinker shrinker(area.size(), kShrink, true);
+        const bool read =
+            pixels->read(area, kBandRows, [&](const uchar* bits, qsizetype bytesPerLine, int rows) {
+                shrinker.add(bits, bytesPerLine, rows);
+            });
+        if (read && shrinker.rows() == area.height()) {
+            *size = area.size();
+            *opaque = true;
+            return shrinker.result();
+        }
+    }
     const QImage shot = grabber_ ? grabber_(area) : QImage();
-    blurred_ = shot.isNull() ? QImage() : Blur::blurredLarge(shot, kBlurRadius);
+    *size = shot.size();
+    *opaque = !shot.hasAlphaChannel();
+    return Blur::shrunk(shot, kShrink);
+}
+
+bool VisualEffect::capture(const QRect& area, Finish finish) {
+    release();
+    shrunk_ = shrunkShot(area, &grabSize_, &opaque_);
+    if (!shrunk_.isNull())
+        start(std::move(finish));
     update();
-    return !blurred_.isNull();
+    return !shrunk_.isNull();
+}
+
+void VisualEffect::refinish(Finish finish) {
+    if (shrunk_.isNull())
+        return;
+    pending_ = {};
+    start(std::move(finish));
+    update();
+}
+
+void VisualEffect::start(Finish finish) {
+    // Blurring and enlarging take longer than the grab; the window manager
+    // puts the window on screen meanwhile.
+    pending_ =
+        aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
+            const QImage blurred = Blur::blurred(small, kBlurRadius / kShrink);
+            QImage picture(size, blurred.format());
+            if (picture.isNull())
+                return picture;
+            uchar* bits = picture.bits();
+            const qsizetype bytesPerLine = picture.bytesPerLine();
+            const auto band = [&](int from, int to) {
+                Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
+                if (!finish)
+                    return;
+                // A view of its own on each thread; the clip keeps each to its
+                // rows and leaves every pixel as one painting of the whole.
+                QImage view(bits, size.width(), size.height(), bytesPerLine, blurred.format());
+                QPainter painter(&view);
+                painter.setClipRect(QRect(0, from, size.width(), to - from));
+                finish(painter, QRectF(view.rect()));
+            };
+            std::vector<std::future<void>> others;
+            for (int i = 1; i < kThreads; ++i)
+                others.push_back(aside([&band, i, height = size.height()] {
+                    band(height * i / kThreads, height * (i + 1) / kThreads);
+                }));
+            band(0, size.height() / kThreads);
+            for (std::future<void>& other : others)
+                other.get();
+            // Premultiplied pixels of full alpha are those of an opaque picture.
+            if (opaque)
+                picture.reinterpretAsFormat(QImage::Format_RGB32);
+            return picture;
+        });
+}
+
+void VisualEffect::release() {
+    pending_ = {}; // waits for a picture still being made
+    blurred_ = QImage();
+    shrunk_ = QImage();
+}
+
+const QImage& VisualEffect::picture() const {
+    if (pending_.valid())
+        blurred_ = pending_.get();
+    return blurred_;
 }
 
 QColor VisualEffect::tint() const {
@@ -60,7 +161,7 @@ QColor VisualEffect::tint() const {
 
 void VisualEffect::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (blurred_.isNull()) {
+    if (picture().isNull()) {
         // The dim look: a dark veil, a little denser than the tint alone.
         QColor veil = tint();
         veil.setAlpha(std::min(255, veil.alpha() + 50));

@@ -2,16 +2,22 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <future>
+
+class QPainter;
 
 namespace velmora {
 
 /// The frosted backdrop behind a panel. On X11 the screen under the panel
 /// is grabbed once before the panel shows, blurred once and painted with
 /// the material's tint; where nothing can be grabbed (offscreen, Wayland,
-/// a failed grab) the panel gets the dim look instead.
+/// a failed grab) the panel gets the dim look instead. The grab goes
+/// through the display's shared memory (`ScreenPixels`) a band at a time,
+/// each band shrunk at once, and through the grabber where that cannot be.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -27,16 +33,28 @@ public:
     Material material() const { return material_; }
     void setMaterial(Material material);
 
-    /// Grabs and blurs the desktop under `area` (call before showing).
+    /// Paints over the finished picture (whose rectangle is `picture`), on
+    /// the threads that make it: layers that would otherwise be painted
+    /// over it at every frame. Called once per band of rows, with the
+    /// painter clipped to the band; touches nothing but the painter.
+    using Finish = std::function<void(QPainter& painter, const QRectF& picture)>;
+
+    /// Grabs the desktop under `area` (call before showing) and blurs it on
+    /// a thread of its own, while the window goes on screen, then `finish`
+    /// paints over it; `picture()` waits for it. A grab of the opaque
+    /// screen gives an opaque picture (RGB32), which draws as a plain copy.
     /// False when nothing could be grabbed: the dim look is used.
-    bool capture(const QRect& area);
+    bool capture(const QRect& area, Finish finish = {});
+    /// Makes the picture again from the same grab with another `finish`.
+    void refinish(Finish finish);
     /// Lets the picture go (a screen's worth of pixels) until the next
     /// `capture()`; the dim look stands in meanwhile.
-    void release() { blurred_ = QImage(); }
+    void release();
     /// True while the dim look is shown in place of a blurred picture.
-    bool dimmed() const { return blurred_.isNull(); }
-    /// The blurred picture; null when dimmed.
-    const QImage& picture() const { return blurred_; }
+    bool dimmed() const { return blurred_.isNull() && !pending_.valid(); }
+    /// The blurred picture; null when dimmed. Waits for a picture still
+    /// being made.
+    const QImage& picture() const;
 
     /// Replaces the screen grab (tests).
     void setGrabber(Grabber grabber) { grabber_ = std::move(grabber); }
@@ -45,16 +63,34 @@ public:
 
     /// Blur radius, in pixels, of the picture.
     static constexpr double kBlurRadius = 40;
+    /// The picture is blurred this many times smaller each way.
+    static constexpr int kShrink = 4;
+    /// Rows of the screen read at a time through shared memory.
+    static constexpr int kBandRows = 64;
+    /// Bands of the picture enlarged and finished at once, on threads of
+    /// their own.
+    static constexpr int kThreads = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor tint() const;
+    /// The desktop under `area` shrunk `kShrink` times; `size` gets the
+    /// size of the grab. Null when nothing could be grabbed.
+    QImage shrunkShot(const QRect& area, QSize* size, bool* opaque) const;
 
     Material material_;
     Grabber grabber_;
-    QImage blurred_;
+    void start(Finish finish);
+
+    /// The last grab, shrunk, and its full size.
+    QImage shrunk_;
+    QSize grabSize_;
+    bool opaque_ = false;
+    mutable QImage blurred_;
+    /// The picture being blurred and enlarged, until `picture()` takes it.
+    mutable std::future<QImage> pending_;
 };
 
 } // namespace velmora

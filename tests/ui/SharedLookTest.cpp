@@ -1,3 +1,5 @@
+#include "platform/Platform.h"
+#include "platform/ScreenPixels.h"
 #include "ui/Animator.h"
 #include "ui/Blur.h"
 #include "ui/BrandButton.h"
@@ -5,6 +7,8 @@
 #include "ui/VisualEffect.h"
 
 #include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -120,9 +124,9 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         QSize size;
         double radius;
     };
-    // The last is wider than the window the fast path takes.
-    for (const Case c :
-         {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4}, Case{{9, 7}, 600}}) {
+    // The widest window the fast path takes (255 pixels), and one wider.
+    for (const Case c : {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4},
+                         Case{{300, 3}, 254}, Case{{9, 7}, 600}}) {
         QImage source(c.size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < source.width(); ++x)
@@ -133,4 +137,163 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         const QImage slow = reference(source, int(std::lround(c.radius / 2.0)));
         EXPECT_EQ(fast, slow) << c.size.width() << "x" << c.size.height();
     }
+}
+
+namespace {
+
+/// A picture whose every pixel differs from its neighbours, premultiplied
+/// (or opaque, with a padding byte that means nothing in place of alpha).
+QImage patterned(QSize size, bool opaque) {
+    QImage image(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = opaque ? 255 : 64 + (x * 13 + y * 7) % 192;
+            const QRgb p = qPremultiply(
+                qRgba((x * 37 + y) % 256, (y * 53 + x * 3) % 256, (x * y) % 256, alpha));
+            reinterpret_cast<QRgb*>(image.scanLine(y))[x] =
+                opaque ? (p & 0xFFFFFF) | quint32((x * 29 + y) % 256) << 24 : p;
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(SharedLookTest, ShrinkingAveragesBoxesAndEnlargingIsBilinear) {
+    // The plain forms: the rounded mean of each box (the last ones take what
+    // is left), and each enlarged pixel from the four nearest small ones,
+    // weighted by distance between pixel centres and rounded once.
+    const auto shrinkReference = [](const QImage& image, int f, bool opaque) {
+        const int sw = (image.width() + f - 1) / f, sh = (image.height() + f - 1) / f;
+        QImage out(sw, sh, QImage::Format_ARGB32_Premultiplied);
+        for (int ky = 0; ky < sh; ++ky)
+            for (int kx = 0; kx < sw; ++kx) {
+                int sum[4] = {0, 0, 0, 0}, n = 0;
+                for (int y = ky * f; y < std::min((ky + 1) * f, image.height()); ++y)
+                    for (int x = kx * f; x < std::min((kx + 1) * f, image.width()); ++x, ++n)
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += int((image.pixel(x, y) >> (8 * c)) & 0xFF);
+                quint32 p = 0;
+                for (int c = 0; c < 4; ++c)
+                    p |= quint32(opaque && c == 3 ? 255 : (sum[c] + n / 2) / n) << (8 * c);
+                out.setPixel(kx, ky, p);
+            }
+        return out;
+    };
+    const auto enlargeReference = [](const QImage& small, QSize size, int f) {
+        QImage out(size, small.format());
+        // Position of a pixel centre in small pixels, in units of 1 / 2f.
+        const auto tap = [f](int i, int length, int* near, int* far) {
+            const int at = 2 * i + 1 - f;
+            const int left = int(std::floor(double(at) / (2 * f)));
+            *near = std::clamp(left, 0, length - 1);
+            *far = std::clamp(left + 1, 0, length - 1);
+            return at - left * 2 * f;
+        };
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                int x0, x1, y0, y1;
+                const int wx = tap(x, small.width(), &x0, &x1);
+                const int wy = tap(y, small.height(), &y0, &y1);
+                const int d = 2 * f;
+                quint32 p = 0;
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int px, int py) {
+                        return int((small.pixel(px, py) >> (8 * c)) & 0xFF);
+                    };
+                    const int sum = (d - wx) * (d - wy) * at(x0, y0) + wx * (d - wy) * at(x1, y0) +
+                                    (d - wx) * wy * at(x0, y1) + wx * wy * at(x1, y1);
+                    p |= quint32((sum + d * d / 2) / (d * d)) << (8 * c);
+                }
+                out.setPixel(x, y, p);
+            }
+        return out;
+    };
+    struct Case {
+        QSize size;
+        int factor;
+        bool opaque;
+    };
+    // Sizes the factor divides and ones it does not, pictures smaller than
+    // one box, and no shrinking at all.
+    for (const Case c : {Case{{64, 48}, 4, true}, Case{{37, 23}, 4, false}, Case{{9, 5}, 3, false},
+                         Case{{16, 10}, 2, true}, Case{{3, 2}, 8, false}, Case{{5, 3}, 1, true}}) {
+        const QImage source = patterned(c.size, c.opaque);
+        const QImage small = Blur::shrunk(source, c.factor);
+        const QImage expected = shrinkReference(source, c.factor, c.opaque);
+        EXPECT_EQ(small, expected)
+            << c.size.width() << "x" << c.size.height() << " by " << c.factor;
+        // The same handed over in bands of uneven heights.
+        Blur::Shrinker banded(c.size, c.factor, c.opaque);
+        for (int y = 0, band = 1; y < c.size.height(); y += band, band = band % 3 + 1)
+            banded.add(source.constScanLine(y), source.bytesPerLine(),
+                       std::min(band, c.size.height() - y));
+        EXPECT_EQ(banded.rows(), c.size.height());
+        EXPECT_EQ(banded.result(), expected);
+
+        const QImage large = Blur::enlarged(small, c.size, c.factor);
+        EXPECT_EQ(large, enlargeReference(small, c.size, c.factor))
+            << c.size.width() << "x" << c.size.height() << " by " << c.factor;
+    }
+}
+
+TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
+    // A screen reading that serves a picture in bands, or fails.
+    struct Pixels : ScreenPixels {
+        QImage screen;
+        bool fails = false;
+        QRect asked;
+        bool read(const QRect& area, int bandRows, const Band& take) override {
+            asked = area;
+            if (fails)
+                return false;
+            const QImage part = screen.copy(area);
+            for (int y = 0; y < part.height(); y += bandRows)
+                take(part.constScanLine(y), part.bytesPerLine(),
+                     std::min(bandRows, part.height() - y));
+            return true;
+        }
+    };
+    auto pixels = std::make_shared<Pixels>();
+    pixels->screen = patterned(QSize(320, 240), true);
+    PlatformScope<ScreenPixels> scope(pixels);
+
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    int grabs = 0;
+    effect.setGrabber([&](const QRect& area) {
+        ++grabs;
+        return pixels->screen.copy(area);
+    });
+    const QRect area(10, 20, 250, 130);
+    ASSERT_TRUE(effect.capture(area));
+    EXPECT_EQ(pixels->asked, area);
+    EXPECT_EQ(grabs, 0);
+    // The same picture as the whole grab blurred at once, marked opaque.
+    QImage whole = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
+                                      VisualEffect::kShrink);
+    whole.reinterpretAsFormat(QImage::Format_RGB32);
+    EXPECT_EQ(effect.picture(), whole);
+
+    // Where the screen cannot be read so, the grabber stands in; layers
+    // painted in by bands on several threads are those of one painting.
+    pixels->fails = true;
+    const auto layers = [](QPainter& painter, const QRectF& picture) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(picture.topLeft(), picture.bottomRight());
+        gradient.setColorAt(0, QColor(13, 158, 153, 60));
+        gradient.setColorAt(1, QColor(51, 70, 232, 90));
+        painter.fillRect(picture, gradient);
+        painter.fillRect(picture, QColor(0, 0, 0, 71));
+    };
+    ASSERT_TRUE(effect.capture(area, layers));
+    EXPECT_EQ(grabs, 1);
+    QImage painted = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
+                                        VisualEffect::kShrink);
+    {
+        QPainter painter(&painted);
+        layers(painter, QRectF(painted.rect()));
+    }
+    painted.reinterpretAsFormat(QImage::Format_RGB32);
+    EXPECT_EQ(effect.picture(), painted);
+    effect.release();
+    EXPECT_TRUE(effect.dimmed());
 }

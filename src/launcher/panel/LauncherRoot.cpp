@@ -33,6 +33,24 @@
 
 namespace velmora {
 
+namespace {
+
+/// Black at 0.28 over the blurred desktop.
+const QColor kBlurVeil(0, 0, 0, 71);
+
+} // namespace
+
+/// Paints the veil and `layers` into the blurred desktop's picture.
+VisualEffect::Finish LauncherRoot::finisher(Layers layers) {
+    return [layers](QPainter& painter, const QRectF& picture) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(picture, kBlurVeil);
+        paintLayers(painter, picture, layers);
+    };
+}
+
+namespace {} // namespace
+
 // ----- LauncherRoot -------------------------------------------------------------------
 
 LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent)
@@ -122,6 +140,7 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
             GridMetrics::preferredColumns(prefs) != preferredColumns_)
             updateGrid(size());
         refreshRows();
+        bakeLayers();
         update();
     });
 
@@ -146,11 +165,46 @@ LauncherRoot::~LauncherRoot() {
 }
 
 bool LauncherRoot::captureBackdrop(const QRect& area) {
-    return blur_->capture(area);
+    // The veil and the layers are painted into the picture once, while the
+    // window maps, rather than over it at every frame. Not in the compact
+    // look: its rounded edge blends each layer on its own.
+    baked_.reset();
+    if (state_.compact())
+        return blur_->capture(area);
+    baked_ = layers();
+    return blur_->capture(area, finisher(*baked_));
+}
+
+void LauncherRoot::bakeLayers() {
+    if (!baked_ || *baked_ == layers() || blur_->dimmed())
+        return;
+    baked_ = layers();
+    blur_->refinish(finisher(*baked_));
+}
+
+LauncherRoot::Layers LauncherRoot::layers() const {
+    return {contrast_, model_.prefs().style == Prefs::Style::glass};
+}
+
+void LauncherRoot::paintLayers(QPainter& painter, const QRectF& area, Layers layers) {
+    if (layers.contrast)
+        painter.fillRect(area, QColor(0, 0, 0, 89)); // 0.35
+    if (layers.glass) {
+        QLinearGradient gradient(area.topLeft(), area.bottomRight());
+        QColor teal = Brand::teal();
+        teal.setAlphaF(0.1f);
+        QColor accent = Brand::accent();
+        accent.setAlphaF(0.1f);
+        gradient.setColorAt(0, teal);
+        gradient.setColorAt(0.5, Qt::transparent);
+        gradient.setColorAt(1, accent);
+        painter.fillRect(area, gradient);
+    }
 }
 
 void LauncherRoot::setIncreasedContrast(bool on) {
     contrast_ = on;
+    bakeLayers();
     search_->setIncreasedContrast(on);
     update();
 }
@@ -335,26 +389,17 @@ void LauncherRoot::paintBackdrop(QPainter& painter) {
         // The blur look (also where no picture loads): the grabbed desktop,
         // blurred, with black at 0.28 over it; the dim veil where nothing
         // could be grabbed.
-        if (blur_->dimmed()) {
+        // (A picture that could not be made, out of memory, is dimmed too.)
+        if (blur_->dimmed() || blur_->picture().isNull()) {
             painter.fillRect(area, QColor(0, 0, 0, 184));
         } else {
             painter.drawImage(area, blur_->picture());
+            if (baked_) // the picture holds the veil and the layers
+                return;
         }
-        painter.fillRect(area, QColor(0, 0, 0, 71)); // 0.28
+        painter.fillRect(area, kBlurVeil);
     }
-    if (contrast_)
-        painter.fillRect(area, QColor(0, 0, 0, 89)); // 0.35
-    if (prefs.style == Prefs::Style::glass) {
-        QLinearGradient gradient(area.topLeft(), area.bottomRight());
-        QColor teal = Brand::teal();
-        teal.setAlphaF(0.1f);
-        QColor accent = Brand::accent();
-        accent.setAlphaF(0.1f);
-        gradient.setColorAt(0, teal);
-        gradient.setColorAt(0.5, Qt::transparent);
-        gradient.setColorAt(1, accent);
-        painter.fillRect(area, gradient);
-    }
+    paintLayers(painter, area, layers());
 }
 
 } // namespace velmora

@@ -2,12 +2,14 @@
 
 #include "launcher/grid/ColumnEffect.h"
 #include "ui/Animator.h"
+#include "ui/VisualEffect.h"
 
 #include <QImage>
 #include <QSize>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -81,6 +83,19 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    /// The layers over the backdrop's picture that follow settings.
+    struct Layers {
+        bool contrast = false;
+        bool glass = false;
+        bool operator==(const Layers&) const = default;
+    };
+    Layers layers() const;
+    /// Paints the layers over a picture of `area` (on any thread).
+    static void paintLayers(QPainter& painter, const QRectF& area, Layers layers);
+    /// Has the blurred desktop's picture made again with the layers now
+    /// when it holds others.
+    void bakeLayers();
+    static VisualEffect::Finish finisher(Layers layers);
     void paintBackdrop(QPainter& painter);
     void refreshOverlay();
     void refreshLook();
@@ -106,6 +121,9 @@ private:
     FolderTransition* folderMotion_;
     Spring folderSpring_;
     bool contrast_ = false;
+    /// The layers painted into the blurred desktop's picture when it was
+    /// made (with its veil); none while the frames paint them.
+    std::optional<Layers> baked_;
     bool reduceMotion_ = false;
     std::shared_ptr<MotionPreference> motion_; ///< followed for reduce motion
     int motionObserver_ = 0;

@@ -46,6 +46,7 @@
 #include "platform/local/WavAudioInput.h"
 #include "platform/local/X11Desktop.h"
 #include "platform/local/X11OwnWindows.h"
+#include "platform/local/X11ScreenPixels.h"
 
 #include <QIcon>
 
@@ -79,6 +80,9 @@ void installLocalPlatform() {
         std::make_shared<DesktopRunningApps>(std::make_shared<LocalRunningApps>(), desktop));
     Platform::install<WindowSystem>(std::make_shared<LocalWindowSystem>(desktop));
     Platform::install<OwnWindows>(std::make_shared<X11OwnWindows>(desktop));
+    // The screen under the launcher, read through shared memory.
+    if (auto pixels = X11ScreenPixels::forApp())
+        Platform::install<ScreenPixels>(std::move(pixels));
     Platform::install<OverlayWindows>(std::make_shared<LocalOverlayWindows>(desktop));
     Platform::install<IdleTime>(std::make_shared<LocalIdleTime>(desktop));
     Platform::install<GlobalHotkeys>(std::make_shared<LocalGlobalHotkeys>(true));

@@ -15,6 +15,7 @@
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/search/SearchResults.h"
+#include "platform/ScreenPixels.h"
 #include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
@@ -22,7 +23,9 @@
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "support/Wait.h"
+#include "ui/Blur.h"
 #include "ui/Brand.h"
+#include "ui/VisualEffect.h"
 
 #include <QDir>
 #include <QDragMoveEvent>
@@ -293,6 +296,56 @@ TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
     root.finishAnimations();
     EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 1);
     EXPECT_FALSE(root.columnEffect().isEnabled()) << "at rest the column paints directly";
+}
+
+TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
+    // A desktop of stripes, read as the shared-memory reading hands it over.
+    struct Screen : ScreenPixels {
+        QImage image{400, 300, QImage::Format_RGB32};
+        bool read(const QRect& area, int bandRows, const Band& take) override {
+            const QImage part = image.copy(area);
+            for (int y = 0; y < part.height(); y += bandRows)
+                take(part.constScanLine(y), part.bytesPerLine(),
+                     std::min(bandRows, part.height() - y));
+            return true;
+        }
+    };
+    auto screen = std::make_shared<Screen>();
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            screen->image.setPixel(x, y,
+                                   (x / 25) % 2 ? qRgb(192, 64, 32) : qRgb(32, 96, 192 - y / 2));
+    PlatformScope<ScreenPixels> scope(screen);
+
+    GridFixture t;
+    t.state.setPresented(false); // the column is not painted
+    Prefs prefs = t.model().prefs();
+    prefs.style = Prefs::Style::classic;
+    t.model().setPrefs(prefs);
+    LauncherRoot root(t.model(), t.state);
+    const QRect area(20, 10, 320, 200);
+    root.resize(area.size());
+    ASSERT_TRUE(root.captureBackdrop(area));
+
+    // What painting the veils over the blurred desktop at each frame gave.
+    QImage blurred = Blur::blurredLarge(screen->image.copy(area), VisualEffect::kBlurRadius,
+                                        VisualEffect::kShrink);
+    const auto expected = [&](bool contrast) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, blurred);
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 71));
+        if (contrast)
+            painter.fillRect(image.rect(), QColor(0, 0, 0, 89));
+        return image;
+    };
+    const auto shown = [&] {
+        return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    EXPECT_EQ(shown(), expected(false));
+    // A veil that comes while shown is painted in anew, not over the old.
+    root.setIncreasedContrast(true);
+    EXPECT_EQ(shown(), expected(true));
 }
 
 TEST(GridViewsTest, ViewPrecedence) {
