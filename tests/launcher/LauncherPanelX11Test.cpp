@@ -325,8 +325,16 @@ TEST(LauncherPanelX11Test, ADraggedTileShowsInItsOwnShapeWithoutACompositor) {
     ASSERT_TRUE(cell);
     const QPoint start = grid.mapToGlobal(TilePainter::iconRect(cell->rect, 88).center().toPoint());
 
-    // While the drag runs: the colour at the corners of the drag window,
-    // then Escape ends the drag.
+    // An empty spot of the panel below the last row of tiles: only the dim
+    // look lies beneath it.
+    double lowest = 0;
+    for (const TileGrid::Cell& each : grid.cells())
+        lowest = std::max(lowest, each.rect.bottom());
+    const QPoint empty = grid.mapToGlobal(QPoint(int(cell->rect.center().x()), int(lowest) + 140));
+    ASSERT_LT(empty.y(), QGuiApplication::primaryScreen()->geometry().bottom() - 100);
+
+    // While the drag runs: the drag window is carried to the empty spot, and
+    // the colour at its corner is read there, then Escape ends the drag.
     std::optional<QRgb> corner;
     QTimer probe;
     int shown = 0;
@@ -334,7 +342,18 @@ TEST(LauncherPanelX11Test, ADraggedTileShowsInItsOwnShapeWithoutACompositor) {
         for (QWindow* window : QGuiApplication::allWindows()) {
             if (!window->inherits("QShapedPixmapWindow") || !window->isVisible())
                 continue;
-            // A few turns after it shows, so that it is painted.
+            // Elsewhere its corner would lie over a tile (its own, at first).
+            if (!window->geometry().contains(empty)) {
+                t.user.pointAt(empty);
+                shown = 0;
+                return;
+            }
+            // The server shows it where Qt put it, then a few turns pass so
+            // that it is painted.
+            if (t.user.placeOf(window->winId()) != window->geometry()) {
+                shown = 0;
+                return;
+            }
             if (++shown < 6)
                 return;
             corner = t.user.pixelAt(window->geometry().topLeft() + QPoint(1, 1));
