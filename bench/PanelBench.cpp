@@ -58,6 +58,13 @@ struct PanelWorld {
         });
     }
     ~PanelWorld() { LauncherController::setContentFactory({}); }
+    /// Builds the panel with one opening and hides it again; fails the
+    /// benchmark unless it hosts the grid.
+    static bool builtHidden(benchmark::State& state) {
+        LauncherController::shared().show();
+        LauncherController::shared().hide();
+        return hostsGrid(state);
+    }
     /// Fails the benchmark unless the panel hosts the grid.
     static bool hostsGrid(benchmark::State& state) {
         auto* panel = qobject_cast<LauncherPanel*>(LauncherController::shared().panel());
@@ -73,11 +80,9 @@ struct PanelWorld {
 /// icons warm). Hiding is outside the timing.
 void BM_PanelShow(benchmark::State& state) {
     PanelWorld world(int(state.range(0)));
-    LauncherController& launcher = LauncherController::shared();
-    launcher.show(); // builds the panel once
-    launcher.hide();
-    if (!PanelWorld::hostsGrid(state))
+    if (!PanelWorld::builtHidden(state))
         return;
+    LauncherController& launcher = LauncherController::shared();
     for (auto _ : state) {
         launcher.show();
         QWidget* panel = launcher.panel();
@@ -109,11 +114,9 @@ public:
 /// own length.
 void BM_ShowMotionPaint(benchmark::State& state) {
     PanelWorld world(int(state.range(0)));
-    LauncherController& launcher = LauncherController::shared();
-    launcher.show(); // builds the panel once
-    launcher.hide();
-    if (!PanelWorld::hostsGrid(state))
+    if (!PanelWorld::builtHidden(state))
         return;
+    LauncherController& launcher = LauncherController::shared();
     QWidget* panel = launcher.panel();
     FrameCounter counter;
     panel->installEventFilter(&counter);

@@ -1,5 +1,5 @@
 #include "platform/Platform.h"
-#include "platform/ScreenPixels.h"
+#include "support/FakeScreenPixels.h"
 #include "ui/Animator.h"
 #include "ui/Blur.h"
 #include "ui/BrandButton.h"
@@ -237,23 +237,7 @@ TEST(SharedLookTest, ShrinkingAveragesBoxesAndEnlargingIsBilinear) {
 }
 
 TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
-    // A screen reading that serves a picture in bands, or fails.
-    struct Pixels : ScreenPixels {
-        QImage screen;
-        bool fails = false;
-        QRect asked;
-        bool read(const QRect& area, int bandRows, const Band& take) override {
-            asked = area;
-            if (fails)
-                return false;
-            const QImage part = screen.copy(area);
-            for (int y = 0; y < part.height(); y += bandRows)
-                take(part.constScanLine(y), part.bytesPerLine(),
-                     std::min(bandRows, part.height() - y));
-            return true;
-        }
-    };
-    auto pixels = std::make_shared<Pixels>();
+    auto pixels = std::make_shared<test::FakeScreenPixels>();
     pixels->screen = patterned(QSize(320, 240), true);
     PlatformScope<ScreenPixels> scope(pixels);
 

@@ -49,8 +49,6 @@ VisualEffect::Finish LauncherRoot::finisher(Layers layers) {
     };
 }
 
-namespace {} // namespace
-
 // ----- LauncherRoot -------------------------------------------------------------------
 
 LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent)

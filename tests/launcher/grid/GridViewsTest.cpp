@@ -15,10 +15,10 @@
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/search/SearchResults.h"
-#include "platform/ScreenPixels.h"
 #include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
+#include "support/FakeScreenPixels.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
@@ -300,21 +300,12 @@ TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
 
 TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
     // A desktop of stripes, read as the shared-memory reading hands it over.
-    struct Screen : ScreenPixels {
-        QImage image{400, 300, QImage::Format_RGB32};
-        bool read(const QRect& area, int bandRows, const Band& take) override {
-            const QImage part = image.copy(area);
-            for (int y = 0; y < part.height(); y += bandRows)
-                take(part.constScanLine(y), part.bytesPerLine(),
-                     std::min(bandRows, part.height() - y));
-            return true;
-        }
-    };
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<FakeScreenPixels>();
+    screen->screen = QImage(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x)
-            screen->image.setPixel(x, y,
-                                   (x / 25) % 2 ? qRgb(192, 64, 32) : qRgb(32, 96, 192 - y / 2));
+            screen->screen.setPixel(x, y,
+                                    (x / 25) % 2 ? qRgb(192, 64, 32) : qRgb(32, 96, 192 - y / 2));
     PlatformScope<ScreenPixels> scope(screen);
 
     GridFixture t;
@@ -328,7 +319,7 @@ TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
     ASSERT_TRUE(root.captureBackdrop(area));
 
     // What painting the veils over the blurred desktop at each frame gave.
-    QImage blurred = Blur::blurredLarge(screen->image.copy(area), VisualEffect::kBlurRadius,
+    QImage blurred = Blur::blurredLarge(screen->screen.copy(area), VisualEffect::kBlurRadius,
                                         VisualEffect::kShrink);
     const auto expected = [&](bool contrast) {
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
