@@ -11,17 +11,32 @@
 
 #include <algorithm>
 #include <system_error>
+
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora {
 
 namespace {
 
-/// `work` on a thread of its own; where no thread can be had, when its
-/// result is asked for.
+/// Lets the calling thread give way to every other of normal priority: the
+/// picture is made while the window manager and the display server put the
+/// window on screen, and must not hold them back.
+void giveWay() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+/// `work` on a thread of its own, which gives way to others; where no thread
+/// can be had, when its result is asked for.
 template <typename Work> auto aside(const Work& work) {
     try {
-        return std::async(std::launch::async, work);
+        return std::async(std::launch::async, [work] {
+            giveWay();
+            return work();
+        });
     } catch (const std::system_error&) {
         return std::async(std::launch::deferred, work);
     }

@@ -17,6 +17,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -280,4 +285,27 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     EXPECT_EQ(effect.picture(), painted);
     effect.release();
     EXPECT_TRUE(effect.dimmed());
+}
+
+TEST(SharedLookTest, ThePictureIsMadeOnThreadsThatGiveWayToTheWindowManager) {
+    // The picture is made while the window maps: its threads must not hold
+    // back the display server or the window manager, and the thread that
+    // asked keeps its own priority.
+    auto pixels = std::make_shared<test::FakeScreenPixels>();
+    pixels->screen = patterned(QSize(320, 240), true);
+    PlatformScope<ScreenPixels> scope(pixels);
+    const auto niceness = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    const int mine = niceness();
+    std::mutex mutex;
+    std::vector<int> seen;
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    ASSERT_TRUE(effect.capture(QRect(0, 0, 320, 240), [&](QPainter&, const QRectF&) {
+        const std::lock_guard lock(mutex);
+        seen.push_back(niceness());
+    }));
+    ASSERT_FALSE(effect.picture().isNull());
+    ASSERT_EQ(seen.size(), size_t(VisualEffect::kThreads));
+    for (const int each : seen)
+        EXPECT_GE(each, std::max(mine, 10));
+    EXPECT_EQ(niceness(), mine);
 }
