@@ -19,6 +19,9 @@ public:
     double scale() const { return scale_; }
     double opacity() const { return opacity_; }
     double blur() const { return blur_; }
+    /// True while the widget scales or fades: each step of that repaints all
+    /// of it, so what moves inside it needs no repaint of its own meanwhile.
+    bool moving() const { return isEnabled() && (scale_ != 1 || opacity_ != 1); }
 
 protected:
     void draw(QPainter* painter) override;

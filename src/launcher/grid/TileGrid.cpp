@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/ColumnEffect.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileAccessible.h"
 #include "launcher/grid/TilePainter.h"
@@ -55,7 +56,7 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
         // pose), as the rest have not moved since.
         if (!moving_)
             update();
-        else
+        else if (!insideMovingColumn())
             update(movingRegion(lastMotionFrame_));
         lastMotionFrame_ = seconds;
     });
@@ -181,6 +182,16 @@ void TileGrid::repaintArrivedIcons() {
         dirty += rect.adjusted(-30, -30, 30, 30).toAlignedRect();
     if (!dirty.isEmpty())
         update(dirty);
+}
+
+bool TileGrid::insideMovingColumn() const {
+    // This timer and the column's animation step at different moments: a
+    // repaint of their own would double the frames the column repaints.
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget())
+        if (const auto* effect = qobject_cast<const ColumnEffect*>(widget->graphicsEffect()))
+            if (effect->moving())
+                return true;
+    return false;
 }
 
 QRegion TileGrid::movingRegion(double seconds) const {

@@ -138,6 +138,9 @@ private:
     /// The part of the grid where tiles had not come to rest `seconds` after
     /// the motion started.
     QRegion movingRegion(double seconds) const;
+    /// True while an ancestor scales or fades the tiles with it, repainting
+    /// them at every step of its own.
+    bool insideMovingColumn() const;
     /// Apps whose pictures arrived since the last frame: their cells are
     /// repainted together, once a frame.
     QSet<QString> arrived_;
