@@ -182,6 +182,7 @@ QPixmap IconCache::icon(const QString& bundleID) {
 }
 
 void IconCache::prefetch(const QStringList& bundleIDs) {
+    wanted_ = QSet<QString>(bundleIDs.cbegin(), bundleIDs.cend());
     QList<Job> jobs;
     for (const QString& id : bundleIDs) {
         const auto held = icons_.find(id);
@@ -314,8 +315,9 @@ void IconCache::trim() {
     if (heldBytes_ <= allowance())
         return;
     // Down to three quarters, so that the next few arrivals do not sort
-    // everything again; the pictures used longest ago go first. A dropped
-    // icon is decoded again when it is asked for.
+    // everything again; the pictures used longest ago go first, the pages
+    // asked for ahead never. A dropped icon is decoded again when it is
+    // asked for.
     struct Candidate {
         quint64 used;
         bool cover;
@@ -323,7 +325,7 @@ void IconCache::trim() {
     };
     std::vector<Candidate> candidates;
     for (auto it = icons_.cbegin(); it != icons_.cend(); ++it)
-        if (bytesOf(it->pixmap) > 0)
+        if (bytesOf(it->pixmap) > 0 && !wanted_.contains(it.key()))
             candidates.push_back({it->used, false, it.key()});
     for (auto it = covers_.cbegin(); it != covers_.cend(); ++it)
         if (bytesOf(it->pixmap) > 0)
