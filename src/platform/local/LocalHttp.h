@@ -2,14 +2,17 @@
 
 #include "platform/Http.h"
 
-class QNetworkAccessManager;
+#include <QNetworkAccessManager>
+
+#include <memory>
+
 class QNetworkReply;
 
 namespace velmora {
 
 /// Requests through QNetworkAccessManager on the main thread: one manager
 /// that follows the desktop's proxy settings, and one that never uses a
-/// proxy for the requests marked `direct`.
+/// proxy for the requests marked `direct`, each made at its first request.
 class LocalHttp : public Http {
 public:
     LocalHttp();
@@ -19,9 +22,10 @@ public:
 
 private:
     QNetworkReply* start(const Request& request);
+    QNetworkAccessManager& manager(bool direct);
 
-    QNetworkAccessManager* manager_;
-    QNetworkAccessManager* direct_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::unique_ptr<QNetworkAccessManager> direct_;
 };
 
 } // namespace velmora
