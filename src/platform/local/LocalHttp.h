@@ -2,10 +2,9 @@
 
 #include "platform/Http.h"
 
-#include <QNetworkAccessManager>
-
 #include <memory>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace velmora {
