@@ -1,6 +1,7 @@
 #include "launcher/IconCache.h"
 
 #include "app/AppModel.h"
+#include "core/base/FreedMemory.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
@@ -20,10 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace velmora {
 namespace {
@@ -60,12 +57,6 @@ QImage fitted(const QImage& image, int pixels) {
             ? image
             : image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-void releaseFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 double largestPixelRatio() {
@@ -411,7 +402,7 @@ void IconCache::deliver(quint64 generation, const QList<Result>& results) {
         // Decoding leaves the workers' heaps full of freed source pictures
         // (a large icon is megabytes before it is scaled): handed back to
         // the system once the work is done, off the main thread.
-        QThreadPool::globalInstance()->start([] { releaseFreedMemory(); });
+        FreedMemory::returnLater();
         emit idle();
     }
 }
