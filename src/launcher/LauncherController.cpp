@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -104,6 +105,9 @@ LauncherController::LauncherController()
 LauncherController::~LauncherController() {
     removeTriggers();
     removeMonitors();
+    if (focusWatched_)
+        if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
+            own->watchFocus(std::exchange(focusWatched_, 0), {});
     // The shared controller may outlive the application object at exit;
     // its window then goes with the process.
     if (QCoreApplication::instance())
@@ -265,9 +269,11 @@ void LauncherController::show() {
         if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
             own->showOnAllDesktops(panel_->winId());
     panel_->raise();
+    watchPanelFocus();
     activatePending_ = true;
+    focusCame_ = false;
     panel_->activateWindow();
-    keepActivation();
+    keptActive_ = keepActivation();
     if (panel_->windowHandle()->isExposed())
         activatePanel();
     installMonitors();
@@ -341,7 +347,7 @@ void LauncherController::removeMonitors() {
         panel_->windowHandle()->removeEventFilter(this);
 }
 
-void LauncherController::keepActivation() {
+bool LauncherController::keepActivation() {
     // Hiding a widget window makes it inactive at once, but Qt's X11 platform
     // keeps the window as the focus window for a moment after the focus left
     // it (waiting for a focus event that may follow), and it drops an
@@ -352,13 +358,24 @@ void LauncherController::keepActivation() {
     // still follows when that moment ends.
     if (!panel_ || QGuiApplication::focusWindow() != panel_->windowHandle() ||
         QApplication::activeWindow() == panel_)
-        return;
+        return false;
     keepingActivation_ = true;
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(panel_);
     QT_WARNING_POP
     keepingActivation_ = false;
+    return true;
+}
+
+void LauncherController::watchPanelFocus() {
+    const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>();
+    if (!own || !panel_ || panel_->winId() == focusWatched_)
+        return;
+    if (focusWatched_)
+        own->watchFocus(focusWatched_, {});
+    focusWatched_ = panel_->winId();
+    own->watchFocus(focusWatched_, [this] { focusCame_ = true; });
 }
 
 void LauncherController::activatePanel() {
@@ -384,9 +401,17 @@ bool LauncherController::eventFilter(QObject* watched, QEvent* event) {
         // later would otherwise ask once more, and should the user have
         // chosen another window meanwhile, the window manager would hand the
         // focus back to the panel before it ever lost it.
-        if (event->type() == QEvent::WindowActivate && !keepingActivation_)
+        if (event->type() == QEvent::WindowActivate && !keepingActivation_) {
             activatePending_ = false;
-        if (event->type() == QEvent::WindowDeactivate)
+            focusCame_ = true;
+        }
+        // Shown again within Qt's moment after the last showing lost the
+        // focus, the panel hears of that loss only when the moment ends
+        // without the focus back, as when a busy window manager has not put
+        // the panel up yet: the loss belongs to the last showing, and hiding
+        // now would take away the panel the user just asked for. The focus
+        // asked for at this showing still comes.
+        if (event->type() == QEvent::WindowDeactivate && !(keptActive_ && !focusCame_))
             panelLostFocus();
         return false;
     }

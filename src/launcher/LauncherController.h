@@ -126,7 +126,8 @@ private:
     void removeMonitors();
     void autoHideCheck();
     void activatePanel();
-    void keepActivation();
+    bool keepActivation();
+    void watchPanelFocus();
     void checkCorner(const QPointF& location);
     void handleInput(const InputTap::Event& event);
     void removeTriggers();
@@ -141,6 +142,14 @@ private:
     bool activatePending_ = false;
     /// The panel is being made active by `keepActivation`, not by the focus.
     bool keepingActivation_ = false;
+    /// This showing began while Qt still counted the panel focused from the
+    /// last one, and `keepActivation` kept it active.
+    bool keptActive_ = false;
+    /// The display (or Qt, where the display does not report it) gave the
+    /// panel the focus at this showing.
+    bool focusCame_ = false;
+    /// The panel window whose focus the desktop reports to us; 0 for none.
+    quintptr focusWatched_ = 0;
     /// Counts panels and openings: a fade's completion acts only when the
     /// panel and opening it began with are still the current ones.
     quint64 generation_ = 0;

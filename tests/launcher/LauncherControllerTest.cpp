@@ -66,6 +66,7 @@ public:
     QList<quintptr> activated;
     void showOnAllDesktops(quintptr window) override { onAllDesktops << window; }
     void activate(quintptr window) override { activated << window; }
+    void watchFocus(quintptr, std::function<void()>) override {}
 };
 
 struct PanelFixture {

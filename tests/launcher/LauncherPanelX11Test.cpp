@@ -30,6 +30,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 // Xlib after every Qt header.
 #include <X11/Xatom.h>
@@ -43,8 +44,8 @@ using namespace velmora::test;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition) {
-    return waitUntil(condition);
+bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs) {
+    return waitUntil(condition, ms);
 }
 
 /// Another client of the display: the user's keyboard and another program.
@@ -214,6 +215,18 @@ struct X11Panel {
         QWidget* panel = launcher.panel();
         return panel && user.focus() == panel->winId() && panel->isActiveWindow();
     }
+    /// What a failed wait says: the launcher's state, the panel's place and
+    /// where the keyboard is (0: nowhere, 1: the window under the pointer).
+    std::string describe() {
+        QWidget* panel = launcher.panel();
+        const QRect place = panel ? user.placeOf(panel->winId()) : QRect();
+        return "shown " + std::to_string(launcher.isShown()) + ", hiding " +
+               std::to_string(launcher.hiding()) + ", panel " +
+               (panel ? std::to_string(panel->winId()) : std::string("none")) + " at " +
+               std::to_string(place.x()) + "," + std::to_string(place.y()) + " " +
+               std::to_string(place.width()) + "x" + std::to_string(place.height()) +
+               ", focus on window " + std::to_string(user.focus());
+    }
     LauncherRoot& root() {
         return *qobject_cast<LauncherRoot*>(
             static_cast<LauncherPanel*>(launcher.panel())->content());
@@ -242,7 +255,7 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     t.user.paintDesktop(desktop);
 
     t.pressHotKey();
-    ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); })) << t.describe();
     QWidget* panel = t.launcher.panel();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(screen, QRect(0, 0, 1280, 800));
@@ -267,14 +280,49 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     EXPECT_EQ(t.root().searchBar().field().text(), QStringLiteral("ab"));
 
     t.pressHotKey();
-    EXPECT_TRUE(waitFor([&] { return t.offScreen(); }));
+    EXPECT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
 
     // And again: the same window comes back, focused.
     t.pressHotKey();
-    ASSERT_TRUE(waitFor([&] { return t.onScreen(); }));
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); })) << t.describe();
     EXPECT_EQ(t.launcher.panel(), panel);
-    ASSERT_TRUE(waitFor([&] { return t.focused(); }));
+    ASSERT_TRUE(waitFor([&] { return t.focused(); })) << t.describe();
     EXPECT_EQ(t.launcher.state().query(), QString());
+    t.user.type("c");
+    EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("c"); }))
+        << t.launcher.state().query().toStdString();
+}
+
+TEST(LauncherPanelX11Test, APanelShownAgainWhileTheWindowManagerIsBusyStaysAndGetsTheFocus) {
+    VELMORA_RUN_ON_X11_DISPLAY();
+    X11Panel t;
+    ASSERT_TRUE(t.user.ok());
+    t.useFreeHotKey();
+    t.pressHotKey();
+    ASSERT_TRUE(waitFor([&] { return t.onScreen() && t.focused(); })) << t.describe();
+    t.pressHotKey();
+    ASSERT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
+
+    // Shown again at once while the window manager cannot run: Qt, which
+    // still counted the panel focused from the last showing, learns that
+    // the focus left it when none came back within its moment.
+    ASSERT_TRUE(holdWindowManager(true));
+    struct LetGo {
+        ~LetGo() { holdWindowManager(false); }
+    } letGo;
+    t.pressHotKey();
+    ASSERT_TRUE(waitFor([&] { return t.launcher.isShown(); })) << t.describe();
+    QWidget* panel = t.launcher.panel();
+    ASSERT_TRUE(waitFor([&] { return !panel->isActiveWindow(); })) << t.describe();
+    // That loss belongs to the last showing: the panel stays (a hide would
+    // follow the loss within a twentieth of a second).
+    EXPECT_FALSE(waitFor([&] { return !t.launcher.isShown() || t.launcher.hiding(); }, 1000))
+        << t.describe();
+
+    // Once the manager runs again the panel comes up and gets the keyboard.
+    ASSERT_TRUE(holdWindowManager(false));
+    ASSERT_TRUE(waitFor([&] { return t.onScreen(); })) << t.describe();
+    ASSERT_TRUE(waitFor([&] { return t.focused(); })) << t.describe();
     t.user.type("c");
     EXPECT_TRUE(waitFor([&] { return t.launcher.state().query() == QLatin1String("c"); }))
         << t.launcher.state().query().toStdString();

@@ -4,11 +4,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+
 namespace velmora::test {
 
 namespace {
 constexpr char kChildVariable[] = "VELMORA_TEST_X11_CHILD";
-}
+constexpr char kManagerVariable[] = "VELMORA_TEST_X11_MANAGER";
+} // namespace
 
 bool inX11Child() {
     return qEnvironmentVariableIsSet(kChildVariable);
@@ -20,6 +23,7 @@ ChildRun runTestOn(const X11Fixture& display, const QString& name, int ms) {
     env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name()));
+    env.insert(QString::fromLatin1(kManagerVariable), QString::number(display.windowManagerPid()));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -35,6 +39,11 @@ ChildRun runTestOn(const X11Fixture& display, const QString& name, int ms) {
     if (child.exitStatus() == QProcess::NormalExit)
         run.exitCode = child.exitCode();
     return run;
+}
+
+bool holdWindowManager(bool held) {
+    const int pid = qEnvironmentVariableIntValue(kManagerVariable);
+    return pid > 0 && ::kill(pid_t(pid), held ? SIGSTOP : SIGCONT) == 0;
 }
 
 } // namespace velmora::test

@@ -22,6 +22,11 @@ struct ChildRun {
 /// on `display`, with Qt's X11 platform; gives its status and output.
 ChildRun runTestOn(const X11Fixture& display, const QString& name, int ms = 180000);
 
+/// In a child run: holds the display's window manager still (SIGSTOP), as a
+/// busy machine may keep it from running for a while, or lets it go on.
+/// False when the manager is not known.
+bool holdWindowManager(bool held);
+
 } // namespace velmora::test
 
 /// The rest of the test runs in a child on a private X11 display with a

@@ -291,6 +291,10 @@ void X11Fixture::stopWindowManager() {
     d_->manager = -1;
 }
 
+qint64 X11Fixture::windowManagerPid() const {
+    return d_->manager;
+}
+
 qint64 X11Fixture::startIdleProcess() {
     const auto pid = pid_t(spawnQuiet({"sleep", "300"}));
     if (pid > 0)

@@ -73,6 +73,8 @@ public:
 
     /// Ends the window manager, leaving its properties on the root behind.
     void stopWindowManager();
+    /// The window manager's process; -1 once it was stopped.
+    qint64 windowManagerPid() const;
 
     /// A child process that only waits (`sleep`): a pid windows can claim.
     qint64 startIdleProcess();

@@ -2,6 +2,7 @@
 
 #include "platform/OwnWindows.h"
 
+#include <map>
 #include <memory>
 
 namespace velmora {
@@ -17,9 +18,15 @@ public:
 
     void showOnAllDesktops(quintptr window) override;
     void activate(quintptr window) override;
+    /// Watches the FocusIn events of Qt's own connection (a native event
+    /// filter), where Qt runs on X11.
+    void watchFocus(quintptr window, std::function<void()> focused) override;
+    ~X11OwnWindows() override;
 
 private:
+    class FocusFilter;
     std::shared_ptr<X11Desktop> desktop_;
+    std::unique_ptr<FocusFilter> filter_;
 };
 
 } // namespace velmora
