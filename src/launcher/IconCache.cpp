@@ -1,6 +1,7 @@
 #include "launcher/IconCache.h"
 
 #include "app/AppModel.h"
+#include "core/base/FreedMemory.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
@@ -20,10 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace velmora {
 namespace {
@@ -60,12 +57,6 @@ QImage fitted(const QImage& image, int pixels) {
             ? image
             : image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-void releaseFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 double largestPixelRatio() {
@@ -182,6 +173,7 @@ QPixmap IconCache::icon(const QString& bundleID) {
 }
 
 void IconCache::prefetch(const QStringList& bundleIDs) {
+    wanted_ = QSet<QString>(bundleIDs.cbegin(), bundleIDs.cend());
     QList<Job> jobs;
     for (const QString& id : bundleIDs) {
         const auto held = icons_.find(id);
@@ -314,8 +306,9 @@ void IconCache::trim() {
     if (heldBytes_ <= allowance())
         return;
     // Down to three quarters, so that the next few arrivals do not sort
-    // everything again; the pictures used longest ago go first. A dropped
-    // icon is decoded again when it is asked for.
+    // everything again; the pictures used longest ago go first, the pages
+    // asked for ahead never. A dropped icon is decoded again when it is
+    // asked for.
     struct Candidate {
         quint64 used;
         bool cover;
@@ -323,7 +316,7 @@ void IconCache::trim() {
     };
     std::vector<Candidate> candidates;
     for (auto it = icons_.cbegin(); it != icons_.cend(); ++it)
-        if (bytesOf(it->pixmap) > 0)
+        if (bytesOf(it->pixmap) > 0 && !wanted_.contains(it.key()))
             candidates.push_back({it->used, false, it.key()});
     for (auto it = covers_.cbegin(); it != covers_.cend(); ++it)
         if (bytesOf(it->pixmap) > 0)
@@ -409,7 +402,7 @@ void IconCache::deliver(quint64 generation, const QList<Result>& results) {
         // Decoding leaves the workers' heaps full of freed source pictures
         // (a large icon is megabytes before it is scaled): handed back to
         // the system once the work is done, off the main thread.
-        QThreadPool::globalInstance()->start([] { releaseFreedMemory(); });
+        FreedMemory::returnLater();
         emit idle();
     }
 }

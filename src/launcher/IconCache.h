@@ -32,7 +32,9 @@ namespace velmora {
 /// byte budget. Warming decodes only what fits; past the budget the
 /// pictures used longest ago are dropped and decoded again when a view asks
 /// for them. Views ask ahead (`prefetch()`) for the pages in view and the
-/// next ones, which are decoded first.
+/// next ones, which are decoded first and never dropped while they are the
+/// pages asked for, however small the budget: a page the user turns to
+/// shows its pictures, not placeholders.
 ///
 /// Main thread only, apart from the decoding work it starts itself.
 class IconCache : public QObject {
@@ -47,8 +49,9 @@ public:
     QPixmap icon(const QString& bundleID);
     /// True when `icon(bundleID)` gives its final picture.
     bool holds(const QString& bundleID) const { return icons_.contains(bundleID); }
-    /// Marks the apps' pictures as wanted now, so that they are the last to
-    /// be dropped, and starts decoding those not held, ahead of a warm-up.
+    /// Marks the apps' pictures as wanted now, so that they are kept until
+    /// the next call names others, and starts decoding those not held, ahead
+    /// of a warm-up.
     void prefetch(const QStringList& bundleIDs);
 
     /// Forgets every picture (the user chose or reset a custom icon), then
@@ -83,13 +86,16 @@ public:
     /// Bytes of pixels held, placeholders included.
     qint64 pixelBytes() const;
     /// The most bytes of decoded pictures held at once (the placeholder
-    /// aside), though never less than `fewestIcons` icons at the kept size
-    /// (a few pages of the largest tiles). Setting it drops what no longer
-    /// fits.
+    /// and the pictures last asked for ahead aside), though never less than
+    /// `fewestIcons` icons at the kept size (a few pages of the largest
+    /// tiles). Setting it drops what no longer fits.
     qint64 budget() const { return budget_; }
     void setBudget(qint64 bytes, int fewestIcons = kFewestIcons);
     static constexpr int kFewestIcons = 160;
-    static constexpr qint64 kDefaultBudget = 16LL * 1024 * 1024;
+    /// Fewer than `kFewestIcons` icons at the usual 88 pixels: the floor
+    /// decides, so the cache holds the pages around the one in view and
+    /// grows with the pixel ratio rather than the number of apps.
+    static constexpr qint64 kDefaultBudget = 4LL * 1024 * 1024;
     /// True while decoding work is under way.
     bool busy() const { return outstanding_ > 0; }
     /// Runs the event loop until no decoding work is left or `timeoutMs`
@@ -153,6 +159,8 @@ private:
     int fewestIcons_ = kFewestIcons;
     quint64 clock_ = 0;
     QSet<QString> pendingIcons_;
+    /// The icons named by the last `prefetch()`: never dropped.
+    QSet<QString> wanted_;
     QSet<QString> pendingCovers_;
     QPixmap placeholder_;
     quint64 generation_ = 0;

@@ -1,6 +1,7 @@
 #include "launcher/LauncherController.h"
 
 #include "app/AppModel.h"
+#include "core/base/FreedMemory.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
 #include "launcher/panel/LauncherPanel.h"
@@ -302,6 +303,9 @@ void LauncherController::hide() {
     animations_->fade(panel_, 0.0, fadeOut(desktopReducesMotion()), [this, panel, generation] {
         if (panel)
             panel->hide();
+        // Showing let go of its pictures (the backdrop, the motion's
+        // frames); their pages go back to the system while the panel waits.
+        FreedMemory::returnLater();
         if (panel != panel_ || generation != generation_)
             return;
         shown_ = false;

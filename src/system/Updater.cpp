@@ -3,6 +3,7 @@
 #include "app/AppConfig.h"
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
+#include "core/base/Loopback.h"
 #include "core/updates/UpdateFeed.h"
 #include "core/updates/Versions.h"
 #include "platform/AppActivation.h"
@@ -13,7 +14,6 @@
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QTimer>
 
@@ -59,8 +59,7 @@ bool Updater::allowed(const QUrl& url) {
         return true;
     if (scheme != QLatin1String("http"))
         return false;
-    const QString host = url.host().toLower();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return isLoopbackHost(url.host());
 }
 
 void Updater::scheduleChecks() {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,8 @@ TEST(IconCacheTest, QuittingDropsQueuedDecodesAndWaitsOnlyForRunningOnes) {
     for (int i = 0; i < 200; ++i)
         names << QStringLiteral("app%1").arg(i);
     t.addApps(names);
+    // Room for every icon, so that a warm-up decodes them all.
+    cache.setBudget(qint64(400) * cache.pixelSize() * cache.pixelSize() * 4);
     cache.warm();
     ASSERT_TRUE(waitUntil([&] { return t.source->lookups.load() > 0; }));
 
@@ -195,6 +199,45 @@ TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAga
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("app00")))), QColor(Qt::red));
     EXPECT_LE(held(), 10 * each);
+}
+
+TEST(IconCacheTest, PagesAskedForAheadStayHoweverSmallTheBudget) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names.append(QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')));
+    t.addApps(names);
+    const qint64 each = qint64(cache.pixelSize()) * cache.pixelSize() * 4;
+    cache.setBudget(2 * each, 0);
+    const auto ids = [&](int from, int to) {
+        QStringList out;
+        for (int i = from; i < to; ++i)
+            out.append(IconFixture::id(names.at(i)));
+        return out;
+    };
+    const auto heldAll = [&](const QStringList& wanted) {
+        return std::all_of(wanted.cbegin(), wanted.cend(),
+                           [&](const QString& id) { return cache.holds(id); });
+    };
+
+    // Six pictures asked for ahead outlast a budget of two, while other
+    // views ask for ten more pictures.
+    const QStringList pages = ids(0, 6);
+    cache.prefetch(pages);
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    for (const QString& id : ids(6, 16))
+        cache.icon(id);
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_TRUE(heldAll(pages));
+    EXPECT_FALSE(heldAll(ids(6, 16)));
+
+    // Once other pages are asked for, the first ones may go.
+    const QStringList next = ids(14, 20);
+    cache.prefetch(next);
+    ASSERT_TRUE(cache.waitUntilIdle(10000));
+    EXPECT_TRUE(heldAll(next));
+    EXPECT_FALSE(heldAll(pages));
 }
 
 TEST(IconCacheTest, KeptSizeFollowsTheLargestTileAndPixelRatio) {

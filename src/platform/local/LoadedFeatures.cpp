@@ -216,7 +216,38 @@ void LoadedSpeechRecognizer::makeSession(Engine engine, const QLocale& locale, O
         Qt::QueuedConnection);
 }
 
+// ----- HTTP ------------------------------------------------------------------------------
+
+LoadedHttp::LoadedHttp(QString module) : module_(std::move(module)) {}
+
+std::shared_ptr<Http> LoadedHttp::load() {
+    QString why;
+    std::shared_ptr<Http> http = module_.get(makePlain<Http>, &why);
+    if (!http)
+        noteOnce(noted_, QStringLiteral("network requests are"), why);
+    return http;
+}
+
+void LoadedHttp::send(const Request& request, Completion done) {
+    if (const std::shared_ptr<Http> http = load()) {
+        http->send(request, std::move(done));
+        return;
+    }
+    // Failed later, as a request without a connection is; not at all once
+    // its owner is gone.
+    QObject* context = request.owner ? request.owner.data() : QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        context, [done = std::move(done)] { done(-1, QByteArray()); }, Qt::QueuedConnection);
+}
+
+std::unique_ptr<Http::Stream> LoadedHttp::stream(const Request& request, StreamHandlers handlers) {
+    if (const std::shared_ptr<Http> http = load())
+        return http->stream(request, std::move(handlers));
+    return Http::stream(request, std::move(handlers));
+}
+
 template class ModuleService<GameControllers>;
+template class ModuleService<Http>;
 template class ModuleService<Sounds>;
 template class ModuleService<AudioInput>;
 template class ModuleService<SpeechRecognizer>;

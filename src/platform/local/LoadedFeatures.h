@@ -2,6 +2,7 @@
 
 #include "platform/AudioInput.h"
 #include "platform/GameControllers.h"
+#include "platform/Http.h"
 #include "platform/Sounds.h"
 #include "platform/SpeechRecognizer.h"
 
@@ -88,6 +89,23 @@ public:
 
 private:
     ModuleService<Sounds> module_;
+};
+
+/// Outgoing HTTP from the "velmora-network" module (Qt's network code). A
+/// missing module fails every request the way a request without a
+/// connection fails: later, on the main thread, status -1 or a failed
+/// stream.
+class LoadedHttp : public Http {
+public:
+    explicit LoadedHttp(QString module = QStringLiteral("velmora-network"));
+    void send(const Request& request, Completion done) override;
+    std::unique_ptr<Stream> stream(const Request& request, StreamHandlers handlers) override;
+
+private:
+    std::shared_ptr<Http> load();
+
+    ModuleService<Http> module_;
+    bool noted_ = false;
 };
 
 /// The microphone from the "velmora-microphone" module (PulseAudio).

@@ -312,13 +312,20 @@ private:
 
 } // namespace
 
-LocalHttp::LocalHttp() : manager_(new QNetworkAccessManager), direct_(new QNetworkAccessManager) {
-    direct_->setProxy(QNetworkProxy::NoProxy);
-}
+LocalHttp::LocalHttp() = default;
 
-LocalHttp::~LocalHttp() {
-    delete manager_;
-    delete direct_;
+LocalHttp::~LocalHttp() = default;
+
+QNetworkAccessManager& LocalHttp::manager(bool direct) {
+    // Made at the first request: most runs send none, and a manager reads
+    // the desktop's proxy settings and sets up the network code it needs.
+    std::unique_ptr<QNetworkAccessManager>& made = direct ? direct_ : manager_;
+    if (!made) {
+        made = std::make_unique<QNetworkAccessManager>();
+        if (direct)
+            made->setProxy(QNetworkProxy::NoProxy);
+    }
+    return *made;
 }
 
 QNetworkReply* LocalHttp::start(const Request& request) {
@@ -332,8 +339,7 @@ QNetworkReply* LocalHttp::start(const Request& request) {
     if (request.direct)
         r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
-    QNetworkAccessManager* manager = request.direct ? direct_ : manager_;
-    return manager->sendCustomRequest(r, request.method, request.body);
+    return manager(request.direct).sendCustomRequest(r, request.method, request.body);
 }
 
 void LocalHttp::send(const Request& request, Completion done) {

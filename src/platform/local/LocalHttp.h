@@ -2,6 +2,8 @@
 
 #include "platform/Http.h"
 
+#include <memory>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -9,7 +11,7 @@ namespace velmora {
 
 /// Requests through QNetworkAccessManager on the main thread: one manager
 /// that follows the desktop's proxy settings, and one that never uses a
-/// proxy for the requests marked `direct`.
+/// proxy for the requests marked `direct`, each made at its first request.
 class LocalHttp : public Http {
 public:
     LocalHttp();
@@ -19,9 +21,10 @@ public:
 
 private:
     QNetworkReply* start(const Request& request);
+    QNetworkAccessManager& manager(bool direct);
 
-    QNetworkAccessManager* manager_;
-    QNetworkAccessManager* direct_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    std::unique_ptr<QNetworkAccessManager> direct_;
 };
 
 } // namespace velmora

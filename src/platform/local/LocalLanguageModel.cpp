@@ -1,9 +1,9 @@
 #include "platform/local/LocalLanguageModel.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Loopback.h"
 #include "platform/Platform.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -322,11 +322,7 @@ bool LocalLanguageModel::isLocal(const QUrl& url) {
     if (!url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return false;
-    const QString host = url.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return isLoopbackHost(url.host());
 }
 
 QString LocalLanguageModel::key(const Endpoint& endpoint) {

@@ -20,7 +20,6 @@
 #include "platform/local/LocalFileReveal.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "platform/local/LocalGlobalHotkeys.h"
-#include "platform/local/LocalHttp.h"
 #include "platform/local/LocalIconSource.h"
 #include "platform/local/LocalIdleTime.h"
 #include "platform/local/LocalInfoList.h"
@@ -62,7 +61,7 @@ void installLocalPlatform() {
     Platform::install<MotionPreference>(std::make_shared<GioMotionPreference>());
     Platform::install<UrlOpener>(std::make_shared<LocalUrlOpener>());
     Platform::install<InfoList>(std::make_shared<LocalInfoList>());
-    Platform::install<Http>(std::make_shared<LocalHttp>());
+    Platform::install<Http>(std::make_shared<LoadedHttp>());
     Platform::install<SecretStore>(std::make_shared<KeychainSecretStore>());
     Platform::install<ComputerName>(std::make_shared<LocalComputerName>());
     Platform::install<LanguageModel>(std::make_shared<LocalLanguageModel>());

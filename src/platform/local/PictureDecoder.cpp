@@ -44,11 +44,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) 
 
 namespace {
 
-QImage readFrom(const QByteArray& bytes, const QByteArray& format, int pixels) {
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
+}
+
+QImage readFrom(const QByteArray& bytes, const QByteArray& format, int pixels, bool detect = true) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(detect);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxSide || size.height() > kMaxSide)) {
         if (!reader.supportsOption(QImageIOHandler::ScaledSize))
@@ -62,6 +67,17 @@ QImage readFrom(const QByteArray& bytes, const QByteArray& format, int pixels) {
     return reader.read();
 }
 
+/// A PNG picture is read by Qt's own PNG reader alone. Letting Qt find the
+/// reader loads every image plugin and the libraries behind them (TIFF,
+/// WebP, MNG, JPEG …) even for a PNG, which is what nearly every icon is;
+/// anything else, and a PNG the own reader refuses, still goes to them all.
+QImage readAny(const QByteArray& bytes, const QByteArray& format, int pixels) {
+    if (format == "png" || (format.isEmpty() && isPng(bytes)))
+        if (QImage image = readFrom(bytes, "png", pixels, false); !image.isNull())
+            return image;
+    return readFrom(bytes, format, pixels);
+}
+
 } // namespace
 
 QImage decode(const QByteArray& bytes, int pixels) {
@@ -71,14 +87,14 @@ QImage decode(const QByteArray& bytes, int pixels) {
             // forms go through the icns plugin, alone in a file of their own.
             const QImage image =
                 entry.coding == Icns::Coding::png
-                    ? readFrom(bytes.mid(entry.offset + 8, entry.length - 8), "png", pixels)
+                    ? readAny(bytes.mid(entry.offset + 8, entry.length - 8), "png", pixels)
                     : readFrom(Icns::singleEntryFile(bytes, entry), "icns", pixels);
             if (!image.isNull())
                 return image;
         }
         return {};
     }
-    return readFrom(bytes, QByteArray(), pixels);
+    return readAny(bytes, QByteArray(), pixels);
 }
 
 } // namespace velmora::PictureDecoder

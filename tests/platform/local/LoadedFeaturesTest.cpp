@@ -1,6 +1,7 @@
 #include "platform/local/LoadedFeatures.h"
 #include "platform/local/FeatureModule.h"
 #include "platform/local/PocketSphinxRecognizer.h"
+#include "support/ScriptedServer.h"
 
 #include <QLocale>
 #include <QTest>
@@ -54,8 +55,8 @@ TEST(LoadedFeaturesTest, GameControllersAreLoadedOnlyOnceTheKernelListsOne) {
 
 // The modules are built beside the test program, as beside the launcher.
 TEST(LoadedFeaturesTest, EachFeatureLoadsItsModuleFromBesideTheProgram) {
-    for (const char* name :
-         {"velmora-game-controllers", "velmora-sounds", "velmora-microphone", "velmora-speech"}) {
+    for (const char* name : {"velmora-game-controllers", "velmora-sounds", "velmora-microphone",
+                             "velmora-speech", "velmora-network"}) {
         QString error;
         EXPECT_NE(FeatureModule::factory(QString::fromLatin1(name), &error), nullptr)
             << name << ": " << error.toStdString();
@@ -68,6 +69,26 @@ TEST(LoadedFeaturesTest, EachFeatureLoadsItsModuleFromBesideTheProgram) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(loaded.describe(english), direct.describe(english));
     EXPECT_EQ(loaded.installed(), direct.installed());
+
+    // The network module sends requests and streams answers.
+    test::ScriptedServer server;
+    server.on("/hello", [](auto& r) { test::ScriptedServer::answer(r, 200, "hello"); });
+    LoadedHttp http;
+    Http::Request request;
+    request.url = Http::appending(server.base(), QStringLiteral("hello"));
+    std::optional<std::pair<int, QByteArray>> answer;
+    http.send(request, [&](int status, const QByteArray& body) { answer = {status, body}; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(answer->first, 200);
+    EXPECT_EQ(answer->second, "hello");
+    QList<QByteArray> lines;
+    std::optional<bool> failed;
+    const auto stream = http.stream(request, {{},
+                                              [&](const QByteArray& line) { lines.append(line); },
+                                              [&](bool broke) { failed = broke; }});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.has_value(); }, 5000));
+    EXPECT_FALSE(*failed);
+    EXPECT_EQ(lines, QList<QByteArray>{"hello"});
 }
 
 TEST(LoadedFeaturesTest, AMissingModuleTurnsItsFeatureOffAndSaysWhy) {
@@ -107,6 +128,28 @@ TEST(LoadedFeaturesTest, AMissingModuleTurnsItsFeatureOffAndSaysWhy) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     ASSERT_TRUE(reason.has_value());
     EXPECT_TRUE(reason->contains(missing)) << reason->toStdString();
+
+    // Requests fail later, as without a connection; not at all once their
+    // owner is gone.
+    LoadedHttp http(missing);
+    Http::Request request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:9/"));
+    std::optional<int> status;
+    http.send(request, [&](int s, const QByteArray&) { status = s; });
+    EXPECT_FALSE(status.has_value());
+    bool ownedAnswered = false;
+    {
+        QObject owner;
+        Http::Request owned = request;
+        owned.owner = &owner;
+        http.send(owned, [&](int, const QByteArray&) { ownedAnswered = true; });
+    }
+    std::optional<bool> failed;
+    const auto stream = http.stream(request, {{}, {}, [&](bool broke) { failed = broke; }});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value() && failed.has_value(); }, 5000));
+    EXPECT_EQ(*status, -1);
+    EXPECT_TRUE(*failed);
+    EXPECT_FALSE(ownedAnswered);
 }
 
 } // namespace
