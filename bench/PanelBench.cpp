@@ -247,6 +247,30 @@ void BM_BackdropCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// A repaint of the backdrop once the launcher rests and has let its whole
+/// picture go: the rows of a tile (arg 0) or of the whole 1920 × 1080 screen
+/// (arg 1, a page turning), made again from the blurred grab with the veil.
+void BM_BackdropRestRepaint(benchmark::State& state) {
+    using namespace velmora;
+    auto screen = std::make_shared<BandedScreen>();
+    screen->screen = QImage(1920, 1080, QImage::Format_RGB32);
+    screen->screen.fill(qRgb(40, 90, 160));
+    PlatformScope<ScreenPixels> scope(screen);
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    const QRect area(0, 0, 1920, 1080);
+    effect.capture(area, [](QPainter& painter, const QRectF& picture) {
+        painter.fillRect(picture, QColor(0, 0, 0, 71));
+    });
+    effect.rest(area.size());
+    QImage window(area.size(), QImage::Format_RGB32);
+    const QRect dirty = state.range(0) ? area : QRect(880, 420, 160, 180);
+    for (auto _ : state) {
+        QPainter painter(&window);
+        effect.paint(painter, area, dirty);
+    }
+}
+BENCHMARK(BM_BackdropRestRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 /// The screen of a private X display (1280 × 800) read through shared
 /// memory in the bands the backdrop asks for.
 void BM_ScreenPixelsRead(benchmark::State& state) {

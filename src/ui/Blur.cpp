@@ -368,7 +368,7 @@ void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
         const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far));
         for (size_t k = 0; k < mixed.size(); ++k)
             mixed[k] = (whole - v.weight) * lanes(nearRow[k]) + v.weight * lanes(farRow[k]);
-        auto* line = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+        auto* line = reinterpret_cast<quint32*>(bits + (y - from) * bytesPerLine);
         if (power) {
             for (int x = 0; x < size.width(); ++x) {
                 const Tap& t = across[size_t(x)];

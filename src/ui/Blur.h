@@ -66,9 +66,10 @@ QImage shrunk(const QImage& image, int factor);
 /// pixels, each pixel rounded once. Keeps `small`'s 32-bit format (a
 /// picture of another format is taken as premultiplied ARGB).
 QImage enlarged(const QImage& small, QSize size, int factor);
-/// `enlarged` of a 32-bit `small` into rows [`from`, `to`) of a picture of
-/// `size` at `bits`, its other rows untouched: the bands of one picture can
-/// be enlarged at once on threads of their own.
+/// `enlarged` of a 32-bit `small`, rows [`from`, `to`) of a picture of
+/// `size`, written from `bits` on (where row `from` goes): the bands of one
+/// picture can be enlarged at once on threads of their own, and a band can
+/// be made on its own.
 void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
                  int from, int to);
 

@@ -1,10 +1,12 @@
 #include "ui/VisualEffect.h"
 
+#include "core/base/FreedMemory.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -111,27 +113,38 @@ void VisualEffect::refinish(Finish finish) {
     update();
 }
 
+void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
+                              qsizetype bytesPerLine, int from, int to) {
+    Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
+    if (!finish)
+        return;
+    // The band's rows seen where they lie in the whole picture: the clip
+    // keeps the painting to them, and every pixel comes out as one painting
+    // of the whole would give it.
+    QImage view(bits, size.width(), to - from, bytesPerLine, blurred.format());
+    QPainter painter(&view);
+    painter.translate(0, -from);
+    painter.setClipRect(QRect(0, from, size.width(), to - from));
+    finish(painter, QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
 void VisualEffect::start(Finish finish) {
+    finish_ = finish;
     // Blurring and enlarging take longer than the grab; the window manager
     // puts the window on screen meanwhile.
     pending_ =
         aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
-            const QImage blurred = Blur::blurred(small, kBlurRadius / kShrink);
-            QImage picture(size, blurred.format());
+            Made made;
+            made.blurred = Blur::blurred(small, kBlurRadius / kShrink);
+            QImage& picture = made.picture;
+            picture = QImage(size, made.blurred.format());
             if (picture.isNull())
-                return picture;
+                return made;
             uchar* bits = picture.bits();
             const qsizetype bytesPerLine = picture.bytesPerLine();
             const auto band = [&](int from, int to) {
-                Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
-                if (!finish)
-                    return;
-                // A view of its own on each thread; the clip keeps each to its
-                // rows and leaves every pixel as one painting of the whole.
-                QImage view(bits, size.width(), size.height(), bytesPerLine, blurred.format());
-                QPainter painter(&view);
-                painter.setClipRect(QRect(0, from, size.width(), to - from));
-                finish(painter, QRectF(view.rect()));
+                finishBand(made.blurred, finish, size, bits + qsizetype(from) * bytesPerLine,
+                           bytesPerLine, from, to);
             };
             std::vector<std::future<void>> others;
             for (int i = 1; i < kThreads; ++i)
@@ -144,19 +157,68 @@ void VisualEffect::start(Finish finish) {
             // Premultiplied pixels of full alpha are those of an opaque picture.
             if (opaque)
                 picture.reinterpretAsFormat(QImage::Format_RGB32);
-            return picture;
+            return made;
         });
 }
 
 void VisualEffect::release() {
     pending_ = {}; // waits for a picture still being made
     blurred_ = QImage();
+    small_ = QImage();
     shrunk_ = QImage();
+    finish_ = {};
+}
+
+void VisualEffect::rest(QSize target) {
+    picture();
+    if (blurred_.isNull() || small_.isNull() || target != grabSize_)
+        return;
+    blurred_ = QImage();
+    // The picture came from a worker's heap, where its pages stay until
+    // handed back.
+    FreedMemory::returnLater();
+}
+
+bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRect& dirty) const {
+    const QImage& whole = picture();
+    if (!whole.isNull()) {
+        painter.drawImage(target, whole);
+        return true;
+    }
+    if (small_.isNull())
+        return false;
+    // At rest the picture is made again, only the rows repainted; they lie
+    // pixel for pixel under the target (`rest()` lets go only then).
+    const bool exact = target.size() == grabSize_;
+    int from = 0;
+    int to = grabSize_.height();
+    if (exact) {
+        const QRect rows = dirty.intersected(target);
+        if (rows.isEmpty())
+            return true;
+        from = rows.top() - target.top();
+        to = rows.bottom() + 1 - target.top();
+    }
+    QImage band(grabSize_.width(), to - from, small_.format());
+    if (band.isNull())
+        return false;
+    finishBand(small_, finish_, grabSize_, band.bits(), band.bytesPerLine(), from, to);
+    if (opaque_)
+        band.reinterpretAsFormat(QImage::Format_RGB32);
+    if (exact)
+        painter.drawImage(target.topLeft() + QPoint(0, from), band);
+    else
+        painter.drawImage(target, band);
+    return true;
 }
 
 const QImage& VisualEffect::picture() const {
-    if (pending_.valid())
-        blurred_ = pending_.get();
+    if (pending_.valid()) {
+        Made made = pending_.get();
+        blurred_ = std::move(made.picture);
+        // A picture that could not be made leaves the dim look.
+        small_ = blurred_.isNull() ? QImage() : std::move(made.blurred);
+    }
     return blurred_;
 }
 
@@ -174,16 +236,15 @@ QColor VisualEffect::tint() const {
     return QColor(20, 22, 28, 190);
 }
 
-void VisualEffect::paintEvent(QPaintEvent*) {
+void VisualEffect::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (picture().isNull()) {
+    if (!paint(painter, rect(), event->rect())) {
         // The dim look: a dark veil, a little denser than the tint alone.
         QColor veil = tint();
         veil.setAlpha(std::min(255, veil.alpha() + 50));
         painter.fillRect(rect(), veil);
         return;
     }
-    painter.drawImage(rect(), blurred_);
     painter.fillRect(rect(), tint());
 }
 

@@ -50,11 +50,21 @@ public:
     /// Lets the picture go (a screen's worth of pixels) until the next
     /// `capture()`; the dim look stands in meanwhile.
     void release();
+    /// The panel is at rest: its repaints are small from now on, so the
+    /// whole picture (a screen's worth of pixels) is let go and each paint
+    /// makes again, from the blurred grab, only the rows it repaints. Only
+    /// where the panel covers the picture pixel for pixel (`target`, in
+    /// device pixels, is the grab's size).
+    void rest(QSize target);
     /// True while the dim look is shown in place of a blurred picture.
-    bool dimmed() const { return blurred_.isNull() && !pending_.valid(); }
-    /// The blurred picture; null when dimmed. Waits for a picture still
-    /// being made.
+    bool dimmed() const { return blurred_.isNull() && small_.isNull() && !pending_.valid(); }
+    /// The whole blurred picture; null when dimmed or at rest. Waits for a
+    /// picture still being made.
     const QImage& picture() const;
+    /// Paints the blurred picture into `target` (where the panel is), only
+    /// the part under `dirty` where it has to be made again; false when
+    /// dimmed.
+    bool paint(QPainter& painter, const QRect& target, const QRect& dirty) const;
 
     /// Replaces the screen grab (tests).
     void setGrabber(Grabber grabber) { grabber_ = std::move(grabber); }
@@ -76,6 +86,10 @@ protected:
 
 private:
     QColor tint() const;
+    /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
+    /// `blurred` and finished, written from `bits` on.
+    static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
+                           qsizetype bytesPerLine, int from, int to);
     /// The desktop under `area` shrunk `kShrink` times; `size` gets the
     /// size of the grab. Null when nothing could be grabbed.
     QImage shrunkShot(const QRect& area, QSize* size, bool* opaque) const;
@@ -88,9 +102,18 @@ private:
     QImage shrunk_;
     QSize grabSize_;
     bool opaque_ = false;
+    Finish finish_;
+    /// The whole finished picture, until the panel rests.
     mutable QImage blurred_;
+    /// The blurred grab before it was enlarged, kept while there is a picture.
+    mutable QImage small_;
+    /// What the worker makes: the blurred grab and the finished picture.
+    struct Made {
+        QImage blurred;
+        QImage picture;
+    };
     /// The picture being blurred and enlarged, until `picture()` takes it.
-    mutable std::future<QImage> pending_;
+    mutable std::future<Made> pending_;
 };
 
 } // namespace velmora

@@ -287,6 +287,57 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     EXPECT_TRUE(effect.dimmed());
 }
 
+TEST(SharedLookTest, AtRestThePictureIsLetGoAndRepaintsMakeTheirRowsAlike) {
+    auto pixels = std::make_shared<test::FakeScreenPixels>();
+    pixels->screen = patterned(QSize(320, 240), true);
+    PlatformScope<ScreenPixels> scope(pixels);
+    const auto layers = [](QPainter& painter, const QRectF& picture) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(picture.topLeft(), picture.bottomRight());
+        gradient.setColorAt(0, QColor(13, 158, 153, 60));
+        gradient.setColorAt(1, QColor(51, 70, 232, 90));
+        painter.fillRect(picture, gradient);
+        painter.fillRect(picture, QColor(0, 0, 0, 71));
+    };
+    const QRect area(0, 0, 250, 130);
+    for (const bool finished : {true, false}) {
+        SCOPED_TRACE(finished ? "with layers" : "plain");
+        VisualEffect effect(VisualEffect::Material::fullScreenUI);
+        ASSERT_TRUE(finished ? effect.capture(area, layers) : effect.capture(area));
+        const QImage whole = effect.picture();
+        ASSERT_FALSE(whole.isNull());
+        // Only a panel over the picture pixel for pixel lets it go.
+        effect.rest(area.size() * 2);
+        EXPECT_FALSE(effect.picture().isNull());
+        effect.rest(area.size());
+        EXPECT_TRUE(effect.picture().isNull());
+        EXPECT_FALSE(effect.dimmed());
+
+        // The panel at (10, 12) of its window; repaints of everything, of a
+        // tile, of the last row: the rows repainted are the whole picture's,
+        // the others untouched.
+        const QRect target = area.translated(10, 12);
+        for (const QRect& dirty :
+             {QRect(0, 0, 300, 200), QRect(40, 37, 60, 50), QRect(10, 141, 250, 1)}) {
+            QImage window(300, 200, QImage::Format_RGB32);
+            window.fill(Qt::magenta);
+            {
+                QPainter painter(&window);
+                ASSERT_TRUE(effect.paint(painter, target, dirty));
+            }
+            const QRect rows = dirty.intersected(target);
+            const QRect band(target.left(), rows.top(), target.width(), rows.height());
+            EXPECT_EQ(window.copy(band), whole.copy(band.translated(-target.topLeft())))
+                << dirty.x() << "," << dirty.y();
+            if (rows.top() > target.top()) {
+                EXPECT_EQ(window.pixel(target.left(), rows.top() - 1), QColor(Qt::magenta).rgb());
+            }
+        }
+        effect.release();
+        EXPECT_TRUE(effect.dimmed());
+    }
+}
+
 TEST(SharedLookTest, ThePictureIsMadeOnThreadsThatGiveWayToTheWindowManager) {
     // The picture is made while the window maps: its threads must not hold
     // back the display server or the window manager, and the thread that

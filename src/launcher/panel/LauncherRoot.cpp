@@ -27,6 +27,7 @@
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -357,12 +358,12 @@ void LauncherRoot::dropEvent(QDropEvent* event) {
     TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), *payload));
 }
 
-void LauncherRoot::paintEvent(QPaintEvent*) {
+void LauncherRoot::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintBackdrop(painter);
+    paintBackdrop(painter, event->rect());
 }
 
-void LauncherRoot::paintBackdrop(QPainter& painter) {
+void LauncherRoot::paintBackdrop(QPainter& painter, const QRect& dirty) {
     const Prefs& prefs = model_.prefs();
     const QRectF area(rect());
     painter.setRenderHint(QPainter::Antialiasing);
@@ -388,10 +389,13 @@ void LauncherRoot::paintBackdrop(QPainter& painter) {
         // blurred, with black at 0.28 over it; the dim veil where nothing
         // could be grabbed.
         // (A picture that could not be made, out of memory, is dimmed too.)
-        if (blur_->dimmed() || blur_->picture().isNull()) {
+        if (!blur_->paint(painter, rect(), dirty)) {
             painter.fillRect(area, QColor(0, 0, 0, 184));
         } else {
-            painter.drawImage(area, blur_->picture());
+            // Once the opening motion rests, repaints are small: the whole
+            // picture is let go and they make only their rows again.
+            if (presentedMotion_.value() == presentedMotion_.target())
+                blur_->rest(size() * devicePixelRatio());
             if (baked_) // the picture holds the veil and the layers
                 return;
         }

@@ -96,7 +96,8 @@ private:
     /// when it holds others.
     void bakeLayers();
     static VisualEffect::Finish finisher(Layers layers);
-    void paintBackdrop(QPainter& painter);
+    /// Paints the backdrop under `dirty`.
+    void paintBackdrop(QPainter& painter, const QRect& dirty);
     void refreshOverlay();
     void refreshLook();
     void layoutColumn();
