@@ -31,12 +31,13 @@ void giveWay() {
 #endif
 }
 
-/// `work` on a thread of its own, which gives way to others; where no thread
-/// can be had, when its result is asked for.
-template <typename Work> auto aside(const Work& work) {
+/// `work` on a thread of its own, which gives way to others when `gentle`;
+/// where no thread can be had, when its result is asked for.
+template <typename Work> auto aside(const Work& work, bool gentle = true) {
     try {
-        return std::async(std::launch::async, [work] {
-            giveWay();
+        return std::async(std::launch::async, [work, gentle] {
+            if (gentle)
+                giveWay();
             return work();
         });
     } catch (const std::system_error&) {
@@ -128,6 +129,33 @@ void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize
     finish(painter, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
+QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
+                              bool gentle) {
+    QImage picture(size, blurred.format());
+    if (picture.isNull())
+        return picture;
+    uchar* bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const auto band = [&](int from, int to) {
+        finishBand(blurred, finish, size, bits + qsizetype(from) * bytesPerLine, bytesPerLine, from,
+                   to);
+    };
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < kThreads; ++i)
+        others.push_back(aside(
+            [&band, i, height = size.height()] {
+                band(height * i / kThreads, height * (i + 1) / kThreads);
+            },
+            gentle));
+    band(0, size.height() / kThreads);
+    for (std::future<void>& other : others)
+        other.get();
+    // Premultiplied pixels of full alpha are those of an opaque picture.
+    if (opaque)
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    return picture;
+}
+
 void VisualEffect::start(Finish finish) {
     finish_ = finish;
     // Blurring and enlarging take longer than the grab; the window manager
@@ -136,27 +164,7 @@ void VisualEffect::start(Finish finish) {
         aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
             Made made;
             made.blurred = Blur::blurred(small, kBlurRadius / kShrink);
-            QImage& picture = made.picture;
-            picture = QImage(size, made.blurred.format());
-            if (picture.isNull())
-                return made;
-            uchar* bits = picture.bits();
-            const qsizetype bytesPerLine = picture.bytesPerLine();
-            const auto band = [&](int from, int to) {
-                finishBand(made.blurred, finish, size, bits + qsizetype(from) * bytesPerLine,
-                           bytesPerLine, from, to);
-            };
-            std::vector<std::future<void>> others;
-            for (int i = 1; i < kThreads; ++i)
-                others.push_back(aside([&band, i, height = size.height()] {
-                    band(height * i / kThreads, height * (i + 1) / kThreads);
-                }));
-            band(0, size.height() / kThreads);
-            for (std::future<void>& other : others)
-                other.get();
-            // Premultiplied pixels of full alpha are those of an opaque picture.
-            if (opaque)
-                picture.reinterpretAsFormat(QImage::Format_RGB32);
+            made.picture = finished(made.blurred, finish, size, opaque, true);
             return made;
         });
 }
@@ -187,28 +195,30 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRect& di
     }
     if (small_.isNull())
         return false;
-    // At rest the picture is made again, only the rows repainted; they lie
-    // pixel for pixel under the target (`rest()` lets go only then).
-    const bool exact = target.size() == grabSize_;
-    int from = 0;
-    int to = grabSize_.height();
-    if (exact) {
-        const QRect rows = dirty.intersected(target);
-        if (rows.isEmpty())
-            return true;
-        from = rows.top() - target.top();
-        to = rows.bottom() + 1 - target.top();
+    // At rest the rows repainted are made again on their own; they lie
+    // pixel for pixel under the target.
+    const QRect rows = dirty.intersected(target);
+    if (rows.isEmpty())
+        return true;
+    if (target.size() != grabSize_ || rows.height() * 3 > grabSize_.height()) {
+        // A large repaint (a page turning, the launcher fading out) is
+        // likely the first of many: the whole picture again, on the
+        // threads, kept until the panel rests again.
+        blurred_ = finished(small_, finish_, grabSize_, opaque_, false);
+        if (blurred_.isNull())
+            return false;
+        painter.drawImage(target, blurred_);
+        return true;
     }
+    const int from = rows.top() - target.top();
+    const int to = rows.bottom() + 1 - target.top();
     QImage band(grabSize_.width(), to - from, small_.format());
     if (band.isNull())
         return false;
     finishBand(small_, finish_, grabSize_, band.bits(), band.bytesPerLine(), from, to);
     if (opaque_)
         band.reinterpretAsFormat(QImage::Format_RGB32);
-    if (exact)
-        painter.drawImage(target.topLeft() + QPoint(0, from), band);
-    else
-        painter.drawImage(target, band);
+    painter.drawImage(target.topLeft() + QPoint(0, from), band);
     return true;
 }
 

@@ -52,9 +52,10 @@ public:
     void release();
     /// The panel is at rest: its repaints are small from now on, so the
     /// whole picture (a screen's worth of pixels) is let go and each paint
-    /// makes again, from the blurred grab, only the rows it repaints. Only
-    /// where the panel covers the picture pixel for pixel (`target`, in
-    /// device pixels, is the grab's size).
+    /// makes again, from the blurred grab, only the rows it repaints; a
+    /// large repaint makes the whole picture again, kept until the next
+    /// `rest()`. Only where the panel covers the picture pixel for pixel
+    /// (`target`, in device pixels, is the grab's size).
     void rest(QSize target);
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return blurred_.isNull() && small_.isNull() && !pending_.valid(); }
@@ -86,6 +87,10 @@ protected:
 
 private:
     QColor tint() const;
+    /// The whole finished picture of `size` from `blurred`, made in bands
+    /// on `kThreads` threads, which give way to others when `gentle`.
+    static QImage finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
+                           bool gentle);
     /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
     /// `blurred` and finished, written from `bits` on.
     static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,

@@ -313,12 +313,13 @@ TEST(SharedLookTest, AtRestThePictureIsLetGoAndRepaintsMakeTheirRowsAlike) {
         EXPECT_TRUE(effect.picture().isNull());
         EXPECT_FALSE(effect.dimmed());
 
-        // The panel at (10, 12) of its window; repaints of everything, of a
-        // tile, of the last row: the rows repainted are the whole picture's,
-        // the others untouched.
+        // The panel at (10, 12) of its window; repaints of a tile, of the
+        // last row, of everything: the rows repainted are the whole
+        // picture's, the others untouched. The last makes the whole
+        // picture again.
         const QRect target = area.translated(10, 12);
         for (const QRect& dirty :
-             {QRect(0, 0, 300, 200), QRect(40, 37, 60, 50), QRect(10, 141, 250, 1)}) {
+             {QRect(40, 37, 60, 30), QRect(10, 141, 250, 1), QRect(0, 0, 300, 200)}) {
             QImage window(300, 200, QImage::Format_RGB32);
             window.fill(Qt::magenta);
             {
@@ -332,7 +333,9 @@ TEST(SharedLookTest, AtRestThePictureIsLetGoAndRepaintsMakeTheirRowsAlike) {
             if (rows.top() > target.top()) {
                 EXPECT_EQ(window.pixel(target.left(), rows.top() - 1), QColor(Qt::magenta).rgb());
             }
+            EXPECT_EQ(effect.picture().isNull(), rows.height() < target.height());
         }
+        EXPECT_EQ(effect.picture(), whole);
         effect.release();
         EXPECT_TRUE(effect.dimmed());
     }

@@ -65,6 +65,9 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
 
     blur_ = new VisualEffect(VisualEffect::Material::fullScreenUI, this);
     blur_->hide(); // only pictured by the backdrop, never shown as a child
+    rest_.setSingleShot(true);
+    rest_.setInterval(kRestMs);
+    connect(&rest_, &QTimer::timeout, this, [this] { blur_->rest(size() * devicePixelRatio()); });
     picture_ = new BackdropPicture(this);
     connect(picture_, &BackdropPicture::ready, this, [this] { update(); });
 
@@ -312,8 +315,10 @@ void LauncherRoot::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Each showing grabs the desktop anew: the hidden launcher holds no
     // picture of it.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        rest_.stop();
         blur_->release();
+    }
 }
 
 void LauncherRoot::showEvent(QShowEvent* event) {
@@ -392,10 +397,11 @@ void LauncherRoot::paintBackdrop(QPainter& painter, const QRect& dirty) {
         if (!blur_->paint(painter, rect(), dirty)) {
             painter.fillRect(area, QColor(0, 0, 0, 184));
         } else {
-            // Once the opening motion rests, repaints are small: the whole
-            // picture is let go and they make only their rows again.
+            // Once the launcher rests, repaints are small: the whole picture
+            // is let go when a while has passed without one, and they make
+            // only their rows again.
             if (presentedMotion_.value() == presentedMotion_.target())
-                blur_->rest(size() * devicePixelRatio());
+                rest_.start();
             if (baked_) // the picture holds the veil and the layers
                 return;
         }

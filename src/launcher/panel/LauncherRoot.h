@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -117,6 +118,10 @@ private:
     QWidget* bottom_;
     FolderOverlay* overlay_;
     ColumnEffect* effect_;
+    /// Lets the blurred desktop's whole picture go once nothing has been
+    /// painted for `kRestMs` with the launcher at rest.
+    QTimer rest_;
+    static constexpr int kRestMs = 500;
     Animator presentedMotion_;
     Animator folderBlur_;
     FolderTransition* folderMotion_;

@@ -335,16 +335,17 @@ TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
     };
     EXPECT_EQ(shown(), expected(false));
     // Painted at rest, the launcher lets the whole picture go; a repaint
-    // of a part makes that part alike.
+    // of a part makes that part alike, one of the whole the whole.
     auto* blur = root.findChild<VisualEffect*>();
     ASSERT_NE(blur, nullptr);
-    EXPECT_TRUE(blur->picture().isNull());
-    EXPECT_EQ(shown(), expected(false));
+    ASSERT_TRUE(waitUntil([&] { return blur->picture().isNull(); }));
     const QRect part(30, 40, 90, 60);
     QImage partly(area.size(), QImage::Format_ARGB32_Premultiplied);
     partly.fill(Qt::transparent);
     root.render(&partly, part.topLeft(), QRegion(part));
     EXPECT_EQ(partly.copy(part), expected(false).copy(part));
+    EXPECT_TRUE(blur->picture().isNull());
+    EXPECT_EQ(shown(), expected(false));
     // A veil that comes while shown is painted in anew, not over the old.
     root.setIncreasedContrast(true);
     EXPECT_EQ(shown(), expected(true));
