@@ -18,7 +18,10 @@
 //   velmora_probe answer KEYSYM... --every MS --for MS
 //       Presses the keys every MS milliseconds for a while and reports the
 //       longest time until the screen answered a press (a map, an unmap or
-//       any painting).
+//       any painting), from the first press answered on: until then a
+//       press may reach no one (the program has not taken its hot key
+//       yet), so each waits only MS and the next follows. "first_answer"
+//       is when the screen first answered, from the first press.
 //
 // With --shot FILE, press and run also save the screen as it was right
 // after the first large frame, as a PPM picture (to see what it showed).
@@ -135,8 +138,8 @@ static double cpuMs(int pid) {
     // The name in parentheses may hold spaces: fields are counted after it.
     const char* p = strrchr(buffer, ')');
     unsigned long utime = 0, stime = 0;
-    if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
-                     &stime) != 2)
+    if (!p ||
+        sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
         return -1;
     return (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
 }
@@ -327,22 +330,28 @@ int main(int argc, char** argv) {
             report(&seen);
             return 0;
         }
-        double longest = 0, sum = 0;
+        double longest = 0, sum = 0, firstAnswer = -1;
         int presses = 0, unanswered = 0;
         const double begin = nowMs();
         while (nowMs() - begin < total) {
             drain(&p);
             const double start = nowMs();
             press(&p, codes, rest);
-            const Seen seen = watch(&p, start, quiet, timeout, 1);
+            const int started = firstAnswer >= 0;
+            const Seen seen = watch(&p, start, quiet, started ? timeout : every, 1);
             double answer = -1;
             const double candidates[] = {seen.map, seen.unmap, seen.firstAny};
             for (int i = 0; i < 3; ++i)
                 if (candidates[i] >= 0 && (answer < 0 || candidates[i] < answer))
                     answer = candidates[i];
-            ++presses;
             fprintf(stderr, "press at %.0f: %s %.1f\n", start - begin,
                     answer < 0 ? "unanswered" : "answered", answer);
+            if (!started) {
+                if (answer < 0)
+                    continue; // perhaps nothing holds the hot key yet
+                firstAnswer = start - begin + answer;
+            }
+            ++presses;
             if (answer < 0) {
                 ++unanswered;
                 answer = timeout;
@@ -354,8 +363,9 @@ int main(int argc, char** argv) {
             if (left > 0)
                 usleep((useconds_t)(left * 1000));
         }
-        printf("presses=%d longest_answer=%.1f mean_answer=%.1f unanswered=%d\n", presses, longest,
-               presses ? sum / presses : 0.0, unanswered);
+        printf("presses=%d first_answer=%.1f longest_answer=%.1f mean_answer=%.1f "
+               "unanswered=%d\n",
+               presses, firstAnswer, longest, presses ? sum / presses : 0.0, unanswered);
         return 0;
     }
 

@@ -170,6 +170,20 @@ QImage blurred(const QImage& source, double radius) {
     return image;
 }
 
+QImage blurredRows(const QImage& source, double radius, int from, int to) {
+    from = std::clamp(from, 0, source.height());
+    to = std::clamp(to, from, source.height());
+    // Each of the three passes reaches `r` rows up and down, so a row
+    // depends on the rows 3r around it; the strip's own edges, which repeat
+    // their outermost rows where the whole picture goes on, change no row
+    // further than that from them.
+    const int reach = 3 * std::max(0, int(std::lround(radius / 2.0)));
+    const int top = std::max(0, from - reach);
+    const int bottom = std::min(source.height(), to + reach);
+    const QImage strip = blurred(source.copy(0, top, source.width(), bottom - top), radius);
+    return strip.copy(0, from - top, strip.width(), to - from);
+}
+
 QImage blurredLarge(const QImage& source, double radius, int factor) {
     if (source.isNull())
         return {};
