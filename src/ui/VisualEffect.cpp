@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
+#include "ui/LargeImage.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -145,7 +146,7 @@ void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize
 
 QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
                               bool gentle) {
-    QImage picture(size, blurred.format());
+    QImage picture = LargeImage::make(size, blurred.format());
     if (picture.isNull())
         return picture;
     uchar* bits = picture.bits();
@@ -208,8 +209,8 @@ void VisualEffect::rest(QSize target) {
     if (blurred_.isNull() || small_.isNull() || target != grabSize_)
         return;
     blurred_ = QImage();
-    // The picture came from a worker's heap, where its pages stay until
-    // handed back.
+    // A large picture's memory went back with it (`LargeImage`); a smaller
+    // one came from a worker's heap, where its pages stay until handed back.
     FreedMemory::returnLater();
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/grid/ColumnEffect.h"
 
 #include "ui/Blur.h"
+#include "ui/LargeImage.h"
 
 #include <QPainter>
 
@@ -31,7 +32,10 @@ QPixmap& ColumnEffect::render(QPainter* painter, QPoint* offset) {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const QSize size = area.size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
-        picture_ = QPixmap(size);
+        // A screen-sized picture made at each showing: on memory of its own
+        // (`LargeImage`), handed over to the pixmap as it is.
+        picture_ = QPixmap::fromImage(LargeImage::make(size, QImage::Format_ARGB32_Premultiplied),
+                                      Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
     }
     picture_.fill(Qt::transparent);

@@ -1,0 +1,103 @@
+#include "ui/LargeImage.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace velmora {
+namespace {
+
+/// Whether any mapping of this process covers `address`.
+bool mapped(const void* address) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> range = line.split(' ').value(0).split('-');
+        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= at &&
+            at < range[1].toULongLong(nullptr, 16))
+            return true;
+    }
+    return false;
+}
+
+TEST(LargeImageTest, IsAWritableImageOfItsSizeAndFormatWhoseMemoryGoesWithTheLastCopy) {
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    // A screen, an odd width whose rows are no multiple of any page, the
+    // opaque format, and one just past the smallest large picture.
+    for (const Case c : {Case{{1920, 1080}, QImage::Format_ARGB32_Premultiplied},
+                         Case{{1283, 977}, QImage::Format_ARGB32_Premultiplied},
+                         Case{{1920, 1080}, QImage::Format_RGB32},
+                         Case{{1024, 513}, QImage::Format_ARGB32_Premultiplied}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        QImage image = LargeImage::make(c.size, c.format);
+        ASSERT_EQ(image.size(), c.size);
+        EXPECT_EQ(image.format(), c.format);
+        EXPECT_EQ(image.bytesPerLine(), qsizetype(c.size.width()) * 4);
+        const uchar* bits = image.constBits();
+        image.fill(qRgb(10, 20, 30));
+        {
+            QPainter painter(&image);
+            painter.fillRect(QRect(5, 5, 40, 40), QColor(200, 100, 50));
+        }
+        EXPECT_EQ(image.pixel(0, 0), qRgb(10, 20, 30));
+        EXPECT_EQ(image.pixel(20, 20), qRgb(200, 100, 50));
+        const QPoint last(c.size.width() - 1, c.size.height() - 1);
+        image.setPixel(last, qRgb(1, 2, 3));
+        EXPECT_EQ(image.pixel(last), qRgb(1, 2, 3));
+
+        // A copy shares the pixels and keeps them after the image is gone;
+        // a change to either is its own.
+        QImage copy = image;
+        image = QImage();
+        EXPECT_TRUE(mapped(bits));
+        EXPECT_EQ(copy.pixel(last), qRgb(1, 2, 3));
+        QImage changed = copy;
+        changed.setPixel(0, 0, qRgb(9, 9, 9));
+        EXPECT_EQ(copy.pixel(0, 0), qRgb(10, 20, 30));
+        changed = QImage();
+        copy = QImage();
+        EXPECT_FALSE(mapped(bits)) << "the memory stayed after the last copy";
+    }
+}
+
+TEST(LargeImageTest, APixmapTakesItOverAsItIs) {
+    QImage image = LargeImage::make({1920, 1080}, QImage::Format_ARGB32_Premultiplied);
+    const uchar* bits = image.constBits();
+    QPixmap pixmap = QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.fillRect(QRect(0, 0, 10, 10), Qt::red);
+    }
+    EXPECT_EQ(pixmap.toImage().pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(pixmap.toImage().pixel(50, 50), qRgba(0, 0, 0, 0));
+    pixmap = QPixmap();
+    EXPECT_FALSE(mapped(bits));
+}
+
+TEST(LargeImageTest, SmallPicturesAndOtherFormatsArePlainImages) {
+    for (const auto& [size, format] :
+         {std::pair{QSize(64, 64), QImage::Format_ARGB32_Premultiplied},
+          std::pair{QSize(1920, 1080), QImage::Format_RGB16},
+          std::pair{QSize(), QImage::Format_RGB32}}) {
+        const QImage image = LargeImage::make(size, format);
+        if (size.isEmpty()) {
+            EXPECT_TRUE(image.isNull());
+            continue;
+        }
+        EXPECT_EQ(image.size(), size);
+        EXPECT_EQ(image.format(), format);
+    }
+}
+
+} // namespace
+} // namespace velmora
