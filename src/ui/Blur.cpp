@@ -127,23 +127,27 @@ void boxPassLanes(QImage& image, int r) {
         }
     }
 
-    // The rows as they were, read while the image is overwritten row by row.
-    std::vector<quint32> source(static_cast<size_t>(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::copy(bits + y * stride, bits + y * stride + w, source.begin() + qsizetype(y) * w);
-    const auto sourceRow = [&](int y) {
-        return source.data() + qsizetype(std::clamp(y, 0, h - 1)) * w;
+    // Columns: each row's running sums come from the rows as they were, and
+    // a row is overwritten once its sums are taken. The last r + 1 rows as
+    // they were are kept in a ring (the rows below are still untouched),
+    // rather than a copy of the whole picture: less memory to fill.
+    const int kept = std::min(r + 1, h);
+    std::vector<quint32> ring(static_cast<size_t>(kept) * size_t(w));
+    const auto original = [&](int y, int current) -> const quint32* {
+        y = std::clamp(y, 0, h - 1);
+        return y > current ? bits + y * stride : ring.data() + qsizetype(y % kept) * w;
     };
     std::vector<Channels> sums(static_cast<size_t>(w), Channels{0, 0, 0, 0});
     for (int y = -r; y <= r; ++y) {
-        const quint32* in = sourceRow(y);
+        const quint32* in = original(y, -1);
         for (int x = 0; x < w; ++x)
             sums[size_t(x)] += channels(in[x]);
     }
     for (int y = 0; y < h; ++y) {
         quint32* row = bits + y * stride;
-        const quint32* in = sourceRow(y + r + 1);
-        const quint32* out = sourceRow(y - r);
+        std::copy(row, row + w, ring.begin() + qsizetype(y % kept) * w);
+        const quint32* in = original(y + r + 1, y);
+        const quint32* out = original(y - r, y);
         for (int x = 0; x < w; ++x) {
             Channels& sum = sums[size_t(x)];
             row[x] = pixel((sum * multiplier) >> kDivisionShift);
@@ -168,20 +172,6 @@ QImage blurred(const QImage& source, double radius) {
         boxPass(image, r, false);
     }
     return image;
-}
-
-QImage blurredRows(const QImage& source, double radius, int from, int to) {
-    from = std::clamp(from, 0, source.height());
-    to = std::clamp(to, from, source.height());
-    // Each of the three passes reaches `r` rows up and down, so a row
-    // depends on the rows 3r around it; the strip's own edges, which repeat
-    // their outermost rows where the whole picture goes on, change no row
-    // further than that from them.
-    const int reach = 3 * std::max(0, int(std::lround(radius / 2.0)));
-    const int top = std::max(0, from - reach);
-    const int bottom = std::min(source.height(), to + reach);
-    const QImage strip = blurred(source.copy(0, top, source.width(), bottom - top), radius);
-    return strip.copy(0, from - top, strip.width(), to - from);
 }
 
 QImage blurredLarge(const QImage& source, double radius, int factor) {

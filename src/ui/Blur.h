@@ -11,11 +11,6 @@ namespace velmora::Blur {
 /// passes, which come close to a Gaussian), same size, premultiplied ARGB.
 QImage blurred(const QImage& image, double radius);
 
-/// Rows [`from`, `to`) of `blurred(image, radius)`, made from only the rows
-/// of `image` they depend on: the strips of one picture can be blurred at
-/// once on threads of their own and together are the same pixels.
-QImage blurredRows(const QImage& image, double radius, int from, int to);
-
 /// A cheaper blur for large pictures: shrunk by `factor` first (`shrunk`),
 /// blurred, and enlarged back to the original size (`enlarged`).
 QImage blurredLarge(const QImage& image, double radius, int factor = 4);

@@ -13,7 +13,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
 #include <sys/resource.h>
@@ -45,19 +44,6 @@ template <typename Work> auto aside(const Work& work, bool gentle = true) {
     } catch (const std::system_error&) {
         return std::async(std::launch::deferred, work);
     }
-}
-
-/// `band(from, to)` for `kThreads` bands of `height` rows at once: the first
-/// on the calling thread, the others aside; returns when all are done.
-template <typename Band> void inBands(int threads, int height, bool gentle, const Band& band) {
-    std::vector<std::future<void>> others;
-    for (int i = 1; i < threads; ++i)
-        others.push_back(aside(
-            [&band, i, threads, height] { band(height * i / threads, height * (i + 1) / threads); },
-            gentle));
-    band(0, height / threads);
-    for (std::future<void>& other : others)
-        other.get();
 }
 
 } // namespace
@@ -155,32 +141,20 @@ QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize
         finishBand(blurred, finish, size, bits + qsizetype(from) * bytesPerLine, bytesPerLine, from,
                    to);
     };
-    inBands(kThreads, size.height(), gentle, band);
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < kThreads; ++i)
+        others.push_back(aside(
+            [&band, i, height = size.height()] {
+                band(height * i / kThreads, height * (i + 1) / kThreads);
+            },
+            gentle));
+    band(0, size.height() / kThreads);
+    for (std::future<void>& other : others)
+        other.get();
     // Premultiplied pixels of full alpha are those of an opaque picture.
     if (opaque)
         picture.reinterpretAsFormat(QImage::Format_RGB32);
     return picture;
-}
-
-QImage VisualEffect::blurredOnThreads(const QImage& shrunk) {
-    const double radius = kBlurRadius / kShrink;
-    if (shrunk.height() < kThreads)
-        return Blur::blurred(shrunk, radius);
-    QImage whole(shrunk.size(), QImage::Format_ARGB32_Premultiplied);
-    if (whole.isNull())
-        return whole;
-    // The rows are reached through one pointer taken here: asking the
-    // image for a row from several threads is not safe.
-    uchar* bits = whole.bits();
-    const qsizetype bytesPerLine = whole.bytesPerLine();
-    inBands(kThreads, shrunk.height(), true, [&](int from, int to) {
-        const QImage strip = Blur::blurredRows(shrunk, radius, from, to);
-        const auto rowBytes = size_t(strip.width()) * 4;
-        for (int y = from; y < to; ++y)
-            std::memcpy(bits + qsizetype(y) * bytesPerLine, strip.constScanLine(y - from),
-                        rowBytes);
-    });
-    return whole;
 }
 
 void VisualEffect::start(Finish finish) {
@@ -190,7 +164,7 @@ void VisualEffect::start(Finish finish) {
     pending_ =
         aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
             Made made;
-            made.blurred = blurredOnThreads(small);
+            made.blurred = Blur::blurred(small, kBlurRadius / kShrink);
             made.picture = finished(made.blurred, finish, size, opaque, true);
             return made;
         });

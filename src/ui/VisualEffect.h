@@ -78,8 +78,8 @@ public:
     static constexpr int kShrink = 4;
     /// Rows of the screen read at a time through shared memory.
     static constexpr int kBandRows = 64;
-    /// Strips of the grab blurred, and bands of the picture enlarged and
-    /// finished, at once on threads of their own.
+    /// Bands of the picture enlarged and finished at once, on threads of
+    /// their own.
     static constexpr int kThreads = 4;
 
 protected:
@@ -91,9 +91,6 @@ private:
     /// on `kThreads` threads, which give way to others when `gentle`.
     static QImage finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
                            bool gentle);
-    /// The shrunk grab blurred in strips on `kThreads` threads (gentle):
-    /// the same pixels as one blur of the whole.
-    static QImage blurredOnThreads(const QImage& shrunk);
     /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
     /// `blurred` and finished, written from `bits` on.
     static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -142,38 +141,6 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         const QImage fast = Blur::blurred(source, c.radius);
         const QImage slow = reference(source, int(std::lround(c.radius / 2.0)));
         EXPECT_EQ(fast, slow) << c.size.width() << "x" << c.size.height();
-    }
-}
-
-TEST(SharedLookTest, StripsBlurredApartMakeTheWholeBlur) {
-    struct Case {
-        QSize size;
-        double radius;
-    };
-    // The launcher's own grab (480 × 270, radius 10), strips thinner than
-    // the rows they depend on, a single row, and the wide-window path.
-    for (const Case c : {Case{{480, 270}, 10}, Case{{37, 23}, 6}, Case{{5, 41}, 30},
-                         Case{{64, 1}, 4}, Case{{9, 7}, 600}}) {
-        QImage source(c.size, QImage::Format_RGB32);
-        for (int y = 0; y < source.height(); ++y)
-            for (int x = 0; x < source.width(); ++x)
-                source.setPixel(x, y, qRgb((x * 37 + y) % 256, (y * 53) % 256, (x * y) % 256));
-        const QImage whole = Blur::blurred(source, c.radius);
-        for (const int strips : {1, 2, 3, 4, 7}) {
-            QImage joined(c.size, whole.format());
-            int from = 0;
-            for (int i = 1; i <= strips; ++i) {
-                const int to = c.size.height() * i / strips;
-                const QImage strip = Blur::blurredRows(source, c.radius, from, to);
-                ASSERT_EQ(strip.height(), to - from);
-                for (int y = from; y < to; ++y)
-                    std::memcpy(joined.scanLine(y), strip.constScanLine(y - from),
-                                size_t(strip.bytesPerLine()));
-                from = to;
-            }
-            EXPECT_EQ(joined, whole)
-                << c.size.width() << "x" << c.size.height() << " in " << strips << " strips";
-        }
     }
 }
 
