@@ -158,8 +158,17 @@ void boxPassLanes(QImage& image, int r) {
 
 } // namespace
 
-QImage blurred(const QImage& source, double radius) {
+QImage blurred(const QImage& source, double radius, QImage into) {
     QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull() && into.size() == image.size() &&
+        into.format() == QImage::Format_ARGB32_Premultiplied) {
+        // The pixels are blurred where they are: copied over once here
+        // rather than on the first change of a shared image.
+        const qsizetype bytes = qsizetype(image.width()) * 4;
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(into.scanLine(y), image.constScanLine(y), size_t(bytes));
+        image = std::move(into);
+    }
     const int r = std::max(0, int(std::lround(radius / 2.0)));
     if (r == 0 || image.isNull())
         return image;
@@ -237,9 +246,12 @@ QSize Shrinker::shrunkSize(QSize size, int factor) {
     return {(std::max(size.width(), 0) + f - 1) / f, (std::max(size.height(), 0) + f - 1) / f};
 }
 
-Shrinker::Shrinker(QSize size, int factor, bool opaque)
+Shrinker::Shrinker(QSize size, int factor, bool opaque, QImage into)
     : size_(size), factor_(std::clamp(factor, 1, kMaxFactor)), opaque_(opaque),
-      result_(shrunkSize(size, factor), QImage::Format_ARGB32_Premultiplied),
+      result_(into.size() == shrunkSize(size, factor) &&
+                      into.format() == QImage::Format_ARGB32_Premultiplied
+                  ? std::move(into)
+                  : QImage(shrunkSize(size, factor), QImage::Format_ARGB32_Premultiplied)),
       low_(size_t(std::max(result_.width(), 0)), 0), high_(low_.size(), 0) {}
 
 void Shrinker::add(const uchar* bits, qsizetype bytesPerLine, int rows) {

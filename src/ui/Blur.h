@@ -9,7 +9,9 @@ namespace velmora::Blur {
 
 /// `image` blurred with a radius of about `radius` pixels (three box
 /// passes, which come close to a Gaussian), same size, premultiplied ARGB.
-QImage blurred(const QImage& image, double radius);
+/// Made in `into` where that is of the same size and premultiplied ARGB
+/// (memory of the caller's choice), in an image of its own otherwise.
+QImage blurred(const QImage& image, double radius, QImage into = {});
 
 /// A cheaper blur for large pictures: shrunk by `factor` first (`shrunk`),
 /// blurred, and enlarged back to the original size (`enlarged`).
@@ -28,8 +30,10 @@ class Shrinker {
 public:
     /// For a picture of `size` (not empty). With `opaque` the alpha byte of
     /// the pixels handed over is ignored (an X screen's padding byte) and
-    /// every pixel of the result has full alpha.
-    Shrinker(QSize size, int factor, bool opaque);
+    /// every pixel of the result has full alpha. The result is written
+    /// into `into` where that is of the shrunk size and premultiplied ARGB
+    /// (memory of the caller's choice), into an image of its own otherwise.
+    Shrinker(QSize size, int factor, bool opaque, QImage into = {});
 
     /// The next `rows` rows of the picture, 32-bit premultiplied ARGB (or
     /// RGB32 when opaque) pixels `bytesPerLine` apart; rows past the

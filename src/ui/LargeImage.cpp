@@ -8,39 +8,35 @@
 
 namespace velmora::LargeImage {
 
-namespace {
+/// A mapping of whole huge pages, 2 MB-aligned, let go with the last owner.
+struct Block::Memory {
+    uchar* at = nullptr;
+    size_t length = 0;
 
+    ~Memory() {
 #ifdef __linux__
-/// The size of a huge page on the processors this runs on.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-struct Mapping {
-    void* at;
-    size_t length;
+        if (at)
+            munmap(at, length);
+#endif
+    }
 };
 
-void unmap(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->at, mapping->length);
-    delete mapping;
-}
-#endif
+namespace {
 
-} // namespace
+/// The size of a huge page on the processors this runs on.
+constexpr size_t kHugePage = size_t(2) << 20;
+/// Where each image on a block starts: a cache line apart.
+constexpr size_t kAlign = 64;
 
-QImage make(QSize size, QImage::Format format) {
+std::shared_ptr<Block::Memory> mapped(size_t bytes) {
 #ifdef __linux__
-    if (size.isEmpty() || QImage::toPixelFormat(format).bitsPerPixel() != 32)
-        return QImage(size, format);
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
-    if (bytes < size_t(kSmallest))
-        return QImage(size, format);
+    if (bytes == 0)
+        return nullptr;
     const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
-        return QImage(size, format);
+        return nullptr;
     // Huge pages start on their own size's boundaries: what lies before
     // the first and after the last goes back at once.
     const auto first = reinterpret_cast<std::uintptr_t>(raw);
@@ -50,19 +46,59 @@ QImage make(QSize size, QImage::Format format) {
         munmap(raw, head);
     if (kHugePage - head > 0)
         munmap(reinterpret_cast<void*>(start + length), kHugePage - head);
-    auto* mapping = new Mapping{reinterpret_cast<void*>(start), length};
+    auto memory = std::make_shared<Block::Memory>();
+    memory->at = reinterpret_cast<uchar*>(start);
+    memory->length = length;
     // Only a wish: where the system keeps no huge pages, the usual ones.
-    madvise(mapping->at, length, MADV_HUGEPAGE);
-    QImage image(static_cast<uchar*>(mapping->at), size.width(), size.height(), bytesPerLine,
-                 format, unmap, mapping);
+    madvise(memory->at, length, MADV_HUGEPAGE);
+    return memory;
+#else
+    (void)bytes;
+    return nullptr;
+#endif
+}
+
+/// Each image holds the block's memory until its last copy goes.
+void letGo(void* info) {
+    delete static_cast<std::shared_ptr<Block::Memory>*>(info);
+}
+
+bool wide(QImage::Format format) {
+    return QImage::toPixelFormat(format).bitsPerPixel() == 32;
+}
+
+} // namespace
+
+Block::Block(qsizetype bytes) : memory_(mapped(size_t(std::max<qsizetype>(bytes, 0)))) {}
+
+Block::~Block() = default;
+
+QImage Block::make(QSize size, QImage::Format format) {
+    if (size.isEmpty() || !wide(format) || !memory_)
+        return QImage(size, format);
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    const size_t start = (used_ + kAlign - 1) / kAlign * kAlign;
+    if (start > memory_->length || bytes > memory_->length - start)
+        return QImage(size, format);
+    auto* owner = new std::shared_ptr<Memory>(memory_);
+    QImage image(memory_->at + start, size.width(), size.height(), bytesPerLine, format, letGo,
+                 owner);
     if (image.isNull()) {
-        unmap(mapping);
+        letGo(owner);
         return QImage(size, format);
     }
+    used_ = start + bytes;
     return image;
-#else
-    return QImage(size, format);
-#endif
+}
+
+QImage make(QSize size, QImage::Format format) {
+    if (size.isEmpty() || !wide(format))
+        return QImage(size, format);
+    const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
+    if (bytes < kSmallest)
+        return QImage(size, format);
+    return Block(bytes).make(size, format);
 }
 
 } // namespace velmora::LargeImage

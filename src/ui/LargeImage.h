@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
+
 namespace velmora::LargeImage {
 
 /// An image of `size` and `format` whose pixels lie in memory of their own,
@@ -17,5 +19,30 @@ QImage make(QSize size, QImage::Format format);
 /// Where the pixels of `make` start from: pictures smaller than this are
 /// plain images.
 constexpr qsizetype kSmallest = qsizetype(2) << 20;
+
+/// Memory of its own, like `make`'s, shared by several smaller pictures
+/// made together (a grab and its blurred copy): one huge page rather than
+/// a fault for each page of each picture. The memory goes back to the
+/// system when the block and the last copy of every image made on it are
+/// gone.
+class Block {
+public:
+    /// Room for `bytes` of pixels (rounded up to whole huge pages).
+    explicit Block(qsizetype bytes);
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    /// An image of `size` and `format` on the block; a plain image where
+    /// the block has no room left for it or could not be had, or where the
+    /// format is of other than 32 bits a pixel.
+    QImage make(QSize size, QImage::Format format);
+
+    struct Memory;
+
+private:
+    std::shared_ptr<Memory> memory_;
+    size_t used_ = 0;
+};
 
 } // namespace velmora::LargeImage

@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 #include <sys/resource.h>
@@ -33,16 +34,18 @@ void giveWay() {
 }
 
 /// `work` on a thread of its own, which gives way to others when `gentle`;
-/// where no thread can be had, when its result is asked for.
-template <typename Work> auto aside(const Work& work, bool gentle = true) {
+/// where no thread can be had, when its result is asked for. The work is
+/// never copied: what it holds (a picture to write into) stays its own.
+template <typename Work> auto aside(Work work, bool gentle = true) {
+    const auto held = std::make_shared<Work>(std::move(work));
     try {
-        return std::async(std::launch::async, [work, gentle] {
+        return std::async(std::launch::async, [held, gentle] {
             if (gentle)
                 giveWay();
-            return work();
+            return (*held)();
         });
     } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
+        return std::async(std::launch::deferred, [held] { return (*held)(); });
     }
 }
 
@@ -74,14 +77,17 @@ QImage VisualEffect::grabScreen(const QRect& area) {
     return shot.isNull() ? QImage() : shot.toImage();
 }
 
-QImage VisualEffect::shrunkShot(const QRect& area, QSize* size, bool* opaque) const {
+QImage VisualEffect::shrunkShot(const QRect& area, LargeImage::Block& block, QSize* size,
+                                bool* opaque) const {
     // Shared memory holds device pixels: only where they are the panel's.
     const QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const std::shared_ptr<ScreenPixels> pixels = Platform::find<ScreenPixels>();
     if (pixels && screen && screen->devicePixelRatio() == 1.0) {
-        Blur::Shrinker shrinker(area.size(), kShrink, true);
+        Blur::Shrinker shrinker(area.size(), kShrink, true,
+                                block.make(Blur::Shrinker::shrunkSize(area.size(), kShrink),
+                                           QImage::Format_ARGB32_Premultiplied));
         const bool read =
             pixels->read(area, kBandRows, [&](const uchar* bits, qsizetype bytesPerLine, int rows) {
                 shrinker.add(bits, bytesPerLine, rows);
@@ -100,9 +106,15 @@ QImage VisualEffect::shrunkShot(const QRect& area, QSize* size, bool* opaque) co
 
 bool VisualEffect::capture(const QRect& area, Finish finish) {
     release();
-    shrunk_ = shrunkShot(area, &grabSize_, &opaque_);
+    // The shrunk grab and its blurred copy are made anew at each showing
+    // and kept while the panel opens: they share one block of memory of
+    // their own, whose huge page costs the system far less than a fault
+    // for each of their pages (`rest` moves them to the heap).
+    const QSize small = Blur::Shrinker::shrunkSize(area.size(), kShrink);
+    LargeImage::Block block(2 * (qsizetype(small.width()) * 4 * small.height() + 64));
+    shrunk_ = shrunkShot(area, block, &grabSize_, &opaque_);
     if (!shrunk_.isNull())
-        start(std::move(finish));
+        start(std::move(finish), block.make(shrunk_.size(), QImage::Format_ARGB32_Premultiplied));
     update();
     return !shrunk_.isNull();
 }
@@ -157,17 +169,17 @@ QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize
     return picture;
 }
 
-void VisualEffect::start(Finish finish) {
+void VisualEffect::start(Finish finish, QImage target) {
     finish_ = finish;
     // Blurring and enlarging take longer than the grab; the window manager
     // puts the window on screen meanwhile.
-    pending_ =
-        aside([small = shrunk_, size = grabSize_, opaque = opaque_, finish = std::move(finish)] {
-            Made made;
-            made.blurred = Blur::blurred(small, kBlurRadius / kShrink);
-            made.picture = finished(made.blurred, finish, size, opaque, true);
-            return made;
-        });
+    pending_ = aside([small = shrunk_, size = grabSize_, opaque = opaque_,
+                      finish = std::move(finish), target = std::move(target)]() mutable {
+        Made made;
+        made.blurred = Blur::blurred(small, kBlurRadius / kShrink, std::move(target));
+        made.picture = finished(made.blurred, finish, size, opaque, true);
+        return made;
+    });
 }
 
 void VisualEffect::release() {
@@ -180,6 +192,10 @@ void VisualEffect::release() {
 
 void VisualEffect::rest(QSize target) {
     picture();
+    // The grab and its blurred copy leave their block (a whole huge page)
+    // for the heap, which holds only what they need while the panel stays.
+    shrunk_ = shrunk_.copy();
+    small_ = small_.copy();
     if (blurred_.isNull() || small_.isNull() || target != grabSize_)
         return;
     blurred_ = QImage();

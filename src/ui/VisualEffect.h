@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/LargeImage.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -95,13 +97,16 @@ private:
     /// `blurred` and finished, written from `bits` on.
     static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
                            qsizetype bytesPerLine, int from, int to);
-    /// The desktop under `area` shrunk `kShrink` times; `size` gets the
-    /// size of the grab. Null when nothing could be grabbed.
-    QImage shrunkShot(const QRect& area, QSize* size, bool* opaque) const;
+    /// The desktop under `area` shrunk `kShrink` times, on `block` where
+    /// it is read through shared memory; `size` gets the size of the grab.
+    /// Null when nothing could be grabbed.
+    QImage shrunkShot(const QRect& area, LargeImage::Block& block, QSize* size, bool* opaque) const;
 
     Material material_;
     Grabber grabber_;
-    void start(Finish finish);
+    /// Blurs and finishes the grab on a worker, the blurred grab made in
+    /// `target` where that is given (`Blur::blurred`).
+    void start(Finish finish, QImage target = {});
 
     /// The last grab, shrunk, and its full size.
     QImage shrunk_;

@@ -84,6 +84,41 @@ TEST(LargeImageTest, APixmapTakesItOverAsItIs) {
     EXPECT_FALSE(mapped(bits));
 }
 
+TEST(LargeImageTest, ABlockHoldsSeveralPicturesUntilItAndTheLastOfThemAreGone) {
+    const QSize small(480, 270);
+    const qsizetype bytes = qsizetype(small.width()) * 4 * small.height();
+    const uchar* first = nullptr;
+    QImage kept;
+    {
+        LargeImage::Block block(2 * bytes + 64);
+        QImage a = block.make(small, QImage::Format_ARGB32_Premultiplied);
+        QImage b = block.make(small, QImage::Format_RGB32);
+        // No room left for a third, nor a block for other formats: plain
+        // images of their own.
+        const QImage c = block.make(QSize(2048, 1024), QImage::Format_ARGB32_Premultiplied);
+        const QImage d = block.make(small, QImage::Format_RGB16);
+        ASSERT_EQ(a.size(), small);
+        ASSERT_EQ(b.format(), QImage::Format_RGB32);
+        first = a.constBits();
+        // Apart, each on its own rows, and writable without touching the other.
+        EXPECT_GE(b.constBits(), first + bytes);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.constBits()) % 64, 0u);
+        a.fill(qRgb(1, 2, 3));
+        b.fill(qRgb(4, 5, 6));
+        EXPECT_EQ(a.pixel(small.width() - 1, small.height() - 1), qRgb(1, 2, 3));
+        EXPECT_EQ(b.pixel(0, 0), qRgb(4, 5, 6));
+        EXPECT_EQ(c.size(), QSize(2048, 1024));
+        EXPECT_TRUE(c.constBits() < first || c.constBits() >= first + 2 * bytes + 64);
+        EXPECT_EQ(d.format(), QImage::Format_RGB16);
+        kept = b;
+    }
+    // The block is gone, one picture still holds its memory.
+    EXPECT_TRUE(mapped(first));
+    EXPECT_EQ(kept.pixel(1, 1), qRgb(4, 5, 6));
+    kept = QImage();
+    EXPECT_FALSE(mapped(first)) << "the block's memory stayed after its last picture";
+}
+
 TEST(LargeImageTest, SmallPicturesAndOtherFormatsArePlainImages) {
     for (const auto& [size, format] :
          {std::pair{QSize(64, 64), QImage::Format_ARGB32_Premultiplied},

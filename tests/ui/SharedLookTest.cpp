@@ -141,6 +141,20 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         const QImage fast = Blur::blurred(source, c.radius);
         const QImage slow = reference(source, int(std::lround(c.radius / 2.0)));
         EXPECT_EQ(fast, slow) << c.size.width() << "x" << c.size.height();
+        // Made in a picture given for it, the same pixels, and the source
+        // as it was; a picture of another size is not written.
+        QImage given(c.size, QImage::Format_ARGB32_Premultiplied);
+        const uchar* at = given.constBits();
+        const QImage source0 = source.copy();
+        const QImage in = Blur::blurred(source, c.radius, std::move(given));
+        EXPECT_EQ(in, slow);
+        EXPECT_EQ(in.constBits(), at);
+        EXPECT_EQ(source, source0);
+        QImage other(c.size + QSize(1, 0), QImage::Format_ARGB32_Premultiplied);
+        other.fill(0);
+        const QImage otherCopy = other;
+        EXPECT_EQ(Blur::blurred(source, c.radius, other), slow);
+        EXPECT_EQ(other, otherCopy);
     }
 }
 
@@ -227,13 +241,18 @@ TEST(SharedLookTest, ShrinkingAveragesBoxesAndEnlargingIsBilinear) {
         const QImage expected = shrinkReference(source, c.factor, c.opaque);
         EXPECT_EQ(small, expected)
             << c.size.width() << "x" << c.size.height() << " by " << c.factor;
-        // The same handed over in bands of uneven heights.
-        Blur::Shrinker banded(c.size, c.factor, c.opaque);
+        // The same handed over in bands of uneven heights, into a picture
+        // given for it.
+        QImage given(Blur::Shrinker::shrunkSize(c.size, c.factor),
+                     QImage::Format_ARGB32_Premultiplied);
+        const uchar* at = given.constBits();
+        Blur::Shrinker banded(c.size, c.factor, c.opaque, std::move(given));
         for (int y = 0, band = 1; y < c.size.height(); y += band, band = band % 3 + 1)
             banded.add(source.constScanLine(y), source.bytesPerLine(),
                        std::min(band, c.size.height() - y));
         EXPECT_EQ(banded.rows(), c.size.height());
         EXPECT_EQ(banded.result(), expected);
+        EXPECT_EQ(banded.result().constBits(), at);
 
         const QImage large = Blur::enlarged(small, c.size, c.factor);
         EXPECT_EQ(large, enlargeReference(small, c.size, c.factor))
