@@ -17,6 +17,7 @@
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
 #include "ui/Toast.h"
+#include "ui/WindowMemory.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -279,6 +280,9 @@ void LauncherController::show() {
     installMonitors();
     animations_->fade(panel_, 1.0, fadeIn(desktopReducesMotion()), [] {});
     state_->setPresented(true);
+    // The window manager maps the window meanwhile; the first paint then
+    // finds the window's memory ready.
+    WindowMemory::prepare(panel_);
 }
 
 void LauncherController::hide() {
