@@ -12,6 +12,14 @@ int main(int argc, char** argv) {
     // this bound after the first such free and keeps later ones in its
     // heap, which then only grows.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // Freed memory stays with the heap that freed it while work goes on
+    // (decoding the icons reuses the same pages picture after picture):
+    // left to itself the allocator hands back any free 128 kB at a heap's
+    // end at once, and the next picture faults the same pages in anew,
+    // which on some virtual machines costs more than decoding it. The
+    // pages go back to the system when the work is done
+    // (`FreedMemory::returnLater`).
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
     return velmora::runEntry(argc, argv);
 }
