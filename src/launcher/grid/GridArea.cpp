@@ -60,11 +60,6 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    ask_ = new AskPanel(model, state);
-    askScroll_ = scroller(ask_, this);
-    results_ = new SearchResults(model, state);
-    resultsScroll_ = scroller(results_, this);
-    windowsView_ = new WindowsView(this);
     auto* verticalBox = new QWidget;
     auto* verticalLayout = new QVBoxLayout(verticalBox);
     verticalLayout->setContentsMargins(0, 10, 0, 10);
@@ -74,9 +69,8 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     verticalScroll_ = scroller(verticalBox, this);
     empty_ = new EmptyGrid(model, this);
     paged_ = new PagedGrid(model, state, this);
-    for (QWidget* w : {static_cast<QWidget*>(askScroll_), static_cast<QWidget*>(resultsScroll_),
-                       static_cast<QWidget*>(windowsView_), static_cast<QWidget*>(verticalScroll_),
-                       static_cast<QWidget*>(empty_), static_cast<QWidget*>(paged_)})
+    for (QWidget* w : {static_cast<QWidget*>(verticalScroll_), static_cast<QWidget*>(empty_),
+                       static_cast<QWidget*>(paged_)})
         stack_->addWidget(w);
     stack_->setCurrentWidget(paged_);
 
@@ -84,13 +78,13 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::queryChanged, this, again);
     connect(&state_, &LauncherState::showWindowsChanged, this, [this] {
         if (state_.showWindows())
-            windowsView_->refresh();
+            windows().refresh();
         refresh();
     });
     // File results come after the app results; the no-match block follows them.
     connect(&FileSearch::shared(), &FileSearch::resultsChanged, this, [this] {
         if (view_ == View::results)
-            results_->refresh();
+            results().refresh();
     });
     connect(&state_, &LauncherState::columnsChanged, this, again);
     for (auto signal : {&AppModel::boardChanged, &AppModel::appsChanged, &AppModel::prefsChanged,
@@ -98,6 +92,38 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
                         &AppModel::activeWorkspaceChanged})
         connect(&model_, signal, this, again);
     refresh();
+}
+
+SearchResults& GridArea::results() const {
+    if (!results_) {
+        results_ = new SearchResults(model_, state_);
+        resultsScroll_ = scroller(results_, const_cast<GridArea*>(this));
+        stack_->addWidget(resultsScroll_);
+    }
+    return *results_;
+}
+
+AskPanel& GridArea::ask() const {
+    if (!ask_) {
+        ask_ = new AskPanel(model_, state_);
+        askScroll_ = scroller(ask_, const_cast<GridArea*>(this));
+        stack_->addWidget(askScroll_);
+    }
+    return *ask_;
+}
+
+WindowsView& GridArea::windows() const {
+    if (!windowsView_) {
+        windowsView_ = new WindowsView(const_cast<GridArea*>(this));
+        stack_->addWidget(windowsView_);
+    }
+    return *windowsView_;
+}
+
+void GridArea::prepareViews() const {
+    results();
+    ask();
+    windows();
 }
 
 void GridArea::refresh() {
@@ -110,15 +136,15 @@ void GridArea::refresh() {
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:
-        ask_->setQuestion(*AskQuery::parse(query));
+        ask().setQuestion(*AskQuery::parse(query));
         stack_->setCurrentWidget(askScroll_);
         break;
     case View::results:
-        results_->refresh();
+        results().refresh();
         stack_->setCurrentWidget(resultsScroll_);
         break;
     case View::windows:
-        stack_->setCurrentWidget(windowsView_);
+        stack_->setCurrentWidget(&windows());
         break;
     case View::vertical:
         vertical_->setTiles(model_.visibleTiles(), 0, 0, false);

@@ -32,14 +32,20 @@ public:
     GridArea(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
 
     View view() const { return view_; }
-    SearchResults& results() const { return *results_; }
+    /// The search results, the Ask panel and the windows view are made
+    /// when first asked for (or by `prepareViews`): a start shows the
+    /// paged grid without waiting for them.
+    SearchResults& results() const;
     PagedGrid& paged() const { return *paged_; }
     PageGrid& vertical() const { return *vertical_; }
     EmptyGrid& emptyGrid() const { return *empty_; }
     /// The Ask panel, shown while the query is an Ask question.
-    AskPanel& ask() const { return *ask_; }
+    AskPanel& ask() const;
 
-    WindowsView& windows() const { return *windowsView_; }
+    WindowsView& windows() const;
+    /// Makes the views not made yet, once the launcher is at rest: the
+    /// first search then finds them ready.
+    void prepareViews() const;
     /// Chooses the view for the state now and refreshes it.
     void refresh();
 
@@ -47,11 +53,11 @@ private:
     AppModel& model_;
     LauncherState& state_;
     QStackedLayout* stack_;
-    QScrollArea* askScroll_;
-    AskPanel* ask_;
-    QScrollArea* resultsScroll_;
-    SearchResults* results_;
-    WindowsView* windowsView_;
+    mutable QScrollArea* askScroll_ = nullptr;
+    mutable AskPanel* ask_ = nullptr;
+    mutable QScrollArea* resultsScroll_ = nullptr;
+    mutable SearchResults* results_ = nullptr;
+    mutable WindowsView* windowsView_ = nullptr;
     QScrollArea* verticalScroll_;
     PageGrid* vertical_;
     EmptyGrid* empty_;

@@ -67,7 +67,12 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     blur_->hide(); // only pictured by the backdrop, never shown as a child
     rest_.setSingleShot(true);
     rest_.setInterval(kRestMs);
-    connect(&rest_, &QTimer::timeout, this, [this] { blur_->rest(size() * devicePixelRatio()); });
+    connect(&rest_, &QTimer::timeout, this, [this] {
+        blur_->rest(size() * devicePixelRatio());
+        // The views a search or a question shows are made while nothing
+        // moves, rather than before the first frame or at the first key.
+        grid_->prepareViews();
+    });
     picture_ = new BackdropPicture(this);
     connect(picture_, &BackdropPicture::ready, this, [this] { update(); });
 

@@ -15,6 +15,8 @@
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/search/SearchResults.h"
+#include "launcher/search/WindowsView.h"
+#include "smart/AskPanel.h"
 #include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
@@ -369,6 +371,36 @@ TEST(GridViewsTest, ViewPrecedence) {
         EXPECT_EQ(GridArea::viewFor(QString::fromUtf8(c.query), c.windows, c.vertical, c.empty),
                   c.view)
             << c.query;
+}
+
+TEST(GridViewsTest, TheSearchAskAndWindowsViewsAreMadeWhenFirstShownOrPrepared) {
+    GridFixture t;
+    GridArea area(t.model(), t.state);
+    area.resize(1440, 800);
+    area.show();
+    EXPECT_EQ(area.view(), GridArea::View::paged);
+    EXPECT_TRUE(area.findChildren<SearchResults*>().isEmpty());
+    EXPECT_TRUE(area.findChildren<AskPanel*>().isEmpty());
+    EXPECT_TRUE(area.findChildren<WindowsView*>().isEmpty());
+
+    // A question shows the Ask panel, made then and shown in the area.
+    t.state.setQuery(QStringLiteral("? plan"));
+    EXPECT_EQ(area.view(), GridArea::View::ask);
+    ASSERT_EQ(area.findChildren<AskPanel*>().size(), 1);
+    EXPECT_TRUE(area.ask().isVisibleTo(&area));
+    t.state.setQuery(QString());
+    EXPECT_FALSE(area.ask().isVisibleTo(&area));
+
+    // Prepared once, each view is there once, hidden until its turn.
+    area.prepareViews();
+    area.prepareViews();
+    EXPECT_EQ(area.findChildren<SearchResults*>().size(), 1);
+    EXPECT_EQ(area.findChildren<WindowsView*>().size(), 1);
+    EXPECT_FALSE(area.results().isVisibleTo(&area));
+    t.state.setQuery(QStringLiteral("App 0"));
+    EXPECT_EQ(area.view(), GridArea::View::results);
+    EXPECT_TRUE(area.results().isVisibleTo(&area));
+    EXPECT_EQ(area.findChildren<SearchResults*>().size(), 1);
 }
 
 TEST(GridViewsTest, SearchResultsNumberHitsThenPurposeMatches) {
