@@ -113,6 +113,7 @@ bool VisualEffect::capture(const QRect& area, Finish finish) {
     const QSize small = Blur::Shrinker::shrunkSize(area.size(), kShrink);
     LargeImage::Block block(2 * (qsizetype(small.width()) * 4 * small.height() + 64));
     shrunk_ = shrunkShot(area, block, &grabSize_, &opaque_);
+    onBlock_ = true;
     if (!shrunk_.isNull())
         start(std::move(finish), block.make(shrunk_.size(), QImage::Format_ARGB32_Premultiplied));
     update();
@@ -194,8 +195,11 @@ void VisualEffect::rest(QSize target) {
     picture();
     // The grab and its blurred copy leave their block (a whole huge page)
     // for the heap, which holds only what they need while the panel stays.
-    shrunk_ = shrunk_.copy();
-    small_ = small_.copy();
+    if (onBlock_) {
+        shrunk_ = shrunk_.copy();
+        small_ = small_.copy();
+        onBlock_ = false;
+    }
     if (blurred_.isNull() || small_.isNull() || target != grabSize_)
         return;
     blurred_ = QImage();

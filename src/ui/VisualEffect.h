@@ -110,6 +110,9 @@ private:
 
     /// The last grab, shrunk, and its full size.
     QImage shrunk_;
+    /// Whether the grab and its blurred copy may still lie on the block of
+    /// memory `capture` made for them (`rest` moves them to the heap).
+    bool onBlock_ = false;
     QSize grabSize_;
     bool opaque_ = false;
     Finish finish_;
