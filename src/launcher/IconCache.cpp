@@ -429,7 +429,12 @@ bool IconCache::waitUntilIdle(int timeoutMs) {
         return true;
     QEventLoop loop;
     connect(this, &IconCache::idle, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    // A timer of its own, which goes with the call: a single shot would stay
+    // armed for the whole timeout after the icons came in.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
     loop.exec();
     return outstanding_ == 0;
 }

@@ -3,6 +3,7 @@
 #include <QAbstractAnimation>
 #include <QAnimationDriver>
 #include <QCoreApplication>
+#include <QPauseAnimation>
 
 #include <algorithm>
 
@@ -13,8 +14,19 @@ namespace velmora::test {
 /// any moment without waiting for it.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
-    ManualAnimationDriver() { install(); }
-    ~ManualAnimationDriver() override { uninstall(); }
+    ManualAnimationDriver() {
+        install();
+        // Qt lets an animation that starts soon after others in the process
+        // begin up to 50 ms of real time late; with the driver running from
+        // here on, every animation starts at the moment this clock shows.
+        awake_.setLoopCount(-1);
+        awake_.start();
+        advance(0);
+    }
+    ~ManualAnimationDriver() override {
+        awake_.stop();
+        uninstall();
+    }
 
     /// Qt reads this as the time since the driver started, not a clock.
     qint64 elapsed() const override { return isRunning() ? now_ - origin_ : 0; }
@@ -45,6 +57,7 @@ protected:
 private:
     qint64 now_ = 0;
     qint64 origin_ = 0;
+    QPauseAnimation awake_{1000};
 };
 
 } // namespace velmora::test
