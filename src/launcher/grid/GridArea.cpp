@@ -94,22 +94,22 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     refresh();
 }
 
-SearchResults& GridArea::results() const {
-    if (!results_) {
-        results_ = new SearchResults(model_, state_);
-        resultsScroll_ = scroller(results_, const_cast<GridArea*>(this));
-        stack_->addWidget(resultsScroll_);
+template <typename Content>
+Content& GridArea::scrolled(Content*& view, QScrollArea*& scroll) const {
+    if (!view) {
+        view = new Content(model_, state_);
+        scroll = scroller(view, const_cast<GridArea*>(this));
+        stack_->addWidget(scroll);
     }
-    return *results_;
+    return *view;
+}
+
+SearchResults& GridArea::results() const {
+    return scrolled(results_, resultsScroll_);
 }
 
 AskPanel& GridArea::ask() const {
-    if (!ask_) {
-        ask_ = new AskPanel(model_, state_);
-        askScroll_ = scroller(ask_, const_cast<GridArea*>(this));
-        stack_->addWidget(askScroll_);
-    }
-    return *ask_;
+    return scrolled(ask_, askScroll_);
 }
 
 WindowsView& GridArea::windows() const {

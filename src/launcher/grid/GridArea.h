@@ -50,6 +50,10 @@ public:
     void refresh();
 
 private:
+    /// `view`, made with the model and the state and put in a scroll area
+    /// of the stack when first asked for.
+    template <typename Content> Content& scrolled(Content*& view, QScrollArea*& scroll) const;
+
     AppModel& model_;
     LauncherState& state_;
     QStackedLayout* stack_;
