@@ -140,6 +140,7 @@ QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& e
         return {};
     struct Hit {
         QString id;
+        bool settings;
         int score;
         QString name;
     };
@@ -150,9 +151,13 @@ QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& e
             continue;
         const int score = AppKeywords::score(query, it.value());
         if (score > 0)
-            hits.push_back({id, score, name(id)});
+            hits.push_back({id, settingsDialogs_.contains(id), score, name(id)});
     }
+    // A settings dialog ("Text Editor Settings") comes after the apps, even
+    // when its name matches more of the words than the app it configures.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.settings != b.settings)
+            return b.settings;
         if (a.score != b.score)
             return a.score > b.score;
         return Text::localizedStandardCompare(a.name, b.name) < 0;
