@@ -250,8 +250,14 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
     // only a regular file within the cap is read, so a FIFO or a device
     // cannot stall the app.
     if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
-        if (const auto json = Json::parse(*data, &error))
+        if (const auto json = Json::parse(*data, &error)) {
             backup = BoardStore::Backup::fromJson(*json, &error);
+            // The sync folder's setup file carries the same backup with the
+            // computer that wrote it and when: it opens as a setup too.
+            if (!backup)
+                if (auto envelope = CloudSync::Envelope::fromJson(*json))
+                    backup = std::move(envelope->backup);
+        }
     }
     if (!backup) {
         failAlert(Localized::text(QStringLiteral("That isn't a velmora setup file")), error);
