@@ -230,7 +230,8 @@ public:
     /// At most 14 available apps whose purpose keywords match, best first
     /// (settings dialogs after the apps).
     QStringList purposeSearch(const QString& query, const QSet<QString>& except) const;
-    /// The smart row above the grid: at most one row of bundle IDs.
+    /// The smart row above the grid: at most one row of bundle IDs, never
+    /// velmora itself.
     QStringList smartList() const;
     /// Bundle IDs of the running regular apps.
     QSet<QString> runningApps() const;

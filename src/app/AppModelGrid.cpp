@@ -180,9 +180,10 @@ QSet<QString> AppModel::runningApps() const {
 }
 
 QStringList AppModel::smartList() const {
+    // velmora's own entry is never suggested: it is what is open already.
     QSet<QString> candidates;
     for (const QString& id : board_.allApps())
-        if (apps_.contains(id) && !board_.hidden.contains(id))
+        if (apps_.contains(id) && !board_.hidden.contains(id) && id != Workspace::kOwnBundleID)
             candidates.insert(id);
     const int n =
         clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns : prefs_.columns);
