@@ -124,9 +124,9 @@ bool AppModel::importLaunchpad() {
     const QString noLayoutTitle =
         Localized::text(QStringLiteral("No Launchpad layout on this computer"));
     const QString noLayoutText = Localized::text(QStringLiteral(
-        "This desktop has no Launchpad, and this computer has no saved Launchpad layout left to "
-        "import. velmora sorted your apps into folders by category instead; you can rearrange "
-        "everything."));
+        "This desktop has no Launchpad, and this computer has no saved Launchpad layout to "
+        "import. To bring in another launcher's layout, choose its backup or export with "
+        "“Import a backup file…”."));
     const QString unreadableTitle =
         Localized::text(QStringLiteral("Couldn't read the Launchpad layout"));
     const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();

@@ -68,7 +68,7 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     dim(version);
     column->addWidget(version);
 
-    column->addWidget(plain(localized("The Launchpad grid for your Linux desktop, plus "
+    column->addWidget(plain(localized("A full-screen app grid for your Linux desktop, plus "
                                       "workspaces. Made with care by Zorvane.")));
 
     auto* links = new QHBoxLayout;
