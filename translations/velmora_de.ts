@@ -2655,5 +2655,53 @@
         <source>Quit other apps</source>
         <translation>Andere Apps beenden</translation>
     </message>
+    <message>
+        <source>This desktop has no Launchpad, and this computer has no saved Launchpad layout to import. To bring in another launcher&apos;s layout, choose its backup or export with “Import a backup file…”.</source>
+        <translation>Dieser Desktop hat kein Launchpad, und auf diesem Computer gibt es kein gesichertes Launchpad-Layout zum Importieren. Um das Layout eines anderen Launchers zu übernehmen, wähle seine Sicherung oder seinen Export mit „Sicherungsdatei importieren …“.</translation>
+    </message>
+    <message>
+        <source>Classic Grid</source>
+        <translation>Klassisches Raster</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Your app grid is here.</source>
+        <translation>Dein App-Raster ist da.</translation>
+    </message>
+    <message>
+        <source>Import a layout from another launcher</source>
+        <translation>Layout eines anderen Launchers importieren</translation>
+    </message>
+    <message>
+        <source>Choose a backup or export of another launcher&apos;s layout (JSON or property list); its pages and folders become your grid.</source>
+        <translation>Wähle eine Sicherung oder einen Export des Layouts eines anderen Launchers (JSON oder Property List); seine Seiten und Ordner werden dein Raster.</translation>
+    </message>
+    <message>
+        <source>F4 / launcher key</source>
+        <translation>F4 / Starttaste</translation>
+    </message>
+    <message>
+        <source>A full-screen app grid for your Linux desktop, plus workspaces. Made with care by Zorvane.</source>
+        <translation>Ein bildschirmfüllendes App-Raster für deinen Linux-Desktop, dazu Arbeitsbereiche. Mit Sorgfalt gemacht von Zorvane.</translation>
+    </message>
+    <message>
+        <source>velmora already looks in your desktop&apos;s application entries: yours in ~/.local/share/applications and the system&apos;s. %lld apps found.</source>
+        <translation>velmora sucht bereits in den Programmeinträgen deines Desktops: deinen in ~/.local/share/applications und denen des Systems. %lld Apps gefunden.</translation>
+    </message>
+    <message>
+        <source>F4 / launcher key opens velmora</source>
+        <translation>F4 / Starttaste öffnet velmora</translation>
+    </message>
+    <message>
+        <source>Works with the launcher key of keyboards that have one (the Launchpad key of Apple keyboards). Plain F4 stays with the program you are in.</source>
+        <translation>Funktioniert mit der Starttaste von Tastaturen, die eine haben (der Launchpad-Taste von Apple-Tastaturen). Einfaches F4 bleibt beim aktuellen Programm.</translation>
+    </message>
+    <message>
+        <source>Say an app (“open Firefox”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
+        <translation>Sag eine App („öffne Firefox“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
+    </message>
 </context>
 </TS>

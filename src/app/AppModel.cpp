@@ -461,6 +461,7 @@ void AppModel::applyScan(AppScan::Result result) {
     setApps(result.apps);
     std::swap(keywords_, result.keywords);
     replaced->keywords = std::move(result.keywords);
+    settingsDialogs_ = std::move(result.settingsDialogs);
     // Running processes are told apart by the apps installed; the service
     // is told only when they changed.
     if (result.knownApps != knownApps_) {

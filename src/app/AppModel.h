@@ -140,6 +140,9 @@ public:
     const QList<RunningApps::KnownApp>& knownApps() const { return knownApps_; }
     /// Purpose keywords of each app, rebuilt after every scan.
     const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
+    /// The apps that are settings dialogs of other apps, rebuilt with the
+    /// keywords: purpose search and Ask rank them after the apps.
+    const QSet<QString>& settingsDialogs() const { return settingsDialogs_; }
 
     /// The repeating 60 s timer that runs `tick()`; null before `start()`.
     QTimer* minuteTimer() const { return minuteTimer_; }
@@ -224,9 +227,11 @@ public:
     std::optional<qsizetype> visiblePosition(const QString& bundleID) const;
     /// Available apps of the board whose name the query matches, best first.
     QStringList search(const QString& query) const;
-    /// At most 14 available apps whose purpose keywords match, best first.
+    /// At most 14 available apps whose purpose keywords match, best first
+    /// (settings dialogs after the apps).
     QStringList purposeSearch(const QString& query, const QSet<QString>& except) const;
-    /// The smart row above the grid: at most one row of bundle IDs.
+    /// The smart row above the grid: at most one row of bundle IDs, never
+    /// velmora itself.
     QStringList smartList() const;
     /// Bundle IDs of the running regular apps.
     QSet<QString> runningApps() const;
@@ -535,6 +540,7 @@ private:
     std::unique_ptr<BoardStore> store_;
     std::optional<QString> layoutDisplay_;
     QHash<QString, QSet<QString>> keywords_;
+    QSet<QString> settingsDialogs_;
     /// The searched apps' names prepared for matching, kept while the apps
     /// and their names stay the same (AppModelGrid.cpp).
     struct SearchNames;

@@ -25,7 +25,8 @@ QList<AskApp> AppModel::askApps() const {
         const QString& id = it.key();
         if (board_.hidden.contains(id) || id == Workspace::kOwnBundleID)
             continue;
-        apps.push_back(AskApp{id, name(id), keywords_.value(id), int(usage_.count(id))});
+        apps.push_back(AskApp{id, name(id), keywords_.value(id), int(usage_.count(id)),
+                              settingsDialogs_.contains(id)});
     }
     Text::sortLocalizedStandard(apps, [](const AskApp& app) -> const QString& { return app.name; });
     return QList<AskApp>(apps.begin(), apps.end());

@@ -140,6 +140,7 @@ QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& e
         return {};
     struct Hit {
         QString id;
+        bool settings;
         int score;
         QString name;
     };
@@ -150,9 +151,13 @@ QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& e
             continue;
         const int score = AppKeywords::score(query, it.value());
         if (score > 0)
-            hits.push_back({id, score, name(id)});
+            hits.push_back({id, settingsDialogs_.contains(id), score, name(id)});
     }
+    // A settings dialog ("Text Editor Settings") comes after the apps, even
+    // when its name matches more of the words than the app it configures.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.settings != b.settings)
+            return b.settings;
         if (a.score != b.score)
             return a.score > b.score;
         return Text::localizedStandardCompare(a.name, b.name) < 0;
@@ -175,9 +180,10 @@ QSet<QString> AppModel::runningApps() const {
 }
 
 QStringList AppModel::smartList() const {
+    // velmora's own entry is never suggested: it is what is open already.
     QSet<QString> candidates;
     for (const QString& id : board_.allApps())
-        if (apps_.contains(id) && !board_.hidden.contains(id))
+        if (apps_.contains(id) && !board_.hidden.contains(id) && id != Workspace::kOwnBundleID)
             candidates.insert(id);
     const int n =
         clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns : prefs_.columns);

@@ -124,9 +124,9 @@ bool AppModel::importLaunchpad() {
     const QString noLayoutTitle =
         Localized::text(QStringLiteral("No Launchpad layout on this computer"));
     const QString noLayoutText = Localized::text(QStringLiteral(
-        "This desktop has no Launchpad, and this computer has no saved Launchpad layout left to "
-        "import. velmora sorted your apps into folders by category instead; you can rearrange "
-        "everything."));
+        "This desktop has no Launchpad, and this computer has no saved Launchpad layout to "
+        "import. To bring in another launcher's layout, choose its backup or export with "
+        "“Import a backup file…”."));
     const QString unreadableTitle =
         Localized::text(QStringLiteral("Couldn't read the Launchpad layout"));
     const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
@@ -250,8 +250,14 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
     // only a regular file within the cap is read, so a FIFO or a device
     // cannot stall the app.
     if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
-        if (const auto json = Json::parse(*data, &error))
+        if (const auto json = Json::parse(*data, &error)) {
             backup = BoardStore::Backup::fromJson(*json, &error);
+            // The sync folder's setup file carries the same backup with the
+            // computer that wrote it and when: it opens as a setup too.
+            if (!backup)
+                if (auto envelope = CloudSync::Envelope::fromJson(*json))
+                    backup = std::move(envelope->backup);
+        }
     }
     if (!backup) {
         failAlert(Localized::text(QStringLiteral("That isn't a velmora setup file")), error);

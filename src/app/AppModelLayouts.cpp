@@ -85,6 +85,7 @@ void AppModel::buildKeywords() {
                 scanned && scanned->app.bundleID == app.bundleID)
                 source.apps.push_back(std::move(*scanned));
     keywords_ = AppScan::keywords(source);
+    settingsDialogs_ = AppScan::settingsDialogs(source);
 }
 
 void AppModel::saveLayout(const QString& as) {

@@ -19,9 +19,20 @@ QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot) {
                   << QStringLiteral("internet") << QStringLiteral("website");
         if (schemes.contains(QStringLiteral("mailto")))
             extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
+        extra += AppKeywords::entryWords(scanned.entryGenericName, scanned.entryCategories,
+                                         scanned.entryKeywords);
         result.insert(scanned.app.bundleID,
                       AppKeywords::keywords(scanned.app.name, scanned.bundle.info, extra));
     }
+    return result;
+}
+
+QSet<QString> settingsDialogs(const AppDiscovery::Snapshot& snapshot) {
+    QSet<QString> result;
+    for (const AppDiscovery::ScannedApp& scanned : snapshot.apps)
+        if (DesktopApps::isEntry(scanned.app.url) &&
+            AppKeywords::isSettingsDialog(scanned.app.name, scanned.entryCategories))
+            result.insert(scanned.app.bundleID);
     return result;
 }
 
@@ -36,6 +47,7 @@ Result run(const QStringList& roots, const BundleReader& reader, const DesktopAp
     Result result;
     result.snapshot = AppDiscovery::snapshot(roots, reader, entries);
     result.keywords = keywords(result.snapshot);
+    result.settingsDialogs = settingsDialogs(result.snapshot);
     result.apps.reserve(static_cast<qsizetype>(result.snapshot.apps.size()));
     for (const AppDiscovery::ScannedApp& scanned : result.snapshot.apps)
         if (!result.apps.contains(scanned.app.bundleID))

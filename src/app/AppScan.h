@@ -16,6 +16,8 @@ struct Result {
     AppDiscovery::Snapshot snapshot;
     /// Purpose keywords of each app, by bundle ID.
     QHash<QString, QSet<QString>> keywords;
+    /// The apps that are settings dialogs of other apps (`settingsDialogs`).
+    QSet<QString> settingsDialogs;
     /// The installed apps by bundle ID: the first record of each.
     QHash<QString, InstalledApp> apps;
     /// The apps as running processes are matched against them.
@@ -26,8 +28,14 @@ struct Result {
 /// scan read: name, category and document types, plus the words of web
 /// browsers and mail apps for the apps that open "https" or "mailto" links
 /// (bundles that declare the scheme, entries the desktop lists as its
-/// handlers).
+/// handlers), plus what a desktop entry declares (its generic name, its
+/// keywords and the purpose words of its categories).
 QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot);
+
+/// The desktop entries of `snapshot` that are settings dialogs of other
+/// apps (AppKeywords::isSettingsDialog), by bundle ID: purpose search and
+/// Ask rank them after the apps.
+QSet<QString> settingsDialogs(const AppDiscovery::Snapshot& snapshot);
 
 /// The declared category of each app of `snapshot`, for building category
 /// folders without opening any bundle again.

@@ -5,6 +5,7 @@
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "smart/HabitCenter.h"
+#include "ui/AppIcon.h"
 #include "ui/Symbols.h"
 
 #include <QApplication>
@@ -80,8 +81,7 @@ void StatusMenu::install() {
             fill(*menu_);
         });
     }
-    item_ = new QSystemTrayIcon(
-        symbolIcon(QStringLiteral("square.grid.3x3.fill"), QColor(230, 232, 240), 64));
+    item_ = new QSystemTrayIcon(AppIcon::icon());
     item_->setToolTip(QStringLiteral("velmora"));
     item_->setContextMenu(menu_);
     connect(item_, &QSystemTrayIcon::activated, this,

@@ -47,7 +47,7 @@ const QList<Theme>& Theme::presets() {
     using I = Prefs::IconStyle;
     static const QList<Theme> list = {
         preset("velmora Glass", S::glass, B::blur, I::standard, 5, 7, 88, true),
-        preset("Classic Launchpad", S::classic, B::blur, I::standard, 5, 7, 80, true),
+        preset("Classic Grid", S::classic, B::blur, I::standard, 5, 7, 80, true),
         preset("Midnight", S::glass, B::dim, I::dark, 5, 8, 76, true),
         preset("Monochrome", S::classic, B::dim, I::tinted, 5, 7, 84, false),
         preset("Big and simple", S::glass, B::blur, I::standard, 4, 5, 120, true),

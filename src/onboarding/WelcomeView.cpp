@@ -4,6 +4,7 @@
 #include "app/Prefs.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
+#include "core/import/LaunchpadImporter.h"
 #include "onboarding/WelcomeMotion.h"
 #include "platform/MotionPreference.h"
 #include "system/ShortcutRecorder.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -37,6 +39,13 @@ namespace {
 
 QString text(const char* english) {
     return Localized::text(QString::fromUtf8(english));
+}
+
+/// Whether the Launchpad layout database of the other platform is found
+/// (under the system root): this desktop never has one.
+bool launchpadLayoutFound() {
+    const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
+    return database && QFileInfo::exists(*database);
 }
 
 QLabel* label(const QString& content, int pointDelta = 0, bool bold = false,
@@ -122,7 +131,7 @@ HeroStep::HeroStep(bool reduceMotion, std::optional<double> fixedTime, QWidget* 
     auto* words = new QVBoxLayout(words_);
     words->setContentsMargins(0, 0, 0, 0);
     words->setSpacing(8);
-    auto* title = label(text("Your Launchpad is back."), 12, true);
+    auto* title = label(text("Your app grid is here."), 12, true);
     title->setAlignment(Qt::AlignCenter);
     words->addWidget(title);
     auto* subtitle = label(text("Every app in a grid you arrange, folders, instant search, and "
@@ -472,7 +481,7 @@ void WelcomeView::choose(const QString& id) {
     if (id == kImport) {
         // The import reports its outcome itself; the option is marked only
         // when the board took the imported layout.
-        changed = model.importLaunchpad();
+        changed = launchpadLayoutFound() ? model.importLaunchpad() : model.importRivalFile();
     } else if (id == kAuto) {
         const Board built = model.categoryBoard();
         Board edited = model.board();
@@ -505,10 +514,18 @@ QWidget* WelcomeView::startStep() {
                         0, false, true);
     intro->setWordWrap(true);
     v->addWidget(intro);
-    v->addWidget(option(kImport, text("Import my old Launchpad layout"),
-                        text("Brings back your pages and folders, if this computer still has a "
-                             "Launchpad layout from an earlier system."),
-                        QStringLiteral("square.and.arrow.down")));
+    // This desktop never had Launchpad: unless its old layout is found
+    // here, the import takes another launcher's backup or export.
+    if (launchpadLayoutFound())
+        v->addWidget(option(kImport, text("Import my old Launchpad layout"),
+                            text("Brings back your pages and folders, if this computer still has "
+                                 "a Launchpad layout from an earlier system."),
+                            QStringLiteral("square.and.arrow.down")));
+    else
+        v->addWidget(option(kImport, text("Import a layout from another launcher"),
+                            text("Choose a backup or export of another launcher's layout (JSON or "
+                                 "property list); its pages and folders become your grid."),
+                            QStringLiteral("square.and.arrow.down")));
     v->addWidget(option(kAuto, text("Sort into folders by category"),
                         text("Developer, Creative, Productivity, Utilities\u2026 made from each "
                              "app's own category. You can edit every folder."),
@@ -585,14 +602,14 @@ QWidget* WelcomeView::openStep() {
         label(text("Click the velmora icon"), 0, false, true));
     auto* f4 = new QCheckBox;
     f4->setObjectName(QStringLiteral("f4"));
-    f4->setAccessibleName(text("F4 / Launchpad key"));
+    f4->setAccessibleName(text("F4 / launcher key"));
     f4->setChecked(model.prefs().f4Key);
     connect(f4, &QCheckBox::toggled, this, [&model](bool on) {
         Prefs prefs = model.prefs();
         prefs.f4Key = on;
         model.setPrefs(prefs);
     });
-    row(QT_TRANSLATE_NOOP("Localizable", "F4 / Launchpad key"), "f.cursive", f4);
+    row(QT_TRANSLATE_NOOP("Localizable", "F4 / launcher key"), "f.cursive", f4);
     auto* corner = new QComboBox;
     corner->setObjectName(QStringLiteral("corner"));
     corner->setAccessibleName(text("Hot corner"));

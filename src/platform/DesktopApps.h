@@ -36,6 +36,13 @@ public:
         /// The link schemes this desktop lists it as a handler of (its
         /// "x-scheme-handler/<scheme>" types and associations), lower case.
         QStringList schemes;
+        /// Its Categories as written, main and additional ("Utility",
+        /// "TextEditor"), in order.
+        QStringList categories = {};
+        /// Its GenericName ("Text Editor") and Keywords in the user's
+        /// language; empty when it has none.
+        QString genericName = {};
+        QStringList keywords = {};
 
         bool operator==(const Entry&) const = default;
     };

@@ -4,14 +4,10 @@
 #include "core/base/Localized.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
-#include "ui/Brand.h"
-#include "ui/Symbols.h"
+#include "ui/AppIcon.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,27 +38,6 @@ void dim(QLabel* label) {
     label->setPalette(pal);
 }
 
-/// The application's icon at 96 x 96; where the desktop gave it none, the
-/// grid symbol on the brand colour.
-QPixmap appIcon(qreal ratio) {
-    const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull())
-        return icon.pixmap(QSize(96, 96), ratio);
-    QPixmap pixmap(QSize(96, 96) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient fill(0, 0, 0, 96);
-    fill.setColorAt(0, Brand::accent().lighter(125));
-    fill.setColorAt(1, Brand::accent());
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(4, 4, 88, 88), 20, 20);
-    Symbols::paint(p, QRectF(4, 4, 88, 88), QStringLiteral("square.grid.3x3.fill"), Qt::white, 54);
-    return pixmap;
-}
-
 } // namespace
 
 AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
@@ -75,7 +50,7 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("appIcon"));
     icon->setAlignment(Qt::AlignHCenter);
-    icon->setPixmap(appIcon(devicePixelRatioF()));
+    icon->setPixmap(AppIcon::pixmap(96, devicePixelRatioF()));
     icon->setFixedHeight(96);
     column->addWidget(icon);
 
@@ -93,7 +68,7 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     dim(version);
     column->addWidget(version);
 
-    column->addWidget(plain(localized("The Launchpad grid for your Linux desktop, plus "
+    column->addWidget(plain(localized("A full-screen app grid for your Linux desktop, plus "
                                       "workspaces. Made with care by Zorvane.")));
 
     auto* links = new QHBoxLayout;

@@ -303,9 +303,8 @@ void AppsTab::showFolders() {
     }
     folders_->setVisible(folders_->count() > 0);
     count_->setText(Localized::format(
-        QStringLiteral("velmora already looks in your desktop's application entries, "
-                       "/Applications, ~/Applications, Setapp, system apps and apps on external "
-                       "drives. %lld apps found."),
+        QStringLiteral("velmora already looks in your desktop's application entries: yours in "
+                       "~/.local/share/applications and the system's. %lld apps found."),
         {QString::number(model().apps().size())}));
 }
 

@@ -33,9 +33,10 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
         },
         localized("Record shortcut"));
     toggleRecorder->setObjectName(QStringLiteral("toggleRecorder"));
-    toggle(keyboard, localized("F4 / Launchpad key opens velmora"), &Prefs::f4Key);
-    caption(keyboard, localized("Works with the Launchpad key of Apple keyboards and the launcher "
-                                "key of others. Plain F4 stays with the program you are in."));
+    toggle(keyboard, localized("F4 / launcher key opens velmora"), &Prefs::f4Key);
+    caption(keyboard, localized("Works with the launcher key of keyboards that have one (the "
+                                "Launchpad key of Apple keyboards). Plain F4 stays with the "
+                                "program you are in."));
 
     FormSection* pointer = section(localized("Mouse and trackpad"));
     picker<Prefs::Corner>(pointer, localized("Hot corner"), &Prefs::hotCorner)
@@ -120,7 +121,7 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
         });
     }
     caption(anywhere,
-            localized("Say an app (“open Notes”), a workspace (“open my Writing workspace”), "
+            localized("Say an app (“open Firefox”), a workspace (“open my Writing workspace”), "
                       "“search for invoices”, “show the grid” or “close the workspace”. Speech is "
                       "recognised on this computer only, while you hold the keys; audio is never "
                       "saved or sent."));

@@ -12,15 +12,16 @@ QString AskVelmoraIntent::title() {
 }
 
 void AskVelmoraIntent::perform(Answered done) const {
-    // The launcher's own Ask state stays as it is: the plan is proposed and
-    // opened without submitting it there.
+    // The plan is made without submitting it to the launcher's Ask panel;
+    // opened, it runs as the launcher's Return runs a plan, which also clears
+    // the Ask state a question there left behind.
     const bool open = openIt;
     AskEngine::shared().propose(
         request, [open, done = std::move(done)](const std::optional<AskPlan>& plan) {
             if (!plan)
                 return done(Localized::text(QStringLiteral("No matching apps")));
             if (open)
-                AskEngine::shared().open(*plan);
+                AskEngine::shared().run(*plan);
             QStringList names;
             for (const QString& id : plan->apps)
                 names.append(AppModel::shared().name(id));

@@ -4,6 +4,7 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
+#include "ui/AppIcon.h"
 #include "ui/Brand.h"
 #include "ui/SelfTest.h"
 
@@ -196,6 +197,7 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
     auto* window = new ManagedWindow(id, view);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(title);
+    window->setWindowIcon(AppIcon::icon());
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                             Qt::WindowMinimizeButtonHint;

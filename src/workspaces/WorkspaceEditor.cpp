@@ -283,6 +283,9 @@ QGroupBox* WorkspaceEditor::buildOpens() {
     connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] {
         appMenu->clear();
         QList<InstalledApp> apps = AppModel::shared().apps().values();
+        // velmora's own entry opens nothing a workspace would want.
+        apps.removeIf(
+            [](const InstalledApp& app) { return app.bundleID == Workspace::kOwnBundleID; });
         std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) {
             return Text::localizedStandardLess(a.name, b.name);
         });

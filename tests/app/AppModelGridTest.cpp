@@ -229,6 +229,35 @@ TEST(AppModelGridTest, SmartListModes) {
     EXPECT_EQ(f.model().smartList(), QStringList());
 }
 
+// velmora's own entry is a tile of the grid but never suggested, however
+// much it is used: it is what is open already.
+TEST(AppModelGridTest, TheSmartListLeavesOutVelmoraItself) {
+    GridFixture f;
+    const QString own = Workspace::kOwnBundleID;
+    const QString a = GridFixture::id("a");
+    f.install(QStringLiteral("velmora"), own);
+    f.rescan();
+    ASSERT_TRUE(f.model().apps().contains(own));
+    f.arrange({Tile::app(own), Tile::app(a)});
+    UsageStore usage;
+    usage.record(a, f.clock->now().addSecs(-60));
+    usage.record(own, f.clock->now());
+    usage.record(own, f.clock->now());
+    f.model().setUsage(usage);
+    LaunchLog log;
+    for (int i = 0; i < 3; ++i)
+        log.record(own, f.clock->now().addSecs(-10 * i), std::nullopt);
+    f.model().setLaunchLog(log);
+    for (const auto mode : {Prefs::SmartList::suggested, Prefs::SmartList::recent,
+                            Prefs::SmartList::mostUsed, Prefs::SmartList::newest}) {
+        Prefs prefs = f.model().prefs();
+        prefs.smartList = mode;
+        f.model().setPrefs(prefs);
+        EXPECT_FALSE(f.model().smartList().contains(own)) << int(mode);
+    }
+    EXPECT_EQ(f.model().visibleTiles().size(), 2u);
+}
+
 TEST(AppModelGridTest, NewestLeavesOutSystemApps) {
     GridFixture f;
     const QString system = f.home.systemRoot() + QStringLiteral("/System/Applications");

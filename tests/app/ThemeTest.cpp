@@ -31,7 +31,7 @@ TEST(ThemeTest, PresetsInTheirOrder) {
     QStringList names;
     for (const Theme& theme : presets)
         names.append(theme.name);
-    EXPECT_EQ(names, QStringList({"velmora Glass", "Classic Launchpad", "Midnight", "Monochrome",
+    EXPECT_EQ(names, QStringList({"velmora Glass", "Classic Grid", "Midnight", "Monochrome",
                                   "Big and simple", "Dense"}));
     EXPECT_EQ(presets[5],
               (Theme{QStringLiteral("Dense"), Prefs::Style::classic, Prefs::Backdrop::dim,

@@ -1,6 +1,7 @@
 #include "onboarding/WelcomeView.h"
 
 #include "app/AppModel.h"
+#include "core/base/FileIO.h"
 #include "onboarding/WelcomeHero.h"
 #include "onboarding/WelcomeMotion.h"
 #include "support/FakeMotionPreference.h"
@@ -140,6 +141,42 @@ TEST(WelcomeViewTest, StartStepOptionsArrangeTheBoard) {
     view.next();
     view.back();
     EXPECT_EQ(view.chose(), std::nullopt);
+}
+
+// This desktop never had Launchpad: the first option imports another
+// launcher's backup or export instead, and is marked once the grid took it.
+TEST(WelcomeViewTest, TheImportOptionTakesAnotherLaunchersLayoutHere) {
+    TourFixture f;
+    const auto optionTitle = [] {
+        WelcomeView view(1);
+        QStringList texts;
+        for (const QLabel* label : view.stepWidget()
+                                       ->findChild<QPushButton*>(WelcomeView::kImport)
+                                       ->findChildren<QLabel*>())
+            texts.append(label->text());
+        return texts;
+    };
+    EXPECT_TRUE(optionTitle().contains(QStringLiteral("Import a layout from another launcher")));
+
+    WelcomeView view(1);
+    view.show();
+    const QString backup = f.home.file(QStringLiteral("grid.json"));
+    ASSERT_TRUE(FileIO::writeAtomically(backup, "[\"com.fournova.Tower\", \"com.apple.Notes\"]"));
+    f.dialogs->answers = {QString(), backup};
+    view.choose(WelcomeView::kImport); // the chooser cancelled: nothing
+    EXPECT_EQ(view.chose(), std::nullopt);
+    view.choose(WelcomeView::kImport);
+    EXPECT_EQ(view.chose(), WelcomeView::kImport);
+    EXPECT_EQ(topLevel(f.model().board()), QStringList({kTower, kNotes, kXcode}));
+    EXPECT_TRUE(f.dialogs->alerts.isEmpty());
+
+    // Where the other platform's layout database is found, it is offered.
+    const QString database =
+        f.home.systemRoot() +
+        QStringLiteral("/private/var/folders/xy/abc/0/com.apple.dock.launchpad/"
+                       "db/db");
+    ASSERT_TRUE(FileIO::writeAtomically(database, "not read here"));
+    EXPECT_TRUE(optionTitle().contains(QStringLiteral("Import my old Launchpad layout")));
 }
 
 TEST(WelcomeViewTest, OpenStepWritesTheSettings) {

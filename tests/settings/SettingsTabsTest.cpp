@@ -272,7 +272,7 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
          "shakeToOpen",
          flip("Shake the pointer to open velmora"),
          {"updateShakeTrigger"}},
-        {"launcher key", T::opening, "f4Key", flip("F4 / Launchpad key opens velmora"), {}},
+        {"launcher key", T::opening, "f4Key", flip("F4 / launcher key opens velmora"), {}},
         {"columns", T::look, "columns", step("columns", true), {}},
         {"icon style", T::look, "iconStyle", segment("iconStyle", 3), {}},
         {"scroll", T::look, "scroll", combo("scroll", 1), {}},

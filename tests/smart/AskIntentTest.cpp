@@ -2,6 +2,7 @@
 
 #include "smart/AskIntent.h"
 
+#include "smart/AskEngine.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
@@ -62,6 +63,26 @@ TEST(AskIntentTest, SummarisesThePlanAndOpensItOnlyWhenAsked) {
         const QString summary = ask(row.request, row.openIt);
         EXPECT_EQ(summary, QString::fromUtf8(row.summary)) << row.request;
         EXPECT_EQ(f.m.activeWorkspace().has_value(), row.opens) << row.request;
+    }
+}
+
+// Opened, the plan runs as the launcher's Return runs one: a plan left on
+// the launcher's Ask panel goes; only proposed, it stays.
+TEST(AskIntentTest, OpeningThePlanClearsTheLaunchersAskState) {
+    for (const bool openIt : {false, true}) {
+        AskFixture f;
+        AskEngine& engine = AskEngine::shared();
+        AskPlan shown;
+        shown.name = QStringLiteral("Shown");
+        shown.apps = {QStringLiteral("mailbox")};
+        engine.setAsked(QStringLiteral("shown"));
+        engine.setPhase(AskEngine::Phase::ready(shown));
+        EXPECT_EQ(ask("client call with Skyper", openIt), QStringLiteral("Call: Skyper"));
+        EXPECT_EQ(f.m.activeWorkspace().has_value(), openIt);
+        EXPECT_EQ(engine.phase(),
+                  openIt ? AskEngine::Phase::idle() : AskEngine::Phase::ready(shown))
+            << openIt;
+        EXPECT_EQ(engine.asked(), openIt ? QString() : QStringLiteral("shown")) << openIt;
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velmora {
 namespace {
 
@@ -169,6 +171,30 @@ TEST_F(CloudSyncTest, TwoComputersWithTheSameNameSyncBothWays) {
         EXPECT_EQ(a.model->board(), boardOf({"other"}));
         EXPECT_EQ(ModelFixture::lastToast(), QString());
     }
+}
+
+// The setup file in the sync folder, opened in the file manager, is a setup
+// file like an exported one: its saved time has a fraction of a second.
+TEST_F(CloudSyncTest, TheSyncedFileOpensAsASetup) {
+    Computer& a = computer("a", {"mail", "notes"});
+    Computer& b = computer("b", {"chat"});
+    f.clock->advance(0.375);
+    {
+        Acting as(a);
+        a.sync->push();
+        settle(a);
+    }
+    ASSERT_TRUE(readFile());
+    const QJsonValue saved = Json::parse(*FileIO::read(setupFile()))->toObject().value("saved");
+    EXPECT_NE(saved.toDouble(), std::floor(saved.toDouble()));
+    {
+        Acting as(b);
+        f.dialogs->choiceAnswers = {0}; // Replace
+        EXPECT_TRUE(b.model->importSetup(setupFile(), AppModel::SetupOpened::fromOutside));
+        EXPECT_EQ(b.model->board(), boardOf({"mail", "notes"}));
+        EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
+    }
+    EXPECT_TRUE(f.dialogs->alerts.isEmpty());
 }
 
 TEST_F(CloudSyncTest, WhichFilesAreAppliedFromAnotherComputer) {

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "system/VelmoraShortcuts.h"
+#include "ui/AppIcon.h"
 
 // GIO's headers name struct members "signals", which Qt defines as a macro.
 #pragma push_macro("signals")
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -130,10 +132,18 @@ TEST(DesktopFilesTest, InstallWritesTheEntryThePluginAndTheProviderAndRetiresThe
                                                "Exec=/x/velmora %u\nNoDisplay=true\n"
                                                "MimeType=x-scheme-handler/velmora;\n"));
     QStringList report;
-    ASSERT_TRUE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report));
+    ASSERT_TRUE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report))
+        << report.join('\n').toStdString();
     const QString entry =
         QDir(data).filePath(QStringLiteral("applications/com.zorvane.velmora.desktop"));
     EXPECT_EQ(text(entry), DesktopFiles::entryText(QStringLiteral("/opt/velmora/velmora")));
+    EXPECT_TRUE(text(entry).contains(QStringLiteral("\nIcon=com.zorvane.velmora\n")));
+    // The icon the entry names, in the user's icon theme.
+    const auto icon = FileIO::read(
+        QDir(data).filePath(QStringLiteral("icons/hicolor/scalable/apps/com.zorvane.velmora.svg")));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(*icon, AppIcon::svg());
+    EXPECT_TRUE(icon->startsWith("<?xml"));
     EXPECT_FALSE(QFile::exists(older));
     const QString plugin =
         QDir(data).filePath(QStringLiteral("krunner/dbusplugins/com.zorvane.velmora.desktop"));
@@ -151,28 +161,137 @@ TEST(DesktopFilesTest, InstallWritesTheEntryThePluginAndTheProviderAndRetiresThe
                                              "BusName=com.zorvane.velmora\n"
                                              "ObjectPath=/com/zorvane/velmora\n"
                                              "Version=2\n"));
-    EXPECT_EQ(report.size(), 5);
-    // The setup file's type is one the desktop's MIME tool takes in.
+    // velmora opens its setup files and links.
+    const QString mimeapps = home.file(QStringLiteral(".config/mimeapps.list"));
+    EXPECT_EQ(text(mimeapps),
+              QStringLiteral("[Default Applications]\n"
+                             "x-scheme-handler/velmora=com.zorvane.velmora.desktop;\n"
+                             "application/x-velmora-setup=com.zorvane.velmora."
+                             "desktop;\n"));
+    // The setup file's type is taken into the desktop's MIME database.
     const QString mime = QDir(data).filePath(QStringLiteral("mime"));
     EXPECT_TRUE(QFile::exists(mime + QStringLiteral("/packages/com.zorvane.velmora.xml")));
-    if (const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-        !tool.isEmpty()) {
-        QProcess update;
-        update.start(tool, {mime});
-        ASSERT_TRUE(update.waitForFinished(test::kWaitMs));
-        EXPECT_EQ(update.exitCode(), 0) << update.readAllStandardError().toStdString();
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         EXPECT_TRUE(text(mime + QStringLiteral("/globs2"))
                         .contains(QStringLiteral("application/x-velmora-setup:*.velmora")));
     }
+    // Every step has its line: the files, the tools and the default handler.
+    for (const QString& subject :
+         {QStringLiteral("com.zorvane.velmora.svg: written"), entry + QStringLiteral(": written"),
+          QStringLiteral("update-desktop-database"), QStringLiteral("update-mime-database"),
+          mimeapps + QStringLiteral(": velmora opens x-scheme-handler/velmora and "
+                                    "application/x-velmora-setup"),
+          plugin + QStringLiteral(": written"), provider + QStringLiteral(": written")})
+        EXPECT_EQ(report.filter(subject).size(), 1) << subject.toStdString() << "\n"
+                                                    << report.join('\n').toStdString();
 
     // A second run changes nothing; a "velmora.desktop" of another program
     // is left alone.
     ASSERT_TRUE(FileIO::writeAtomically(older, "[Desktop Entry]\nName=Velmora Notes\n"));
     report.clear();
     ASSERT_TRUE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report));
-    EXPECT_EQ(report.filter(QStringLiteral(": unchanged")).size(), 4)
+    EXPECT_EQ(report.filter(QStringLiteral(": unchanged")).size(), 6)
         << report.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(older));
+}
+
+// The issue this fixes: after the install step alone, `gio open my.velmora`
+// found no application for the file, which the desktop took for plain text.
+TEST(DesktopFilesTest, AfterTheInstallStepTheDesktopOpensSetupFilesAndLinksWithVelmora) {
+    VELMORA_REQUIRE_PROGRAMS("gio", "update-mime-database");
+    test::TempHome home;
+    const QString program = home.file(QStringLiteral("bin/velmora"));
+    ASSERT_TRUE(FileIO::writeAtomically(program, "#!/bin/sh\n"));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QStringList report;
+    ASSERT_TRUE(DesktopFiles::install(program, &report)) << report.join('\n').toStdString();
+    ASSERT_TRUE(FileIO::writeAtomically(home.file(QStringLiteral("my.velmora")), "{}"));
+
+    const auto gio = [](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("C"));
+        process.setProcessEnvironment(environment);
+        process.start(QStandardPaths::findExecutable(QStringLiteral("gio")), arguments);
+        EXPECT_TRUE(process.waitForFinished(test::kWaitMs));
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_TRUE(
+        gio({QStringLiteral("info"), QStringLiteral("--attributes=standard::content-type"),
+             home.file(QStringLiteral("my.velmora"))})
+            .contains(QStringLiteral("standard::content-type: application/x-velmora-setup")));
+    for (const char* type : {"application/x-velmora-setup", "x-scheme-handler/velmora"}) {
+        const QString answer = gio({QStringLiteral("mime"), QString::fromLatin1(type)});
+        EXPECT_TRUE(answer.contains(QStringLiteral(": com.zorvane.velmora.desktop\n")))
+            << type << ": " << answer.toStdString();
+    }
+}
+
+TEST(DesktopFilesTest, TheDefaultHandlerIsPutFirstAndTheRestOfTheListKept) {
+    const QStringList types{QStringLiteral("x-scheme-handler/velmora"),
+                            QStringLiteral("application/x-velmora-setup")};
+    const QString entry = QStringLiteral("v.desktop");
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+    } rows[] = {
+        {"empty", "",
+         "[Default Applications]\nx-scheme-handler/velmora=v.desktop;\n"
+         "application/x-velmora-setup=v.desktop;\n"},
+        {"other groups and comments kept; the group added at the end",
+         "# mine\n[Added Associations]\ntext/plain=gedit.desktop;\n",
+         "# mine\n[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+         "x-scheme-handler/velmora=v.desktop;\napplication/x-velmora-setup=v.desktop;\n"},
+        {"another handler stays after it; new keys go before the blank line",
+         "[Default Applications]\ntext/html=firefox.desktop\n"
+         "application/x-velmora-setup = other.desktop;v.desktop;\n\n[Removed Associations]\n"
+         "image/png=gimp.desktop;\n",
+         "[Default Applications]\ntext/html=firefox.desktop\n"
+         "application/x-velmora-setup=v.desktop;other.desktop;\n"
+         "x-scheme-handler/velmora=v.desktop;\n\n[Removed Associations]\n"
+         "image/png=gimp.desktop;\n"},
+        {"already so: the same bytes; a last line without a newline gets one",
+         "[Default Applications]\nx-scheme-handler/velmora=v.desktop;\n"
+         "application/x-velmora-setup=v.desktop;",
+         "[Default Applications]\nx-scheme-handler/velmora=v.desktop;\n"
+         "application/x-velmora-setup=v.desktop;\n"},
+    };
+    for (const auto& row : rows) {
+        const auto after = DesktopFiles::withDefaultHandler(row.before, types, entry);
+        ASSERT_TRUE(after) << row.name;
+        EXPECT_EQ(QString::fromUtf8(*after), QString::fromUtf8(row.after)) << row.name;
+        EXPECT_EQ(DesktopFiles::withDefaultHandler(*after, types, entry), after) << row.name;
+    }
+    EXPECT_FALSE(
+        DesktopFiles::withDefaultHandler("[Default Applications]\n\xff\xfe", types, entry));
+}
+
+TEST(DesktopFilesTest, ALinkedOrUnreadableMimeappsListIsLeftAlone) {
+    test::TempHome home;
+    const QString mimeapps = home.file(QStringLiteral(".config/mimeapps.list"));
+    const QString kept = home.file(QStringLiteral("dotfiles/mimeapps.list"));
+    ASSERT_TRUE(
+        FileIO::writeAtomically(kept, "[Default Applications]\ntext/html=firefox.desktop\n"));
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral(".config"))));
+    ASSERT_TRUE(QFile::link(kept, mimeapps));
+    QStringList report;
+    EXPECT_TRUE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report));
+    EXPECT_TRUE(QFileInfo(mimeapps).isSymLink());
+    EXPECT_EQ(text(kept), QStringLiteral("[Default Applications]\ntext/html=firefox.desktop\n"));
+    EXPECT_EQ(report.filter(mimeapps + QStringLiteral(": not changed, it is a link")).size(), 1)
+        << report.join('\n').toStdString();
+
+    // Not text: not rewritten, and the step fails.
+    ASSERT_TRUE(QFile::remove(mimeapps));
+    const QByteArray binary("\xff\xfe not text");
+    ASSERT_TRUE(FileIO::writeAtomically(mimeapps, binary));
+    report.clear();
+    EXPECT_FALSE(DesktopFiles::install(QStringLiteral("/opt/velmora/velmora"), &report));
+    EXPECT_EQ(FileIO::read(mimeapps), binary);
+    EXPECT_EQ(
+        report.filter(mimeapps + QStringLiteral(": not changed, it is not a text file")).size(), 1);
 }
 
 TEST(DesktopFilesTest, TheProviderThatCannotBeInstalledIsNamedWithItsPlace) {

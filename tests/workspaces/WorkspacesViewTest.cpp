@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -320,6 +321,27 @@ TEST(WorkspaceEditorTest, OpensAddsItemsAndLinks) {
     ASSERT_TRUE(f.m.session());
     EXPECT_EQ(f.m.session()->workspace, f.w.id);
     EXPECT_EQ(f.m.session()->started.secsTo(*f.m.session()->ends), 50 * 60);
+}
+
+TEST(WorkspaceEditorTest, TheAddAppMenuLeavesOutVelmoraItself) {
+    EditorFixture f;
+    QHash<QString, InstalledApp> apps;
+    for (const auto& [id, name] : {std::pair{QStringLiteral("notes"), QStringLiteral("Notes")},
+                                   std::pair{Workspace::kOwnBundleID, QStringLiteral("velmora")},
+                                   std::pair{QStringLiteral("mail"), QStringLiteral("Mail")}})
+        apps.insert(id, InstalledApp{id, name, QStringLiteral("/apps/") + id});
+    f.m.setApps(apps);
+    WorkspaceEditor editor(f.w.id);
+    QMenu* menu = nullptr;
+    for (auto* button : editor.findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Add app"))
+            menu = button->menu();
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QStringList names;
+    for (const QAction* action : menu->actions())
+        names.append(action->text());
+    EXPECT_EQ(names, QStringList({"Mail", "Notes"}));
 }
 
 TEST(WorkspaceEditorTest, WindowLayoutCaptureAndClear) {

@@ -15,6 +15,9 @@ struct AskApp {
     QSet<QString> keywords;
     /// Launch count.
     int uses = 0;
+    /// A settings dialog of another app ("Text Editor Settings"): ranked
+    /// after every app that fits as well.
+    bool settingsDialog = false;
 
     bool operator==(const AskApp&) const = default;
 };

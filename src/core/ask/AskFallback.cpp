@@ -180,7 +180,11 @@ QList<AskApp> rank(const QList<AskApp>& apps, const QString& need, const QSet<QS
             score += 2;
         scored.push_back({score, &app});
     }
+    // A settings dialog comes after the apps, also when its name ("Text
+    // Editor Settings") shares words with the need.
     std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+        if (a.app->settingsDialog != b.app->settingsDialog)
+            return b.app->settingsDialog;
         if (a.score != b.score)
             return a.score > b.score;
         if (a.app->uses != b.app->uses)

@@ -45,10 +45,11 @@ QStringList words(const QString& text);
 /// a plan that has no better one.
 QString generalName(const QString& question);
 
-/// The apps that fit `need` (a purpose word or a sentence), best first: by
-/// keyword score (plus 2 when a word of the app's name is a word of the
-/// need), then launch count, then name by Unicode scalar values; the apps in
-/// `except` and uninstallers are left out.
+/// The apps that fit `need` (a purpose word or a sentence), best first: the
+/// settings dialogs after the apps, then by keyword score (plus 2 when a
+/// word of the app's name is a word of the need), then launch count, then
+/// name by Unicode scalar values; the apps in `except` and uninstallers are
+/// left out.
 QList<AskApp> rank(const QList<AskApp>& apps, const QString& need, const QSet<QString>& except);
 
 /// A plan for `question`, or nullopt when nothing fits. `apps` in the order

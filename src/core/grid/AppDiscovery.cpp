@@ -235,7 +235,10 @@ Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
                                 std::move(entry.category),
                                 std::move(entry.wmClass),
                                 std::move(entry.executable),
-                                std::move(entry.schemes)});
+                                std::move(entry.schemes),
+                                std::move(entry.categories),
+                                std::move(entry.genericName),
+                                std::move(entry.keywords)});
     Text::sortLocalizedStandard(walk.found, [](const ScannedApp& a) { return a.app.name; });
     return Snapshot{std::move(walk.found), std::move(walk.folders)};
 }

@@ -30,6 +30,11 @@ struct ScannedApp {
     /// For a desktop entry: the link schemes this desktop lists it as a
     /// handler of, lower case.
     QStringList entrySchemes;
+    /// For a desktop entry: its Categories as written, and its GenericName
+    /// and Keywords in the user's language.
+    QStringList entryCategories = {};
+    QString entryGenericName = {};
+    QStringList entryKeywords = {};
 
     /// "LSApplicationCategoryType" (a localized value preferred) when it is
     /// a string.

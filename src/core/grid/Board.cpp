@@ -326,6 +326,23 @@ void Board::moveApp(const QString& bundleID, int toTopLevel) {
     tiles.insert(tiles.begin() + destination, Tile::app(bundleID));
 }
 
+bool Board::hasFolderTitled(const QString& title) const {
+    return std::any_of(tiles.cbegin(), tiles.cend(), [&](const Tile& tile) {
+        const Folder* folder = tile.asFolder();
+        return folder && Text::equalsIgnoringCase(folder->title, title);
+    });
+}
+
+QString Board::freeFolderTitle(const QString& title) const {
+    if (!hasFolderTitled(title))
+        return title;
+    for (int n = 2;; ++n) {
+        const QString numbered = title + QLatin1Char(' ') + QString::number(n);
+        if (!hasFolderTitled(numbered))
+            return numbered;
+    }
+}
+
 std::optional<QUuid> Board::drop(const QString& bundleID, const QString& onto,
                                  const QString& folderTitle) {
     if (onto == kAppPrefix + bundleID)
@@ -350,7 +367,7 @@ std::optional<QUuid> Board::drop(const QString& bundleID, const QString& onto,
         return f->id;
     }
     const QString targetApp = *tile.asApp();
-    Folder made{newUuid(), folderTitle, {targetApp, bundleID}, {}, {}, {}};
+    Folder made{newUuid(), freeFolderTitle(folderTitle), {targetApp, bundleID}, {}, {}, {}};
     const QUuid id = made.id;
     tile = Tile::folder(std::move(made));
     return id;
@@ -372,7 +389,7 @@ std::optional<QUuid> Board::makeFolder(const QStringList& bundleIDs, const QStri
         return std::nullopt;
     for (const QString& id : members)
         remove(id);
-    Folder made{newUuid(), title, members, {}, {}, {}};
+    Folder made{newUuid(), freeFolderTitle(title), members, {}, {}, {}};
     const QUuid id = made.id;
     tiles.insert(tiles.begin() + clampPosition(*anchor), Tile::folder(std::move(made)));
     return id;

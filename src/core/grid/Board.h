@@ -112,13 +112,22 @@ struct Board {
     /// Makes the app a top-level tile in front of the tile that stood at
     /// `toTopLevel`.
     void moveApp(const QString& bundleID, int toTopLevel);
+    /// Whether a folder of the board is titled `title`, letter case ignored
+    /// (as a folder is looked up by its name).
+    bool hasFolderTitled(const QString& title) const;
+    /// `title` when no folder of the board carries it, else the first of
+    /// "<title> 2", "<title> 3", … that none does: the title a new folder
+    /// takes, so that a name names one folder.
+    QString freeFolderTitle(const QString& title) const;
+
     /// Drops an app onto the middle of the tile with id `onto`: into a folder,
-    /// or onto an app, which makes a new folder titled `folderTitle`. Gives
-    /// the folder that now holds the app.
+    /// or onto an app, which makes a new folder titled `folderTitle` (made
+    /// free with `freeFolderTitle`). Gives the folder that now holds the app.
     std::optional<QUuid> drop(const QString& bundleID, const QString& onto,
                               const QString& folderTitle);
     /// Gathers the given apps that are on the board into a new folder at the
-    /// place of the first of them in grid order.
+    /// place of the first of them in grid order, titled `title` made free
+    /// with `freeFolderTitle`.
     std::optional<QUuid> makeFolder(const QStringList& bundleIDs, const QString& title);
     /// Calls `change` on a copy of the folder and puts it back; a folder left
     /// without apps is removed.

@@ -148,6 +148,136 @@ const QHash<QString, QStringList>& categoryWords() {
     return words;
 }
 
+const QHash<QString, QStringList>& desktopCategoryWords() {
+    // The words people type for what such apps do; several forms where the
+    // stemmer does not join them ("meeting" and "meetings").
+    static const struct {
+        const char* category;
+        const char* words;
+    } rows[] = {
+        // Main categories.
+        {"AudioVideo", "audio video media multimedia"},
+        {"Audio", "audio sound music listen"},
+        {"Video", "video videos movie movies film watch"},
+        {"Development", "code coding program programming develop developer development dev "
+                        "software"},
+        {"Education", "learn learning study education school"},
+        {"Game", "game games play"},
+        {"Graphics", "graphics image images picture pictures"},
+        {"Network", "internet network online"},
+        {"Office", "office document documents docs"},
+        {"Science", "science research"},
+        {"Settings", "settings preferences configure configuration"},
+        {"System", "system"},
+        {"Utility", "utility utilities tool tools"},
+        // Additional categories.
+        {"Building", "build compile"},
+        {"Debugger", "debug debugger"},
+        {"IDE", "code coding ide editor programming"},
+        {"GUIDesigner", "design interface ui"},
+        {"Profiling", "profile profiler performance"},
+        {"RevisionControl", "git version revision"},
+        {"Translation", "translate translation"},
+        {"WebDevelopment", "web html website"},
+        {"Calendar", "calendar schedule appointment appointments events"},
+        {"ContactManagement", "contacts address"},
+        {"Database", "database data sql"},
+        {"Dictionary", "dictionary definition thesaurus lookup"},
+        {"Chart", "chart charts graph"},
+        {"Email", "email mail inbox"},
+        {"Finance", "money finance budget bank accounting"},
+        {"FlowChart", "flowchart diagram diagrams"},
+        {"ProjectManagement", "project projects plan planning tasks todo"},
+        {"Presentation", "presentation presentations slides slideshow"},
+        {"Spreadsheet", "spreadsheet spreadsheets table tables"},
+        {"WordProcessor", "write writing word document documents text"},
+        {"TextEditor", "text editor edit"},
+        {"TextTools", "text"},
+        {"VectorGraphics", "vector illustration"},
+        {"RasterGraphics", "paint painting photo photos retouch edit"},
+        {"3DGraphics", "3d modeling render"},
+        {"Scanning", "scan scanner"},
+        {"OCR", "ocr"},
+        {"Photography", "photo photos photography picture pictures camera"},
+        {"Publishing", "publish publishing layout"},
+        {"Viewer", "view viewer"},
+        {"DesktopSettings", "settings"},
+        {"HardwareSettings", "settings hardware"},
+        {"Printing", "print printer printing"},
+        {"PackageManager", "package packages install software updates"},
+        {"InstantMessaging", "chat message messages messaging"},
+        {"Chat", "chat message messages messaging talk"},
+        {"IRCClient", "chat irc"},
+        {"Feed", "feed feeds rss news"},
+        {"FileTransfer", "transfer download upload ftp"},
+        {"News", "news articles"},
+        {"P2P", "torrent p2p"},
+        {"RemoteAccess", "remote ssh vnc"},
+        {"Telephony", "call calls phone voip"},
+        {"VideoConference", "call calls meeting meetings video conference"},
+        {"WebBrowser", "browser web internet website browse"},
+        {"Midi", "midi"},
+        {"Mixer", "mixer volume sound"},
+        {"Sequencer", "sequencer music"},
+        {"Tuner", "tuner radio"},
+        {"TV", "tv television watch"},
+        {"AudioVideoEditing", "edit editing editor"},
+        {"Player", "play player"},
+        {"Recorder", "record recording recorder"},
+        {"DiscBurning", "burn disc cd dvd"},
+        {"Math", "math maths mathematics"},
+        {"Astronomy", "astronomy"},
+        {"Maps", "map maps directions navigation"},
+        {"Archiving", "archive archives zip compress extract"},
+        {"Compression", "compress zip archive"},
+        {"FileManager", "folder folders manager browse"},
+        {"TerminalEmulator", "terminal shell console command"},
+        {"Filesystem", "disk disks filesystem partition"},
+        {"Monitor", "monitor processes"},
+        {"Security", "security password passwords encryption"},
+        {"Accessibility", "accessibility"},
+        {"Calculator", "calculator calculate"},
+        {"Clock", "clock time timer alarm"},
+        {"Documentation", "help documentation manual docs"},
+        {"Emulator", "emulator"},
+        {"Engineering", "engineering cad"},
+        {"Electronics", "electronics circuit"},
+    };
+    static const QHash<QString, QStringList> words = [] {
+        QHash<QString, QStringList> table;
+        for (const auto& row : rows)
+            table.insert(QString::fromLatin1(row.category),
+                         QString::fromLatin1(row.words).split(u' ', Qt::SkipEmptyParts));
+        return table;
+    }();
+    return words;
+}
+
+QStringList entryWords(const QString& genericName, const QStringList& categories,
+                       const QStringList& keywords) {
+    QStringList words;
+    if (!genericName.isEmpty())
+        words.append(genericName);
+    words.append(keywords);
+    for (const QString& category : categories)
+        words.append(desktopCategoryWords().value(category));
+    // A plain text editor is where one writes; an editor of a development
+    // environment is where one codes, and does not answer "writing".
+    if (categories.contains(QLatin1String("TextEditor")) &&
+        !categories.contains(QLatin1String("Development")) &&
+        !categories.contains(QLatin1String("IDE")))
+        words << QStringLiteral("write") << QStringLiteral("writing");
+    return words;
+}
+
+bool isSettingsDialog(const QString& name, const QStringList& categories) {
+    if (categories.contains(QLatin1String("Settings")))
+        return true;
+    const QString trimmed = Text::trimmedSpaces(name);
+    return trimmed.endsWith(QLatin1String("Settings"), Qt::CaseInsensitive) ||
+           trimmed.endsWith(QLatin1String("Preferences"), Qt::CaseInsensitive);
+}
+
 const QSet<QString>& stopWords() {
     static const QSet<QString> words = {
         QStringLiteral("a"),         QStringLiteral("an"),          QStringLiteral("the"),

@@ -17,6 +17,23 @@ namespace velmora::AppKeywords {
 /// without "public.app-category.".
 const QHash<QString, QStringList>& categoryWords();
 
+/// Purpose words per freedesktop category of a desktop entry, main and
+/// additional ("Development", "TextEditor", "WebBrowser"), keyed by the
+/// category as the entry writes it. Categories that say nothing of a
+/// purpose (toolkits, desktops, "X-" extensions) have none.
+const QHash<QString, QStringList>& desktopCategoryWords();
+
+/// The purpose words a desktop entry declares, to be given to `keywords` as
+/// extra words: its generic name ("Text Editor"), its keywords and the
+/// purpose words of each of its categories.
+QStringList entryWords(const QString& genericName, const QStringList& categories,
+                       const QStringList& keywords);
+
+/// Whether a desktop entry is the settings dialog of an app rather than an
+/// app: it lists the "Settings" category, or its name ends in "Settings" or
+/// "Preferences". Such entries rank after the apps they configure.
+bool isSettingsDialog(const QString& name, const QStringList& categories);
+
 /// Words that carry no purpose and are dropped from queries.
 const QSet<QString>& stopWords();
 

@@ -96,18 +96,28 @@ DropZone zoneFor(double x, double width, bool inFolder) {
     return DropZone::center;
 }
 
-QString folderTitle(const QString& dragged, const Tile& target,
+QString folderTitle(const Board& board, const QString& dragged, const Tile& target,
                     const QHash<QString, InstalledApp>& apps) {
+    QStringList titles;
     if (const QString* targetApp = target.asApp()) {
         for (const QString& id : {dragged, *targetApp}) {
             const auto it = apps.constFind(id);
             if (it == apps.constEnd())
                 continue;
             if (auto title = AutoFolders::folderTitle(AutoFolders::category(*it)))
-                return *title;
+                titles.append(*title);
         }
     }
-    return localized("Folder");
+    if (titles.isEmpty())
+        return localized("Folder");
+    // The folder the app is dragged out of may go with it, and its title
+    // with it.
+    Board left = board;
+    left.remove(dragged);
+    for (const QString& title : std::as_const(titles))
+        if (!left.hasFolderTitled(title))
+            return title;
+    return titles.first();
 }
 
 namespace {
@@ -130,7 +140,7 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
     if (!folder) {
         if (zone == DropZone::center && isApp) {
             Board copy = board;
-            copy.drop(app, target.id(), folderTitle(app, target, apps));
+            copy.drop(app, target.id(), folderTitle(board, app, target, apps));
             return changed(board, std::move(copy), "Made a folder");
         }
         const auto it = std::find_if(board.tiles.begin(), board.tiles.end(),

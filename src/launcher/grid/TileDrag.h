@@ -71,9 +71,12 @@ struct Edit {
     QString reason;
 };
 
-/// The title of a folder made by dropping app `dragged` on `target`: the
-/// category title of the dragged app, else of the target app, else "Folder".
-QString folderTitle(const QString& dragged, const Tile& target,
+/// The title of a folder made by dropping app `dragged` on `target` of
+/// `board`: the category title of the dragged app, else of the target app,
+/// the first that no other folder carries once the dragged app has left its
+/// place; else the first of them or "Folder", which the board numbers
+/// ("Utilities 2").
+QString folderTitle(const Board& board, const QString& dragged, const Tile& target,
                     const QHash<QString, InstalledApp>& apps);
 
 /// The edit of a tile dropped on `target` (shown in `folder`, none at the

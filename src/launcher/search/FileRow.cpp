@@ -80,7 +80,7 @@ FileRow::FileRow(const QUrl& url, QWidget* parent)
         void (FileRow::*action)();
     };
     const Spec specs[] = {
-        {"eye", QT_TR_NOOP("Quick Look"), &FileRow::quickLook},
+        {"eye", QT_TR_NOOP("Preview"), &FileRow::quickLook},
         {"folder", QT_TR_NOOP("Show in Files"), &FileRow::showInFinder},
         {"doc.on.doc", QT_TR_NOOP("Copy"), &FileRow::copy},
         {"trash", QT_TR_NOOP("Move to Trash"), &FileRow::moveToTrash},

@@ -10,8 +10,8 @@ namespace velmora {
 /// One file of the search extras' Files list: its icon, its name and the
 /// folder it lies in. A click opens the file with its default app and hides
 /// the launcher. While the pointer is over the row, four buttons show at its
-/// end: Quick Look, Show in Files (the desktop's file manager), Copy and
-/// Move to Trash.
+/// end: Preview, Show in Files (the desktop's file manager), Copy and Move to
+/// Trash.
 class FileRow : public QWidget {
     Q_OBJECT
 public:

@@ -273,12 +273,35 @@ QString executableOf(GKeyFile* keys) {
     return QString::fromUtf8(exec.mid(start, end - start));
 }
 
-QString localizedName(GKeyFile* keys) {
-    char* value = g_key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP,
-                                               G_KEY_FILE_DESKTOP_KEY_NAME, nullptr, nullptr);
+/// The value of `key` in the user's language (the untranslated value where
+/// it has no translation); empty when it is missing.
+QString localizedString(GKeyFile* keys, const char* key) {
+    if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr))
+        return {};
+    char* value =
+        g_key_file_get_locale_string(keys, G_KEY_FILE_DESKTOP_GROUP, key, nullptr, nullptr);
     const QString text = utf8(value);
     g_free(value);
     return text;
+}
+
+QString localizedName(GKeyFile* keys) {
+    return localizedString(keys, G_KEY_FILE_DESKTOP_KEY_NAME);
+}
+
+/// The entry's Keywords in the user's language.
+QStringList localizedKeywords(GKeyFile* keys) {
+    QStringList words;
+    if (!g_key_file_has_key(keys, G_KEY_FILE_DESKTOP_GROUP, "Keywords", nullptr))
+        return words;
+    gsize count = 0;
+    char** list = g_key_file_get_locale_string_list(keys, G_KEY_FILE_DESKTOP_GROUP, "Keywords",
+                                                    nullptr, &count, nullptr);
+    for (gsize i = 0; list && i < count; ++i)
+        if (const QString word = utf8(list[i]).trimmed(); !word.isEmpty())
+            words.append(word);
+    g_strfreev(list);
+    return words;
 }
 
 QStringList categoriesOf(GKeyFile* keys) {
@@ -324,6 +347,9 @@ struct Reading {
         QString wmClass;
         QString executable;
         QStringList schemes;
+        QStringList categories;
+        QString genericName;
+        QStringList keywords;
     };
     std::optional<Shown> shown;
 };
@@ -347,10 +373,15 @@ Reading readEntryFile(int folder, const char* name, const FileStamp& stamp, QByt
     if (!reading.programsFound || !isApplication(keys.get()) ||
         entryFlag(keys.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN) || !shownHere(keys.get()))
         return reading;
+    const QStringList categories = categoriesOf(keys.get());
     reading.shown = Reading::Shown{localizedName(keys.get()),
-                                   GioDesktopApps::categoryIdentifier(categoriesOf(keys.get())),
+                                   GioDesktopApps::categoryIdentifier(categories),
                                    QString::fromUtf8(entryString(keys.get(), "StartupWMClass")),
-                                   executableOf(keys.get()), schemesOf(keys.get())};
+                                   executableOf(keys.get()),
+                                   schemesOf(keys.get()),
+                                   categories,
+                                   localizedString(keys.get(), G_KEY_FILE_DESKTOP_KEY_GENERIC_NAME),
+                                   localizedKeywords(keys.get())};
     return reading;
 }
 
@@ -836,8 +867,8 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
                                                          memory_->settle));
             if (const auto& shown = reading.shown)
                 found.push_back({identifier, shown->name.isEmpty() ? identifier : shown->name, path,
-                                 shown->category, shown->wmClass, shown->executable,
-                                 shown->schemes});
+                                 shown->category, shown->wmClass, shown->executable, shown->schemes,
+                                 shown->categories, shown->genericName, shown->keywords});
         });
     }
     applyAssociations(found);

@@ -24,7 +24,7 @@ QString folderTile(const QString& title) {
 // Builds tiles from "A, F(B C), D": apps by bundle ID, folders by title.
 Board make(const QString& text) {
     Board board;
-    static const QRegularExpression folderPattern(QStringLiteral("^(\\w*)\\((.*)\\)$"));
+    static const QRegularExpression folderPattern(QStringLiteral("^([\\w ]*)\\((.*)\\)$"));
     for (const QString& part : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
         const auto match = folderPattern.match(part);
         if (match.hasMatch()) {
@@ -191,6 +191,35 @@ TEST(BoardEditsTest, MakeFolderAtTheFirstMember) {
             EXPECT_EQ(board.folder(*id)->title, QStringLiteral("New"));
         }
     }
+}
+
+TEST(BoardEditsTest, ANewFolderTakesATitleNoOtherFolderCarries) {
+    struct Row {
+        const char* name;
+        const char* start;
+        const char* expected;
+    };
+    // "A" dropped onto "B", titled "New".
+    const Row drops[] = {
+        {"free", "A, B, F(C)", "New(B A), F(C)"},
+        {"taken", "A, B, New(C)", "New 2(B A), New(C)"},
+        {"taken in another letter case, and its number", "A, B, new(C), New 2(D)",
+         "New 3(B A), new(C), New 2(D)"},
+        {"freed by the app dragged out of it", "New(A), B", "New(B A)"},
+        {"still taken by the folder the app leaves", "New(A C), B", "New(C), New 2(B A)"},
+    };
+    for (const Row& row : drops) {
+        Board board = make(QString::fromUtf8(row.start));
+        ASSERT_TRUE(board.drop(QStringLiteral("A"), QStringLiteral("app:B"), QStringLiteral("New")))
+            << row.name;
+        EXPECT_EQ(describe(board), QString::fromUtf8(row.expected)) << row.name;
+    }
+    Board board = make(QStringLiteral("A, B, C, New(D)"));
+    const auto made =
+        board.makeFolder({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("New"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(board.folder(*made)->title, QStringLiteral("New 2"));
+    EXPECT_EQ(board.freeFolderTitle(QStringLiteral("Other")), QStringLiteral("Other"));
 }
 
 TEST(BoardEditsTest, UpdateAndDissolveFolders) {

@@ -1,6 +1,7 @@
 #include "launcher/grid/TileDrag.h"
 
 #include "support/BoardText.h"
+#include "support/FakeDesktopApps.h"
 #include "support/ModelFixture.h" // readable texts in failures
 
 #include <QMimeData>
@@ -177,6 +178,64 @@ TEST(TileDragTest, TileDropsEditTheBoardWithTheirReason) {
         EXPECT_EQ(describe(edit->board), QString::fromUtf8(c.board)) << c.name;
         EXPECT_EQ(edit->reason, QString::fromUtf8(c.reason)) << c.name;
         EXPECT_EQ(edit->board.allApps().size(), b.allApps().size()) << c.name << ": no app twice";
+    }
+}
+
+// An app dragged out of a category folder onto another app: the new folder
+// takes the first category title no other folder carries.
+TEST(TileDragTest, AFolderMadeByADropTakesAFreeCategoryTitle) {
+    auto desktop = std::make_shared<FakeDesktopApps>();
+    QHash<QString, InstalledApp> apps;
+    const auto add = [&](const char* id, const char* category) {
+        const QString name = QString::fromLatin1(id);
+        const QString path = QStringLiteral("/apps/") + name + QStringLiteral(".desktop");
+        desktop->listed.push_back(
+            {name,
+             name,
+             path,
+             QStringLiteral("public.app-category.") + QString::fromLatin1(category),
+             {},
+             {},
+             {}});
+        apps.insert(name, InstalledApp{name, name, path});
+    };
+    add("vim", "utilities");
+    add("calc", "utilities");
+    add("geany", "developer-tools");
+    add("gimp", "graphics-design");
+    PlatformScope<DesktopApps> scope(desktop);
+    const Tile utilities = Tile::folder(Folder{kF,
+                                               QStringLiteral("Utilities"),
+                                               {QStringLiteral("vim"), QStringLiteral("calc")},
+                                               {},
+                                               {},
+                                               {}});
+    const Tile developer =
+        Tile::folder(Folder{kG, QStringLiteral("Developer"), {QStringLiteral("gimp")}, {}, {}, {}});
+    const struct {
+        const char* name;
+        std::vector<Tile> tiles;
+        const char* board;
+    } cases[] = {
+        {"the target's category",
+         {utilities, app("geany")},
+         "Utilities(calc), Developer(geany vim)"},
+        {"both taken: numbered",
+         {utilities, developer, app("geany")},
+         "Utilities(calc), Developer(gimp), Utilities 2(geany vim)"},
+        {"the folder the app leaves goes",
+         {Tile::folder(
+              Folder{kF, QStringLiteral("Utilities"), {QStringLiteral("vim")}, {}, {}, {}}),
+          app("geany")},
+         "Utilities(geany vim)"},
+    };
+    for (const auto& c : cases) {
+        Board b;
+        b.tiles = c.tiles;
+        const auto edit =
+            TileDrag::tileEdit(b, apps, app("geany"), {}, DropZone::center, {kF, "app:vim"});
+        ASSERT_TRUE(edit) << c.name;
+        EXPECT_EQ(describe(edit->board), QString::fromUtf8(c.board)) << c.name;
     }
 }
 

@@ -217,7 +217,7 @@ TEST(FileRowTest, ButtonsShowOnHoverAndEachRunsItsOwnAction) {
         EXPECT_TRUE(b->isVisible());
         tips.append(b->toolTip());
     }
-    EXPECT_EQ(tips, (QStringList{QStringLiteral("Quick Look"), QStringLiteral("Show in Files"),
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Preview"), QStringLiteral("Show in Files"),
                                  QStringLiteral("Copy"), QStringLiteral("Move to Trash")}));
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Open plan.txt"));
     shoot(row, {600, 80}, QStringLiteral("velmora-file-row-hover.png"));

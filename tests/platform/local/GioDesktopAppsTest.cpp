@@ -101,7 +101,8 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
     const QString editor =
         h.write(h.user(), QStringLiteral("org.example.Editor.desktop"),
                 QStringLiteral("Name=Editor\nExec=true %F\nCategories=Development;IDE;\n"
-                               "StartupWMClass=EditorWindow"));
+                               "StartupWMClass=EditorWindow\nGenericName=Code Editor\n"
+                               "Keywords=code; ide ;"));
     const QString foo = h.write(h.one(), QStringLiteral("kde/foo.desktop"),
                                 QStringLiteral("Name=Foo\nExec=true\nCategories=Game;"));
     const QString shared =
@@ -134,14 +135,19 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
          QStringLiteral("public.app-category.games"),
          {},
          program,
-         {}},
+         {},
+         {QStringLiteral("Game")}},
+        // Its categories as written, its generic name and keywords.
         {QStringLiteral("org.example.Editor"),
          QStringLiteral("Editor"),
          editor,
          QStringLiteral("public.app-category.developer-tools"),
          QStringLiteral("EditorWindow"),
          program,
-         {}},
+         {},
+         {QStringLiteral("Development"), QStringLiteral("IDE")},
+         QStringLiteral("Code Editor"),
+         {QStringLiteral("code"), QStringLiteral("ide")}},
         {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program, {}},
     };
     EXPECT_EQ(sorted(apps.entries()), expected);
