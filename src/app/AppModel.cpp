@@ -177,6 +177,7 @@ void AppModel::setUsage(const UsageStore& usage) {
     if (usage_ == usage)
         return;
     usage_ = usage;
+    usageSaved_ = false;
     emit usageChanged();
 }
 
@@ -254,7 +255,13 @@ void AppModel::start() {
                                                                : AppActivation::Policy::accessory);
     setUsage(UsageStore::load(VelmoraPaths::usage()));
     launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
+    // As read: written again only once they change.
+    usageSaved_ = true;
+    launchLogSaved_ = true;
     setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
+    // The hot keys answer from the start: a key pressed while the apps are
+    // still being scanned shows the launcher with what is known so far.
+    registerShortcuts();
     // The stored board is in place while the apps are scanned on a worker,
     // so links and commands that arrive meanwhile act on the user's layout;
     // the rest of start-up follows when the scan arrives.
@@ -279,7 +286,6 @@ void AppModel::finishStart() {
     seedLaunchLogIfEmpty();
     watchAppFolders();
     observeWorkspace();
-    registerShortcuts();
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
@@ -619,9 +625,12 @@ void AppModel::seedLaunchLogIfEmpty() {
     std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
+    if (pairs.empty())
+        return; // nothing to seed: the empty log need not be written
     for (const auto& [bundleID, date] : pairs)
         launchLog_.record(bundleID, date, std::nullopt);
     launchLog_.save(VelmoraPaths::launchLog());
+    launchLogSaved_ = true;
 }
 
 // ----- Launching and usage ------------------------------------------------------------
@@ -642,6 +651,7 @@ void AppModel::launched(const QString& bundleID) {
     usage.record(bundleID, now);
     setUsage(usage);
     launchLog_.record(bundleID, now, activeWorkspace_);
+    launchLogSaved_ = false;
     HabitCenter::shared().record(bundleID, now);
     saveUsageSoon();
 }
@@ -651,8 +661,16 @@ void AppModel::saveUsageSoon() {
 }
 
 void AppModel::saveUsage() {
-    usage_.save(VelmoraPaths::usage());
-    launchLog_.save(VelmoraPaths::launchLog());
+    // A file that holds what it would be written with is left alone: a quit
+    // without a launch flushes nothing to the disk.
+    if (!usageSaved_) {
+        usage_.save(VelmoraPaths::usage());
+        usageSaved_ = true;
+    }
+    if (!launchLogSaved_) {
+        launchLog_.save(VelmoraPaths::launchLog());
+        launchLogSaved_ = true;
+    }
 }
 
 void AppModel::launch(const QString& bundleID) {

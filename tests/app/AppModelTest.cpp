@@ -82,8 +82,10 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
 
     AppModel& model = f.start();
 
-    // The scanned apps' icons are warmed, then the ways in are set up.
-    EXPECT_EQ(services.calls(), QStringList({"warmIcons", "registerHotkeys", "updateTrayIcon",
+    // The hot keys are registered before the scan, so that they answer
+    // while it runs; then the scanned apps' icons are warmed and the other
+    // ways in are set up.
+    EXPECT_EQ(services.calls(), QStringList({"registerHotkeys", "warmIcons", "updateTrayIcon",
                                              "updateLauncherTriggers", "updateControllerInput",
                                              "updateShakeTrigger"}));
     EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
@@ -496,6 +498,27 @@ TEST(AppModelTest, SaveUsageWritesBothFilesEvenWithoutLaunches) {
     model.saveUsage();
     EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
     EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
+}
+
+TEST(AppModelTest, SaveUsageWritesOnlyWhatChangedSinceItWasRead) {
+    ModelFixture f;
+    seeWelcome(f);
+    AppModel& model = f.start();
+    // As read at the start (no files): a quit writes nothing.
+    model.saveUsage();
+    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::usage()));
+    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::launchLog()));
+
+    f.running->launch(QStringLiteral("com.apple.Safari"));
+    model.saveUsage();
+    EXPECT_EQ(UsageStore::load(VelmoraPaths::usage()), model.usage());
+    EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 1);
+
+    // Written: the next save leaves both files alone, even one removed
+    // behind the model's back since.
+    QFile::remove(VelmoraPaths::launchLog());
+    model.saveUsage();
+    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::launchLog()));
 }
 
 TEST(AppModelTest, LaunchOpensTheScannedBundleAndReportsFailures) {

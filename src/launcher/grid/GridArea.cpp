@@ -130,9 +130,11 @@ void GridArea::refresh() {
     const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
     // Only the paged form needs to know whether any tile is visible; a
-    // keystroke of a search does not ask.
-    const bool noTiles =
-        !vertical && !state_.showWindows() && isBlank(query) && model_.visibleTiles().empty();
+    // keystroke of a search does not ask. Before the first scan names any
+    // app, the grid waits for its tiles rather than offering to sort an
+    // empty board.
+    const bool noTiles = !vertical && !state_.showWindows() && isBlank(query) &&
+                         model_.knowsApps() && model_.visibleTiles().empty();
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:

@@ -373,6 +373,20 @@ TEST(GridViewsTest, ViewPrecedence) {
             << c.query;
 }
 
+TEST(GridViewsTest, BeforeAnyAppIsKnownTheGridWaitsRatherThanOfferingToSortAnEmptyBoard) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    LauncherState state;
+    GridArea area(model, state);
+    EXPECT_FALSE(model.knowsApps());
+    EXPECT_EQ(area.view(), GridArea::View::paged);
+    // Apps known (a scan, or the apps set) and none on the board: the
+    // empty board's form with its ways out.
+    model.setApps({{QStringLiteral("a"), InstalledApp{QStringLiteral("a"), QStringLiteral("A"),
+                                                      f.home.file(QStringLiteral("a.desktop"))}}});
+    EXPECT_EQ(area.view(), GridArea::View::empty);
+}
+
 TEST(GridViewsTest, TheSearchAskAndWindowsViewsAreMadeWhenFirstShownOrPrepared) {
     GridFixture t;
     GridArea area(t.model(), t.state);
