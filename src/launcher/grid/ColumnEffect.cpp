@@ -2,72 +2,216 @@
 
 #include "ui/Blur.h"
 #include "ui/LargeImage.h"
+#include "ui/PaintBands.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <cmath>
 
 namespace velmora {
 
+namespace {
+
+/// Pixels around each rectangle of the content that the scaled picture's
+/// filter reaches into, and the rounding of a scaled edge.
+constexpr int kReach = 2;
+
+} // namespace
+
 ColumnEffect::ColumnEffect(QWidget* widget) : QGraphicsEffect(widget), widget_(widget) {}
+
+void ColumnEffect::setContent(Content content) {
+    content_ = std::move(content);
+    invalidate();
+}
+
+void ColumnEffect::setChanging(Content changing) {
+    changing_ = std::move(changing);
+}
+
+bool ColumnEffect::picturing() const {
+    return opacity_ > 0 && blur_ < 0.01 && !(scale_ == 1 && opacity_ == 1);
+}
+
+QTransform ColumnEffect::transform() const {
+    const QPointF centre = boundingRect().center();
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.scale(scale_, scale_);
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+QRegion ColumnEffect::content() const {
+    if (!widget_)
+        return {};
+    const QRect whole = widget_->rect();
+    if (!content_)
+        return whole;
+    QRegion out;
+    for (const QRect& rect : content_())
+        out += rect.adjusted(-kReach, -kReach, kReach, kReach);
+    return out & whole;
+}
+
+QRegion ColumnEffect::covered() const {
+    if (!widget_ || opacity_ <= 0)
+        return {};
+    // A blurred widget spreads over its edges: all of it.
+    if (blur_ >= 0.01)
+        return widget_->rect();
+    if (scale_ == 1)
+        return content();
+    const QTransform t = transform();
+    QRegion out;
+    for (const QRect& rect : content())
+        out += t.mapRect(QRectF(rect)).toAlignedRect().adjusted(-kReach, -kReach, kReach, kReach);
+    return out & widget_->rect();
+}
 
 void ColumnEffect::setLook(double scale, double opacity, double blur) {
     if (scale == scale_ && opacity == opacity_ && blur == blur_)
         return;
+    const QRegion before = covered();
+    // Nothing of the widget was kept while it was not drawn from the
+    // picture (hidden, at rest, blurred): its content may have changed.
+    if (!picturing())
+        invalidate();
     scale_ = scale;
     opacity_ = opacity;
     blur_ = blur;
-    // At rest and sharp the column paints straight onto the panel.
-    setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
-    // At rest, or faded out with the hidden launcher, nothing is drawn from
-    // the kept picture.
-    if (!isEnabled() || opacity_ <= 0)
-        picture_ = QPixmap();
-    update();
+    repaint(before);
 }
 
-QPixmap& ColumnEffect::render(QPainter* painter, QPoint* offset) {
-    // What `sourcePixmap(Qt::LogicalCoordinates, offset, NoPad)` draws, into
-    // the kept picture.
-    const QRect area = widget_->rect();
-    *offset = area.topLeft();
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+void ColumnEffect::repaint(const QRegion& before) {
+    if (!widget_)
+        return;
+    const QRegion dirty = before + covered();
+    if (dirty.isEmpty())
+        return;
+    // Through the parent: the widget's own update would be widened to the
+    // effect's whole bounding rectangle.
+    if (QWidget* parent = widget_->parentWidget()) {
+        asked_ += dirty.translated(widget_->pos());
+        parent->update(dirty.translated(widget_->pos()));
+    } else {
+        invalidate();
+        update();
+    }
+}
+
+QRegion ColumnEffect::sourceFor(const QPainter& painter) const {
+    const QRect whole = widget_->rect();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    if (clip.isEmpty())
+        return whole;
+    // From device pixels to the widget's coordinates, then back through
+    // the look: the part of the widget the clipped frame samples.
+    bool invertible = false;
+    const QTransform toWidget = (transform() * painter.deviceTransform()).inverted(&invertible);
+    if (!invertible)
+        return whole;
+    QRegion source;
+    for (const QRect& rect : clip)
+        source += toWidget.mapRect(QRectF(rect))
+                      .toAlignedRect()
+                      .adjusted(-kReach, -kReach, kReach, kReach);
+    return source & whole;
+}
+
+void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
     const QSize size = area.size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
-        // A screen-sized picture made at each showing: on memory of its own
-        // (`LargeImage`), handed over to the pixmap as it is.
+        // On memory of its own (`LargeImage`), handed to the pixmap as it is.
         picture_ = QPixmap::fromImage(LargeImage::make(size, QImage::Format_ARGB32_Premultiplied),
                                       Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
+        invalidate();
     }
-    picture_.fill(Qt::transparent);
-    widget_->render(&picture_, -area.topLeft(), QRegion(), QWidget::DrawChildren);
-    return picture_;
+    if (area != pictureArea_)
+        invalidate();
+    pictureArea_ = area;
+    if (changing_)
+        valid_ -= changing_();
+    const QRegion needed = (source & area) - valid_;
+    valid_ += needed;
+    const QRegion part = needed.translated(-area.topLeft());
+    if (part.isEmpty())
+        return;
+    {
+        // A few lines at a time, on this thread (`PaintBands`).
+        QPainter clear(&picture_);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : part)
+            for (int top = rect.top(); top <= rect.bottom(); top += PaintBands::kLines)
+                clear.fillRect(QRect(rect.left(), top, rect.width(),
+                                     std::min(PaintBands::kLines, rect.bottom() + 1 - top)),
+                               Qt::transparent);
+    }
+    // `render` puts the top left corner of the region it draws at the
+    // offset given.
+    widget_->render(&picture_, part.boundingRect().topLeft(), part.translated(area.topLeft()),
+                    QWidget::DrawChildren);
 }
 
 void ColumnEffect::draw(QPainter* painter) {
     if (opacity_ <= 0)
         return;
-    QPoint offset;
-    QPixmap pixmap = widget_
-                         ? render(painter, &offset)
-                         : sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pixmap.isNull())
+    if (!widget_ || (scale_ == 1 && opacity_ == 1 && blur_ < 0.01)) {
+        // At rest and sharp: as if there were no effect.
+        asked_ = QRegion();
+        drawSource(painter);
         return;
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    QPixmap pixmap;
+    QPoint offset;
     if (blur_ >= 0.01) {
-        QImage image = pixmap.toImage();
-        const double dpr = pixmap.devicePixelRatio();
+        // Blurred (under an open folder's panel): the whole widget, which
+        // the blur spreads over its edges.
+        asked_ = QRegion();
+        const QRect whole = widget_->rect();
+        QImage image(whole.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        widget_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         image = Blur::blurredLarge(image, blur_ * dpr, 2);
         image.setDevicePixelRatio(dpr);
-        pixmap = QPixmap::fromImage(image);
+        pixmap = QPixmap::fromImage(std::move(image));
+    } else {
+        // Only what the widget shows, and of that only the part this frame
+        // repaints: outside the content the picture would be clear. What
+        // this frame repaints beyond what the look asked for, the widget
+        // asked for itself: its content changed there.
+        const QRect area = content().boundingRect();
+        if (area.isEmpty())
+            return;
+        const QPaintEngine* engine = painter->paintEngine();
+        const QRegion clip = engine ? engine->systemClip() : QRegion();
+        bool invertible = false;
+        const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
+        if (clip.isEmpty() || !invertible || !widget_->parentWidget()) {
+            invalidate();
+        } else {
+            QRegion changed;
+            for (const QRect& rect : clip)
+                changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
+            valid_ -= changed - asked_.translated(-widget_->pos());
+        }
+        asked_ = QRegion();
+        render(area, sourceFor(*painter), dpr);
+        pixmap = picture_;
+        offset = area.topLeft();
     }
     painter->save();
     painter->setOpacity(opacity_);
-    const QRectF bounds = boundingRect();
-    const QPointF centre = bounds.center();
-    painter->translate(centre);
-    painter->scale(scale_, scale_);
-    painter->translate(-centre);
+    painter->setTransform(transform(), true);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(offset, pixmap);
+    // A few lines at a time, on this thread (`PaintBands`).
+    PaintBands::draw(*painter, QRectF(offset, pixmap.deviceIndependentSize()),
+                     [&] { painter->drawPixmap(offset, pixmap); });
     painter->restore();
 }
 

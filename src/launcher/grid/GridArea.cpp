@@ -163,4 +163,16 @@ void GridArea::refresh() {
     }
 }
 
+QRegion GridArea::changingRegion() const {
+    if (view_ == View::paged && paged_->openMotionRunning())
+        return paged_->paintedRegion().translated(paged_->pos());
+    return {};
+}
+
+QRegion GridArea::paintedRegion() const {
+    if (view_ == View::paged)
+        return paged_->paintedRegion().translated(paged_->pos());
+    return rect();
+}
+
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,12 @@ public:
     void prepareViews() const;
     /// Chooses the view for the state now and refreshes it.
     void refresh();
+    /// Where the area paints anything now, in its own coordinates: the
+    /// paged grid's cells, all of it for the other views.
+    QRegion paintedRegion() const;
+    /// Where its content changes now without asking for a repaint (the
+    /// paged grid's tiles in their open motion).
+    QRegion changingRegion() const;
 
 private:
     /// `view`, made with the model and the state and put in a scroll area

@@ -194,6 +194,13 @@ bool TileGrid::insideMovingColumn() const {
     return false;
 }
 
+QRegion TileGrid::paintedRegion() const {
+    QRegion region;
+    for (const Cell& cell : cells())
+        region += cell.rect.adjusted(-kReach, -kReach, kReach, kReach).toAlignedRect();
+    return region & rect();
+}
+
 QRegion TileGrid::movingRegion(double seconds) const {
     const OpenMotion::Mode mode = openMode();
     QRegion region;
@@ -203,7 +210,7 @@ QRegion TileGrid::movingRegion(double seconds) const {
         // A tile draws at most its pull (36 points) past its cell, as the
         // painting's own margin assumes.
         if (!OpenMotion::settled(mode, motionCell, opening_, seconds))
-            region += cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect();
+            region += cell.rect.adjusted(-kReach, -kReach, kReach, kReach).toAlignedRect();
     }
     return region;
 }
@@ -236,7 +243,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     look.labels = prefs.showLabels;
     look.style = prefs.iconStyle;
     for (const Cell& cell : cells()) {
-        if (!dirty.intersects(cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect()))
+        if (!dirty.intersects(cell.rect.adjusted(-kReach, -kReach, kReach, kReach).toAlignedRect()))
             continue;
         look.tile = cell.tile;
         const QString id = cell.tile.id();

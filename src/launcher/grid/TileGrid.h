@@ -42,6 +42,11 @@ public:
     /// Where the cells that show any of the apps are drawn now: their own
     /// tiles and the folders that hold them.
     virtual QList<QRectF> appRects(const QSet<QString>& bundleIDs) const;
+    /// Where the cells laid out now paint, with room for what reaches out
+    /// of a cell (its motion's pull, the drop ring, badges).
+    QRegion paintedRegion() const;
+    /// True while the tiles move as the launcher opens or closes.
+    bool openMotionRunning() const { return moving_; }
     /// The cell under `point`, or none.
     std::optional<Cell> cellAt(const QPointF& point) const;
     /// The cell of the tile with that id, or none.
@@ -83,6 +88,9 @@ public:
     /// Room above the first row for what reaches out of a cell (the drop
     /// ring, the pressed scale, badges).
     static constexpr double kTop = 8;
+    /// How far a cell's painting reaches past its rectangle: the open
+    /// motion's pull (36 points) and the pressed and drop looks.
+    static constexpr double kReach = 40;
 
     /// The icon size and labels the cells are drawn with.
     double iconSize() const;

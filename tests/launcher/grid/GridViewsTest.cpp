@@ -6,6 +6,7 @@
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileGrid.h"
 #include "launcher/grid/TilePainter.h"
+#include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
@@ -200,6 +201,36 @@ TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
     }
 }
 
+TEST(GridViewsTest, AnOpaquePanelShowsTheTranslucentLookOverBlack) {
+    // Without a compositing manager the panel is opaque: every look shows
+    // as the translucent panel's pixels laid over black.
+    for (const bool compact : {false, true}) {
+        GridFixture t;
+        Prefs prefs = t.model().prefs();
+        prefs.backdrop = Prefs::Backdrop::dim;
+        prefs.mode = compact ? Prefs::Mode::compact : Prefs::Mode::fullScreen;
+        t.model().setPrefs(prefs);
+        t.state.setCompact(compact);
+        const auto drawn = [&](bool translucent) {
+            LauncherPanel panel(translucent);
+            auto* root = new LauncherRoot(t.model(), t.state);
+            panel.setContent(root);
+            panel.resize(980, 700);
+            root->finishAnimations();
+            QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(translucent ? Qt::black : Qt::magenta);
+            QPainter painter(&image);
+            panel.render(&painter, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        const QImage opaque = drawn(false);
+        if (compact) { // outside the rounded corner
+            EXPECT_EQ(opaque.pixelColor(0, 0), QColor(Qt::black));
+        }
+        EXPECT_TRUE(opaque == drawn(true)) << compact;
+    }
+}
+
 TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
@@ -297,7 +328,7 @@ TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
     t.state.setPresented(true);
     root.finishAnimations();
     EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 1);
-    EXPECT_FALSE(root.columnEffect().isEnabled()) << "at rest the column paints directly";
+    EXPECT_FALSE(root.columnEffect().moving()) << "at rest the column paints directly";
 }
 
 TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
@@ -336,17 +367,12 @@ TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
         return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
     EXPECT_EQ(shown(), expected(false));
-    // Painted at rest, the launcher lets the whole picture go; a repaint
-    // of a part makes that part alike, one of the whole the whole.
-    auto* blur = root.findChild<VisualEffect*>();
-    ASSERT_NE(blur, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return blur->picture().isNull(); }));
+    // A repaint of a part makes that part alike.
     const QRect part(30, 40, 90, 60);
     QImage partly(area.size(), QImage::Format_ARGB32_Premultiplied);
     partly.fill(Qt::transparent);
     root.render(&partly, part.topLeft(), QRegion(part));
     EXPECT_EQ(partly.copy(part), expected(false).copy(part));
-    EXPECT_TRUE(blur->picture().isNull());
     EXPECT_EQ(shown(), expected(false));
     // A veil that comes while shown is painted in anew, not over the old.
     root.setIncreasedContrast(true);
