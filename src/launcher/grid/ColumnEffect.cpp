@@ -1,5 +1,7 @@
 #include "launcher/grid/ColumnEffect.h"
 
+#include "launcher/grid/TileGrid.h"
+
 #include "ui/Blur.h"
 #include "ui/LargeImage.h"
 #include "ui/PaintBands.h"
@@ -28,6 +30,10 @@ void ColumnEffect::setContent(Content content) {
 
 void ColumnEffect::setChanging(Content changing) {
     changing_ = std::move(changing);
+}
+
+void ColumnEffect::setDirect(Direct direct) {
+    direct_ = std::move(direct);
 }
 
 bool ColumnEffect::picturing() const {
@@ -133,8 +139,12 @@ void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
     if (area != pictureArea_)
         invalidate();
     pictureArea_ = area;
+    // What changes on its own is made again at every frame: all of it
+    // where nothing says what that is.
     if (changing_)
         valid_ -= changing_();
+    else
+        invalidate();
     const QRegion needed = (source & area) - valid_;
     valid_ += needed;
     const QRegion part = needed.translated(-area.topLeft());
@@ -166,8 +176,6 @@ void ColumnEffect::draw(QPainter* painter) {
         return;
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    QPixmap pixmap;
-    QPoint offset;
     if (blur_ >= 0.01) {
         // Blurred (under an open folder's panel): the whole widget, which
         // the blur spreads over its edges.
@@ -179,40 +187,71 @@ void ColumnEffect::draw(QPainter* painter) {
         widget_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         image = Blur::blurredLarge(image, blur_ * dpr, 2);
         image.setDevicePixelRatio(dpr);
-        pixmap = QPixmap::fromImage(std::move(image));
-    } else {
-        // Only what the widget shows, and of that only the part this frame
-        // repaints: outside the content the picture would be clear. What
-        // this frame repaints beyond what the look asked for, the widget
-        // asked for itself: its content changed there.
-        const QRect area = content().boundingRect();
-        if (area.isEmpty())
-            return;
-        const QPaintEngine* engine = painter->paintEngine();
-        const QRegion clip = engine ? engine->systemClip() : QRegion();
-        bool invertible = false;
-        const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
-        if (clip.isEmpty() || !invertible || !widget_->parentWidget()) {
-            invalidate();
-        } else {
-            QRegion changed;
-            for (const QRect& rect : clip)
-                changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
-            valid_ -= changed - asked_.translated(-widget_->pos());
-        }
-        asked_ = QRegion();
-        render(area, sourceFor(*painter), dpr);
-        pixmap = picture_;
-        offset = area.topLeft();
+        const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(transform(), true);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        PaintBands::draw(*painter, QRectF(QPointF(), pixmap.deviceIndependentSize()),
+                         [&] { painter->drawPixmap(QPointF(), pixmap); });
+        painter->restore();
+        return;
     }
-    painter->save();
-    painter->setOpacity(opacity_);
-    painter->setTransform(transform(), true);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    // A few lines at a time, on this thread (`PaintBands`).
-    PaintBands::draw(*painter, QRectF(offset, pixmap.deviceIndependentSize()),
-                     [&] { painter->drawPixmap(offset, pixmap); });
-    painter->restore();
+
+    // What this frame repaints beyond what the look asked for, the widget
+    // asked for itself: its content changed there.
+    const QPaintEngine* engine = painter->paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    bool invertible = false;
+    const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
+    if (clip.isEmpty() || !invertible || !widget_->parentWidget()) {
+        invalidate();
+    } else {
+        QRegion changed;
+        for (const QRect& rect : clip)
+            changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
+        valid_ -= changed - asked_.translated(-widget_->pos());
+    }
+    asked_ = QRegion();
+
+    // The grid of tiles, when there is one to draw straight into the frame,
+    // goes there rather than through the picture: each tile is one picture
+    // already, and nothing of it overlaps.
+    QRegion pictured = content();
+    TileGrid* grid = direct_ ? direct_() : nullptr;
+    QRect gridArea;
+    if (grid) {
+        gridArea = QRect(grid->mapTo(widget_, QPoint(0, 0)), grid->size());
+        pictured -= gridArea;
+    }
+    const QTransform look = transform();
+    const QRegion source = sourceFor(*painter);
+    if (!pictured.isEmpty()) {
+        // Only what the widget shows, and of that only the part this frame
+        // repaints: outside the content the picture would be clear.
+        const QRect area = pictured.boundingRect();
+        render(area, source & pictured, dpr);
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(look, true);
+        if (grid)
+            painter->setClipRegion(pictured, Qt::IntersectClip);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        // A few lines at a time, on this thread (`PaintBands`).
+        PaintBands::draw(*painter, QRectF(area.topLeft(), picture_.deviceIndependentSize()),
+                         [&] { painter->drawPixmap(area.topLeft(), picture_); });
+        painter->restore();
+    }
+    if (grid) {
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(look, true);
+        painter->translate(gridArea.topLeft());
+        // Cut at the grid's edges, as its own painting is.
+        painter->setClipRect(grid->rect(), Qt::IntersectClip);
+        grid->paintCells(*painter, (source & gridArea).translated(-gridArea.topLeft()));
+        painter->restore();
+    }
 }
 
 } // namespace velmora

@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+class TileGrid;
+
 /// Scales (about its centre), fades and blurs a widget as one picture; at
 /// rest and sharp the widget draws itself directly. The launcher column and
 /// the open-folder panel move with it.
@@ -38,8 +40,16 @@ public:
     void setContent(Content content);
     /// Where the widget's content changes without asking for a repaint, in
     /// its own coordinates (tiles in their open motion, which leave their
-    /// frames to the moving widget): made again at every frame.
+    /// frames to the moving widget): made again at every frame. Until one
+    /// is given, all of the picture is.
     void setChanging(Content changing);
+    /// The grid of tiles among the widget's descendants that a frame draws
+    /// straight into the window, with the look's scale and opacity, rather
+    /// than through the picture; none when null. Each tile is one picture,
+    /// and none overlaps another, so they look as the picture would show
+    /// them, for a fraction of the work.
+    using Direct = std::function<TileGrid*()>;
+    void setDirect(Direct direct);
     /// The part of the widget a frame of the look now covers, in the
     /// widget's coordinates (empty while fully transparent).
     QRegion covered() const;
@@ -71,6 +81,7 @@ private:
     QPointer<QWidget> widget_;
     Content content_;
     Content changing_;
+    Direct direct_;
     /// The widget's content drawn unscaled, of the content's bounding
     /// rectangle: kept from frame to frame and from show to show, and made
     /// again only where a frame needs it.

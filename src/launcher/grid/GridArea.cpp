@@ -164,9 +164,19 @@ void GridArea::refresh() {
 }
 
 QRegion GridArea::changingRegion() const {
-    if (view_ == View::paged && paged_->openMotionRunning())
-        return paged_->paintedRegion().translated(paged_->pos());
+    if (view_ == View::paged)
+        return paged_->openMotionRunning() ? paged_->paintedRegion().translated(paged_->pos())
+                                           : QRegion();
+    // The other views' grids (a list, the search results) move too.
+    const QList<TileGrid*> grids = findChildren<TileGrid*>();
+    for (const TileGrid* grid : grids)
+        if (grid->isVisibleTo(this) && grid->openMotionRunning())
+            return rect();
     return {};
+}
+
+TileGrid* GridArea::directGrid() const {
+    return view_ == View::paged && paged_->isVisibleTo(this) ? paged_ : nullptr;
 }
 
 QRegion GridArea::paintedRegion() const {

@@ -16,6 +16,7 @@ class LauncherState;
 class PageGrid;
 class PagedGrid;
 class SearchResults;
+class TileGrid;
 class WindowsView;
 
 /// The launcher's main area. It shows, the first that applies: the Ask
@@ -55,6 +56,9 @@ public:
     /// Where its content changes now without asking for a repaint (the
     /// paged grid's tiles in their open motion).
     QRegion changingRegion() const;
+    /// The paged grid while it is shown: the moving column draws it
+    /// straight into its frames.
+    TileGrid* directGrid() const;
 
 private:
     /// `view`, made with the model and the state and put in a scroll area

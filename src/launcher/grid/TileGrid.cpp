@@ -225,15 +225,18 @@ void TileGrid::presentedChanged() {
 }
 
 void TileGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    paintCells(painter, event->region());
+}
+
+void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
     const bool presented = state_.presented();
     if (!presented && !moving_)
         return; // the hidden launcher's tiles are fully transparent
-    QPainter painter(this);
     const Prefs& prefs = model_.prefs();
     const double s = iconSize();
     const OpenMotion::Mode mode = openMode();
     const double seconds = motionClock_.isValid() ? motionClock_.elapsed() / 1000.0 : 1e9;
-    const QRegion& dirty = event->region();
     TilePainter& tiles = TilePainter::shared();
     const std::optional<int>& highlight = state_.highlight();
     const QString& buffer = state_.hintBuffer();
@@ -290,7 +293,7 @@ void TileGrid::paintEvent(QPaintEvent* event) {
         t.scale(v.scale, v.scale);
         t.translate(-centre.x(), -centre.y());
         painter.setTransform(t, true);
-        painter.setOpacity(v.opacity);
+        painter.setOpacity(painter.opacity() * v.opacity);
         tiles.paint(painter, look, cell.rect);
         painter.restore();
     }

@@ -47,6 +47,11 @@ public:
     QRegion paintedRegion() const;
     /// True while the tiles move as the launcher opens or closes.
     bool openMotionRunning() const { return moving_; }
+    /// Paints the cells under `dirty` (in the grid's coordinates) with
+    /// `painter`, whose transform and opacity they take on: what the
+    /// paint event does, and what a moving column does to paint the grid
+    /// straight into its frame.
+    void paintCells(QPainter& painter, const QRegion& dirty);
     /// The cell under `point`, or none.
     std::optional<Cell> cellAt(const QPointF& point) const;
     /// The cell of the tile with that id, or none.

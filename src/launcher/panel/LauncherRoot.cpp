@@ -12,6 +12,7 @@
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"
+#include "launcher/grid/TileGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/menus/BackgroundMenu.h"
 #include "launcher/menus/FolderStyleMenu.h"
@@ -109,10 +110,13 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         return region;
     });
     // The tiles of the grid move on their own while the launcher opens and
-    // closes.
+    // closes; the paged grid's tiles go straight into the frames.
     effect_->setChanging([this] {
         return grid_->isVisibleTo(column_) ? grid_->changingRegion().translated(grid_->pos())
                                            : QRegion();
+    });
+    effect_->setDirect([this]() -> TileGrid* {
+        return grid_->isVisibleTo(column_) ? grid_->directGrid() : nullptr;
     });
     column_->setGraphicsEffect(effect_);
 

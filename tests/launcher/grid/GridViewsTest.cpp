@@ -231,6 +231,47 @@ TEST(GridViewsTest, AnOpaquePanelShowsTheTranslucentLookOverBlack) {
     }
 }
 
+TEST(GridViewsTest, TheMovingColumnDrawsThePagedGridStraightAsItsPictureWouldShowIt) {
+    GridFixture t;
+    t.state.setPresented(false);
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1100, 760);
+    root.finishAnimations();
+    grab(root); // shown and laid out
+    ManualAnimationDriver driver;
+    t.state.setPresented(true);
+    // The column held halfway, the tiles' own motion (timed by the clock)
+    // run to its end.
+    driver.advance(150);
+    ASSERT_TRUE(waitUntil([&] { return !root.gridArea().paged().openMotionRunning(); }));
+    ASSERT_TRUE(root.columnEffect().moving());
+    const auto shot = [&] {
+        return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    const QImage straight = shot();
+    root.columnEffect().setDirect({});
+    const QImage pictured = shot();
+    root.gridArea().paged().hide();
+    const QImage without = shot();
+    root.gridArea().paged().show();
+    // The tiles are there, and as the picture shows them but for the last
+    // bits: a tile's label and its shadow blend each on its own rather than
+    // together, and the scale is filtered once rather than twice.
+    EXPECT_GT(largestDifference(straight, without), 100);
+    EXPECT_LE(largestDifference(straight, pictured), 12);
+}
+
 TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
