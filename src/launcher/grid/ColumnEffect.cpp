@@ -36,6 +36,10 @@ void ColumnEffect::setDirect(Direct direct) {
     direct_ = std::move(direct);
 }
 
+void ColumnEffect::setStep(std::function<void()> step) {
+    step_ = std::move(step);
+}
+
 bool ColumnEffect::picturing() const {
     return opacity_ > 0 && blur_ < 0.01 && !(scale_ == 1 && opacity_ == 1);
 }
@@ -79,21 +83,26 @@ QRegion ColumnEffect::covered() const {
 void ColumnEffect::setLook(double scale, double opacity, double blur) {
     if (scale == scale_ && opacity == opacity_ && blur == blur_)
         return;
-    const QRegion before = covered();
+    // Where the last step drew; at rest the widget drew itself, where it
+    // paints now.
+    const QRegion before = picturing() ? covered_ : covered();
     // Nothing of the widget was kept while it was not drawn from the
     // picture (hidden, at rest, blurred): its content may have changed.
     if (!picturing())
         invalidate();
+    if (step_)
+        step_();
     scale_ = scale;
     opacity_ = opacity;
     blur_ = blur;
+    covered_ = covered();
     repaint(before);
 }
 
 void ColumnEffect::repaint(const QRegion& before) {
     if (!widget_)
         return;
-    const QRegion dirty = before + covered();
+    const QRegion dirty = before + covered_;
     if (dirty.isEmpty())
         return;
     // Through the parent: the widget's own update would be widened to the

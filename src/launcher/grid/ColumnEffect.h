@@ -50,6 +50,9 @@ public:
     /// them, for a fraction of the work.
     using Direct = std::function<TileGrid*()>;
     void setDirect(Direct direct);
+    /// Moves on what moves inside the widget with each step of the look
+    /// (the tiles' own motion), before the step measures where it paints.
+    void setStep(std::function<void()> step);
     /// The part of the widget a frame of the look now covers, in the
     /// widget's coordinates (empty while fully transparent).
     QRegion covered() const;
@@ -82,6 +85,9 @@ private:
     Content content_;
     Content changing_;
     Direct direct_;
+    std::function<void()> step_;
+    /// Where the last step of the look drew, which the next one repaints.
+    QRegion covered_;
     /// The widget's content drawn unscaled, of the content's bounding
     /// rectangle: kept from frame to frame and from show to show, and made
     /// again only where a frame needs it.

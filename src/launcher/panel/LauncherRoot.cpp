@@ -118,6 +118,11 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     effect_->setDirect([this]() -> TileGrid* {
         return grid_->isVisibleTo(column_) ? grid_->directGrid() : nullptr;
     });
+    effect_->setStep([this] {
+        const QList<TileGrid*> grids = column_->findChildren<TileGrid*>();
+        for (TileGrid* grid : grids)
+            grid->advanceMotion();
+    });
     column_->setGraphicsEffect(effect_);
 
     overlay_ = new FolderOverlay(model, state, this);

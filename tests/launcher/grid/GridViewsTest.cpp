@@ -30,12 +30,14 @@
 #include "ui/Brand.h"
 #include "ui/VisualEffect.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -672,6 +674,69 @@ TEST(GridViewsTest, ArrivingIconsRepaintTheirCellsOnceAFrame) {
     grid.render(&shot, {}, {}, QWidget::DrawChildren);
     const QRectF icon = TilePainter::iconRect(grid.cells().first().rect, 88);
     EXPECT_TRUE(near(shot.pixelColor(icon.center().toPoint()), Qt::blue));
+}
+
+TEST(GridViewsTest, TheTilesMotionRepaintsOnlyWhereTilesMovedAndEndsAsAWholeRepaint) {
+    // Each frame of the tiles' own motion repaints where the moving tiles
+    // were and are; after the last one the window must hold what a whole
+    // repaint draws, with nothing left of a pose on the way.
+    GridFixture t(24);
+    t.state.setPresented(false);
+    QWidget window;
+    window.resize(1200, 720);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(QColor(20, 30, 40)));
+    auto* grid = new PagedGrid(t.model(), t.state, &window);
+    grid->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.backingStore() != nullptr; }));
+    const auto shown = [&] {
+        const auto* image = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+        return image ? image->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+    };
+    const auto whole = [&] {
+        return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return 256;
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    struct Recorder : QObject {
+        QList<QRegion> frames;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                frames.append(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+    } recorder;
+    grid->installEventFilter(&recorder);
+    const QPoint corner(grid->width() - 5, grid->height() - 5);
+    const QPoint lastTile = grid->cells().last().rect.center().toPoint();
+    for (const bool presented : {true, false}) {
+        QCoreApplication::processEvents();
+        recorder.frames.clear();
+        t.state.setPresented(presented);
+        ASSERT_TRUE(waitUntil([&] { return !grid->openMotionRunning(); })) << presented;
+        QCoreApplication::processEvents();
+        // After the first frame, which paints all, the frames paint the
+        // tiles and never the empty part of the grid.
+        ASSERT_GT(recorder.frames.size(), 2) << presented;
+        QRegion later;
+        for (qsizetype i = 1; i < recorder.frames.size(); ++i)
+            later += recorder.frames.at(i);
+        EXPECT_FALSE(later.contains(corner)) << presented;
+        EXPECT_TRUE(later.contains(lastTile)) << presented;
+        EXPECT_LE(largestDifference(shown(), whole()), 1) << presented;
+    }
 }
 
 TEST(GridViewsTest, PainterShelfDropsThePicturesDrawnLongestAgo) {
