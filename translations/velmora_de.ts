@@ -200,6 +200,14 @@
         <translation>Kein Arbeitsbereich namens „%@“</translation>
     </message>
     <message>
+        <source>The link is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Link ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
+        <source>The text is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Text ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
         <source>Installed ~/.local/bin/velmora</source>
         <translation>~/.local/bin/velmora installiert</translation>
     </message>
