@@ -102,3 +102,66 @@ static void BM_AskPlanGeneral(benchmark::State& state) {
     runPlan(state, QStringLiteral("edit the quarterly budget spreadsheet and translate slides"));
 }
 BENCHMARK(BM_AskPlanGeneral)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+/// A question of about `bytes` bytes: one word of that many letters, or
+/// distinct words of eight letters each, a few of them the apps' purpose
+/// words.
+QString longQuestion(qsizetype bytes, bool oneWord) {
+    if (oneWord)
+        return QStringLiteral("set me up for ") + QString(bytes, QLatin1Char('q'));
+    QString question;
+    question.reserve(bytes + 16);
+    const int vocabulary = int(std::size(kVocabulary));
+    for (qsizetype i = 0; question.size() < bytes; ++i) {
+        if (i % 50 == 0) {
+            question += QLatin1String(kVocabulary[(i / 50) % vocabulary]);
+        } else {
+            // Letters only: the number in base 26, so that every word differs.
+            QString word;
+            for (qsizetype n = i; word.size() < 8; n /= 26)
+                word += QChar(u'a' + char16_t(n % 26));
+            question += word;
+        }
+        question += QLatin1Char(' ');
+    }
+    return question;
+}
+
+void runLongPlan(benchmark::State& state, bool oneWord) {
+    const QList<AskApp> apps = benchApps(300);
+    const QList<Workspace> workspaces = benchWorkspaces(20, apps);
+    const QStringList layouts = benchLayouts(10);
+    const QString question = longQuestion(state.range(0), oneWord);
+    for (auto _ : state) {
+        auto plan = AskFallback::plan(question, apps, workspaces, layouts);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+} // namespace
+
+// The keyword planner on questions from 1 KB to 1 MB (a pasted text, or a
+// request sent from outside before its limit is checked), with 300 apps: the
+// time grows in proportion to the question (the fitted complexity is O(N)),
+// never with the product of its words and the apps.
+static void BM_AskPlanLongWord(benchmark::State& state) {
+    runLongPlan(state, true);
+}
+BENCHMARK(BM_AskPlanLongWord)
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_AskPlanManyWords(benchmark::State& state) {
+    runLongPlan(state, false);
+}
+BENCHMARK(BM_AskPlanManyWords)
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 20)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
