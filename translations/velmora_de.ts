@@ -1540,6 +1540,14 @@
         <translation>Das lokale Modell ist nicht verfügbar. „velmora fragen“ nutzt stattdessen Stichwortabgleich.</translation>
     </message>
     <message>
+        <source>The local model didn&apos;t answer in time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell hat nicht rechtzeitig geantwortet. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
+    </message>
+    <message>
+        <source>The local model couldn&apos;t make a plan this time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell konnte diesmal keinen Plan machen. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
+    </message>
+    <message>
         <source>No matching apps</source>
         <translation>Keine passenden Apps</translation>
     </message>
