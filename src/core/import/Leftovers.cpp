@@ -12,6 +12,7 @@
 #include <fts.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora::Leftovers {
@@ -40,6 +41,35 @@ struct Candidate {
     QString name;
     const char* kind;
 };
+
+/// The words of a name in lower case: its runs of letters and digits.
+QStringList nameWords(const QString& name) {
+    QStringList words;
+    QString word;
+    for (const QChar c : name.toLower()) {
+        if (c.isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+/// True when `name` is named after one of `owners` (each given as its words
+/// joined): some of its first words, joined, are that text.
+bool namedAfter(const QString& name, const QStringList& owners) {
+    QString joined;
+    for (const QString& word : nameWords(name)) {
+        joined += word;
+        if (owners.contains(joined))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -171,6 +201,48 @@ std::vector<Item> findForEntry(const QString& fileID, const QString& appName,
         }
     }
     return withoutRepeats(std::move(found));
+}
+
+std::vector<Item> withoutOthers(std::vector<Item> items, const QString& ownID,
+                                const QSet<QString>& installedIDs) {
+    const auto othersOwn = [&](const QString& name) {
+        if (name != ownID && installedIDs.contains(name))
+            return true;
+        // Each prefix ending before a "." that is another app's longer ID.
+        for (qsizetype dot = name.indexOf(u'.'); dot > 0; dot = name.indexOf(u'.', dot + 1)) {
+            if (dot <= ownID.size())
+                continue;
+            const QString prefix = name.left(dot);
+            if (prefix != ownID && installedIDs.contains(prefix))
+                return true;
+        }
+        return false;
+    };
+    std::erase_if(items,
+                  [&](const Item& item) { return othersOwn(QFileInfo(item.url).fileName()); });
+    return items;
+}
+
+bool programBelongs(const QString& program, const QString& fileID, const QString& appName,
+                    const QString& home) {
+    QStringList owners;
+    for (const QString& name :
+         {fileID, fileID.section(QLatin1Char('.'), -1), Text::trimmedSpaces(appName)}) {
+        const QString joined = nameWords(name).join(QString());
+        if (Text::graphemeCount(joined) >= 3 && !genericNames().contains(joined) &&
+            !owners.contains(joined))
+            owners.append(joined);
+    }
+    if (owners.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(program);
+    const QString ownPrefix = QDir::cleanPath(home) + QLatin1Char('/');
+    if (!clean.startsWith(ownPrefix))
+        return false;
+    // The file name, then each folder between it and the home folder.
+    const QStringList parts = clean.mid(ownPrefix.size()).split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(parts.cbegin(), parts.cend(),
+                       [&](const QString& part) { return namedAfter(part, owners); });
 }
 
 qint64 size(const QString& path) {
