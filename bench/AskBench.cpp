@@ -129,7 +129,22 @@ QString longQuestion(qsizetype bytes, bool oneWord) {
     return question;
 }
 
-void runLongPlan(benchmark::State& state, bool oneWord) {
+/// Questions from 1 KB to 1 MB; the fitted complexity is reported.
+void longQuestions(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(8)
+        ->Range(1 << 10, 1 << 20)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+// The keyword planner on questions from 1 KB to 1 MB (a pasted text, or a
+// request sent from outside before its limit is checked), with 300 apps, for
+// one long word and for distinct words: the time grows in proportion to the
+// question (the fitted complexity is O(N)), never with the product of its
+// words and the apps.
+static void BM_AskPlanLong(benchmark::State& state, bool oneWord) {
     const QList<AskApp> apps = benchApps(300);
     const QList<Workspace> workspaces = benchWorkspaces(20, apps);
     const QStringList layouts = benchLayouts(10);
@@ -141,27 +156,5 @@ void runLongPlan(benchmark::State& state, bool oneWord) {
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-
-} // namespace
-
-// The keyword planner on questions from 1 KB to 1 MB (a pasted text, or a
-// request sent from outside before its limit is checked), with 300 apps: the
-// time grows in proportion to the question (the fitted complexity is O(N)),
-// never with the product of its words and the apps.
-static void BM_AskPlanLongWord(benchmark::State& state) {
-    runLongPlan(state, true);
-}
-BENCHMARK(BM_AskPlanLongWord)
-    ->RangeMultiplier(8)
-    ->Range(1 << 10, 1 << 20)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-
-static void BM_AskPlanManyWords(benchmark::State& state) {
-    runLongPlan(state, false);
-}
-BENCHMARK(BM_AskPlanManyWords)
-    ->RangeMultiplier(8)
-    ->Range(1 << 10, 1 << 20)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AskPlanLong, oneWord, true)->Apply(longQuestions);
+BENCHMARK_CAPTURE(BM_AskPlanLong, manyWords, false)->Apply(longQuestions);

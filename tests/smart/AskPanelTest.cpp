@@ -190,6 +190,7 @@ TEST(AskPanelTest, BadgeAndStatusLineTellWhichPlannerIsUsed) {
             [&] { return t.engine().phase().kind() != AskEngine::Phase::Kind::thinking; }));
         EXPECT_EQ(t.panel->badgeText(), QStringLiteral("Keyword matching")) << c.status;
         EXPECT_EQ(t.panel->statusText(), QString::fromUtf8(c.status));
+        t.shot(QStringLiteral("fallback-%1").arg(c.answer.timedOut ? "time-out" : "failure"));
         t.engine().clear();
         EXPECT_EQ(t.panel->badgeText(), QStringLiteral("On-device local model"));
         EXPECT_EQ(t.panel->statusText(), QString());

@@ -1,6 +1,7 @@
 #include "core/import/Leftovers.h"
 
 #include "core/base/Text.h"
+#include "core/search/AppKeywords.h"
 #include "platform/InfoList.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
@@ -42,28 +43,11 @@ struct Candidate {
     const char* kind;
 };
 
-/// The words of a name in lower case: its runs of letters and digits.
-QStringList nameWords(const QString& name) {
-    QStringList words;
-    QString word;
-    for (const QChar c : name.toLower()) {
-        if (c.isLetterOrNumber()) {
-            word += c;
-        } else if (!word.isEmpty()) {
-            words.append(word);
-            word.clear();
-        }
-    }
-    if (!word.isEmpty())
-        words.append(word);
-    return words;
-}
-
 /// True when `name` is named after one of `owners` (each given as its words
 /// joined): some of its first words, joined, are that text.
 bool namedAfter(const QString& name, const QStringList& owners) {
     QString joined;
-    for (const QString& word : nameWords(name)) {
+    for (const QString& word : AppKeywords::tokens(name)) {
         joined += word;
         if (owners.contains(joined))
             return true;
@@ -228,7 +212,7 @@ bool programBelongs(const QString& program, const QString& fileID, const QString
     QStringList owners;
     for (const QString& name :
          {fileID, fileID.section(QLatin1Char('.'), -1), Text::trimmedSpaces(appName)}) {
-        const QString joined = nameWords(name).join(QString());
+        const QString joined = AppKeywords::tokens(name).join(QString());
         if (Text::graphemeCount(joined) >= 3 && !genericNames().contains(joined) &&
             !owners.contains(joined))
             owners.append(joined);

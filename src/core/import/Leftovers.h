@@ -73,9 +73,10 @@ std::vector<Item> withoutOthers(std::vector<Item> items, const QString& ownID,
 /// entry's own rather than a shared one (an interpreter found through PATH,
 /// say): its file name, or the name of a folder it lies in below `home`, is
 /// named after the entry's file ID, the last part of that ID, or its name.
-/// A name is named after another when its first words, joined, are the
-/// other's words joined, letter case and separators aside ("pixel-studio",
-/// "PixelStudio" and "Pixel Studio-2.1.AppImage" for "Pixel Studio").
+/// A name is named after another when its first words (`AppKeywords::tokens`),
+/// joined, are the other's words joined, letter case and separators aside
+/// ("pixel-studio", "PixelStudio" and "Pixel Studio-2.1.AppImage" for "Pixel
+/// Studio").
 /// Names shorter than 3 characters or generic are never matched.
 bool programBelongs(const QString& program, const QString& fileID, const QString& appName,
                     const QString& home);
