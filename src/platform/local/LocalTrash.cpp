@@ -40,7 +40,14 @@ bool ownFolder(const QByteArray& path, Links links) {
     struct stat st {};
     const int found =
         links == Links::follow ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st);
-    return found == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (found != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        // A file, a link or someone else's folder in its place.
+        errno = S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 /// The "files" and "info" folders of the trash folder `base`, made when
