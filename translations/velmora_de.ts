@@ -208,6 +208,10 @@
         <translation>Der Text ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
     </message>
     <message>
+        <source>The texts are more than velmora takes in one call (at most %@ bytes in all).</source>
+        <translation>Die Texte sind mehr, als velmora in einem Aufruf annimmt (höchstens %@ Byte insgesamt).</translation>
+    </message>
+    <message>
         <source>Installed ~/.local/bin/velmora</source>
         <translation>~/.local/bin/velmora installiert</translation>
     </message>

@@ -16,8 +16,6 @@
 #include <QDBusMetaType>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace velmora {
 
 // ----- Reply types ----------------------------------------------------------------
@@ -96,21 +94,30 @@ void registerSessionBusTypes() {
 
 namespace {
 
-/// True when a text among `arguments` (texts and lists of texts) is longer
-/// than the app takes from outside.
-bool holdsTooLongText(const QList<QVariant>& arguments) {
+/// What is wrong with the texts of a call, if anything.
+enum class Texts { fit, oneTooLong, tooMuchInAll };
+
+/// Whether each text among `arguments` (texts and lists of texts) and all
+/// of them together are within what the app takes from outside.
+Texts measure(const QList<QVariant>& arguments) {
+    qsizetype total = 0;
+    const auto add = [&total](const QString& text) {
+        if (InputLimits::tooLong(text))
+            return Texts::oneTooLong;
+        total += InputLimits::utf8Size(text);
+        return total > InputLimits::kMaxCallBytes ? Texts::tooMuchInAll : Texts::fit;
+    };
     for (const QVariant& argument : arguments) {
         if (argument.typeId() == QMetaType::QString) {
-            if (InputLimits::tooLong(argument.toString()))
-                return true;
+            if (const Texts found = add(argument.toString()); found != Texts::fit)
+                return found;
         } else if (argument.typeId() == QMetaType::QStringList) {
-            const QStringList texts = argument.toStringList();
-            if (std::any_of(texts.cbegin(), texts.cend(),
-                            [](const QString& text) { return InputLimits::tooLong(text); }))
-                return true;
+            for (const QString& text : argument.toStringList())
+                if (const Texts found = add(text); found != Texts::fit)
+                    return found;
         }
     }
-    return false;
+    return Texts::fit;
 }
 
 /// Answers `message` with the error `name` and `text` in place of the
@@ -124,12 +131,17 @@ void sendError(const QDBusConnection& connection, const QDBusMessage& message, c
 } // namespace
 
 bool acceptsCall(const QDBusConnection& connection, const QDBusMessage& message) {
-    if (!holdsTooLongText(message.arguments()))
+    const Texts texts = measure(message.arguments());
+    if (texts == Texts::fit)
         return true;
     sendError(connection, message, SessionBus::kErrorTooLong,
-              Localized::format(QStringLiteral("The text is longer than velmora takes (at most "
-                                               "%@ bytes)."),
-                                {QString::number(InputLimits::kMaxTextBytes)}));
+              texts == Texts::oneTooLong
+                  ? Localized::format(QStringLiteral("The text is longer than velmora takes (at "
+                                                     "most %@ bytes)."),
+                                      {QString::number(InputLimits::kMaxTextBytes)})
+                  : Localized::format(QStringLiteral("The texts are more than velmora takes in "
+                                                     "one call (at most %@ bytes in all)."),
+                                      {QString::number(InputLimits::kMaxCallBytes)}));
     return false;
 }
 

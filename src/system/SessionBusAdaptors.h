@@ -55,9 +55,9 @@ const QDBusArgument& operator>>(const QDBusArgument& in, RunnerAction& action);
 void registerSessionBusTypes();
 
 /// The check every method with texts makes first: true when each text of
-/// the call is within `InputLimits::kMaxTextBytes`; otherwise the call is
-/// answered with the error `SessionBus::kErrorTooLong` and nothing else is
-/// done with it.
+/// the call is within `InputLimits::kMaxTextBytes` and all of them together
+/// within `InputLimits::kMaxCallBytes`; otherwise the call is answered with
+/// the error `SessionBus::kErrorTooLong` and nothing else is done with it.
 bool acceptsCall(const QDBusConnection& connection, const QDBusMessage& message);
 
 /// "com.zorvane.velmora.Intents": the app's intents for other programs and

@@ -187,6 +187,12 @@ TEST(SessionBusTest, NamesThatNameNothingAreErrorsAndChangeNothing) {
          SessionBus::kErrorTooLong,
          tooLong},
         {"Ask", {QString(2049, QChar(0xE9)), false}, SessionBus::kErrorTooLong, tooLong},
+        // Texts within the limit each, but more than sixteen of the longest
+        // in one call.
+        {"SetFocusFilter",
+         {QStringList(17, QString(4096, QLatin1Char('f'))), QStringList{}, QString()},
+         SessionBus::kErrorTooLong,
+         "The texts are more than velmora takes in one call (at most 65536 bytes in all)."},
         {"Workspaces", {longName}, SessionBus::kErrorTooLong, tooLong},
         {"Folders", {longName}, SessionBus::kErrorTooLong, tooLong},
     };

@@ -11,12 +11,16 @@ bool tooLong(QStringView text) {
         return true;
     if (text.size() * 3 <= kMaxTextBytes)
         return false;
+    return utf8Size(text) > kMaxTextBytes;
+}
+
+qsizetype utf8Size(QStringView text) {
     qsizetype bytes = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
     }
-    return bytes > kMaxTextBytes;
+    return bytes;
 }
 
 QString shortened(const QString& text, int characters) {

@@ -12,10 +12,16 @@ namespace velmora::InputLimits {
 
 /// Longest outside text taken, in bytes of its UTF-8 form.
 inline constexpr qsizetype kMaxTextBytes = 4096;
+/// Most bytes of text taken in one call that carries several (a list of
+/// names or search terms): sixteen of the longest.
+inline constexpr qsizetype kMaxCallBytes = 16 * kMaxTextBytes;
 
 /// True when `text` takes more than `kMaxTextBytes` bytes as UTF-8. Looks at
 /// no more of the text than it needs to decide.
 bool tooLong(QStringView text);
+
+/// The number of bytes of `text` as UTF-8.
+qsizetype utf8Size(QStringView text);
 
 /// `text` as it may be echoed back in a message: at most `characters`
 /// user-perceived characters, a longer text cut and ended with "…".
