@@ -128,6 +128,8 @@ TEST_F(AppModelRouterTest, LinksByVerb) {
         // An unknown name is echoed cut short.
         {"velmora://workspace/" + QString(300, QLatin1Char('n')),
          "toast \"No workspace named “" + std::string(80, 'n') + "…”\" 3s"},
+        {"velmora://layout/" + QString(300, QLatin1Char('l')),
+         "toast \"No saved layout “" + std::string(80, 'l') + "…”\" 1.8s"},
         // Search and Ask.
         {"velmora://search", "shown"},
         {"velmora://search?q=", "shown"},
