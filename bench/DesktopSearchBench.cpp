@@ -2,6 +2,8 @@
 #include "system/DesktopSearch.h"
 #include "system/SessionBusAdaptors.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <benchmark/benchmark.h>
@@ -35,10 +37,15 @@ void BM_SearchProviderQuery(benchmark::State& state) {
     (void)index.index(items);
     DesktopSearch search(index);
     QObject object;
-    GnomeSearchProviderAdaptor provider(&object, search);
+    GnomeSearchProviderAdaptor provider(&object, search, QDBusConnection(QString()));
     const QStringList terms{QStringLiteral("writ")};
+    // The call as it arrives, checked against the limit on texts first.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("com.zorvane.velmora"), QStringLiteral("/com/zorvane/velmora"),
+        QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("GetInitialResultSet"));
+    call << terms;
     for (auto _ : state) {
-        const QStringList ids = provider.GetInitialResultSet(terms);
+        const QStringList ids = provider.GetInitialResultSet(terms, call);
         benchmark::DoNotOptimize(ids);
         if (ids.size() != 15)
             state.SkipWithError("unexpected result count");

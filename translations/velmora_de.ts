@@ -200,6 +200,18 @@
         <translation>Kein Arbeitsbereich namens „%@“</translation>
     </message>
     <message>
+        <source>The link is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Link ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
+        <source>The text is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Text ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
+        <source>The texts are more than velmora takes in one call (at most %@ bytes in all).</source>
+        <translation>Die Texte sind mehr, als velmora in einem Aufruf annimmt (höchstens %@ Byte insgesamt).</translation>
+    </message>
+    <message>
         <source>Installed ~/.local/bin/velmora</source>
         <translation>~/.local/bin/velmora installiert</translation>
     </message>
@@ -1530,6 +1542,14 @@
     <message>
         <source>The local model isn&apos;t available. Ask velmora uses keyword matching instead.</source>
         <translation>Das lokale Modell ist nicht verfügbar. „velmora fragen“ nutzt stattdessen Stichwortabgleich.</translation>
+    </message>
+    <message>
+        <source>The local model didn&apos;t answer in time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell hat nicht rechtzeitig geantwortet. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
+    </message>
+    <message>
+        <source>The local model couldn&apos;t make a plan this time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell konnte diesmal keinen Plan machen. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
     </message>
     <message>
         <source>No matching apps</source>

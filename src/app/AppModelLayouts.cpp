@@ -5,6 +5,7 @@
 
 #include "app/Surfaces.h"
 #include "core/base/FileIO.h"
+#include "core/base/InputLimits.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
@@ -108,7 +109,9 @@ void AppModel::saveLayout(const QString& as) {
 void AppModel::loadSavedLayout(const QString& name) {
     const auto saved = savedLayouts().load(name);
     if (!saved) {
-        Toast::show(Localized::format(QStringLiteral("No saved layout %@"), {quoted(name)}),
+        // The name may come from a link: echoed cut short.
+        Toast::show(Localized::format(QStringLiteral("No saved layout %@"),
+                                      {quoted(InputLimits::shortened(name))}),
                     QStringLiteral("questionmark.circle"), 1.8);
         return;
     }

@@ -78,19 +78,10 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     setFixedSize(560, 480);
     home_ = Platform::get<SystemLocations>().home();
     appParts_ = {app_.url};
-    if (DesktopApps::isEntry(app_.url)) {
-        // The program of an entry of the user's own goes with it when it is
-        // the user's too; a shared one (in /usr) is the system's.
-        for (const RunningApps::KnownApp& known : model.knownApps()) {
-            if (known.bundleID != app_.bundleID)
-                continue;
-            const QString program = QDir::cleanPath(known.executable);
-            if (!known.executable.isEmpty() && QFileInfo(program).isFile() &&
-                program.startsWith(QDir::cleanPath(home_) + QLatin1Char('/')))
-                appParts_.append(program);
-            break;
-        }
-    }
+    if (DesktopApps::isEntry(app_.url))
+        program_ = ownProgram(model);
+    for (auto id = model.apps().keyBegin(); id != model.apps().keyEnd(); ++id)
+        installedIDs_.insert(*id);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(22, 22, 22, 22);
@@ -185,6 +176,33 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     load();
 }
 
+QString UninstallView::ownProgram(const AppModel& model) const {
+    // The program of an entry of the user's own is offered with it when it
+    // is the user's too (in the home), named after the entry or in a folder
+    // of its own, and no other installed app runs it: an interpreter found
+    // through PATH (a Python of the user's own, say) serves other programs.
+    QString program;
+    for (const RunningApps::KnownApp& known : model.knownApps()) {
+        if (known.bundleID == app_.bundleID) {
+            program = known.executable.isEmpty() ? QString() : QDir::cleanPath(known.executable);
+            break;
+        }
+    }
+    if (program.isEmpty() || !QFileInfo(program).isFile() ||
+        !Leftovers::programBelongs(program, app_.bundleID, app_.name, home_))
+        return {};
+    const QString real = QFileInfo(program).canonicalFilePath();
+    for (const RunningApps::KnownApp& known : model.knownApps()) {
+        if (known.bundleID == app_.bundleID || known.executable.isEmpty())
+            continue;
+        const QString other = QDir::cleanPath(known.executable);
+        if (other == program || (other.startsWith(QDir::cleanPath(home_) + QLatin1Char('/')) &&
+                                 QFileInfo(other).canonicalFilePath() == real))
+            return {};
+    }
+    return program;
+}
+
 qint64 UninstallView::total() const {
     qint64 sum = appBytes_;
     for (const Leftovers::Item& item : items_)
@@ -218,8 +236,9 @@ void UninstallView::load() {
     const QString bundleID = app_.bundleID;
     const QString name = app_.name;
     const QString home = home_;
-    const QStringList parts = appParts_;
-    const QString program = parts.size() > 1 ? parts.last() : QString();
+    const QString appPath = app_.url;
+    const QString program = program_;
+    const QSet<QString> installed = installedIDs_;
     const Leftovers::UserFolders folders{
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
@@ -235,8 +254,13 @@ void UninstallView::load() {
         Found found;
         found.items = entry ? Leftovers::findForEntry(bundleID, name, program, home, folders)
                             : Leftovers::find(bundleID, name, home);
-        for (const QString& part : parts)
-            found.appBytes += Leftovers::size(part);
+        // What another installed app owns is never offered.
+        found.items = Leftovers::withoutOthers(std::move(found.items), bundleID, installed);
+        // The entry's own program is a row of its own, first.
+        if (!program.isEmpty())
+            found.items.insert(found.items.begin(),
+                               {program, QStringLiteral("Program"), Leftovers::size(program)});
+        found.appBytes = Leftovers::size(appPath);
         return found;
     }));
 }
@@ -295,12 +319,8 @@ void UninstallView::rebuildList() {
     };
     const QString appTitle = DesktopApps::isEntry(app_.url) ? QFileInfo(app_.url).fileName()
                                                             : app_.name + QStringLiteral(".app");
-    // An entry's own program goes with it: the row says so.
-    const QString appDetail = appParts_.size() > 1
-                                  ? Localized::format(QStringLiteral("The app and its program %@"),
-                                                      {homeAbbreviated(appParts_.last(), home_)})
-                                  : Localized::text(QStringLiteral("The app"));
-    add(row(appTitle, appDetail, appBytes_, true, true, QString()));
+    add(row(appTitle, Localized::text(QStringLiteral("The app")), appBytes_, true, true,
+            QString()));
     for (const Leftovers::Item& item : items_) {
         const QFileInfo info(item.url);
         add(row(info.fileName(),
@@ -351,14 +371,14 @@ void UninstallView::uninstall() {
         if (!closed_)
             moved(watcher->result());
     });
-    // A bundle on another disk is copied into the Trash: off the main thread.
+    // A move may take time (a bundle on another disk): off the main thread.
     watcher->setFuture(QtConcurrent::run([trash, parts, leftovers] {
         Moved result;
         if (!trash) {
             result.appError = QStringLiteral("There is no Trash on this computer.");
             return result;
         }
-        // The app first: its leftovers go only when the app itself went.
+        // The app first: the rest goes only when the app itself went.
         if (auto error = trash->moveToTrash(parts.constFirst())) {
             result.appError = *error;
             return result;
@@ -366,8 +386,7 @@ void UninstallView::uninstall() {
         result.appMoved = true;
         result.count = 1;
         // The rest one by one: what stays is listed, the others still go.
-        const QStringList rest = parts.mid(1) + leftovers;
-        for (const QString& path : rest) {
+        for (const QString& path : leftovers) {
             if (auto error = trash->moveToTrash(path))
                 result.stayed.append(*error);
             else
