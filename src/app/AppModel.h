@@ -501,6 +501,8 @@ private:
     /// the services. False (with a toast) when the file could not be written.
     bool commitWorkspaces(const QList<Workspace>& list);
     void saveUsageSoon();
+    /// Tells of a failed write of the usage or the launch log and retries.
+    void usageNotSaved(const QString& error);
     void launched(const QString& bundleID);
     /// Assigns `edited` and saves it with `reason` when it differs from the board.
     bool commit(const Board& edited, const QString& reason);

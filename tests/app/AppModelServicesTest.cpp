@@ -7,6 +7,8 @@
 #include "launcher/LauncherController.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
+#include "support/RecordingSurfaces.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -214,5 +218,89 @@ TEST(AppModelServicesTest, ImportSetupReadsOnlyARegularFileWithinTheCap) {
         EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
         EXPECT_EQ(f.dialogs->alerts[0].informative, QString::fromUtf8(row.why));
         EXPECT_EQ(model.board(), current);
+    }
+}
+
+// A full disk is not silent: the usage counts and launch log, the habit log
+// and desk snapshots that cannot be written are kept in memory, told once
+// per kind through the surfaces, and written by the retry once there is
+// room; the files there are never cut short.
+TEST(AppModelServicesTest, BackgroundWritesOnAFullDiskAreToldOnceAndWrittenLater) {
+    const struct Row {
+        const char* name;
+        const char* told;
+        QString (*file)();
+        /// Makes a change that is written in the background, and waits
+        /// until its write has been tried.
+        void (*change)(ModelFixture& f, int n);
+        /// True when the file holds change `n`.
+        bool (*holds)(int n);
+    } rows[] = {
+        {"usage", "Couldn't save your app usage and launch log: ", &VelmoraPaths::usage,
+         [](ModelFixture& f, int n) {
+             UsageStore usage = f.model().usage();
+             usage.record(QStringLiteral("org.example.App%1").arg(n), f.clock->now());
+             f.model().setUsage(usage);
+             f.model().saveUsage();
+         },
+         [](int n) {
+             return UsageStore::load(VelmoraPaths::usage())
+                 .entries.contains(QStringLiteral("org.example.App%1").arg(n));
+         }},
+        {"habits", "Couldn't save your app habits: ", &VelmoraPaths::habits,
+         [](ModelFixture& f, int n) {
+             HabitCenter::shared().record(QStringLiteral("org.example.App%1").arg(n),
+                                          f.clock->now());
+             HabitCenter::shared().flush();
+         },
+         [](int n) {
+             const HabitLog log = HabitLog::load(VelmoraPaths::habits());
+             return std::any_of(log.events.cbegin(), log.events.cend(), [n](const auto& e) {
+                 return e.app == QStringLiteral("org.example.App%1").arg(n);
+             });
+         }},
+        {"desk", "Couldn't save a desk snapshot: ",
+         [] { return DeskRecorder::shared().history().file(Clock::current().now()); },
+         [](ModelFixture& f, int n) {
+             f.running->apps = {runningApp(QStringLiteral("org.example.App%1").arg(n))};
+             f.clock->advance(60);
+             DeskRecorder::shared().snapshot(DeskSnapshot::Reason::manual);
+             DeskRecorder::shared().flush();
+             QCoreApplication::processEvents(); // a failure comes back queued
+         },
+         [](int n) {
+             const auto all = DeskRecorder::shared().history().all();
+             return std::any_of(all.cbegin(), all.cend(), [n](const DeskSnapshot& s) {
+                 return s.apps == QStringList{QStringLiteral("org.example.App%1").arg(n)};
+             });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture f;
+        f.makeModel();
+        auto surfaces = std::make_shared<RecordingSurfaces>();
+        const SurfacesScope scope(surfaces);
+        row.change(f, 0);
+        const auto before = FileIO::read(row.file());
+        ASSERT_TRUE(before && row.holds(0));
+        {
+            test::FileSizeLimit full(rlim_t(before->size()));
+            row.change(f, 1);
+            row.change(f, 2);
+        }
+        EXPECT_EQ(FileIO::read(row.file()), before) << "the file is kept whole";
+        const QStringList told = surfaces->calls.filter(QStringLiteral("tell:"));
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("tell:") + QString::fromUtf8(row.told)))
+            << told[0].toStdString();
+        ASSERT_TRUE(WriteFailures::shared().retryTimer().isActive());
+
+        fireTimer(WriteFailures::shared().retryTimer());
+        DeskRecorder::shared().flush();
+        ASSERT_TRUE(waitUntil([&] { return row.holds(1) && row.holds(2); }));
+        EXPECT_TRUE(row.holds(0));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(WriteFailures::shared().retryTimer().isActive());
     }
 }
