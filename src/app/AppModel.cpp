@@ -374,7 +374,7 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     (void)writeBoard(reason);
 }
 
-bool AppModel::writeBoard(const std::optional<QString>& reason) {
+bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) {
     if (!persist_)
         return true;
     // After the saves still on the writer, so the files end with this board.
@@ -386,10 +386,13 @@ bool AppModel::writeBoard(const std::optional<QString>& reason) {
     try {
         store_->save(board_, reason);
         return true;
-    } catch (const StoreError& error) {
-        Toast::show(
-            Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
-            QStringLiteral("exclamationmark.triangle"), 3.0);
+    } catch (const StoreError& failure) {
+        if (error)
+            *error = failure.message();
+        else
+            Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                          {failure.message()}),
+                        QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
 }
