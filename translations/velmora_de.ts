@@ -2672,8 +2672,8 @@
         <translation>Eine Schreibtischaufnahme konnte nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t sync: “%@” is a symbolic link, which velmora leaves alone. Sync goes on once it is a plain file or gone.</source>
-        <translation>Abgleich nicht möglich: „%@“ ist ein symbolischer Link, den velmora nicht anrührt. Der Abgleich geht weiter, sobald dort eine gewöhnliche Datei oder nichts mehr liegt.</translation>
+        <source>Couldn&apos;t sync: “%@” is a symbolic link, which velmora leaves alone. Sync goes on once the link is gone.</source>
+        <translation>Abgleich nicht möglich: „%@“ ist ein symbolischer Link, den velmora nicht anrührt. Der Abgleich geht weiter, sobald der Link weg ist.</translation>
     </message>
     <message>
         <source>Couldn&apos;t sync: “%@” is larger than %@, more than velmora can keep. It is left as it is.</source>

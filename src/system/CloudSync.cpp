@@ -60,8 +60,7 @@ QStringList numberedGroups(const QSettings& settings) {
 /// What the user is told of a symbolic link in the synced folder.
 QString linkMessage(const QString& link) {
     return Localized::format(QStringLiteral("Couldn't sync: “%@” is a symbolic link, which velmora "
-                                            "leaves alone. Sync goes on once it is a plain file "
-                                            "or gone."),
+                                            "leaves alone. Sync goes on once the link is gone."),
                              {link});
 }
 
@@ -373,7 +372,8 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
                 pushWaiting_ = true;
             break;
         case Look::Kind::link:
-            failed(linkMessage(look.link), false);
+            // The start's push waits for the link to go: the retry tries it.
+            failed(linkMessage(look.link), pushIfMissing);
             break;
         case Look::Kind::tooLarge:
             failed(tooLargeMessage(look.stamp.path), false);

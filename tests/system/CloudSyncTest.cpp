@@ -514,7 +514,7 @@ TEST_F(CloudSyncTest, ALinkInTheSyncFolderIsLeftAloneAndToldOnce) {
         EXPECT_FALSE(c.sync->lastSync());
         EXPECT_EQ(told(), QStringList{QStringLiteral("Couldn't sync: “%1” is a symbolic link, "
                                                      "which velmora leaves alone. Sync goes on "
-                                                     "once it is a plain file or gone.")
+                                                     "once the link is gone.")
                                           .arg(link)});
 
         // Gone: the retry writes the file in its place.
