@@ -52,10 +52,10 @@ struct SyncedSetup {
 
 void BM_SyncPullNoChange(benchmark::State& state) {
     SyncedSetup setup;
-    const CloudSync::Stamp seen = CloudSync::look(setup.file, {}).stamp;
+    const CloudSync::Stamp seen = CloudSync::look(*CloudSync::syncedFolder(), {}).stamp;
     for (auto _ : state) {
-        const auto folder = CloudSync::folder();
-        const CloudSync::Look look = CloudSync::look(CloudSync::file(*folder), seen);
+        const auto synced = CloudSync::syncedFolder();
+        const CloudSync::Look look = CloudSync::look(*synced, seen);
         if (look.kind != CloudSync::Look::Kind::unchanged)
             state.SkipWithError("the file looked changed");
         benchmark::DoNotOptimize(look);
@@ -66,8 +66,8 @@ BENCHMARK(BM_SyncPullNoChange)->Unit(benchmark::kMicrosecond);
 void BM_SyncPullNewFile(benchmark::State& state) {
     SyncedSetup setup;
     for (auto _ : state) {
-        const auto folder = CloudSync::folder();
-        const CloudSync::Look look = CloudSync::look(CloudSync::file(*folder), {});
+        const auto synced = CloudSync::syncedFolder();
+        const CloudSync::Look look = CloudSync::look(*synced, {});
         if (look.kind != CloudSync::Look::Kind::found)
             state.SkipWithError("the file did not read");
         benchmark::DoNotOptimize(look);

@@ -2723,5 +2723,69 @@
         <source>Say an app (“open Firefox”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
         <translation>Sag eine App („öffne Firefox“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
+    <message>
+        <source>Couldn&apos;t save your settings. velmora keeps your changes and tries again.</source>
+        <translation>Deine Einstellungen konnten nicht gesichert werden. velmora behält deine Änderungen und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save your app usage and launch log: %@. velmora keeps them and tries again.</source>
+        <translation>Die App-Nutzung und das Startprotokoll konnten nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save your app habits: %@. velmora keeps them and tries again.</source>
+        <translation>Deine App-Gewohnheiten konnten nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save a desk snapshot: %@. velmora keeps it and tries again.</source>
+        <translation>Eine Schreibtischaufnahme konnte nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: “%@” is a symbolic link, which velmora leaves alone. Sync goes on once the link is gone.</source>
+        <translation>Abgleich nicht möglich: „%@“ ist ein symbolischer Link, den velmora nicht anrührt. Der Abgleich geht weiter, sobald der Link weg ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: “%@” is larger than %@, more than velmora can keep. It is left as it is.</source>
+        <translation>Abgleich nicht möglich: „%@“ ist größer als %@, mehr als velmora behalten kann. Die Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync from %@: %@ velmora tries again later.</source>
+        <translation>Abgleich von %@ nicht möglich: %@ velmora versucht es später erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync from %@: %@</source>
+        <translation>Abgleich von %@ nicht möglich: %@</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: your grid and workspaces take more than %@, more than other computers take in.</source>
+        <translation>Abgleich nicht möglich: Dein Raster und deine Arbeitsbereiche brauchen mehr als %@, mehr als andere Computer übernehmen.</translation>
+    </message>
+    <message>
+        <source>“%@” comes from a newer velmora (setup version %@). velmora does not overwrite it, so changes made here are not synced until velmora is updated on this computer.</source>
+        <translation>„%@“ stammt von einem neueren velmora (Einrichtungsversion %@). velmora überschreibt die Datei nicht, daher werden Änderungen von hier erst abgeglichen, wenn velmora auf diesem Computer aktualisiert ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: %@. velmora tries again.</source>
+        <translation>Abgleich nicht möglich: %@. velmora versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import the setup</source>
+        <translation>Die Einrichtung konnte nicht importiert werden</translation>
+    </message>
+    <message>
+        <source>It is larger than %@, more than velmora can keep. Nothing was changed.</source>
+        <translation>Sie ist größer als %@, mehr als velmora behalten kann. Nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Its workspaces take more than %@, more than velmora can keep. Nothing was changed.</source>
+        <translation>Ihre Arbeitsbereiche brauchen mehr als %@, mehr als velmora behalten kann. Nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The workspaces you have now could not be kept in their history (%@), so nothing was replaced.</source>
+        <translation>Deine jetzigen Arbeitsbereiche konnten nicht in ihrem Verlauf aufbewahrt werden (%@), daher wurde nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>The grid could not be saved with the one you have now in its history (%@), so nothing was replaced.</source>
+        <translation>Das Raster konnte nicht mit deinem jetzigen im Verlauf gesichert werden (%@), daher wurde nichts ersetzt.</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
 #include "core/grid/LastUsed.h"
@@ -105,6 +106,12 @@ AppModel::AppModel(QObject* parent)
     prefsSaveWork_->setInterval(kPrefsSaveDelayMs);
     connect(prefsSaveWork_, &QTimer::timeout, this,
             [this] { Prefs::save(prefs_, userDefaults()); });
+    // A write made in the background that failed is told through the
+    // surfaces (once per kind, see WriteFailures).
+    connect(&WriteFailures::shared(), &WriteFailures::told, this, [](const QString& message) {
+        if (const auto surfaces = Shared<Surfaces>::find())
+            surfaces->tell(message, QStringLiteral("exclamationmark.triangle"));
+    });
 }
 
 AppModel::~AppModel() {
@@ -367,7 +374,7 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     (void)writeBoard(reason);
 }
 
-bool AppModel::writeBoard(const std::optional<QString>& reason) {
+bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) {
     if (!persist_)
         return true;
     // After the saves still on the writer, so the files end with this board.
@@ -379,10 +386,13 @@ bool AppModel::writeBoard(const std::optional<QString>& reason) {
     try {
         store_->save(board_, reason);
         return true;
-    } catch (const StoreError& error) {
-        Toast::show(
-            Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
-            QStringLiteral("exclamationmark.triangle"), 3.0);
+    } catch (const StoreError& failure) {
+        if (error)
+            *error = failure.message();
+        else
+            Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                          {failure.message()}),
+                        QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
 }
@@ -621,7 +631,8 @@ void AppModel::seedLaunchLogIfEmpty() {
     });
     for (const auto& [bundleID, date] : pairs)
         launchLog_.record(bundleID, date, std::nullopt);
-    launchLog_.save(VelmoraPaths::launchLog());
+    if (QString error; !launchLog_.save(VelmoraPaths::launchLog(), &error))
+        usageNotSaved(error);
 }
 
 // ----- Launching and usage ------------------------------------------------------------
@@ -651,8 +662,26 @@ void AppModel::saveUsageSoon() {
 }
 
 void AppModel::saveUsage() {
-    usage_.save(VelmoraPaths::usage());
-    launchLog_.save(VelmoraPaths::launchLog());
+    QString error;
+    bool saved = usage_.save(VelmoraPaths::usage(), &error);
+    saved = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr) && saved;
+    if (saved)
+        WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
+    else
+        usageNotSaved(error);
+}
+
+void AppModel::usageNotSaved(const QString& error) {
+    // Both stay in memory: the retry, or the next launch, writes them.
+    WriteFailures::shared().failed(
+        WriteFailures::Kind::usage,
+        Localized::format(QStringLiteral("Couldn't save your app usage and launch log: %@. velmora "
+                                         "keeps them and tries again."),
+                          {WriteFailures::clause(error)}),
+        [model = QPointer<AppModel>(this)] {
+            if (model)
+                model->saveUsage();
+        });
 }
 
 void AppModel::launch(const QString& bundleID) {

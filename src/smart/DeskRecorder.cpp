@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/WindowPlacer.h"
 #include "platform/IdleTime.h"
@@ -13,9 +14,12 @@
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
+
+#include <utility>
 
 namespace velmora {
 
@@ -138,14 +142,49 @@ void DeskRecorder::restore(const DeskSnapshot& snapshot, bool hideOthers) {
 }
 
 void DeskRecorder::write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt) {
+    // Snapshots a full disk kept back go first, in order.
+    QList<DeskSnapshot> batch = std::exchange(unsaved_, {});
+    batch.append(snapshot);
+    writeBatch(batch, pruneAt);
+}
+
+void DeskRecorder::writeBatch(const QList<DeskSnapshot>& batch,
+                              const std::optional<QDateTime>& pruneAt) {
     // The writer works on a copy of the history (three plain fields), so
-    // nothing is shared between the threads. Failures are left for the next
-    // snapshot to meet again.
-    writer_.start([history = history_, snapshot, pruneAt]() mutable {
-        (void)history.append(snapshot);
+    // nothing is shared between the threads. The model waits for the writer
+    // before it ends, so `this` outlives the job; a result queued to it is
+    // dropped with it.
+    writer_.start([this, history = history_, batch, pruneAt]() mutable {
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            if (QString error; !history.append(batch[i], &error)) {
+                QMetaObject::invokeMethod(
+                    this, [this, rest = batch.mid(i), error] { notWritten(rest, error); },
+                    Qt::QueuedConnection);
+                return;
+            }
+        }
         if (pruneAt)
             history.prune(*pruneAt);
+        WriteFailures::reportSuccess(WriteFailures::Kind::deskHistory);
     });
+}
+
+void DeskRecorder::notWritten(const QList<DeskSnapshot>& snapshots, const QString& error) {
+    // Kept for the next snapshot or the retry, newest last; a week of them at
+    // most, as the history keeps no more.
+    unsaved_ = snapshots + unsaved_;
+    constexpr qsizetype kMaxUnsaved = kKeepDays * 24 * 3600 / kIntervalSeconds;
+    if (unsaved_.size() > kMaxUnsaved)
+        unsaved_.remove(0, unsaved_.size() - kMaxUnsaved);
+    WriteFailures::shared().failed(
+        WriteFailures::Kind::deskHistory,
+        Localized::format(QStringLiteral("Couldn't save a desk snapshot: %@. velmora keeps it and "
+                                         "tries again."),
+                          {WriteFailures::clause(error)}),
+        [recorder = QPointer<DeskRecorder>(this)] {
+            if (recorder && !recorder->unsaved_.isEmpty())
+                recorder->writeBatch(std::exchange(recorder->unsaved_, {}), std::nullopt);
+        });
 }
 
 } // namespace velmora

@@ -20,7 +20,9 @@ namespace velmora {
 ///
 /// Main thread only. The desk is read on the main thread; the day files are
 /// written and pruned on a writer thread of its own, one snapshot after the
-/// other, so that a snapshot costs the main thread only the reading.
+/// other, so that a snapshot costs the main thread only the reading. A
+/// snapshot that could not be written (a full disk) is kept and written
+/// before the next one, or by the retry (`WriteFailures`).
 class DeskRecorder : public QObject {
     Q_OBJECT
 public:
@@ -69,12 +71,18 @@ public:
 private:
     friend class Shared<DeskRecorder>;
     DeskRecorder();
-    /// Appends on the writer thread, pruning afterwards when `pruneAt` is set.
+    /// Appends on the writer thread, after any snapshots kept back, pruning
+    /// afterwards when `pruneAt` is set.
     void write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt);
+    void writeBatch(const QList<DeskSnapshot>& batch, const std::optional<QDateTime>& pruneAt);
+    /// Back on the main thread: `snapshots` could not be written.
+    void notWritten(const QList<DeskSnapshot>& snapshots, const QString& error);
 
     DeskHistory history_;
     QTimer* timer_ = nullptr;
     QList<QTimer*> firstSnapshots_;
+    /// Snapshots a failed write kept back, oldest first.
+    QList<DeskSnapshot> unsaved_;
     QThreadPool writer_;
 };
 

@@ -325,11 +325,20 @@ TEST(AppModelImportsTest, SetupFailuresAreReportedAndChangeNothing) {
     EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
 
     // Workspaces that cannot be written (a full disk): said instead of the
-    // success.
+    // success. The list in use is kept in the history first; with no room
+    // for that either, nothing is replaced.
     ASSERT_TRUE(f.model().updateWorkspace(workspace(QStringLiteral("Writing"), {kNotes, kMaps})));
     const QString good = f.home.file(QStringLiteral("good.velmora"));
     f.dialogs->saveAnswers = {good};
     f.model().exportSetup();
+    ModelFixture::clearToast();
+    {
+        FileSizeLimit full(64);
+        f.model().importSetup(good);
+    }
+    EXPECT_EQ(f.alertMessages().last(), QStringLiteral("Couldn't import the setup"));
+    EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
+    ASSERT_TRUE(f.model().deleteWorkspace(f.model().workspaces().first().id));
     {
         FileSizeLimit full(64);
         f.model().importSetup(good);

@@ -125,7 +125,7 @@ TEST(AppModelTest, SecondRunLoadsTheStoredFilesAndWritesNothingWhenAppsAreTheSam
     ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::layout(), compact));
     UsageStore usage;
     usage.record(QStringLiteral("com.apple.Maps"), f.clock->now());
-    usage.save(VelmoraPaths::usage());
+    ASSERT_TRUE(usage.save(VelmoraPaths::usage()));
     Workspace work;
     work.id = QUuid::createUuid();
     work.name = QStringLiteral("Work");

@@ -111,7 +111,7 @@ TEST(SelfTestCoreTest, FixtureRootGivesEveryLineInOrder) {
     // The user's launch log is read, never written.
     LaunchLog log;
     log.record(QStringLiteral("com.apple.Safari"), f.clock->now().addSecs(-3600), std::nullopt);
-    log.save(f.support(QStringLiteral("launches.json")));
+    ASSERT_TRUE(log.save(f.support(QStringLiteral("launches.json"))));
     const auto logBytes = FileIO::read(f.support(QStringLiteral("launches.json")));
 
     const QStringList lines = f.runCore(probes);

@@ -132,7 +132,7 @@ TEST(SelfTestSmartTest, EveryLineInOrderWithTheModelAbsent) {
     HabitLog learned;
     for (const char* id : {"us.zoom", "org.notes", "org.calendar"})
         learned.record(QString::fromLatin1(id), t.f.clock->now(), QTimeZone::utc());
-    learned.save(VelmoraPaths::habits());
+    ASSERT_TRUE(learned.save(VelmoraPaths::habits()));
 
     const SmartRun::Output out = t.run();
 

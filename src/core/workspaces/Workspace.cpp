@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <atomic>
 #include <functional>
 
 namespace velmora {
@@ -486,8 +487,22 @@ std::optional<QList<Workspace>> decodeFile(const QByteArray& data) {
 
 } // namespace
 
+namespace {
+
+std::atomic<qint64> fileLimit{Workspace::kMaxFileBytes};
+
+} // namespace
+
+qint64 Workspace::maxFileBytes() {
+    return fileLimit.load(std::memory_order_relaxed);
+}
+
+void Workspace::setMaxFileBytes(std::optional<qint64> bytes) {
+    fileLimit.store(bytes.value_or(kMaxFileBytes), std::memory_order_relaxed);
+}
+
 QList<Workspace> Workspace::load(const QString& path) {
-    const auto data = FileIO::readStore(path, kMaxFileBytes);
+    const auto data = FileIO::readStore(path, maxFileBytes());
     if (!data)
         return {};
     auto workspaces = decodeFile(*data);
@@ -501,15 +516,25 @@ QList<Workspace> Workspace::load(const QString& path) {
     return *workspaces;
 }
 
+std::optional<QByteArray> Workspace::encodeFile(const QList<Workspace>& workspaces) {
+    return Json::encodePretty(toJson(workspaces));
+}
+
 bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QString* error) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         setError(error, QStringLiteral("Could not create the folder “%1”.").arg(folder));
         return false;
     }
-    const auto bytes = Json::encodePretty(toJson(workspaces));
+    const auto bytes = encodeFile(workspaces);
     if (!bytes) {
         setError(error, QStringLiteral("The workspaces hold a number that is not finite."));
+        return false;
+    }
+    // A larger file would be set aside unread at the next start.
+    if (bytes->size() > maxFileBytes()) {
+        setError(error, QStringLiteral("The workspaces take more than %1, more than velmora reads.")
+                            .arg(FileIO::sizeText(maxFileBytes())));
         return false;
     }
     // A file that exists but reads as no list was loaded as empty: keep the

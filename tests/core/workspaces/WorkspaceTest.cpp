@@ -2,6 +2,7 @@
 
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
+#include "support/LoweredSetupLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -283,6 +284,23 @@ TEST(WorkspaceTest, SaveFailuresLeaveTheOldFileByteIdentical) {
     // A folder that cannot be created (a file stands in its way).
     writeAll(home.file(QStringLiteral("blocked")), "x");
     EXPECT_FALSE(Workspace::save({full()}, home.file(QStringLiteral("blocked/workspaces.json"))));
+
+    // A list larger than the store reads back is not written: the next
+    // start would set the file aside and find no workspaces.
+    const qint64 size = Workspace::encodeFile({full(), full()})->size();
+    {
+        test::LoweredSetupLimit limit(size - 1);
+        QString error;
+        EXPECT_FALSE(Workspace::save({full(), full()}, path, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The workspaces take more than")))
+            << error.toStdString();
+        EXPECT_EQ(readAll(path), before);
+    }
+    {
+        test::LoweredSetupLimit limit(size);
+        ASSERT_TRUE(Workspace::save({full(), full()}, path));
+        EXPECT_EQ(Workspace::load(path).size(), 2);
+    }
 }
 
 TEST(WorkspaceTest, UndecodableFileIsSetAsideBeforeTheNextSave) {
