@@ -173,8 +173,9 @@ QList<InstalledApp> demoApps() {
             app->url = safari;
             apps.append(*app);
         }
-    apps.append(InstalledApp{kDemoBundleID, kDemoAppName,
-                             systemPath(QStringLiteral("/Applications/Pixel Studio.app"))});
+    // The invented app is at its place in /Applications wherever the demo
+    // runs: nothing reads it, and the uninstall picture shows that path.
+    apps.append(InstalledApp{kDemoBundleID, kDemoAppName, QString::fromUtf8(kDemoAppPath)});
     return apps;
 }
 
