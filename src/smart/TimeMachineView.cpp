@@ -205,9 +205,11 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    QToolButton* earlierButton = stepButton("chevron.left", "Earlier");
+    QToolButton* earlierButton =
+        stepButton("chevron.left", QT_TRANSLATE_NOOP("Localizable", "Earlier"));
     earlierButton->setObjectName(QStringLiteral("earlier"));
-    QToolButton* laterButton = stepButton("chevron.right", "Later");
+    QToolButton* laterButton =
+        stepButton("chevron.right", QT_TRANSLATE_NOOP("Localizable", "Later"));
     laterButton->setObjectName(QStringLiteral("later"));
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setAccessibleName(localized("Time"));
@@ -443,7 +445,7 @@ QString TimeMachineView::dayTitle(const QDateTime& day) {
         return localized("Today");
     if (date == today.addDays(-1))
         return localized("Yesterday");
-    return QLocale().toString(date, QStringLiteral("dddd d MMM"));
+    return Dates::weekdayAndDay(date);
 }
 
 QString TimeMachineView::reasonText(DeskSnapshot::Reason reason) {
