@@ -1697,7 +1697,7 @@
     </message>
     <message>
         <source>Hide apps that weren&apos;t open then</source>
-        <translation>Übrige ausblenden</translation>
+        <translation>Apps ausblenden, die damals nicht offen waren</translation>
     </message>
     <message>
         <source>Save as workspace…</source>

@@ -271,15 +271,17 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     noWindows_->setWordWrap(true);
     currentColumn->addWidget(noWindows_);
 
-    auto* actions = new QHBoxLayout;
+    // The choice on a line of its own above the buttons, so that its whole
+    // text shows beside buttons of any length.
     hideOthers_ = new ShorteningCheckBox(localized("Hide apps that weren't open then"));
     hideOthers_->setFocusPolicy(Qt::NoFocus);
+    currentColumn->addWidget(hideOthers_);
+    auto* actions = new QHBoxLayout;
     auto* save = new QPushButton(localized("Save as workspace…"));
     save->setObjectName(QStringLiteral("saveAsWorkspace"));
     save->setFocusPolicy(Qt::NoFocus);
     auto* restoreButton = new BrandButton(localized("Restore this desk"));
     restoreButton->setObjectName(QStringLiteral("restore"));
-    actions->addWidget(hideOthers_);
     actions->addStretch(1);
     actions->addWidget(save);
     actions->addWidget(restoreButton);
