@@ -265,12 +265,16 @@ QStringList TilePainter::labelLines(const QString& text, const QFont& font, doub
         return {text};
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     first.setLineWidth(width);
     layout.endLayout();
+    // A first word longer than the line is cut at its end on one line:
+    // broken in two it would read as two words ("Dienstprogramm" / "e").
+    if (first.naturalTextWidth() > width)
+        return {metrics.elidedText(text, Qt::ElideRight, width)};
     const qsizetype end = first.textStart() + first.textLength();
     const QString rest = text.mid(end).trimmed();
     QStringList lines{text.left(end).trimmed()};

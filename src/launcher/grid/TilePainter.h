@@ -106,8 +106,8 @@ public:
 
     /// The lines of a label `width` wide: the name when it fits, else as
     /// many of its words as fit on a first line and the rest on a second,
-    /// cut at its end ("GNU Image" / "Manipulation Pro…"). A word longer than
-    /// the width is broken where it runs out.
+    /// cut at its end ("GNU Image" / "Manipulation Pro…"); a first word
+    /// longer than the width is cut at its end on one line.
     static QStringList labelLines(const QString& text, const QFont& font, double width);
 
     /// The app icon applied with an icon style (pixel effects only).

@@ -97,7 +97,8 @@ TEST(TilePainterTest, LongNamesTakeASecondLineCutAtItsEnd) {
         {"Image Viewer", 60, 2, "Image"},
         {"GNU Image Manipulation Program", 112, 2, "GNU Image"},
         {"Bluetooth File Exchange", 112, 2, "Bluetooth File"},
-        {"Supercalifragilisticexpialidocious", 112, 2, "Supercalifragil"},
+        {"Supercalifragilisticexpialidocious", 112, 1, "Supercalifragil"},
+        {"Dienstprogramme", 80, 1, "Dienstprog"},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
