@@ -1269,7 +1269,7 @@
     </message>
     <message>
         <source>Voice: hold a shortcut and say “velmora, open Firefox”</source>
-        <translation>Sprache: Halte ein Tastenkürzel und sag „velmora, öffne Firefox“</translation>
+        <translation>Sprache: Halte ein Tastenkürzel und sag auf Englisch „velmora, open Firefox“</translation>
     </message>
     <message>
         <source>Hold to talk</source>
@@ -1289,7 +1289,7 @@
     </message>
     <message>
         <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
-        <translation>Sag eine App („öffne Notizen“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
+        <translation>Sag auf Englisch eine App („open Notes“), einen Arbeitsbereich („open my Writing workspace“), „search for invoices“, „show the grid“ oder „close the workspace“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
     <message>
         <source>Where it opens</source>
@@ -1413,7 +1413,7 @@
     </message>
     <message>
         <source>Search your desktop (GNOME&apos;s search or KRunner) for a workspace (“Writing”) and press Return to run it, or a folder to open it in the grid. velmora&apos;s voice commands understand “open Writing workspace”.</source>
-        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen „öffne Arbeitsbereich Schreiben“.</translation>
+        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen auf Englisch „open Schreiben workspace“.</translation>
     </message>
     <message>
         <source>Index again</source>
@@ -2846,6 +2846,14 @@
     <message>
         <source>Super</source>
         <translation>Super</translation>
+    </message>
+    <message>
+        <source>Plain text</source>
+        <translation>Reiner Text</translation>
+    </message>
+    <message>
+        <source>My notes</source>
+        <translation>Meine Notizen</translation>
     </message>
 </context>
 </TS>

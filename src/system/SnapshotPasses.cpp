@@ -290,7 +290,7 @@ void settingsShots(bool full) {
                  foundIDs({QStringLiteral("Chess"), QStringLiteral("Tips")}, apps))
                 staged.hidden.insert(hide);
             if (const auto notes = id(QStringLiteral("Notes"), apps))
-                staged.renames.insert(*notes, QStringLiteral("My notes"));
+                staged.renames.insert(*notes, Localized::text(QStringLiteral("My notes")));
             model.setBoard(staged);
         }
         if (full)
