@@ -16,7 +16,11 @@ void installNow() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
-    auto translator = load(QLocale::system().uiLanguages());
+    const QStringList languages = QLocale::system().uiLanguages();
+    // Dates, numbers and the order of texts follow the language of the
+    // texts, not the system's formats alone.
+    QLocale::setDefault(localeFor(languages));
+    auto translator = load(languages);
     if (!translator)
         return;
     // The application owns it: a later application gets its own.
@@ -145,10 +149,9 @@ std::unique_ptr<TextTranslator> load(const QStringList& uiLanguages, const QStri
 }
 
 void installForUser() {
-    // Dates, numbers and the order of texts follow the language of the
-    // texts, not the system's formats alone.
-    QLocale::setDefault(localeFor(QLocale::system().uiLanguages()));
-    // Run by the application's constructor, or now when it is there already.
+    // Run by the application's constructor, or now when it is there already
+    // (a start that only hands its links over makes none, and reads no
+    // languages).
     qAddPreRoutine(installNow);
 }
 

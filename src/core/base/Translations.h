@@ -83,9 +83,9 @@ std::unique_ptr<TextTranslator> load(const QStringList& uiLanguages,
 
 /// Installs the translator of the user's languages (`QLocale::uiLanguages()`
 /// of the system locale, from LANGUAGE, LC_ALL, LC_MESSAGES and LANG) on the
-/// application: at once when it exists, else as the first thing when it is
-/// made, before any window or text; and makes `localeFor` those languages
-/// the default locale at once. Call early, once per process.
+/// application, and makes `localeFor` those languages the default locale:
+/// at once when the application exists, else as the first thing when it is
+/// made, before any window or text. Call early, once per process.
 void installForUser();
 
 } // namespace velmora::Translations
