@@ -1281,7 +1281,7 @@
     </message>
     <message>
         <source>Voice: hold a shortcut and say “velmora, open Firefox”</source>
-        <translation>Sprache: Halte ein Tastenkürzel und sag „velmora, öffne Firefox“</translation>
+        <translation>Sprache: Halte ein Tastenkürzel und sag auf Englisch „velmora, open Firefox“</translation>
     </message>
     <message>
         <source>Hold to talk</source>
@@ -1301,7 +1301,7 @@
     </message>
     <message>
         <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
-        <translation>Sag eine App („öffne Notizen“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
+        <translation>Sag auf Englisch eine App („open Notes“), einen Arbeitsbereich („open my Writing workspace“), „search for invoices“, „show the grid“ oder „close the workspace“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
     <message>
         <source>Where it opens</source>
@@ -1425,7 +1425,7 @@
     </message>
     <message>
         <source>Search your desktop (GNOME&apos;s search or KRunner) for a workspace (“Writing”) and press Return to run it, or a folder to open it in the grid. velmora&apos;s voice commands understand “open Writing workspace”.</source>
-        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen „öffne Arbeitsbereich Schreiben“.</translation>
+        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen auf Englisch „open Schreiben workspace“.</translation>
     </message>
     <message>
         <source>Index again</source>
@@ -1494,18 +1494,6 @@
     <message>
         <source>A velmora card in the notch opens the grid, shows the active workspace with a Close button, and counts down focus sessions. The first time, lumenperch asks you to allow velmora.</source>
         <translation>Eine velmora-Karte in der Kerbe öffnet das Raster, zeigt den aktiven Arbeitsbereich mit einer Schließen-Taste und zählt Fokussitzungen herunter. Beim ersten Mal bittet lumenperch dich, velmora zu erlauben.</translation>
-    </message>
-    <message>
-        <source>Read the active Focus directly (needs Full Disk Access)</source>
-        <translation>Den aktiven Fokus direkt lesen (braucht vollen Festplattenzugriff)</translation>
-    </message>
-    <message>
-        <source>Without it, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
-        <translation>Ohne das lass deine eigene Automatisierung velmora://focus/&lt;Fokusname&gt; öffnen, wenn ein Fokus angeht. Der Editor jedes Arbeitsbereichs zeigt den genauen Link.</translation>
-    </message>
-    <message>
-        <source>velmora can&apos;t read Focus yet: this desktop keeps no Focus database there</source>
-        <translation>velmora kann den Fokus noch nicht lesen: Dieser Desktop führt dort keine Fokusdatenbank</translation>
     </message>
     <message>
         <source>Never hide or quit</source>
@@ -1729,7 +1717,7 @@
     </message>
     <message>
         <source>Hide apps that weren&apos;t open then</source>
-        <translation>Übrige ausblenden</translation>
+        <translation>Apps ausblenden, die damals nicht offen waren</translation>
     </message>
     <message>
         <source>Save as workspace…</source>
@@ -2060,10 +2048,6 @@
         <translation>Fokus hinzufügen</translation>
     </message>
     <message>
-        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation), or turn on direct Focus reading in Settings › Workspaces.</source>
-        <translation>Für Fokus: Öffne den neben dem Auslöser gezeigten Link, wenn dieser Fokus angeht (zum Beispiel aus einer Desktop-Automatisierung), oder schalte das direkte Lesen des Fokus unter Einstellungen › Arbeitsbereiche ein.</translation>
-    </message>
-    <message>
         <source>Also from the grid, the tray icon, Ctrl+1–9 in velmora, or </source>
         <translation>Auch aus dem Raster, über das Infobereichssymbol, Strg+1–9 in velmora oder </translation>
     </message>
@@ -2088,20 +2072,12 @@
         <translation>%lld Fenster gesichert</translation>
     </message>
     <message>
-        <source>Allow velmora in Accessibility</source>
-        <translation>velmora in der Bedienungshilfe erlauben</translation>
-    </message>
-    <message>
         <source>To save and restore window positions, velmora needs a window manager that lets it read and move windows (one following the EWMH conventions). Run one, then try again.</source>
         <translation>Um Fensterpositionen zu sichern und wiederherzustellen, braucht velmora einen Fenstermanager, der Fenster lesen und bewegen lässt (einen nach den EWMH-Konventionen). Starte einen und versuch es dann erneut.</translation>
     </message>
     <message>
         <source>%@ workspace</source>
         <translation>Arbeitsbereich %@</translation>
-    </message>
-    <message>
-        <source>Allow velmora in Accessibility to restore window positions</source>
-        <translation>velmora in der Bedienungshilfe erlauben, um Fensterpositionen wiederherzustellen</translation>
     </message>
     <message>
         <source>Workspace %lld</source>
@@ -2568,10 +2544,6 @@
         <translation>Ausgeblendet</translation>
     </message>
     <message>
-        <source>Bring to front (allow Accessibility to list windows)</source>
-        <translation>Nach vorne holen (Bedienungshilfe erlauben, um Fenster aufzulisten)</translation>
-    </message>
-    <message>
         <source>Untitled window</source>
         <translation>Unbenanntes Fenster</translation>
     </message>
@@ -2642,10 +2614,6 @@
     <message>
         <source>Workspace closed</source>
         <translation>Arbeitsbereich geschlossen</translation>
-    </message>
-    <message>
-        <source>Voice commands need two permissions</source>
-        <translation>Sprachbefehle brauchen zwei Berechtigungen</translation>
     </message>
     <message>
         <source>velmora will look for a microphone and for the speech model on this computer. velmora listens only while you hold the voice shortcut, recognises speech on this computer, and never saves or sends audio.</source>
@@ -2786,6 +2754,238 @@
     <message>
         <source>The grid could not be saved with the one you have now in its history (%@), so nothing was replaced.</source>
         <translation>Das Raster konnte nicht mit deinem jetzigen im Verlauf gesichert werden (%@), daher wurde nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Bring to front (this desktop doesn&apos;t let velmora list windows)</source>
+        <translation>Nach vorne holen (dieser Desktop lässt velmora keine Fenster auflisten)</translation>
+    </message>
+    <message>
+        <source>“%@” is not a model server&apos;s address: use http:// or https:// and the server&apos;s host, such as http://127.0.0.1:11434/v1. The saved address is kept.</source>
+        <translation>„%@“ ist keine Adresse eines Modellservers: Verwende http:// oder https:// und den Host des Servers, etwa http://127.0.0.1:11434/v1. Die gesicherte Adresse bleibt.</translation>
+    </message>
+    <message>
+        <source>Model server</source>
+        <translation>Modellserver</translation>
+    </message>
+    <message>
+        <source>The first the server lists</source>
+        <translation>Das erste, das der Server nennt</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Read the active Focus directly</source>
+        <translation>Den aktiven Fokus direkt lesen</translation>
+    </message>
+    <message>
+        <source>This desktop has no Focus modes, so there is no active Focus to read.</source>
+        <translation>Dieser Desktop hat keine Fokusmodi, also gibt es keinen aktiven Fokus zum Lesen.</translation>
+    </message>
+    <message>
+        <source>Instead, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
+        <translation>Lass stattdessen deine eigene Automatisierung velmora://focus/&lt;Fokusname&gt; öffnen, wenn ein Fokus angeht. Der Editor jedes Arbeitsbereichs zeigt den genauen Link.</translation>
+    </message>
+    <message>
+        <source>No apps yet: the apps you add stay open when a workspace hides or quits the others.</source>
+        <translation>Noch keine Apps: Die Apps, die du hinzufügst, bleiben offen, wenn ein Arbeitsbereich die übrigen ausblendet oder beendet.</translation>
+    </message>
+    <message>
+        <source>Voice commands need a microphone and the speech model</source>
+        <translation>Sprachbefehle brauchen ein Mikrofon und das Sprachmodell</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation).</source>
+        <translation>Für Fokus: Öffne den neben dem Auslöser gezeigten Link, wenn dieser Fokus angeht (zum Beispiel aus einer Desktop-Automatisierung).</translation>
+    </message>
+    <message>
+        <source>velmora can&apos;t read or move windows here</source>
+        <translation>velmora kann hier keine Fenster lesen oder bewegen</translation>
+    </message>
+    <message>
+        <source>Window positions not restored: velmora needs a window manager that lets it move windows</source>
+        <translation>Fensterpositionen nicht wiederhergestellt: velmora braucht einen Fenstermanager, der es Fenster bewegen lässt</translation>
+    </message>
+    <message>
+        <source>IconStyle.clear</source>
+        <translation>Klar</translation>
+    </message>
+    <message>
+        <source>lumenperch isn&apos;t running</source>
+        <translation>lumenperch läuft nicht</translation>
+    </message>
+    <message>
+        <source>Waiting for you to allow velmora in the island…</source>
+        <translation>Wartet darauf, dass du velmora in der Insel erlaubst …</translation>
+    </message>
+    <message>
+        <source>lumenperch said no. Turn this off and on to ask again.</source>
+        <translation>lumenperch hat abgelehnt. Schalte dies aus und wieder ein, um erneut zu fragen.</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Verbindet erneut …</translation>
+    </message>
+    <message>
+        <source>velmora can&apos;t keep lumenperch&apos;s token: this desktop has no secret store. Start one (such as GNOME Keyring or KWallet), then turn this off and on.</source>
+        <translation>velmora kann das Token von lumenperch nicht aufbewahren: Dieser Desktop hat keinen Geheimnisspeicher. Starte einen (etwa GNOME Keyring oder KWallet) und schalte dies dann aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>velmora couldn&apos;t keep lumenperch&apos;s token in your desktop&apos;s secret store. Turn this off and on to try again.</source>
+        <translation>velmora konnte das Token von lumenperch nicht im Geheimnisspeicher deines Desktops aufbewahren. Schalte dies aus und wieder ein, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Verschoben</translation>
+    </message>
+    <message>
+        <source>Reordered folder</source>
+        <translation>Ordner umsortiert</translation>
+    </message>
+    <message>
+        <source>Moved to end</source>
+        <translation>Ans Ende verschoben</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Call</source>
+        <translation>Anruf</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Writing</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Coding</source>
+        <translation>Programmieren</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Design</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Inbox</source>
+        <translation>Posteingang</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Research</source>
+        <translation>Recherche</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Music</source>
+        <translation>Musik</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Planning</source>
+        <translation>Planung</translation>
+    </message>
+    <message>
+        <source>Earlier</source>
+        <translation>Früher</translation>
+    </message>
+    <message>
+        <source>No app called “%@”</source>
+        <translation>Keine App namens „%@“</translation>
+    </message>
+    <message>
+        <source>No workspace called “%@”</source>
+        <translation>Kein Arbeitsbereich namens „%@“</translation>
+    </message>
+    <message>
+        <source>Searching for “%@”</source>
+        <translation>Suche nach „%@“</translation>
+    </message>
+    <message>
+        <source>Coding</source>
+        <translation>Programmieren</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Meetings</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>Study</source>
+        <translation>Lernen</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Leertaste</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>Rücktaste</translation>
+    </message>
+    <message>
+        <source>Escape</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Super</translation>
+    </message>
+    <message>
+        <source>Plain text</source>
+        <translation>Reiner Text</translation>
+    </message>
+    <message>
+        <source>My notes</source>
+        <translation>Meine Notizen</translation>
     </message>
 </context>
 </TS>

@@ -36,8 +36,8 @@ constexpr qsizetype kPurposeLimit = 14;
 QString restoredDate(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toTimeZone(Clock::current().timeZone());
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
-           Localized::text(QStringLiteral(" at ")) + Dates::shortTime(local.time(), locale);
+    return Dates::abbreviatedDay(local.date(), locale) + Localized::text(QStringLiteral(" at ")) +
+           Dates::shortTime(local.time(), locale);
 }
 
 } // namespace

@@ -175,6 +175,7 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Snapshots::watchTexts();
     installLocalPlatform();
     // The model's surfaces as in a normal start; the shots draw the views
     // themselves and nothing is put on a screen.

@@ -383,6 +383,25 @@ void AskEngine::watchModel() {
 
 // ----- Names ----------------------------------------------------------------------------
 
+namespace {
+
+/// The translation keys of the keyword templates' names, written out so that
+/// the extraction of the texts finds them.
+[[maybe_unused]] constexpr const char* kTemplateNameKeys[] = {
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Call"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Writing"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Coding"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Design"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Inbox"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Research"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Photos"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Video"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Music"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Planning"),
+};
+
+} // namespace
+
 QString localizedAskName(const AskPlan& plan) {
     if (plan.byModel || plan.basedOn)
         return plan.name;

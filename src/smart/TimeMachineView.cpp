@@ -205,9 +205,11 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    QToolButton* earlierButton = stepButton("chevron.left", "Earlier");
+    QToolButton* earlierButton =
+        stepButton("chevron.left", QT_TRANSLATE_NOOP("Localizable", "Earlier"));
     earlierButton->setObjectName(QStringLiteral("earlier"));
-    QToolButton* laterButton = stepButton("chevron.right", "Later");
+    QToolButton* laterButton =
+        stepButton("chevron.right", QT_TRANSLATE_NOOP("Localizable", "Later"));
     laterButton->setObjectName(QStringLiteral("later"));
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setAccessibleName(localized("Time"));
@@ -269,15 +271,17 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     noWindows_->setWordWrap(true);
     currentColumn->addWidget(noWindows_);
 
-    auto* actions = new QHBoxLayout;
+    // The choice on a line of its own above the buttons, so that its whole
+    // text shows beside buttons of any length.
     hideOthers_ = new ShorteningCheckBox(localized("Hide apps that weren't open then"));
     hideOthers_->setFocusPolicy(Qt::NoFocus);
+    currentColumn->addWidget(hideOthers_);
+    auto* actions = new QHBoxLayout;
     auto* save = new QPushButton(localized("Save as workspace…"));
     save->setObjectName(QStringLiteral("saveAsWorkspace"));
     save->setFocusPolicy(Qt::NoFocus);
     auto* restoreButton = new BrandButton(localized("Restore this desk"));
     restoreButton->setObjectName(QStringLiteral("restore"));
-    actions->addWidget(hideOthers_);
     actions->addStretch(1);
     actions->addWidget(save);
     actions->addWidget(restoreButton);
@@ -443,7 +447,7 @@ QString TimeMachineView::dayTitle(const QDateTime& day) {
         return localized("Today");
     if (date == today.addDays(-1))
         return localized("Yesterday");
-    return QLocale().toString(date, QStringLiteral("dddd d MMM"));
+    return Dates::weekdayAndDay(date);
 }
 
 QString TimeMachineView::reasonText(DeskSnapshot::Reason reason) {

@@ -173,8 +173,9 @@ QList<InstalledApp> demoApps() {
             app->url = safari;
             apps.append(*app);
         }
-    apps.append(InstalledApp{kDemoBundleID, kDemoAppName,
-                             systemPath(QStringLiteral("/Applications/Pixel Studio.app"))});
+    // The invented app is at its place in /Applications wherever the demo
+    // runs: nothing reads it, and the uninstall picture shows that path.
+    apps.append(InstalledApp{kDemoBundleID, kDemoAppName, QString::fromUtf8(kDemoAppPath)});
     return apps;
 }
 
@@ -239,7 +240,7 @@ Board demoBoard(const QList<InstalledApp>& apps) {
         hidden.insert(*appsApp);
     QMap<QString, QString> renames;
     if (const auto textEdit = id(QStringLiteral("TextEdit"), apps))
-        renames.insert(*textEdit, QStringLiteral("Plain text"));
+        renames.insert(*textEdit, Localized::text(QStringLiteral("Plain text")));
     return Board(std::move(tiles), hidden, renames, {});
 }
 
@@ -257,7 +258,7 @@ QList<Workspace> demoWorkspaces(const QList<InstalledApp>& apps) {
     writing.windows = windowSlots(writing.appIDs(), AskPlan::Arrangement::split, 2, screen);
     writing.others = Workspace::Others::hide;
     writing.triggers = {Workspace::Trigger::schedule({2, 3, 4, 5, 6}, 9, 0),
-                        Workspace::Trigger::focus(QStringLiteral("Writing")),
+                        Workspace::Trigger::focus(Localized::text(QStringLiteral("Writing"))),
                         Workspace::Trigger::display(QStringLiteral("Studio Display"))};
     writing.focusGrid = true;
 

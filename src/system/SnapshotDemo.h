@@ -21,6 +21,8 @@ namespace velmora::Snapshots {
 /// The invented app of the demo (the uninstall picture's app).
 inline const QString kDemoBundleID = QStringLiteral("com.zorvane.demo.pixelstudio");
 inline const QString kDemoAppName = QStringLiteral("Pixel Studio");
+/// Where the demo app is said to be (no such bundle exists).
+inline constexpr const char* kDemoAppPath = "/Applications/Pixel Studio.app";
 /// The placeholder openings of the demo habit log.
 constexpr qsizetype kDemoHabitEvents = 214;
 

@@ -77,7 +77,10 @@ Label* text(const QString& content, double scale = 1.0, bool secondary = false) 
 } // namespace
 
 QString WorkspacesView::nextName(const QList<QString>& existing) {
-    for (const char* name : {"Coding", "Design", "Writing", "Meetings", "Study", "Focus"}) {
+    for (const char* name :
+         {QT_TRANSLATE_NOOP("Localizable", "Coding"), QT_TRANSLATE_NOOP("Localizable", "Design"),
+          QT_TRANSLATE_NOOP("Localizable", "Writing"), QT_TRANSLATE_NOOP("Localizable", "Meetings"),
+          QT_TRANSLATE_NOOP("Localizable", "Study"), QT_TRANSLATE_NOOP("Localizable", "Focus")}) {
         const QString localized = Localized::text(QString::fromLatin1(name));
         if (!existing.contains(localized))
             return localized;

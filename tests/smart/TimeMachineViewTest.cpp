@@ -135,7 +135,7 @@ TEST(TimeMachineViewTest, DaysNewestFirstEachOpeningOnItsLatestSnapshot) {
     TimeMachineView& v = s.view;
 
     EXPECT_EQ(dayRows(v), QStringList({"Today|2 snapshots", "Yesterday|3 snapshots",
-                                       "Monday 5 Jan|1 snapshots"}));
+                                       "Monday, Jan 5|1 snapshots"}));
     EXPECT_EQ(v.dayList().currentRow(), 0);
     ASSERT_TRUE(v.current());
     EXPECT_EQ(v.current()->date, MachineFixture::at(7, 11, 30));
@@ -219,7 +219,7 @@ TEST(TimeMachineViewTest, ReturnRestoresWithTheToggleAndSavingLeavesOtherAppsOpe
     v.hideOthersBox().setChecked(true);
 
     s.key(Qt::Key_Return);
-    const QString name = QStringLiteral("Desk at 5 Jan 2026, ") +
+    const QString name = QStringLiteral("Desk at Jan 5, 2026, ") +
                          QLocale().toString(QTime(10, 0), QLocale::ShortFormat);
     EXPECT_EQ(ModelFixture::lastToast(), name + QStringLiteral(" workspace"));
     ASSERT_FALSE(f.running->actions.isEmpty());

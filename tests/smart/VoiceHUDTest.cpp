@@ -147,6 +147,12 @@ TEST_F(VoiceHUDTest, TheCardShowsEachStage) {
         EXPECT_GT(qAlpha(image.pixel(180, 36)), 150); // the card is drawn
         EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);      // outside it nothing is
     }
+    // As a window of its own (the screenshots take it so), nothing shows
+    // around the card either: no square of the window's colour.
+    const QImage own = view.grab().toImage();
+    EXPECT_EQ(qAlpha(own.pixel(2, 2)), 0);
+    EXPECT_GT(qAlpha(own.pixel(180, 36)), 150);
+
     // A card without the heard line is shorter.
     commander.setState(State::listening());
     commander.setHeard(QStringLiteral("x"));

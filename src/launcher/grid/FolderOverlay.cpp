@@ -29,6 +29,8 @@ namespace {
 constexpr double kShadowRadius = 40;
 constexpr double kShadowOffset = 20;
 constexpr int kStyleSymbol = 14;
+/// The gap between the style button and the hint under the grid.
+constexpr int kFooterSpacing = 14;
 
 } // namespace
 
@@ -90,7 +92,7 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
     grid_->setAutoFillBackground(false); // the card shows through
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(14);
+    footer->setSpacing(kFooterSpacing);
     style_ = new FolderStyleButton(content_);
     connect(style_, &QAbstractButton::clicked, this, [this] {
         if (folder_)
@@ -174,6 +176,12 @@ void FolderOverlay::relayout() {
     scroll_->setFixedHeight(int(std::round(metrics_.gridHeight)));
     grid_->resize(innerWidth, std::max(int(std::ceil(grid_->contentHeight())), scroll_->height()));
     content_->setFixedWidth(innerWidth);
+    // The hint keeps to one line wherever the card has the room, and wraps
+    // over the width the style button leaves only where it has not (a
+    // word-wrapped label would otherwise take a narrow column of its own).
+    const int room = innerWidth - style_->sizeHint().width() - kFooterSpacing;
+    hint_->setMinimumWidth(std::clamp(hint_->fontMetrics().horizontalAdvance(hint_->text()) + 1, 0,
+                                      std::max(room, 0)));
     const int innerHeight = content_->layout()->heightForWidth(innerWidth) > 0
                                 ? content_->layout()->heightForWidth(innerWidth)
                                 : content_->sizeHint().height();

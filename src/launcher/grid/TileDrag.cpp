@@ -141,7 +141,8 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
         if (zone == DropZone::center && isApp) {
             Board copy = board;
             copy.drop(app, target.id(), folderTitle(board, app, target, apps));
-            return changed(board, std::move(copy), "Made a folder");
+            return changed(board, std::move(copy),
+                           QT_TRANSLATE_NOOP("Localizable", "Made a folder"));
         }
         const auto it = std::find_if(board.tiles.begin(), board.tiles.end(),
                                      [&](const Tile& t) { return t.id() == target.id(); });
@@ -154,7 +155,7 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
             copy.moveApp(app, index);
         else
             copy.moveTile(dragged, index);
-        return changed(board, std::move(copy), "Moved");
+        return changed(board, std::move(copy), QT_TRANSLATE_NOOP("Localizable", "Moved"));
     }
 
     const QString* targetApp = target.asApp();
@@ -173,7 +174,7 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
         const qsizetype at = j < 0 ? f.apps.size() : (after ? j + 1 : j);
         f.apps.insert(at, app);
     });
-    return changed(board, std::move(copy), "Reordered folder");
+    return changed(board, std::move(copy), QT_TRANSLATE_NOOP("Localizable", "Reordered folder"));
 }
 
 std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
@@ -182,7 +183,9 @@ std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
     const QString app = payload.tileId.mid(kApp.size());
     Board copy = board;
     copy.moveApp(app, static_cast<int>(copy.tiles.size()));
-    return changed(board, std::move(copy), payload.folder ? "Moved out of folder" : "Moved to end");
+    return changed(board, std::move(copy),
+                   payload.folder ? QT_TRANSLATE_NOOP("Localizable", "Moved out of folder")
+                                  : QT_TRANSLATE_NOOP("Localizable", "Moved to end"));
 }
 
 bool save(AppModel& model, const std::optional<Edit>& edit) {

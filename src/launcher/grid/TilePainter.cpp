@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,30 @@ const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle
     return icons_.insert(key, pixmap);
 }
 
+QStringList TilePainter::labelLines(const QString& text, const QFont& font, double width) {
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    // A first word longer than the line is cut at its end on one line:
+    // broken in two it would read as two words ("Dienstprogramm" / "e").
+    if (first.naturalTextWidth() > width)
+        return {metrics.elidedText(text, Qt::ElideRight, width)};
+    const qsizetype end = first.textStart() + first.textLength();
+    const QString rest = text.mid(end).trimmed();
+    QStringList lines{text.left(end).trimmed()};
+    if (!rest.isEmpty())
+        lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+    return lines;
+}
+
 const QPixmap& TilePainter::labelPixmap(const QString& text) {
     if (const QPixmap* drawn = labels_.find(text))
         return *drawn;
@@ -267,31 +292,38 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
         const QFontMetricsF metrics(font);
-        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, width);
+        // A name too long for the line wraps onto a second line under the
+        // cell, in the gap to the next row, rather than losing its middle.
+        const QStringList lines = labelLines(text, font, width);
         // Accents over capitals rise above the font's ascent: the picture
         // holds the ascent and descent with room above, and the text is
         // drawn at its baseline without a clip.
         const double baseline = kLabelLead + metrics.ascent();
-        const double height = baseline + metrics.descent() + 4; // 4: the shadow's spread
-        const double x = (width - metrics.horizontalAdvance(shown)) / 2;
+        const double step = metrics.lineSpacing();
+        const double height =
+            baseline + (lines.size() - 1) * step + metrics.descent() + 4; // 4: the shadow's spread
         QImage image(int(std::ceil(width * dpr_)), int(std::ceil(height * dpr_)),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
         image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
+        const auto draw = [&](QPainter& p, double shift) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const double x = (width - metrics.horizontalAdvance(lines[i])) / 2;
+                p.drawText(QPointF(x, baseline + i * step + shift), lines[i]);
+            }
+        };
+        {
+            QPainter p(&image);
             p.setPen(QColor(0, 0, 0, 128));
-            p.drawText(QPointF(x, baseline + 1), shown);
+            draw(p, 1);
         }
         image = Blur::blurred(image, dpr_);
         {
             QPainter p(&image);
-            p.setFont(font);
-            p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(Qt::white);
-            p.drawText(QPointF(x, baseline), shown);
+            draw(p, 0);
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
@@ -392,11 +424,19 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     if (look.highlighted) {
+        // Around the icon and, with labels, the whole label under it.
         const double side = s + 16;
+        QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
+        if (look.labels) {
+            const QPixmap& label = labelPixmap(look.name);
+            box.setLeft(cell.left() - 2);
+            box.setRight(cell.right() + 2);
+            box.setBottom(icon.bottom() + 10 - kLabelLead +
+                          label.height() / label.devicePixelRatio() + 2);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 41));
-        painter.drawRoundedRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
-                                0.26 * s, 0.26 * s);
+        painter.drawRoundedRect(box, 0.26 * s, 0.26 * s);
     }
 
     const TilePose& pose = look.pose;

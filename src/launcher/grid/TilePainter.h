@@ -6,10 +6,12 @@
 #include "launcher/grid/TileMotion.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -101,6 +103,12 @@ public:
     static QColor hintYellow();
     static QColor hintGrey();
     static QColor badgeRed();
+
+    /// The lines of a label `width` wide: the name when it fits, else as
+    /// many of its words as fit on a first line and the rest on a second,
+    /// cut at its end ("GNU Image" / "Manipulation Pro…"); a first word
+    /// longer than the width is cut at its end on one line.
+    static QStringList labelLines(const QString& text, const QFont& font, double width);
 
     /// The app icon applied with an icon style (pixel effects only).
     static QImage styled(const QImage& image, Prefs::IconStyle style);

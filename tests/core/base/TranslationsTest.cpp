@@ -78,5 +78,46 @@ TEST(TranslationsTest, UnknownOrEnglishLanguagesKeepEnglish) {
     }
 }
 
+TEST(TranslationsTest, DatesAndNumbersFollowTheLanguageOfTheTexts) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(QDir(folder.path()).filePath("velmora_de.qm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const struct {
+        QStringList languages;
+        QString locale;
+    } cases[] = {
+        {{"de-DE"}, "de_DE"},
+        {{"de-CH", "en"}, "de_CH"},       // German texts in Swiss formats
+        {{"fr-FR", "fr", "de"}, "de_DE"}, // the texts are German, so are the dates
+        {{"en-GB", "de-DE"}, "en_GB"},    // English wanted first
+        {{"C"}, "en_US"},
+        {{}, "en_US"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Translations::localeFor(c.languages, folder.path()).name(), c.locale)
+            << c.languages.join(',').toStdString();
+    // A language without texts: English, in that language's region where
+    // Qt knows such a locale.
+    const QLocale french = Translations::localeFor({"fr-FR"}, folder.path());
+    EXPECT_EQ(french.language(), QLocale::English);
+}
+
+TEST(TranslationsTest, MissingTextsAreNotedWithoutChangingAnyText) {
+    const Installed german(Translations::load({"de-DE"}));
+    ASSERT_NE(german.translator, nullptr);
+    Translations::MissingTexts missing;
+    ASSERT_EQ(missing.languages(), QStringList{"de"});
+    QCoreApplication::installTranslator(&missing);
+    EXPECT_EQ(localized("General"), "Allgemein");
+    EXPECT_EQ(localized("a text nobody translated"), "a text nobody translated");
+    EXPECT_EQ(localized("a text nobody translated"), "a text nobody translated");
+    EXPECT_EQ(QCoreApplication::translate("velmora::SomeView", "another one"), "another one");
+    // Qt's own texts are its business.
+    (void)QCoreApplication::translate("QIODevice", "Unknown error");
+    QCoreApplication::removeTranslator(&missing);
+    EXPECT_EQ(missing.missing(), QStringList({"de: a text nobody translated", "de: another one"}));
+}
+
 } // namespace
 } // namespace velmora

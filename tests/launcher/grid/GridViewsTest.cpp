@@ -14,7 +14,10 @@
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
+#include "launcher/search/FileSearch.h"
+#include "launcher/search/SearchExtrasView.h"
 #include "launcher/search/SearchResults.h"
+#include "launcher/search/WindowsCard.h"
 #include "launcher/search/WindowsView.h"
 #include "smart/AskPanel.h"
 #include "smart/HabitCenter.h"
@@ -233,6 +236,24 @@ TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
     EXPECT_TRUE(root.pageDots().isVisibleTo(&root)) << "dots stay under the blur";
     EXPECT_GT(root.columnEffect().blur(), -1);
     t.state.setOpenFolder(std::nullopt);
+
+    // The open windows: no page dots, and the cards span the grid's columns.
+    const auto cells = root.gridArea().paged().cells();
+    ASSERT_FALSE(cells.isEmpty());
+    const int firstColumn =
+        root.gridArea().paged().mapTo(&root, cells.first().rect.topLeft().toPoint()).x();
+    WindowsView::demo() =
+        QList<WindowsView::DemoEntry>{{QStringLiteral("a01"), QStringLiteral("App 01"), false, {}}};
+    t.state.setShowWindows(true);
+    EXPECT_FALSE(root.pageDots().isVisibleTo(&root)) << "no pages over the open windows";
+    grab(root);
+    const QList<WindowsCard*> cards = root.gridArea().windows().cards();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_NEAR(cards.first()->mapTo(&root, QPoint()).x(), firstColumn, 1);
+    WindowsView::demo().reset();
+    t.state.setShowWindows(false);
+    EXPECT_TRUE(root.pageDots().isVisibleTo(&root));
+
     t.state.setQuery(QStringLiteral("app"));
     EXPECT_FALSE(root.pageDots().isVisibleTo(&root));
     EXPECT_FALSE(root.workspaceBar().isVisibleTo(&root));
@@ -413,6 +434,20 @@ TEST(GridViewsTest, SearchResultsNumberHitsThenPurposeMatches) {
     ASSERT_FALSE(hits.isEmpty());
     EXPECT_EQ(hits.first().index, 0);
     EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area));
+    // The sections' titles and the files start where the first column does.
+    FileSearch::shared().setResults({QUrl::fromLocalFile(QDir::homePath() + "/App 0 notes.txt")},
+                                    QStringLiteral("App 0"));
+    grab(area);
+    SearchResults& results = area.results();
+    EXPECT_TRUE(results.hitsTitle().isVisibleTo(&area));
+    EXPECT_EQ(results.hitsTitle().text(), QStringLiteral("APPS"));
+    const int firstColumn =
+        results.hits().mapTo(&results, results.hits().cells().first().rect.topLeft().toPoint()).x();
+    EXPECT_NEAR(results.hitsTitle().x() + results.hitsTitle().contentsMargins().left(), firstColumn,
+                1);
+    ASSERT_EQ(results.extras().fileRows().size(), 1);
+    EXPECT_NEAR(results.extras().fileRows().first()->mapTo(&results, QPoint()).x(), firstColumn, 1);
+    FileSearch::shared().setResults({});
     t.state.setQuery(QStringLiteral("zzqx"));
     EXPECT_TRUE(area.results().noMatch().isVisibleTo(&area));
     EXPECT_EQ(area.results().noMatchTitle().text(),
@@ -705,8 +740,15 @@ TEST(GridViewsTest, SearchBarFollowsTheQuery) {
     EXPECT_EQ(t.state.query(), QStringLiteral("? "));
     EXPECT_EQ(bar.askButton().symbolColor(), Brand::teal());
     EXPECT_EQ(searched.last(), QString()) << "no file search for a question";
+    // A question widens the capsule so that a sentence shows whole.
+    EXPECT_EQ(bar.capsule().width(), SearchBar::kAskCapsuleWidth);
+    const QString question = QStringLiteral("? set me up for a client call");
+    t.state.setQuery(question);
+    EXPECT_GT(bar.field().width(), bar.field().fontMetrics().horizontalAdvance(question) + 8);
+    EXPECT_EQ(bar.windowsSwitch().geometry().right() + 1, bar.width());
     bar.askButton().click();
     EXPECT_EQ(t.state.query(), QString());
+    EXPECT_EQ(bar.capsule().width(), SearchBar::kCapsuleWidth);
     t.state.setQuery(QStringLiteral("notes"));
     EXPECT_EQ(searched.last(), QStringLiteral("notes"));
     t.state.setHintsMode(true);
@@ -753,7 +795,7 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     save(shot, QStringLiteral("empty.png"));
 }
 
-TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
+TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOverTheGridAndUnderAnOpenFolder) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
     root.resize(1440, 1000);
@@ -774,8 +816,13 @@ TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
     EXPECT_FALSE(bar.isVisibleTo(&root));
     t.state.setQuery(QString());
     EXPECT_TRUE(bar.isVisibleTo(&root));
+    // An open folder leaves the column under its panel as it was.
+    grab(root);
+    const QRect gridArea = root.gridArea().geometry();
     t.state.setOpenFolder(kFolder);
-    EXPECT_FALSE(bar.isVisibleTo(&root));
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    grab(root);
+    EXPECT_EQ(root.gridArea().geometry(), gridArea);
     t.state.setOpenFolder(std::nullopt);
     HabitCenter::shared().setSuggestions({second});
     EXPECT_TRUE(bar.isVisibleTo(&root));
