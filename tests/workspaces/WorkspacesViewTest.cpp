@@ -396,10 +396,11 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
     w.triggers = {Trigger::focus("Work")};
     ASSERT_TRUE(f.m.updateWorkspace(w));
     WorkspacesView view;
-    view.resize(820, 700);
+    // Tall enough for the editor's cards down to its triggers.
+    view.resize(820, 820);
     view.show();
     const QImage shot = view.grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(820, 700));
+    EXPECT_EQ(shot.size(), QSize(820, 820));
     if (const QByteArray dir = qgetenv("VELMORA_SHOTS"); !dir.isEmpty())
         shot.save(QString::fromUtf8(dir) + "/workspaces.png");
 
@@ -434,7 +435,8 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
         return t.contains(QStringLiteral("Work Focus"));
     }));
 
-    // The selected workspace's row is drawn highlighted, with its name.
+    // The selected workspace's row is drawn highlighted on a plate set in
+    // from the list's sides, with its name.
     auto* list = view.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 1);
@@ -442,8 +444,9 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
     const QRect row = list->visualItemRect(list->item(0));
     ASSERT_FALSE(row.isEmpty());
     const QPoint rowAt = list->viewport()->mapTo(&view, row.topLeft());
-    const QColor highlight = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() / 2));
-    const QColor background = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() * 4));
+    const QColor highlight = shot.pixelColor(rowAt + QPoint(row.width() - 12, row.height() / 2));
+    const QColor background = shot.pixelColor(rowAt + QPoint(row.width() - 12, row.height() * 4));
+    EXPECT_EQ(shot.pixelColor(rowAt + QPoint(2, row.height() / 2)), background);
     EXPECT_NE(highlight, background);
     EXPECT_EQ(highlight, list->palette().color(QPalette::Highlight));
 }
