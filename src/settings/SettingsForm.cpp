@@ -3,6 +3,7 @@
 #include "system/ShortcutRecorder.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
+#include "ui/FlowLayout.h"
 #include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
@@ -299,12 +300,10 @@ QWidget* SettingsForm::fullRow(FormSection* section, QWidget* content) {
 
 QWidget* SettingsForm::buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons) {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // Buttons that do not fit beside each other go on in a second line.
+    auto* layout = new FlowLayout(row);
     for (QAbstractButton* b : buttons)
         layout->addWidget(b);
-    layout->addStretch(1);
     section->addRow(row);
     return row;
 }

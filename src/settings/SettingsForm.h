@@ -176,7 +176,8 @@ protected:
     QWidget* labelled(FormSection* section, const QString& label, QWidget* control);
     /// A row holding `content` across the whole width of the box.
     QWidget* fullRow(FormSection* section, QWidget* content);
-    /// A row of buttons, left to right.
+    /// A row of buttons, left to right, going on in a second line where
+    /// they do not fit.
     QWidget* buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons);
     /// A secondary button (`SecondaryButton`).
     static QPushButton* button(const QString& text, const QString& objectName = {});

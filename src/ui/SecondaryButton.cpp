@@ -53,6 +53,12 @@ void SecondaryButton::setRole(Role role) {
     update();
 }
 
+void SecondaryButton::setCompact(bool compact) {
+    compact_ = compact;
+    updateGeometry();
+    update();
+}
+
 void SecondaryButton::matchHeight(const BrandButton& brand) {
     setFixedHeight(brand.capsuleHeight());
 }
@@ -68,7 +74,7 @@ int SecondaryButton::contentWidth() const {
 
 QSize SecondaryButton::sizeHint() const {
     const int height = std::max(kMinHeight, fontMetrics().height() + 12);
-    return {contentWidth() + 2 * kPadX, std::max(height, iconSize().height() + 10)};
+    return {contentWidth() + 2 * padX(), std::max(height, iconSize().height() + 10)};
 }
 
 QSize SecondaryButton::minimumSizeHint() const {
@@ -133,7 +139,7 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
     }
 
     // The content, centred; squeezed below its size, the text is cut with "…".
-    const int room = std::max(0, width() - 2 * kPadX);
+    const int room = std::max(0, width() - 2 * padX());
     const int wanted = contentWidth();
     const QFontMetricsF metrics(font());
     const QString shown = wanted <= room
@@ -141,7 +147,7 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
                               : metrics.elidedText(text(), Qt::ElideRight,
                                                    std::max(0.0, metrics.horizontalAdvance(text()) -
                                                                      (wanted - room)));
-    const double left = kPadX + std::max(0, room - wanted) / 2.0;
+    const double left = padX() + std::max(0, room - wanted) / 2.0;
     double x = left;
     const double middle = height() / 2.0;
     if (!icon().isNull()) {

@@ -29,11 +29,15 @@ public:
 
     /// Space between the text (or icon) and either end of the capsule.
     static constexpr int kPadX = 12;
+    /// The same for a compact button, one of a row of many (week days).
+    static constexpr int kCompactPadX = 8;
     /// The least height, that of a line edit or a pop-up beside it.
     static constexpr int kMinHeight = 28;
 
     void setRole(Role role);
     Role role() const { return role_; }
+    /// Less room at the ends: `kCompactPadX` instead of `kPadX`.
+    void setCompact(bool compact);
     /// For a row that also holds `brand`: as high as its capsule.
     void matchHeight(const BrandButton& brand);
 
@@ -52,7 +56,11 @@ private:
     static constexpr int kChevronGap = 8;
     static constexpr int kChevronWidth = 8;
 
+    /// The room at either end now.
+    int padX() const { return compact_ ? kCompactPadX : kPadX; }
+
     Role role_ = Role::plain;
+    bool compact_ = false;
 };
 
 } // namespace velmora

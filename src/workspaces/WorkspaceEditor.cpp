@@ -16,6 +16,7 @@
 #include "ui/Appearance.h"
 #include "ui/BrandButton.h"
 #include "ui/CheckBox.h"
+#include "ui/FlowLayout.h"
 #include "ui/FormSection.h"
 #include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
@@ -276,8 +277,8 @@ FormSection* WorkspaceEditor::buildOpens() {
     itemRows_ = new QVBoxLayout;
     itemRows_->setSpacing(0);
     itemHolder_ = opens->addRow(itemRows_);
-    auto* adders = row();
-    adders->setSpacing(8);
+    // The buttons go on in a second line where a translation is too long.
+    auto* adders = new FlowLayout;
     addApp_ = new SecondaryButton(Localized::text(QStringLiteral("Add app")));
     addApp_->setObjectName(QStringLiteral("addApp"));
     auto* appMenu = new QMenu(addApp_);
@@ -299,7 +300,6 @@ FormSection* WorkspaceEditor::buildOpens() {
     auto* addRunning = new SecondaryButton(Localized::text(QStringLiteral("Add running apps")));
     connect(addRunning, &QPushButton::clicked, this, [this] { addRunningApps(); });
     adders->addWidget(addRunning);
-    adders->addStretch(1);
     opens->addRow(adders);
     auto* linkRow = row();
     linkRow->setSpacing(8);
@@ -322,8 +322,7 @@ FormSection* WorkspaceEditor::buildWindowLayout() {
     auto* windows = new FormSection(Localized::text(QStringLiteral("Window layout")));
     layoutText_ = caption(QString());
     windows->addRow(layoutText_);
-    auto* layoutRow = row();
-    layoutRow->setSpacing(8);
+    auto* layoutRow = new FlowLayout;
     saveLayout_ =
         new SecondaryButton(Localized::text(QStringLiteral("Save current window positions")));
     connect(saveLayout_, &QPushButton::clicked, this, [this] { captureLayout(); });
@@ -332,7 +331,6 @@ FormSection* WorkspaceEditor::buildWindowLayout() {
             [this] { apply([](Workspace& w) { w.windows.clear(); }); });
     layoutRow->addWidget(saveLayout_);
     layoutRow->addWidget(clearLayout_);
-    layoutRow->addStretch(1);
     windows->addRow(layoutRow);
     return windows;
 }
@@ -367,14 +365,14 @@ FormSection* WorkspaceEditor::buildTriggers() {
     triggerRows_ = new QVBoxLayout;
     triggerRows_->setSpacing(0);
     triggerHolder_ = automatic->addRow(triggerRows_);
-    auto* scheduleRow = row();
-    scheduleRow->setSpacing(6);
+    auto* scheduleRow = new FlowLayout(nullptr, 6);
     const QLocale locale;
     for (int day = 1; day <= 7; ++day) {
         // Sunday first whatever the locale's first day (Qt counts Monday = 1).
         auto* toggle = new SecondaryButton(
             locale.standaloneDayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat));
         toggle->setCheckable(true);
+        toggle->setCompact(true);
         toggle->setChecked(days.count(day) > 0);
         connect(toggle, &QPushButton::toggled, this, [this, day](bool on) {
             if (on)
@@ -386,7 +384,6 @@ FormSection* WorkspaceEditor::buildTriggers() {
         dayToggles_.append(toggle);
         scheduleRow->addWidget(toggle);
     }
-    scheduleRow->addSpacing(6);
     timeEdit_ = new QTimeEdit(time);
     timeEdit_->setDisplayFormat(QStringLiteral("HH:mm"));
     connect(timeEdit_, &QTimeEdit::timeChanged, this, [this](QTime t) { time = t; });
@@ -394,7 +391,6 @@ FormSection* WorkspaceEditor::buildTriggers() {
     addSchedule_ = new SecondaryButton(Localized::text(QStringLiteral("Add schedule")));
     connect(addSchedule_, &QPushButton::clicked, this, [this] { addSchedule(); });
     scheduleRow->addWidget(addSchedule_);
-    scheduleRow->addStretch(1);
     automatic->addRow(scheduleRow);
     auto* displayRow = row();
     displayRow->setSpacing(8);
