@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
 #include "ui/CheckBox.h"
+#include "ui/FlowLayout.h"
 #include "ui/FormSection.h"
 #include "ui/SecondaryButton.h"
 #include "ui/Sidebar.h"
@@ -277,4 +278,33 @@ TEST(AppearanceTest, TheSidebarsChosenRowIsAPlateSetInFromTheSidesBelowAGap) {
         auto* single = new QListWidgetItem(QStringLiteral("Today"), &sidebar);
         EXPECT_GT(row.height(), sidebar.visualItemRect(single).height());
     }
+}
+
+TEST(AppearanceTest, AFlowingRowOfButtonsGoesOnInANewLineAndStaysInItsWidth) {
+    QWidget row;
+    auto* flow = new FlowLayout(&row);
+    QList<SecondaryButton*> buttons;
+    for (const char* text :
+         {"Launchpad-Layout importieren", "Nach Kategorie in Ordner sortieren", "A–Z sortieren"}) {
+        buttons.append(new SecondaryButton(QString::fromUtf8(text)));
+        flow->addWidget(buttons.last());
+    }
+    const int oneLine = buttons[0]->sizeHint().height();
+    const int all = flow->sizeHint().width();
+    for (const int width : {all + 40, all - 10, buttons[1]->sizeHint().width() + 4}) {
+        SCOPED_TRACE(width);
+        const int height = flow->heightForWidth(width);
+        row.resize(width, height);
+        flow->setGeometry(QRect(0, 0, width, height));
+        for (const SecondaryButton* b : buttons) {
+            EXPECT_TRUE(QRect(0, 0, width, height).contains(b->geometry()));
+            EXPECT_EQ(b->size(), b->sizeHint()); // never squeezed
+        }
+        // One line when all fit; else as many as it takes.
+        const int lines = width >= all ? 1 : (width > buttons[1]->sizeHint().width() * 2 ? 2 : 3);
+        EXPECT_EQ(height, lines * oneLine + (lines - 1) * flow->spacing());
+    }
+    // A hidden button takes no place.
+    buttons[1]->hide();
+    EXPECT_EQ(flow->sizeHint().width(), all - buttons[1]->sizeHint().width() - flow->spacing());
 }
