@@ -69,13 +69,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setPen(QPen(rim, 0.8));
     p.setBrush(QColor(Qt::white));
     p.drawEllipse(ball);
-    if (hasFocus()) {
-        QColor ring = accent;
-        ring.setAlphaF(0.5f);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-    }
+    if (hasFocus())
+        Appearance::paintFocusRing(p, pal, track.adjusted(-0.5, -0.5, 0.5, 0.5), radius);
 }
 
 // ----- SegmentedPicker -------------------------------------------------------------
@@ -152,13 +147,8 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
         p.setPen(text);
         p.drawText(seg, Qt::AlignCenter, titles_[i]);
     }
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Active, QPalette::Highlight);
-        ring.setAlphaF(0.5f);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(all, 6, 6);
-    }
+    if (hasFocus())
+        Appearance::paintFocusRing(p, palette(), all, 6);
 }
 
 void SegmentedPicker::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -178,6 +179,17 @@ QFont captionFont(const QFont& base) {
     QFont font = base;
     font.setPixelSize(std::max(11, QFontInfo(base).pixelSize() - 2));
     return font;
+}
+
+void paintFocusRing(QPainter& painter, const QPalette& palette, const QRectF& shape,
+                    double radius) {
+    QColor ring = palette.color(QPalette::Active, QPalette::Highlight);
+    ring.setAlphaF(0.55f);
+    painter.save();
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(shape, radius, radius);
+    painter.restore();
 }
 
 void useAccent(QPalette& palette) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPalette>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 /// The light and the dark appearance of the app's windows: one palette for
@@ -78,6 +80,11 @@ void setTextColour(QWidget& widget, const QColor& colour);
 /// The font of captions, hints and footnotes: a step below `base`, never
 /// under 11 pixels.
 QFont captionFont(const QFont& base);
+
+/// Draws the ring of keyboard focus around `shape` (a rounded rectangle of
+/// `radius`): a 2-pixel line of the accent, half transparent, the same on
+/// every control.
+void paintFocusRing(QPainter& painter, const QPalette& palette, const QRectF& shape, double radius);
 
 /// `palette` with the app's accent as its selection and link colours (for
 /// the appearance the palette is in), everything else as it was.

@@ -67,13 +67,8 @@ void CheckBox::paintEvent(QPaintEvent*) {
         }
         p.drawPath(path);
     }
-    if (hasFocus()) {
-        QColor ring = accent;
-        ring.setAlphaF(0.6f);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 5, 5);
-    }
+    if (hasFocus())
+        Appearance::paintFocusRing(p, pal, box.adjusted(-1.5, -1.5, 1.5, 1.5), 5);
     if (text().isEmpty())
         return;
     p.setPen(pal.color(QPalette::Active, QPalette::WindowText));

@@ -131,11 +131,8 @@ void SecondaryButton::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(shape, radius, radius);
     if (hasFocus()) {
-        QPen ring(withAlpha(pal.color(QPalette::Active, QPalette::Highlight), 0.6), 2);
-        p.setPen(ring);
-        p.setBrush(Qt::NoBrush);
         const QRectF inner = shape.adjusted(1, 1, -1, -1);
-        p.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+        Appearance::paintFocusRing(p, pal, inner, inner.height() / 2);
     }
 
     // The content, centred; squeezed below its size, the text is cut with "…".
