@@ -266,7 +266,7 @@ void AppsTab::showUpdates() {
         QLabel* versions =
             RowList::text(found.have + QStringLiteral(" → ") + found.newVersion, true);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(std::max(7.0, versions->font().pointSizeF() - 1.5));
+        mono.setPixelSize(Appearance::captionFont(versions->font()).pixelSize());
         versions->setFont(mono);
         row->addWidget(versions, 1);
         const QString id = found.id;
