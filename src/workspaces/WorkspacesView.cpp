@@ -64,6 +64,32 @@ public:
     }
 };
 
+/// Dims the window under the sheet and takes the clicks meant for it.
+class Shade : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 60)); }
+};
+
+/// The sheet: a rounded card of the window colour with a faint edge.
+class SheetCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.14f);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
 template <typename Label = QLabel>
 Label* text(const QString& content, double scale = 1.0, bool secondary = false) {
     auto* label = new Label(content);
@@ -161,16 +187,12 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
     detail_->addWidget(empty_);
     layout->addWidget(detail_, 1);
 
-    // The sheet, over a shade that takes the clicks meant for the window.
-    shade_ = new QWidget(this);
-    shade_->setAutoFillBackground(true);
-    QPalette shadePalette = shade_->palette();
-    shadePalette.setColor(QPalette::Window, QColor(0, 0, 0, 60));
-    shade_->setPalette(shadePalette);
-    sheet_ = new QFrame(shade_);
+    // The sheet, over a shade that takes the clicks meant for the window. The
+    // shade paints itself: a translucent colour in its palette would reach
+    // the sheet and everything on it.
+    shade_ = new Shade(this);
+    sheet_ = new SheetCard(shade_);
     sheet_->setObjectName(QStringLiteral("sheet"));
-    sheet_->setAutoFillBackground(true);
-    static_cast<QFrame*>(sheet_)->setFrameShape(QFrame::StyledPanel);
     sheet_->setFixedWidth(440);
     sheet_->setFocusPolicy(Qt::StrongFocus);
     auto* sheetLayout = new QVBoxLayout(sheet_);

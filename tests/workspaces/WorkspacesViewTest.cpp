@@ -138,6 +138,13 @@ TEST(WorkspacesViewTest, TheSheetMakesAWorkspaceFromWhatIsOpen) {
     view.show();
     view.showSheet();
     EXPECT_TRUE(view.sheetShown());
+    // The sheet is opaque and reads as the window does: the shade's dimming
+    // reaches neither it nor what is on it.
+    auto* sheet = view.findChild<QWidget*>("sheet");
+    EXPECT_EQ(sheet->palette().color(QPalette::Window), view.palette().color(QPalette::Window));
+    const QImage shot = view.grab().toImage();
+    const QPoint inside = sheet->mapTo(&view, QPoint(sheet->width() - 12, 12));
+    EXPECT_EQ(shot.pixelColor(inside).rgb(), view.palette().color(QPalette::Window).rgb());
     QTest::keyClick(view.findChild<QWidget*>("sheet"), Qt::Key_Escape);
     EXPECT_FALSE(view.sheetShown());
     EXPECT_TRUE(f.m.workspaces().isEmpty());
