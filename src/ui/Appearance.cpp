@@ -131,7 +131,7 @@ QColor readable(const QColor& colour, const QList<QColor>& backgrounds, double r
 QColor accent(bool dark) {
     const QColor tint = Brand::tint(dark);
     // White text on the selection: the tint deepened towards black.
-    return dark ? readable(tint, {QColor(Qt::white)}) : tint;
+    return dark ? readable(tint, {QColor(Qt::white)}, kRoleContrast) : tint;
 }
 
 QColor cardColour(const QPalette& palette) {
@@ -147,23 +147,23 @@ QColor secondaryText(const QPalette& palette) {
     const QColor faded =
         mixed(palette.color(QPalette::Window),
               palette.color(QPalette::Active, QPalette::WindowText), kSecondaryShare);
-    return readable(faded, backgrounds(palette));
+    return readable(faded, backgrounds(palette), kRoleContrast);
 }
 
 QColor linkText(const QPalette& palette) {
-    return readable(Brand::tint(isDark(palette)), backgrounds(palette));
+    return readable(Brand::tint(isDark(palette)), backgrounds(palette), kRoleContrast);
 }
 
 QColor successText(const QPalette& palette) {
-    return readable(QColor(0x34, 0xC7, 0x59), backgrounds(palette));
+    return readable(QColor(0x34, 0xC7, 0x59), backgrounds(palette), kRoleContrast);
 }
 
 QColor warningText(const QPalette& palette) {
-    return readable(QColor(0xFF, 0x95, 0x00), backgrounds(palette));
+    return readable(QColor(0xFF, 0x95, 0x00), backgrounds(palette), kRoleContrast);
 }
 
 QColor destructiveText(const QPalette& palette) {
-    return readable(QColor(0xFF, 0x3B, 0x30), backgrounds(palette));
+    return readable(QColor(0xFF, 0x3B, 0x30), backgrounds(palette), kRoleContrast);
 }
 
 void setTextColour(QWidget& widget, const QColor& colour) {

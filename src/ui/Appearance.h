@@ -23,6 +23,10 @@ namespace velmora::Appearance {
 
 /// The least contrast text keeps against what lies behind it.
 inline constexpr double kTextContrast = 4.5;
+/// The contrast the text roles below are made for: a little above the
+/// least, as the smoothed edges of small text come out lighter than its
+/// colour.
+inline constexpr double kRoleContrast = 5.0;
 
 /// The palette of the light or the dark appearance: window and control
 /// colours, text in two strengths (text, placeholder), the frame shades
@@ -51,7 +55,7 @@ QColor readable(const QColor& colour, const QList<QColor>& backgrounds,
 
 /// The accent of an appearance, for selections, switches and sliders: the
 /// brand tint, deepened in the dark appearance just enough that white text
-/// on it reads at `kTextContrast`.
+/// on it reads at `kRoleContrast`.
 QColor accent(bool dark);
 
 /// The fill of a section card: the base colour in a light appearance, a
