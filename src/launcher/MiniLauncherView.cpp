@@ -11,6 +11,7 @@
 #include "ui/Brand.h"
 #include "ui/PressStyle.h"
 #include "ui/RowPainter.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QAbstractButton>
@@ -492,7 +493,7 @@ QWidget* MiniLauncherView::buildHome() {
         line->setFont(caption);
         column->addWidget(line);
         auto* buttons = new QHBoxLayout;
-        auto* save = new QPushButton(Localized::text(QStringLiteral("Save as workspace")), box);
+        auto* save = new SecondaryButton(Localized::text(QStringLiteral("Save as workspace")), box);
         save->setObjectName(QStringLiteral("saveHabit"));
         connect(save, &QPushButton::clicked, this,
                 [habit] { (void)HabitCenter::shared().save(habit, false); });

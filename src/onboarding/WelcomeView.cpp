@@ -9,8 +9,10 @@
 #include "platform/MotionPreference.h"
 #include "system/ShortcutRecorder.h"
 #include "system/WindowManager.h"
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QCheckBox>
@@ -52,17 +54,15 @@ QLabel* label(const QString& content, int pointDelta = 0, bool bold = false,
               bool secondary = false) {
     auto* l = new QLabel(content);
     QFont font = l->font();
-    if (pointDelta)
+    // Smaller secondary text takes the caption size, never under 11 pixels.
+    if (secondary && pointDelta < 0)
+        font = Appearance::captionFont(font);
+    else if (pointDelta)
         font.setPointSizeF(font.pointSizeF() + pointDelta);
     font.setBold(bold);
     l->setFont(font);
-    if (secondary) {
-        QPalette palette = l->palette();
-        QColor c = palette.color(QPalette::WindowText);
-        c.setAlphaF(0.6f);
-        palette.setColor(QPalette::WindowText, c);
-        l->setPalette(palette);
-    }
+    if (secondary)
+        Appearance::setTextColour(*l, Appearance::secondaryText(l->palette()));
     return l;
 }
 
@@ -274,11 +274,12 @@ WelcomeView::WelcomeView(int step, std::optional<double> stillHero, QWidget* par
     dots_ = new StepDots(stepCount());
     row->addWidget(dots_);
     row->addStretch(1);
-    back_ = new QPushButton(text("Back"));
-    back_->setMinimumHeight(30);
+    auto* backButton = new SecondaryButton(text("Back"));
+    back_ = backButton;
     connect(back_, &QPushButton::clicked, this, &WelcomeView::back);
     row->addWidget(back_);
     primary_ = new BrandButton(text("Continue"));
+    backButton->matchHeight(*primary_);
     connect(primary_, &QAbstractButton::clicked, this, [this] {
         if (step_ >= stepCount() - 1)
             finish();

@@ -5,6 +5,9 @@
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 #include "ui/AppIcon.h"
+#include "ui/Appearance.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +36,7 @@ QLabel* plain(const QString& text) {
 }
 
 void dim(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText));
-    label->setPalette(pal);
+    Appearance::setTextColour(*label, Appearance::secondaryText(label->palette()));
 }
 
 } // namespace
@@ -87,9 +88,12 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
         b->setObjectName(QStringLiteral("link"));
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
+        // Readable in both states: the link colour, or the secondary text
+        // colour while there is nowhere to go.
         QPalette pal = b->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::ButtonText, pal.color(QPalette::Link));
+            pal.setColor(group, QPalette::ButtonText, Appearance::linkText(pal));
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText, Appearance::secondaryText(pal));
         b->setPalette(pal);
         b->setToolTip(link.url.toString());
         // A build without a product site has nowhere to send the reader.
@@ -105,9 +109,7 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     QLabel* privacy = plain(localized(
         "No telemetry. Your layout, workspaces, usage, learned app habits and desk history stay on "
         "this computer. Ask velmora and voice commands run on this computer's own models."));
-    QFont small = privacy->font();
-    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-    privacy->setFont(small);
+    privacy->setFont(Appearance::captionFont(privacy->font()));
     dim(privacy);
     column->addWidget(privacy);
     column->addStretch(1);

@@ -10,6 +10,7 @@
 #include "platform/ProcessRunner.h"
 #include "settings/SettingsLists.h"
 #include "system/AppUpdateCheck.h"
+#include "ui/Appearance.h"
 #include "ui/Toast.h"
 
 #include <QDir>
@@ -229,9 +230,7 @@ void AppsTab::showUnused() {
                                                               {Dates::abbreviatedDate(*date, zone)})
                                           : localized("No record of it being opened"),
                                      true);
-        QFont small = when->font();
-        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-        when->setFont(small);
+        when->setFont(Appearance::captionFont(when->font()));
         texts->addWidget(when);
         row->addLayout(texts, 1);
         QPushButton* hide = RowList::button(localized("Hide"), [this, id] { model().hide({id}); });
@@ -267,7 +266,7 @@ void AppsTab::showUpdates() {
         QLabel* versions =
             RowList::text(found.have + QStringLiteral(" → ") + found.newVersion, true);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(std::max(7.0, versions->font().pointSizeF() - 1.5));
+        mono.setPixelSize(Appearance::captionFont(versions->font()).pixelSize());
         versions->setFont(mono);
         row->addWidget(versions, 1);
         const QString id = found.id;

@@ -3,6 +3,7 @@
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
+#include "ui/Appearance.h"
 #include "ui/Toast.h"
 
 #include <QDir>
@@ -19,14 +20,9 @@ namespace {
 QLabel* dimLabel(const QString& text, const QWidget& like, bool captionSize) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, like.palette().color(QPalette::PlaceholderText));
-    label->setPalette(pal);
-    if (captionSize) {
-        QFont small = label->font();
-        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-        label->setFont(small);
-    }
+    Appearance::setTextColour(*label, Appearance::secondaryText(like.palette()));
+    if (captionSize)
+        label->setFont(Appearance::captionFont(label->font()));
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "core/import/RivalImport.h"
 #include "system/CloudSync.h"
 #include "system/Updater.h"
+#include "ui/Appearance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,11 +102,9 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     example->setTextFormat(Qt::PlainText);
     example->setObjectName(QStringLiteral("cliExample"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(std::max(7.0, font().pointSizeF() - 1.5));
+    mono.setPixelSize(Appearance::captionFont(font()).pixelSize());
     example->setFont(mono);
-    QPalette pal = example->palette();
-    pal.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
-    example->setPalette(pal);
+    Appearance::setTextColour(*example, Appearance::secondaryText(palette()));
     example->setWordWrap(true);
     auto* cliRow = new QWidget;
     auto* cliLayout = new QHBoxLayout(cliRow);

@@ -5,6 +5,8 @@
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/SpotlightIndex.h"
+#include "ui/Appearance.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -17,9 +19,8 @@ namespace velmora {
 
 namespace {
 
-QFont smaller(QFont font) {
-    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
-    return font;
+QFont smaller(const QFont& font) {
+    return Appearance::captionFont(font);
 }
 
 /// A row of `label` (left, growing) and the widgets that follow it.
@@ -39,12 +40,9 @@ QWidget* line(QLabel* label, const QList<QWidget*>& trailing) {
 
 /// A button whose title warns: it deletes at once.
 QPushButton* destructive(const QString& title, const QString& objectName) {
-    auto* b = new QPushButton(title);
-    b->setAutoDefault(false);
+    auto* b = new SecondaryButton(title);
     b->setObjectName(objectName);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0xFF, 0x3B, 0x30));
-    b->setPalette(pal);
+    b->setRole(SecondaryButton::Role::destructive);
     return b;
 }
 
@@ -111,9 +109,7 @@ void SmartTab::addModelFields(FormSection* ask) {
     problem->setTextFormat(Qt::PlainText);
     problem->setWordWrap(true);
     problem->setFont(smaller(problem->font()));
-    QPalette pal = problem->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
-    problem->setPalette(pal);
+    Appearance::setTextColour(*problem, Appearance::warningText(palette()));
     problem->hide();
     addressColumn->addWidget(problem);
     ask->addRow(addressRow);
@@ -226,8 +222,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
                       "positions need a window manager that tells them (as workspace "
                       "layouts do)."));
     {
-        auto* open = new QPushButton(localized("Open Time Machine…"));
-        open->setAutoDefault(false);
+        auto* open = new SecondaryButton(localized("Open Time Machine…"));
         open->setObjectName(QStringLiteral("openTimeMachine"));
         open->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"),
                                     palette().color(QPalette::ButtonText), 16, 16));
@@ -297,15 +292,12 @@ void SmartTab::showAskStatus() {
     const AskEngine::ModelStatus status = AskEngine::modelStatus();
     askStatus_->setText(status.text);
     const QColor colour =
-        status.ok ? QColor(0x34, 0xC7, 0x59) : palette().color(QPalette::PlaceholderText);
+        status.ok ? Appearance::successText(palette()) : Appearance::secondaryText(palette());
     askMark_->setPixmap(Symbols::icon(status.ok ? QStringLiteral("checkmark.circle.fill")
                                                 : QStringLiteral("info.circle"),
                                       colour, 16, 16)
                             .pixmap(16, 16));
-    QPalette pal = askStatus_->palette();
-    pal.setColor(QPalette::WindowText,
-                 status.ok ? colour : palette().color(QPalette::PlaceholderText));
-    askStatus_->setPalette(pal);
+    Appearance::setTextColour(*askStatus_, colour);
 }
 
 void SmartTab::showHabits() {
@@ -343,7 +335,7 @@ void SmartTab::showFocus() {
     focus_->clear();
     QHBoxLayout* row = focus_->addRow(QStringLiteral("focusRow"));
     const auto& filter = model().focusFilter();
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = Appearance::secondaryText(palette());
     auto* mark = new QLabel;
     mark->setPixmap(Symbols::icon(filter ? QStringLiteral("moon.fill") : QStringLiteral("moon"),
                                   filter ? palette().color(QPalette::WindowText) : secondary, 16,

@@ -5,6 +5,7 @@
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "settings/SettingsLists.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -77,11 +78,9 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
     FormSection* never = section(localized("Never hide or quit"));
     never->addRow(protected_);
     protected_->hideWhenEmpty();
-    auto* add = new QPushButton(localized("Add app"));
+    auto* add = new SecondaryButton(localized("Add app"));
     add->setObjectName(QStringLiteral("addProtected"));
-    add->setAutoDefault(false);
     add->setMenu(addMenu_);
-    add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Filled when opened: the list of apps may change while the tab shows.
     connect(addMenu_, &QMenu::aboutToShow, this, [this] {
         addMenu_->clear();

@@ -159,6 +159,27 @@ Workspace::Rect demoScreen() {
     return {0, 38, 1512, 944};
 }
 
+namespace {
+
+class DemoDisplay : public Screens {
+public:
+    QList<Screen> screens() const override {
+        // Bottom-left origin: the menu bar takes the top 38 points.
+        return {
+            {QStringLiteral("Built-in Display"), QRectF(0, 0, 1512, 982), QRectF(0, 0, 1512, 944)}};
+    }
+    int mainScreen() const override { return 0; }
+    QPointF pointer() const override { return {756, 491}; }
+    int observeScreens(std::function<void()>) override { return 0; }
+    void removeScreensObserver(int) override {}
+};
+
+} // namespace
+
+std::shared_ptr<Screens> demoDisplay() {
+    return std::make_shared<DemoDisplay>();
+}
+
 QList<InstalledApp> demoApps() {
     QList<InstalledApp> apps;
     for (const InstalledApp& app :

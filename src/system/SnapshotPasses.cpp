@@ -397,10 +397,15 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("53-workspaces-empty"), QSizeF(900, 600), kWindowSettle,
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
-    both(QStringLiteral("55-time-machine"), kTimeMachine, kWindowSettle, timeMachine());
-    // Screenshot data in a folder of its own: what is not removed only shows.
-    (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
-    both(QStringLiteral("56-time-machine-empty"), kTimeMachineEmpty, kWindowSettle, timeMachine());
+    {
+        // The desk map shows the display the demo's history was taken on.
+        const PlatformScope<Screens> display(demoDisplay());
+        both(QStringLiteral("55-time-machine"), kTimeMachine, kWindowSettle, timeMachine());
+        // Screenshot data in a folder of its own: what is not removed only shows.
+        (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
+        both(QStringLiteral("56-time-machine-empty"), kTimeMachineEmpty, kWindowSettle,
+             timeMachine());
+    }
     both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
     welcomeShots(true);
     demoState(apps, workspaces);
@@ -440,8 +445,11 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     settingsShots(false);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
-    shot(QStringLiteral("55-time-machine"), kTimeMachine, false, true, kWindowSettle,
-         timeMachine());
+    {
+        const PlatformScope<Screens> display(demoDisplay());
+        shot(QStringLiteral("55-time-machine"), kTimeMachine, false, true, kWindowSettle,
+             timeMachine());
+    }
     welcomeShots(false);
     voiceShots(false);
 }

@@ -12,6 +12,10 @@
 #include "platform/SystemLocations.h"
 #include "platform/Trash.h"
 #include "system/WindowManager.h"
+#include "ui/Appearance.h"
+#include "ui/CheckBox.h"
+#include "ui/FormSection.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Toast.h"
 
 #include <QCheckBox>
@@ -21,9 +25,9 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -61,12 +65,7 @@ QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
 }
 
 void secondary(QWidget* widget) {
-    QPalette palette = widget->palette();
-    QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(0.6f);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    widget->setPalette(palette);
+    Appearance::setTextColour(*widget, Appearance::secondaryText(widget->palette()));
 }
 
 } // namespace
@@ -126,11 +125,22 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     auto* resultLayout = new QVBoxLayout(result);
     resultLayout->setContentsMargins(0, 0, 0, 0);
     resultLayout->setSpacing(14);
-    list_ = new QListWidget;
-    list_->setMinimumHeight(200);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    resultLayout->addWidget(list_, 1);
+    // The items on a card, scrolling when there are many.
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumHeight(200);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* listBody = new QWidget;
+    listBody->setAutoFillBackground(false);
+    auto* listColumn = new QVBoxLayout(listBody);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    list_ = listColumn;
+    listColumn->addStretch(1);
+    scroller->setWidget(listBody);
+    resultLayout->addWidget(scroller, 1);
     auto* note = new QLabel(Localized::text(
         QStringLiteral("Everything goes to the Trash. Until you empty it, you can restore any "
                        "item with Put Back in Files.")));
@@ -143,18 +153,15 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     total_->setFont(sized(font(), 13, QFont::Medium));
     footer->addWidget(total_);
     footer->addStretch(1);
-    auto* cancelButton = new QPushButton(Localized::text(QStringLiteral("Cancel")));
+    footer->setSpacing(8);
+    auto* cancelButton = new SecondaryButton(Localized::text(QStringLiteral("Cancel")));
     connect(cancelButton, &QPushButton::clicked, this, &UninstallView::cancel);
     footer->addWidget(cancelButton);
-    move_ = new QPushButton;
-    move_->setDefault(true);
+    auto* move = new SecondaryButton;
     // Destructive: white on red in both appearances.
-    move_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #D93025; color: white; border: 1px solid #B3261E;"
-                       " border-radius: 5px; padding: 4px 14px; }"
-                       "QPushButton:pressed { background: #B3261E; }"
-                       "QPushButton:disabled { background: rgba(217, 48, 37, 0.5); color: "
-                       "rgba(255, 255, 255, 0.8); }"));
+    move->setRole(SecondaryButton::Role::prominentDestructive);
+    move_ = move;
+    move_->setDefault(true);
     connect(move_, &QPushButton::clicked, this, &UninstallView::uninstall);
     footer->addWidget(move_);
     resultLayout->addLayout(footer);
@@ -283,9 +290,9 @@ QWidget* UninstallView::row(const QString& title, const QString& detail, qint64 
                             bool locked, const QString& path) {
     auto* widget = new QWidget;
     auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(6, 4, 8, 4);
-    layout->setSpacing(8);
-    auto* box = new QCheckBox;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* box = new CheckBox;
     box->setChecked(ticked);
     box->setEnabled(!locked);
     if (!locked)
@@ -311,12 +318,14 @@ QWidget* UninstallView::row(const QString& title, const QString& detail, qint64 
 }
 
 void UninstallView::rebuildList() {
-    list_->clear();
-    auto add = [this](QWidget* widget) {
-        auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(QSize(0, 44));
-        list_->setItemWidget(item, widget);
-    };
+    while (list_->count() > 1) {
+        QLayoutItem* item = list_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    auto* card = new FormSection;
+    list_->insertWidget(0, card);
+    auto add = [card](QWidget* widget) { card->addRow(widget); };
     const QString appTitle = DesktopApps::isEntry(app_.url) ? QFileInfo(app_.url).fileName()
                                                             : app_.name + QStringLiteral(".app");
     add(row(appTitle, Localized::text(QStringLiteral("The app")), appBytes_, true, true,

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -120,7 +119,8 @@ private:
     QVBoxLayout* body_ = nullptr;
     QWidget* progress_ = nullptr;
     QWidget* result_ = nullptr;
-    QListWidget* list_ = nullptr;
+    /// The column holding the card of items (and a stretch under it).
+    QVBoxLayout* list_ = nullptr;
     QLabel* total_ = nullptr;
     QPushButton* move_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "support/Wait.h"
 #include "system/ShortcutRecorder.h"
 #include "system/Updater.h"
+#include "ui/Appearance.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -557,6 +558,29 @@ TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
     for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link")))
         links.append(b->text());
     EXPECT_EQ(links, (QStringList{"Website", "Privacy", "Terms"}));
+}
+
+TEST_F(SettingsTabsTest, SwitchesThatAreOffAndDisabledKeepAVisibleKnobAndOutline) {
+    for (const bool dark : {false, true}) {
+        const Appearance::Scope appearance(dark);
+        const QColor card = Appearance::cardColour(Appearance::palette(dark));
+        ToggleSwitch sw;
+        sw.setEnabled(false);
+        sw.resize(sw.sizeHint());
+        QImage image(sw.size(), QImage::Format_ARGB32);
+        image.fill(card);
+        sw.render(&image, {}, {}, QWidget::DrawChildren);
+        const int middle = image.height() / 2;
+        // The knob, at the off end, stands apart from the track.
+        const QColor knob = image.pixelColor(image.height() / 2, middle);
+        const QColor track = image.pixelColor(image.width() - 6, middle);
+        EXPECT_GE(Appearance::contrast(knob, track), 1.15) << (dark ? "dark" : "light");
+        // The outline stands apart from the card.
+        double outline = 1;
+        for (int x = 0; x < image.width(); ++x)
+            outline = std::max(outline, Appearance::contrast(image.pixelColor(x, 1), card));
+        EXPECT_GE(outline, 1.3) << (dark ? "dark" : "light");
+    }
 }
 
 } // namespace

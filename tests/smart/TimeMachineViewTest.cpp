@@ -10,6 +10,7 @@
 #include "smart/HourRuler.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
+#include "ui/Sidebar.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QApplication>
@@ -114,9 +115,9 @@ void keepShot(QWidget& view, const QString& name) {
 QStringList dayRows(const TimeMachineView& view) {
     QStringList rows;
     for (int i = 0; i < view.dayList().count(); ++i) {
-        QWidget* row = view.dayList().itemWidget(view.dayList().item(i));
-        rows.append(row->findChild<QLabel*>(QStringLiteral("title"))->text() + QStringLiteral("|") +
-                    row->findChild<QLabel*>(QStringLiteral("count"))->text());
+        const QListWidgetItem* item = view.dayList().item(i);
+        rows.append(item->text() + QStringLiteral("|") +
+                    item->data(Sidebar::kSubtitleRole).toString());
     }
     return rows;
 }
