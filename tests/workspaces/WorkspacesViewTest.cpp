@@ -339,10 +339,9 @@ TEST(WorkspaceEditorTest, TheAddAppMenuLeavesOutVelmoraItself) {
         apps.insert(id, InstalledApp{id, name, QStringLiteral("/apps/") + id});
     f.m.setApps(apps);
     WorkspaceEditor editor(f.w.id);
-    QMenu* menu = nullptr;
-    for (auto* button : editor.findChildren<QToolButton*>())
-        if (button->text() == QStringLiteral("Add app"))
-            menu = button->menu();
+    auto* button = editor.findChild<QPushButton*>(QStringLiteral("addApp"));
+    ASSERT_TRUE(button);
+    QMenu* menu = button->menu();
     ASSERT_TRUE(menu);
     emit menu->aboutToShow();
     QStringList names;
