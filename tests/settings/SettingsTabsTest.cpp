@@ -1,3 +1,4 @@
+#include "app/AppConfig.h"
 #include "app/Theme.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/import/RivalImport.h"
@@ -281,6 +282,8 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
         {"tray", T::general, "showMenuIcon", flip("Show in the tray"), {"updateTrayIcon"}},
         {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day"), {}},
     };
+    // The daily check can be changed where the build names a site.
+    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example/")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab, f.model()));
@@ -478,6 +481,32 @@ TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
     EXPECT_EQ(f.dialogs->alerts.first().message, "Couldn't check for updates");
 }
 
+// A build that names no product site never checks: the daily check shows
+// off and disabled whatever the setting holds, "Check now" cannot be
+// pressed, and a caption says why.
+TEST_F(SettingsTabsTest, TheUpdateCheckIsOfferedOnlyWhereTheBuildNamesASite) {
+    Prefs prefs = f.model().prefs();
+    prefs.checkUpdates = true;
+    f.model().setPrefs(prefs);
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site ? "a site" : "no site");
+        Updater::shared().setSite(site ? QUrl(QStringLiteral("https://velmora.example/")) : QUrl());
+        GeneralTab tab(f.model());
+        auto* daily = tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates"));
+        ASSERT_TRUE(daily);
+        EXPECT_EQ(daily->isEnabled(), site);
+        EXPECT_EQ(daily->isChecked(), site);
+        EXPECT_EQ(tab.checkNowButton()->isEnabled(), site);
+        auto* why = tab.findChild<QLabel*>(QStringLiteral("noUpdateSite"));
+        EXPECT_EQ(why != nullptr, !site);
+        if (why) {
+            EXPECT_EQ(why->text(), "This build of velmora names no website, so it never checks "
+                                   "for updates.");
+        }
+    }
+    EXPECT_TRUE(f.model().prefs().checkUpdates); // the setting stays
+}
+
 TEST_F(SettingsTabsTest, DeletingASavedLayoutRemovesExactlyTheFileListed) {
     const SavedLayouts layouts(BackupTab::savedLayoutsFolder());
     ASSERT_TRUE(QDir().mkpath(layouts.folder()));
@@ -554,9 +583,20 @@ TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
         QUrl(QStringLiteral("https://velmora.example/terms")));
     AboutTab about(f.model());
     QStringList links;
-    for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link")))
+    const QString why =
+        QStringLiteral("This build of velmora names no website, so there is no page to open.");
+    // This build names no site: the links are disabled and say why, in
+    // their tooltips and in a caption.
+    ASSERT_TRUE(AppConfig::site().isEmpty());
+    for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link"))) {
         links.append(b->text());
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), why);
+    }
     EXPECT_EQ(links, (QStringList{"Website", "Privacy", "Terms"}));
+    auto* caption = about.findChild<QLabel*>(QStringLiteral("noSite"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), why);
 }
 
 } // namespace
