@@ -349,6 +349,9 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
                          at = Clock::current().now()] {
         try {
             store.save(board, reason, at);
+            if (reason)
+                QMetaObject::invokeMethod(
+                    this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
         } catch (const StoreError& error) {
             QMetaObject::invokeMethod(
                 this,
@@ -378,6 +381,8 @@ bool AppModel::writeBoard(const std::optional<QString>& reason) {
     }
     try {
         store_->save(board_, reason);
+        if (reason)
+            emit layoutHistoryChanged();
         return true;
     } catch (const StoreError& error) {
         Toast::show(
@@ -606,6 +611,7 @@ void AppModel::useLayout(const std::optional<QString>& forDisplay) {
     setBoard(loaded);
     reconcile(std::nullopt);
     saveBoard(std::nullopt);
+    emit layoutHistoryChanged();
 }
 
 void AppModel::seedLaunchLogIfEmpty() {

@@ -574,6 +574,33 @@ TEST_F(SettingsTabsTest, SavingALayoutNeedsANameAndRestoringAddsAHistoryEntry) {
     EXPECT_TRUE(first->findChild<QLabel*>()->text().startsWith("Restored "));
 }
 
+// The tab follows changes made elsewhere while it is shown: a layout saved
+// from the grid's menu and a change of the grid (an import, a sync, an edit)
+// show up without choosing the tab again.
+TEST_F(SettingsTabsTest, BackupListsFollowTheStoresWhileShown) {
+    f.install(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    f.install(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    f.start();
+    BackupTab tab(f.model());
+    const auto shown = [&tab](const char* row, const char* label) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList texts;
+        for (QWidget* w : tab.findChildren<QWidget*>(QLatin1String(row)))
+            texts.append(label ? w->findChild<QLabel*>(QLatin1String(label))->text()
+                               : w->findChild<QLabel*>()->text());
+        return texts;
+    };
+    EXPECT_TRUE(shown("layoutRow", "layoutName").isEmpty());
+    EXPECT_TRUE(shown("historyRow", nullptr).isEmpty());
+
+    f.model().saveLayout(QStringLiteral("Home"));
+    EXPECT_EQ(shown("layoutRow", "layoutName"), QStringList{"Home"});
+
+    f.model().hide({QStringLiteral("com.example.beta")});
+    EXPECT_EQ(shown("historyRow", nullptr), QStringList{"Hid Beta"});
+    EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("historyEmpty")));
+}
+
 TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
     EXPECT_EQ(AboutTab::page(QUrl(QStringLiteral("https://velmora.example/app")),
                              QStringLiteral("privacy")),
