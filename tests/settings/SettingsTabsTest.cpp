@@ -2,8 +2,10 @@
 #include "app/Theme.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/import/RivalImport.h"
+#include "platform/AudioInput.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/LoginItem.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/local/LocalHttp.h"
 #include "settings/AboutTab.h"
 #include "settings/BackupTab.h"
@@ -11,6 +13,7 @@
 #include "settings/LookTab.h"
 #include "settings/OpeningTab.h"
 #include "settings/SettingsView.h"
+#include "support/FakeSpeech.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "support/ScriptedServer.h"
@@ -199,6 +202,21 @@ TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
     EXPECT_EQ(f.defaults->writes, 0);
 }
 
+/// The text of the voice status row, once a check has answered.
+QString voiceStatus(OpeningTab& opening) {
+    QString text;
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
+            if (label->isVisibleTo(&opening) &&
+                !label->text().startsWith(QStringLiteral("Checking the microphone"))) {
+                text = label->text();
+                return true;
+            }
+        return false;
+    }));
+    return text;
+}
+
 TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWhereThereAreSome) {
     // No microphone and no speech model are installed in the tests.
     given([](Prefs& p) { p.voice = true; });
@@ -212,20 +230,69 @@ TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWher
         opening.show();
         auto* button = opening.findChild<QPushButton*>(QStringLiteral("voiceSettings"));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(test::waitUntil([&] {
-            for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
-                if (label->text() ==
-                    QStringLiteral("Microphone or speech recognition not ready yet"))
-                    return true;
-            return false;
-        }));
+        EXPECT_EQ(voiceStatus(opening), OpeningTab::voiceStatusText(false, false));
         EXPECT_EQ(button->isVisible(), installed);
+        EXPECT_TRUE(opening.findChild<QPushButton*>(QStringLiteral("voiceRecheck"))->isVisible());
         if (installed) {
             button->click();
             ASSERT_EQ(programs->started.size(), 1);
             EXPECT_EQ(programs->started[0].first, QStringLiteral("/usr/bin/pavucontrol"));
         }
     }
+}
+
+// The row tells what a check found as soon as it answers, also when voice
+// is turned on while the tab is shown, names what is missing with the next
+// step, and looks again when asked.
+TEST_F(SettingsTabsTest, TheVoiceRowSaysWhatIsMissingAndChecksAgain) {
+    auto microphone = std::make_shared<test::FakeAudioInput>();
+    auto speech = std::make_shared<test::ScriptedRecognizer>();
+    PlatformScope<AudioInput> microphoneScope(microphone);
+    PlatformScope<SpeechRecognizer> speechScope(speech);
+    auto programs = std::make_shared<FakePrograms>(); // no sound settings here
+    PlatformScope<ProcessRunner> programsScope(programs);
+
+    // Voice is off when the tab is made and turned on while it is shown.
+    OpeningTab opening(f.model());
+    opening.show();
+    given([](Prefs& p) { p.voice = true; });
+    EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
+    auto* again = opening.findChild<QPushButton*>(QStringLiteral("voiceRecheck"));
+    EXPECT_FALSE(again->isVisible());
+
+    struct Case {
+        bool microphone;
+        bool speech;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{false, true,
+                  "No microphone found. Connect one, or choose it as the input in your desktop's "
+                  "sound settings, then check again."},
+             Case{true, false,
+                  "Speech recognition isn't installed. Install the pocketsphinx-en-us package, "
+                  "then check again."},
+             Case{true, true, "Microphone and speech recognition ready"},
+         }) {
+        SCOPED_TRACE(c.text);
+        microphone->present = c.microphone;
+        speech->modelInstalled = c.speech;
+        // Turned off and on again, the row looks anew.
+        given([](Prefs& p) { p.voice = false; });
+        given([](Prefs& p) { p.voice = true; });
+        EXPECT_EQ(voiceStatus(opening), QString::fromUtf8(c.text));
+        EXPECT_EQ(again->isVisible(), !(c.microphone && c.speech));
+    }
+
+    // Fixed meanwhile: "Check again" says so.
+    microphone->present = false;
+    given([](Prefs& p) { p.voice = false; });
+    given([](Prefs& p) { p.voice = true; });
+    EXPECT_NE(voiceStatus(opening), "Microphone and speech recognition ready");
+    ASSERT_TRUE(again->isVisible());
+    microphone->present = true;
+    again->click();
+    EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
 }
 
 TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
