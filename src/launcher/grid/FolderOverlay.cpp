@@ -42,8 +42,21 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, double tileIcon, b
     // A launcher narrower than 120 would give a negative width: the card
     // then has no width at all rather than an inverted one.
     m.panelWidth = std::max(std::min(m.columns * (tileIcon + 60) + 80, maxSize.width() - 120), 0.0);
-    m.gridHeight =
-        std::max(std::min(m.rows * (tileIcon + labelRoom) + 16, 0.55 * maxSize.height()), 0.0);
+    m.gridHeight = std::max(m.rows * (tileIcon + labelRoom) + 16, 0.0);
+    const double room = std::max(0.55 * maxSize.height(), 0.0);
+    if (m.gridHeight > room) {
+        // Taller than the room: the rows beyond are scrolled to. The panel
+        // shows whole rows only, so that no tile is cut across its icon
+        // and every tile shown takes the pointer wherever it is drawn; a
+        // room smaller than one row is all there is.
+        const double cell = GridMetrics::cellHeight(tileIcon, labels);
+        const double step = cell + FolderGrid::kRowGap;
+        const double fit = std::floor((room - 2 * FolderGrid::kPadding + FolderGrid::kRowGap) /
+                                      std::max(step, 1.0));
+        const int shown = std::clamp(int(fit), 0, m.rows);
+        m.gridHeight =
+            shown > 0 ? shown * step - FolderGrid::kRowGap + 2 * FolderGrid::kPadding : room;
+    }
     return m;
 }
 

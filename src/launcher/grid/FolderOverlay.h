@@ -37,7 +37,8 @@ public:
     };
     /// `tileIcon` is the icon size of the mode, `maxSize` the launcher
     /// content's size. The width is capped by the content less 120 and is
-    /// never negative.
+    /// never negative; the grid's height by 0.55 of the content's height,
+    /// to whole rows of tiles (at least one), the others scrolled to.
     static Metrics metrics(int shownCount, double tileIcon, bool labels, const QSizeF& maxSize);
     /// The same for the settings: the compact icon size in compact mode.
     static Metrics metrics(int shownCount, const Prefs& prefs, const QSizeF& maxSize);
