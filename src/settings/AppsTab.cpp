@@ -284,6 +284,26 @@ void AppsTab::showUpdates() {
                 RowList::button(localized("Open app"), [this, id] { model().launch(id); });
             open->setObjectName(QStringLiteral("openApp"));
             row->addWidget(open);
+        } else if (const auto centre = AppUpdateCheck::softwareCentre(found.package)) {
+            // The desktop's own way: its software centre, at the package.
+            QPushButton* show = RowList::button(centre->title, [centre = *centre] {
+                const auto runner = Platform::find<ProcessRunner>();
+                if (!runner || !runner->startDetached(centre.program, centre.arguments))
+                    Toast::show(localized("The software centre didn't start."),
+                                QStringLiteral("exclamationmark.triangle"), 3.0);
+            });
+            show->setObjectName(QStringLiteral("softwareCentre"));
+            row->addWidget(show);
+        } else if (!found.updateID.isEmpty()) {
+            // Without one, the package service installs it; it asks for the
+            // user's authorization itself.
+            const bool busy = check.updating(found.id);
+            QPushButton* update =
+                RowList::button(busy ? localized("Updating…") : localized("Update"),
+                                [this, found] { updates_->update(found); });
+            update->setObjectName(QStringLiteral("updatePackage"));
+            update->setEnabled(!busy);
+            row->addWidget(update);
         }
     }
 }
