@@ -64,10 +64,6 @@
         <translation>%@ umbenannt</translation>
     </message>
     <message>
-        <source>Imported %@ apps and %@ folders from %@</source>
-        <translation>%@ Apps und %@ Ordner aus %@ importiert</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t import from %@</source>
         <translation>Import aus %@ fehlgeschlagen</translation>
     </message>
@@ -94,10 +90,6 @@
     <message>
         <source>None of its apps is installed on this computer.</source>
         <translation>Keine seiner Apps ist auf diesem Computer installiert.</translation>
-    </message>
-    <message>
-        <source>Imported %@ apps and %@ folders from Launchpad</source>
-        <translation>%@ Apps und %@ Ordner aus Launchpad importiert</translation>
     </message>
     <message>
         <source>Choose a layout backup or export from another launcher</source>
@@ -256,10 +248,6 @@
         <translation>Anmeldeobjekt konnte nicht geändert werden: </translation>
     </message>
     <message>
-        <source>%@ focus: %lld minutes</source>
-        <translation>%@-Fokus: %lld Minuten</translation>
-    </message>
-    <message>
         <source>Workspace</source>
         <translation>Arbeitsbereich</translation>
     </message>
@@ -334,10 +322,6 @@
     <message>
         <source>Folder</source>
         <translation>Ordner</translation>
-    </message>
-    <message>
-        <source>velmora folder · %lld apps</source>
-        <translation>velmora-Ordner · %lld Apps</translation>
     </message>
     <message>
         <source>velmora folder</source>
@@ -788,10 +772,6 @@
         <translation>Schritt %lld von %lld</translation>
     </message>
     <message>
-        <source>%lld apps found on this computer.</source>
-        <translation>%lld Apps auf diesem Computer gefunden.</translation>
-    </message>
-    <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
     </message>
@@ -942,10 +922,6 @@
     <message>
         <source>Everything is up to date.</source>
         <translation>Alles ist aktuell.</translation>
-    </message>
-    <message>
-        <source>%lld updates</source>
-        <translation>%lld Updates</translation>
     </message>
     <message>
         <source>Copy brew command</source>
@@ -1284,10 +1260,6 @@
         <translation>Mikrofon und Spracherkennung werden geprüft …</translation>
     </message>
     <message>
-        <source>Microphone or speech recognition not ready yet</source>
-        <translation>Mikrofon oder Spracherkennung noch nicht bereit</translation>
-    </message>
-    <message>
         <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
         <translation>Sag eine App („öffne Notizen“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
@@ -1326,10 +1298,6 @@
     <message>
         <source>Focus filter: only %@</source>
         <translation>Fokusfilter: nur %@</translation>
-    </message>
-    <message>
-        <source>Focus filter: %lld folders, %lld workspaces</source>
-        <translation>Fokusfilter: %lld Ordner, %lld Arbeitsbereiche</translation>
     </message>
     <message>
         <source>Type ? in the grid (or click ✦ next to the search) and say what you&apos;re about to do: “set me up for a client call”, “writing mode”. velmora proposes a workspace: apps, links and a window layout. Run it once or save it.</source>
@@ -1384,10 +1352,6 @@
         <translation>Schreibtischverlauf löschen</translation>
     </message>
     <message>
-        <source>%lld snapshots</source>
-        <translation>%lld Momentaufnahmen</translation>
-    </message>
-    <message>
         <source>Also Ctrl+Y in the grid, the tray icon&apos;s menu, the session bus and velmora://time-machine.</source>
         <translation>Auch Strg+Y im Raster, das Menü des Infobereichssymbols, der Sitzungsbus und velmora://time-machine.</translation>
     </message>
@@ -1428,10 +1392,6 @@
         <translation>Sichern + um %@ öffnen</translation>
     </message>
     <message>
-        <source>Learned from %lld app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
-        <translation>Gelernt aus %lld App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</translation>
-    </message>
-    <message>
         <source>No Focus filter is on now</source>
         <translation>Gerade ist kein Fokusfilter aktiv</translation>
     </message>
@@ -1446,10 +1406,6 @@
     <message>
         <source>This desktop has no Focus settings.</source>
         <translation>Dieser Desktop hat keine Fokuseinstellungen.</translation>
-    </message>
-    <message>
-        <source>%lld workspaces and %lld folders indexed</source>
-        <translation>%lld Arbeitsbereiche und %lld Ordner indiziert</translation>
     </message>
     <message>
         <source>A workspace opens a set of apps, files and links together, can put their windows back where you like them, and can hide or quit everything else.</source>
@@ -1484,28 +1440,12 @@
         <translation>Eine velmora-Karte in der Kerbe öffnet das Raster, zeigt den aktiven Arbeitsbereich mit einer Schließen-Taste und zählt Fokussitzungen herunter. Beim ersten Mal bittet lumenperch dich, velmora zu erlauben.</translation>
     </message>
     <message>
-        <source>Read the active Focus directly (needs Full Disk Access)</source>
-        <translation>Den aktiven Fokus direkt lesen (braucht vollen Festplattenzugriff)</translation>
-    </message>
-    <message>
-        <source>Without it, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
-        <translation>Ohne das lass deine eigene Automatisierung velmora://focus/&lt;Fokusname&gt; öffnen, wenn ein Fokus angeht. Der Editor jedes Arbeitsbereichs zeigt den genauen Link.</translation>
-    </message>
-    <message>
-        <source>velmora can&apos;t read Focus yet: this desktop keeps no Focus database there</source>
-        <translation>velmora kann den Fokus noch nicht lesen: Dieser Desktop führt dort keine Fokusdatenbank</translation>
-    </message>
-    <message>
         <source>Never hide or quit</source>
         <translation>Nie ausblenden oder beenden</translation>
     </message>
     <message>
         <source>Add app</source>
         <translation>App hinzufügen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows</source>
-        <translation>%lld Objekte · %lld Fenster</translation>
     </message>
     <message>
         <source>Saved workspace “%@”</source>
@@ -2040,20 +1980,12 @@
         <translation>Fokus hinzufügen</translation>
     </message>
     <message>
-        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation), or turn on direct Focus reading in Settings › Workspaces.</source>
-        <translation>Für Fokus: Öffne den neben dem Auslöser gezeigten Link, wenn dieser Fokus angeht (zum Beispiel aus einer Desktop-Automatisierung), oder schalte das direkte Lesen des Fokus unter Einstellungen › Arbeitsbereiche ein.</translation>
-    </message>
-    <message>
         <source>Also from the grid, the tray icon, Ctrl+1–9 in velmora, or </source>
         <translation>Auch aus dem Raster, über das Infobereichssymbol, Strg+1–9 in velmora oder </translation>
     </message>
     <message>
         <source>No saved layout. Arrange this workspace&apos;s windows the way you like, then save.</source>
         <translation>Keine gesicherte Anordnung. Ordne die Fenster dieses Arbeitsbereichs nach Wunsch an und sichere dann.</translation>
-    </message>
-    <message>
-        <source>%lld windows saved. velmora puts them back when the workspace opens.</source>
-        <translation>%lld Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</translation>
     </message>
     <message>
         <source>Remove trigger</source>
@@ -2064,24 +1996,12 @@
         <translation>Keine App dieses Arbeitsbereichs hat offene Fenster</translation>
     </message>
     <message>
-        <source>Saved %lld windows</source>
-        <translation>%lld Fenster gesichert</translation>
-    </message>
-    <message>
-        <source>Allow velmora in Accessibility</source>
-        <translation>velmora in der Bedienungshilfe erlauben</translation>
-    </message>
-    <message>
         <source>To save and restore window positions, velmora needs a window manager that lets it read and move windows (one following the EWMH conventions). Run one, then try again.</source>
         <translation>Um Fensterpositionen zu sichern und wiederherzustellen, braucht velmora einen Fenstermanager, der Fenster lesen und bewegen lässt (einen nach den EWMH-Konventionen). Starte einen und versuch es dann erneut.</translation>
     </message>
     <message>
         <source>%@ workspace</source>
         <translation>Arbeitsbereich %@</translation>
-    </message>
-    <message>
-        <source>Allow velmora in Accessibility to restore window positions</source>
-        <translation>velmora in der Bedienungshilfe erlauben, um Fensterpositionen wiederherzustellen</translation>
     </message>
     <message>
         <source>Workspace %lld</source>
@@ -2134,10 +2054,6 @@
     <message>
         <source>Make workspace</source>
         <translation>Arbeitsbereich machen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows saved</source>
-        <translation>%lld Objekte · %lld Fenster gesichert</translation>
     </message>
     <message>
         <source>Quick Look</source>
@@ -2548,10 +2464,6 @@
         <translation>Ausgeblendet</translation>
     </message>
     <message>
-        <source>Bring to front (allow Accessibility to list windows)</source>
-        <translation>Nach vorne holen (Bedienungshilfe erlauben, um Fenster aufzulisten)</translation>
-    </message>
-    <message>
         <source>Untitled window</source>
         <translation>Unbenanntes Fenster</translation>
     </message>
@@ -2624,10 +2536,6 @@
         <translation>Arbeitsbereich geschlossen</translation>
     </message>
     <message>
-        <source>Voice commands need two permissions</source>
-        <translation>Sprachbefehle brauchen zwei Berechtigungen</translation>
-    </message>
-    <message>
         <source>velmora will look for a microphone and for the speech model on this computer. velmora listens only while you hold the voice shortcut, recognises speech on this computer, and never saves or sends audio.</source>
         <translation>velmora sucht auf diesem Computer nach einem Mikrofon und dem Sprachmodell. velmora hört nur zu, solange du das Sprachkürzel hältst, erkennt Sprache auf diesem Computer und sichert oder sendet nie Audio.</translation>
     </message>
@@ -2654,6 +2562,228 @@
     <message>
         <source>Quit other apps</source>
         <translation>Andere Apps beenden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%@ focus: %n minutes</source>
+        <translation>
+            <numerusform>%@-Fokus: %n Minute</numerusform>
+            <numerusform>%@-Fokus: %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>velmora folder · %n apps</source>
+        <translation>
+            <numerusform>velmora-Ordner · %n App</numerusform>
+            <numerusform>velmora-Ordner · %n Apps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Bring to front (this desktop doesn&apos;t let velmora list windows)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps found on this computer.</source>
+        <translation>
+            <numerusform>%n App auf diesem Computer gefunden.</numerusform>
+            <numerusform>%n Apps auf diesem Computer gefunden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so there is no page to open.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher gibt es keine Seite zum Öffnen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n updates</source>
+        <translation>
+            <numerusform>%n Update</numerusform>
+            <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The software centre didn&apos;t start.</source>
+        <translation>Die Softwareverwaltung ist nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Wird aktualisiert …</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so it never checks for updates.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher sucht er nie nach Updates.</translation>
+    </message>
+    <message>
+        <source>No microphone found. Connect one, or choose it as the input in your desktop&apos;s sound settings, then check again.</source>
+        <translation>Kein Mikrofon gefunden. Schließen Sie eines an oder wählen Sie es in den Klangeinstellungen Ihres Desktops als Eingang, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Speech recognition isn&apos;t installed. Install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Die Spracherkennung ist nicht installiert. Installieren Sie das Paket pocketsphinx-en-us und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>No microphone found, and speech recognition isn&apos;t installed. Connect a microphone and install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Kein Mikrofon gefunden, und die Spracherkennung ist nicht installiert. Schließen Sie ein Mikrofon an und installieren Sie das Paket pocketsphinx-en-us, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>Focus filter: %@, %@</source>
+        <translation>Fokusfilter: %@, %@</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n Ordner</numerusform>
+            <numerusform>%n Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n workspaces</source>
+        <translation>
+            <numerusform>%n Arbeitsbereich</numerusform>
+            <numerusform>%n Arbeitsbereiche</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%@” is not a model server&apos;s address: use http:// or https:// and the server&apos;s host, such as http://127.0.0.1:11434/v1. The saved address is kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first the server lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshots</source>
+        <translation>
+            <numerusform>%n Momentaufnahme</numerusform>
+            <numerusform>%n Momentaufnahmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Learned from %n app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
+        <translation>
+            <numerusform>Gelernt aus %n App-Öffnung (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+            <numerusform>Gelernt aus %n App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%@ and %@ indexed</source>
+        <translation>%@ und %@ indiziert</translation>
+    </message>
+    <message>
+        <source>Read the active Focus directly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This desktop has no Focus modes, so there is no active Focus to read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Instead, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n Objekt</numerusform>
+            <numerusform>%n Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows</source>
+        <translation>
+            <numerusform>%n Fenster</numerusform>
+            <numerusform>%n Fenster</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No apps yet: the apps you add stay open when a workspace hides or quits the others.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voice commands need a microphone and the speech model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show in Software</source>
+        <translation>In „Software“ zeigen</translation>
+    </message>
+    <message>
+        <source>Show in Discover</source>
+        <translation>In Discover zeigen</translation>
+    </message>
+    <message>
+        <source>Updated %@ to %@</source>
+        <translation>%@ auf %@ aktualisiert</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@</source>
+        <translation>%@ konnte nicht aktualisiert werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@: %@</source>
+        <translation>%@ konnte nicht aktualisiert werden: %@</translation>
+    </message>
+    <message>
+        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved. velmora puts them back when the workspace opens.</source>
+        <translation>
+            <numerusform>%n Fenster gesichert. velmora legt es zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+            <numerusform>%n Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved %n windows</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>velmora can&apos;t read or move windows here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Window positions not restored: velmora needs a window manager that lets it move windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Imported %@ and %@ from %@</source>
+        <translation>%@ und %@ aus %@ importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps</source>
+        <translation>
+            <numerusform>%n App</numerusform>
+            <numerusform>%n Apps</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -251,10 +251,9 @@ void AppsTab::showUpdates() {
     check_->setText(check.checking() ? localized("Checking…") : localized("Check for app updates"));
     check_->setEnabled(!check.checking());
     status_->setVisible(check.checked());
-    status_->setText(check.found().empty()
-                         ? localized("Everything is up to date.")
-                         : Localized::format(QStringLiteral("%lld updates"),
-                                             {QString::number(check.found().size())}));
+    status_->setText(check.found().empty() ? localized("Everything is up to date.")
+                                           : Localized::plural("%n update", "%n updates",
+                                                               qint64(check.found().size())));
     packagesNote_->parentWidget()->setVisible(
         check.checked() && check.packages() == AppUpdateCheck::Packages::unavailable);
     if (check.checking())

@@ -490,9 +490,8 @@ void TimeMachineView::fillDays() {
         lines->setSpacing(1);
         QLabel* title = label(dayTitle(d.day), kBody);
         title->setObjectName(QStringLiteral("title"));
-        QLabel* number =
-            label(Localized::format(QStringLiteral("%lld snapshots"), {QString::number(count)}),
-                  kCaption, Tone::secondary);
+        QLabel* number = label(Localized::plural("%n snapshot", "%n snapshots", count), kCaption,
+                               Tone::secondary);
         number->setObjectName(QStringLiteral("count"));
         lines->addWidget(title);
         lines->addWidget(number);

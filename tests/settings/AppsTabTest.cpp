@@ -202,7 +202,7 @@ TEST_F(AppsTabTest, TheUpdateSectionShowsTheCheckAndCopiesAQuotedBrewCommand) {
     EXPECT_FALSE(check->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return tab.updates().checked(); }));
     EXPECT_TRUE(check->isEnabled());
-    EXPECT_EQ(labelNamed(tab, QStringLiteral("updateStatus"))->text(), QStringLiteral("1 updates"));
+    EXPECT_EQ(labelNamed(tab, QStringLiteral("updateStatus"))->text(), QStringLiteral("1 update"));
     const QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("updateRow"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rowText(rows[0]), QStringLiteral("odd name | 1 → 2"));

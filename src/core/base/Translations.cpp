@@ -1,5 +1,7 @@
 #include "core/base/Translations.h"
 
+#include "core/base/Localized.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -16,6 +18,8 @@ void installNow() {
     if (!app)
         return;
     auto translator = load(QLocale::system().uiLanguages());
+    // Lists and other wording made of parts follow the texts' language.
+    Localized::setTextLanguage(translator ? translator->language() : QString());
     if (!translator)
         return;
     // The application owns it: a later application gets its own.
