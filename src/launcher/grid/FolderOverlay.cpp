@@ -7,9 +7,12 @@
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileGrid.h"
 #include "ui/Blur.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +70,7 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, const Prefs& prefs
 
 FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
+    setAcceptDrops(true);
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -306,6 +310,40 @@ void FolderOverlay::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FolderOverlay::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void FolderOverlay::dragMoveEvent(QDragMoveEvent* event) {
+    const auto payload = TileDrag::payload(event->mimeData());
+    if (!payload) {
+        event->ignore();
+        return;
+    }
+    if (card().contains(event->position().toPoint())) {
+        // Over the card's title or footer: the tile stays where it is.
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    // Out of the card: the folder closes under the drag, and the launcher
+    // (then the grid, at the next move) takes it.
+    if (folder_ && payload->folder == folder_ && state_.openFolder() == folder_)
+        state_.setOpenFolder(std::nullopt);
+    event->ignore();
+}
+
+void FolderOverlay::dropEvent(QDropEvent* event) {
+    // On the card the tile stays in the folder; elsewhere the launcher
+    // takes the drop.
+    if (card().contains(event->position().toPoint())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 } // namespace velmora

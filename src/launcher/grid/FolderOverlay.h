@@ -89,6 +89,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// A tile of this folder dragged out of the card closes the folder, so
+    /// that the grid under it takes the drag and the drop lands where the
+    /// pointer is; over the card the drag stays with the folder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void relayout();

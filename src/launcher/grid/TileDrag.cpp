@@ -166,13 +166,21 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
     return changed(board, std::move(copy), "Reordered folder");
 }
 
-std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
-    if (!payload.tileId.startsWith(kApp))
+std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
+                                   std::optional<int> to) {
+    const bool isApp = payload.tileId.startsWith(kApp);
+    if (!isApp && !to)
         return std::nullopt;
-    const QString app = payload.tileId.mid(kApp.size());
+    const int end = static_cast<int>(board.tiles.size());
+    const int at = std::clamp(to.value_or(end), 0, end);
     Board copy = board;
-    copy.moveApp(app, static_cast<int>(copy.tiles.size()));
-    return changed(board, std::move(copy), payload.folder ? "Moved out of folder" : "Moved to end");
+    if (isApp)
+        copy.moveApp(payload.tileId.mid(kApp.size()), at);
+    else
+        copy.moveTile(payload.tileId, at);
+    if (payload.folder)
+        return changed(board, std::move(copy), "Moved out of folder");
+    return changed(board, std::move(copy), at == end ? "Moved to end" : "Moved");
 }
 
 bool save(AppModel& model, const std::optional<Edit>& edit) {

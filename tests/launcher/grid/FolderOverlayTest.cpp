@@ -8,13 +8,16 @@
 #include "launcher/LauncherState.h"
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
+#include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
 
@@ -382,4 +385,33 @@ TEST(FolderOverlayTest, EveryTileIsHitAtItsIconAtEveryIconSize) {
             EXPECT_GE(hit, 3) << "the first row is always in view";
         }
     }
+}
+
+// A tile of the open folder dragged out of the card closes the folder, so
+// that the grid under it takes the drag and the drop lands where the pointer
+// is; over the card it stays open, and another folder's tile closes nothing.
+TEST(FolderOverlayTest, DraggingATileOutOfTheCardClosesTheFolder) {
+    PanelFixture t;
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 900);
+    t.state.setOpenFolder(kFolder);
+    showOffscreen(root);
+    root.finishAnimations();
+    FolderOverlay& panel = root.folderOverlay();
+    const QRect card = panel.card();
+    const auto move = [&](const QPoint& at, const std::optional<QUuid>& from) {
+        std::unique_ptr<QMimeData> data(
+            TileDrag::mimeData(Tile::app(QStringLiteral("a03")), from, t.model().apps()));
+        QDragMoveEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject&>(panel).event(&event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(move(QPoint(card.center().x(), card.top() + 10), kFolder)) << "over the card";
+    EXPECT_EQ(t.state.openFolder(), kFolder);
+    const QPoint outside(card.left() - 40, card.center().y());
+    EXPECT_FALSE(move(outside, QUuid::createUuid())) << "another folder's tile";
+    EXPECT_EQ(t.state.openFolder(), kFolder);
+    EXPECT_FALSE(move(outside, kFolder)) << "the launcher under it takes the drag";
+    EXPECT_FALSE(t.state.openFolder());
+    EXPECT_FALSE(panel.isVisibleTo(&root));
 }
