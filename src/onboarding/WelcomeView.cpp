@@ -533,9 +533,10 @@ QWidget* WelcomeView::startStep() {
                         QStringLiteral("folder.badge.gearshape")));
     v->addWidget(option(kAZ, text("Every app, A to Z"), text("One alphabetical grid, no folders."),
                         QStringLiteral("textformat.abc")));
-    auto* count = label(Localized::format(QStringLiteral("%lld apps found on this computer."),
-                                          {QString::number(AppModel::shared().apps().size())}),
-                        -2, false, true);
+    auto* count =
+        label(Localized::plural("%n app found on this computer.", "%n apps found on this computer.",
+                                AppModel::shared().apps().size()),
+              -2, false, true);
     count->setObjectName(QStringLiteral("count"));
     v->addWidget(count);
     v->addStretch(1);
