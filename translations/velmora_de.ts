@@ -2933,7 +2933,6 @@
         <source>My notes</source>
         <translation>Meine Notizen</translation>
     </message>
-    <message>
     <message numerus="yes">
         <source>%@ focus: %n minutes</source>
         <translation>
