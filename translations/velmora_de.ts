@@ -2020,8 +2020,6 @@
         <translation>%lld Fenster gesichert</translation>
     </message>
     <message>
-    </message>
-    <message>
         <source>To save and restore window positions, velmora needs a window manager that lets it read and move windows (one following the EWMH conventions). Run one, then try again.</source>
         <translation>Um Fensterpositionen zu sichern und wiederherzustellen, braucht velmora einen Fenstermanager, der Fenster lesen und bewegen lässt (einen nach den EWMH-Konventionen). Starte einen und versuch es dann erneut.</translation>
     </message>
