@@ -1068,6 +1068,10 @@
         <translation>A–Z sortieren</translation>
     </message>
     <message>
+        <source>This desktop has no Launchpad layout to import; bring in another launcher&apos;s with “Import a backup file…”. Every change is saved in Backup &amp; History, so you can go back.</source>
+        <translation>Dieser Desktop hat kein Launchpad-Layout zum Importieren; übernimm das eines anderen Launchers mit „Sicherungsdatei importieren …“. Jede Änderung wird in „Sicherung &amp; Verlauf“ gesichert, sodass du zurückgehen kannst.</translation>
+    </message>
+    <message>
         <source>Every change is saved in Backup &amp; History, so you can go back.</source>
         <translation>Jede Änderung wird unter Sicherung &amp; Verlauf gesichert, du kannst also zurück.</translation>
     </message>

@@ -43,13 +43,6 @@ QString text(const char* english) {
     return Localized::text(QString::fromUtf8(english));
 }
 
-/// Whether the Launchpad layout database of the other platform is found
-/// (under the system root): this desktop never has one.
-bool launchpadLayoutFound() {
-    const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
-    return database && QFileInfo::exists(*database);
-}
-
 QLabel* label(const QString& content, int pointDelta = 0, bool bold = false,
               bool secondary = false) {
     auto* l = new QLabel(content);
@@ -482,7 +475,8 @@ void WelcomeView::choose(const QString& id) {
     if (id == kImport) {
         // The import reports its outcome itself; the option is marked only
         // when the board took the imported layout.
-        changed = launchpadLayoutFound() ? model.importLaunchpad() : model.importRivalFile();
+        changed = LaunchpadImporter::hasDefaultDatabase() ? model.importLaunchpad()
+                                                          : model.importRivalFile();
     } else if (id == kAuto) {
         const Board built = model.categoryBoard();
         Board edited = model.board();
@@ -517,7 +511,7 @@ QWidget* WelcomeView::startStep() {
     v->addWidget(intro);
     // This desktop never had Launchpad: unless its old layout is found
     // here, the import takes another launcher's backup or export.
-    if (launchpadLayoutFound())
+    if (LaunchpadImporter::hasDefaultDatabase())
         v->addWidget(option(kImport, text("Import my old Launchpad layout"),
                             text("Brings back your pages and folders, if this computer still has "
                                  "a Launchpad layout from an earlier system."),

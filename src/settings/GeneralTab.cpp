@@ -1,5 +1,6 @@
 #include "settings/GeneralTab.h"
 
+#include "core/import/LaunchpadImporter.h"
 #include "core/import/RivalImport.h"
 #include "system/CloudSync.h"
 #include "system/Updater.h"
@@ -59,7 +60,16 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     QPushButton* sorted = button(localized("Sort A–Z"), QStringLiteral("sortAlphabetically"));
     connect(sorted, &QPushButton::clicked, this, [m] { m->sortAlphabetically(); });
     buttonRow(over, {launchpad, folders, sorted});
-    caption(over, localized("Every change is saved in Backup & History, so you can go back."));
+    // This desktop never had Launchpad: the button stays where it is, off,
+    // and says why (a fixture root can bring the old database).
+    const bool hasLaunchpad = LaunchpadImporter::hasDefaultDatabase();
+    launchpad->setEnabled(hasLaunchpad);
+    caption(over, hasLaunchpad
+                      ? localized("Every change is saved in Backup & History, so you can go back.")
+                      : localized("This desktop has no Launchpad layout to import; bring in "
+                                  "another launcher's with “Import a backup file…”. "
+                                  "Every change is saved in Backup & History, so you can go "
+                                  "back."));
 
     FormSection* sync = section(localized("Sync and updates"));
     const bool syncable = CloudSync::available();

@@ -1,5 +1,6 @@
 #include "app/AppConfig.h"
 #include "app/Theme.h"
+#include "core/base/FileIO.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/import/RivalImport.h"
 #include "platform/AudioInput.h"
@@ -524,6 +525,26 @@ TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {
     EXPECT_EQ(buttonTexts(tab, QStringLiteral("importFrom")),
               (QStringList{"Import from LaunchNext", "Import from AppGrid"}));
     EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("notice")));
+}
+
+// This desktop never had Launchpad: its import stays in the row, off, with
+// the way to another launcher's layout beside it; the old database, where a
+// fixture root brings it, turns the button on.
+TEST_F(SettingsTabsTest, TheLaunchpadImportIsOffWhereThereIsNoLaunchpadLayout) {
+    const auto launchpad = [](GeneralTab& tab) {
+        return tab.findChild<QPushButton*>(QStringLiteral("importLaunchpad"));
+    };
+    {
+        GeneralTab tab(f.model());
+        ASSERT_TRUE(launchpad(tab));
+        EXPECT_FALSE(launchpad(tab)->isEnabled());
+    }
+    const QString database =
+        f.home.systemRoot() +
+        QStringLiteral("/private/var/folders/xy/abc/0/com.apple.dock.launchpad/db/db");
+    ASSERT_TRUE(FileIO::writeAtomically(database, "not read here"));
+    GeneralTab tab(f.model());
+    EXPECT_TRUE(launchpad(tab)->isEnabled());
 }
 
 TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
