@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace velmora {
 
 DeskRecorder& DeskRecorder::shared() {
@@ -138,13 +140,35 @@ void DeskRecorder::restore(const DeskSnapshot& snapshot, bool hideOthers) {
 }
 
 void DeskRecorder::write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt) {
-    // The writer works on a copy of the history (three plain fields), so
-    // nothing is shared between the threads. Failures are left for the next
-    // snapshot to meet again.
-    writer_.start([history = history_, snapshot, pruneAt]() mutable {
-        (void)history.append(snapshot);
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->snapshots.append(snapshot);
         if (pruneAt)
-            history.prune(*pruneAt);
+            queue_->pruneAt = pruneAt;
+        if (std::exchange(queue_->writing, true))
+            return; // the running task takes it with the others
+    }
+    // The task works on a copy of the history (three plain fields) and
+    // shares only the queue. It writes what has come, then looks again, so
+    // the snapshots that arrive while it writes go to disk together.
+    // Failures are left for the next snapshot to meet again.
+    writer_.start([history = history_, queue = queue_]() mutable {
+        for (;;) {
+            QList<DeskSnapshot> batch;
+            std::optional<QDateTime> pruneAt;
+            {
+                const std::lock_guard lock(queue->mutex);
+                if (queue->snapshots.isEmpty()) {
+                    queue->writing = false;
+                    return;
+                }
+                batch = std::exchange(queue->snapshots, {});
+                pruneAt = std::exchange(queue->pruneAt, std::nullopt);
+            }
+            (void)history.append(batch);
+            if (pruneAt)
+                history.prune(*pruneAt);
+        }
     });
 }
 
