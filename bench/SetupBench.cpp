@@ -4,9 +4,11 @@
 // workspaces with apps, links and files). Two files that order the grid
 // differently take turns, so every import replaces the grid and writes it.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "core/base/FileIO.h"
 #include "support/FixtureBundles.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -59,7 +61,9 @@ BoardStore::Backup setup(const QStringList& apps, bool reversed) {
 }
 
 void BM_SetupImport(benchmark::State& state) {
+    bench::target(state, "≤ 150 ms");
     test::TempHome home;
+    test::FreshServices services;
     test::writeBundles(home.systemRoot() + QStringLiteral("/Applications"), 300);
     AppModel model;
     AppModelScope scope(model);

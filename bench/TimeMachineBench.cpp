@@ -3,6 +3,7 @@
 // windows and on a real X11 display.
 
 #include "DeskBench.h"
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "platform/Platform.h"
@@ -81,7 +82,7 @@ void BM_TimeMachineOpen(benchmark::State& state) {
         if (view.all().size() != 7 * 96)
             state.SkipWithError("unexpected snapshot count");
     }
-    state.SetLabel("7 days x 96 snapshots x 20 windows");
+    bench::target(state, "≤ 50 ms", "7 days x 96 snapshots x 20 windows");
 }
 BENCHMARK(BM_TimeMachineOpen)->Unit(benchmark::kMillisecond);
 
@@ -113,7 +114,7 @@ void BM_DeskSnapshotCapture(benchmark::State& state) {
     Scene scene;
     const PlatformScope<WindowSystem> windowsScope(fakeWindows());
     snapshotLoop(state);
-    state.SetLabel("20 apps, 40 windows, fake windows");
+    bench::target(state, "≤ 5 ms of the main thread", "20 apps, 40 windows, fake windows");
 }
 BENCHMARK(BM_DeskSnapshotCapture)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +148,7 @@ void BM_DeskSnapshotBurst(benchmark::State& state) {
     state.counters["per_snapshot"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["day_MB"] = double(dayBytes) / 1e6;
-    state.SetLabel("20 apps, 40 windows, fake windows");
+    bench::target(state, "", "20 apps, 40 windows, fake windows");
 }
 BENCHMARK(BM_DeskSnapshotBurst)
     ->Arg(250)
@@ -184,7 +185,7 @@ void BM_DeskSnapshotCaptureX11(benchmark::State& state) {
     const PlatformScope<WindowSystem> windowsScope(
         std::make_shared<LocalWindowSystem>(X11Desktop::open(x11->name())));
     snapshotLoop(state);
-    state.SetLabel("20 apps, 40 windows, Xvfb with openbox");
+    bench::target(state, "≤ 5 ms of the main thread", "20 apps, 40 windows, Xvfb with openbox");
 }
 BENCHMARK(BM_DeskSnapshotCaptureX11)->Unit(benchmark::kMillisecond)->Iterations(200);
 
