@@ -133,10 +133,17 @@ std::optional<qsizetype> DeskHistory::append(const QList<DeskSnapshot>& snapshot
                 unreadable = true;
             }
         }
+        // A day file written elsewhere may not be in date order: it is
+        // sorted and written anew, as a single append would.
+        const auto earlier = [](const DeskSnapshot& a, const DeskSnapshot& b) {
+            return a.date < b.date;
+        };
+        bool allAtEnd = std::is_sorted(list.begin(), list.end(), earlier);
+        if (!allAtEnd)
+            sortByDate(list);
         // Each snapshot goes where a stable sort by date puts it, so that
         // the skip rule meets the same last snapshot as one append at a time.
         const qsizetype storedCount = list.size();
-        bool allAtEnd = true;
         QList<QByteArray> encoded;
         for (const DeskSnapshot& snapshot : added) {
             if (snapshot.reason == DeskSnapshot::Reason::periodic && !list.isEmpty()) {
@@ -150,9 +157,7 @@ std::optional<qsizetype> DeskHistory::append(const QList<DeskSnapshot>& snapshot
                 fail(QStringLiteral("The snapshot could not be encoded."));
                 continue;
             }
-            const auto at = std::upper_bound(
-                list.begin(), list.end(), snapshot,
-                [](const DeskSnapshot& a, const DeskSnapshot& b) { return a.date < b.date; });
+            const auto at = std::upper_bound(list.begin(), list.end(), snapshot, earlier);
             allAtEnd = allAtEnd && at == list.end();
             list.insert(at, snapshot);
             encoded.append(std::move(*bytes));

@@ -330,6 +330,21 @@ TEST(DeskHistoryTest, ABatchIsWrittenAsSingleAppendsWouldAndKeepsTheStoredBytes)
         EXPECT_EQ(day.startsWith(stored.left(stored.lastIndexOf(']'))), row.storedBytesKept);
     }
 
+    // A day file out of date order is sorted and written anew.
+    {
+        test::TempHome home;
+        DeskHistory h(home.file("DeskHistory"), 7, kZone);
+        ASSERT_TRUE(FileIO::writeAtomically(
+            h.file(t0), *DeskHistory::encode({snap(t0.addSecs(600), Reason::manual), snap(t0)})));
+        EXPECT_EQ(h.append({snap(t0.addSecs(1300), Reason::manual)}), std::optional<qsizetype>(1));
+        const auto day = DeskHistory::decode(*FileIO::read(h.file(t0)));
+        ASSERT_TRUE(day.has_value());
+        QList<QDateTime> dates;
+        for (const DeskSnapshot& s : *day)
+            dates.append(s.date);
+        EXPECT_EQ(dates, QList<QDateTime>({t0, t0.addSecs(600), t0.addSecs(1300)}));
+    }
+
     // A snapshot that cannot be encoded is left out; the others are written.
     test::TempHome home;
     DeskHistory h(home.file("DeskHistory"), 7, kZone);
