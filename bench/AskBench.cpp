@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "core/ask/AskFallback.h"
 #include "core/base/Uuid.h"
 
@@ -92,6 +93,7 @@ void runPlan(benchmark::State& state, const QString& question) {
 // template (three needs ranked over every app, then the leftover words
 // matched against every name), with 20 saved workspaces and 10 saved layouts.
 static void BM_AskPlan(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     runPlan(state, QStringLiteral("set me up for a client call and keep my notes at hand"));
 }
 BENCHMARK(BM_AskPlan)->Arg(300)->Unit(benchmark::kMicrosecond);
@@ -99,6 +101,63 @@ BENCHMARK(BM_AskPlan)->Arg(300)->Unit(benchmark::kMicrosecond);
 // A sentence that no template takes: the whole question is ranked, then each
 // word is tried on the names and ranked on its own.
 static void BM_AskPlanGeneral(benchmark::State& state) {
+    bench::target(state, "");
     runPlan(state, QStringLiteral("edit the quarterly budget spreadsheet and translate slides"));
 }
 BENCHMARK(BM_AskPlanGeneral)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+/// A question of about `bytes` bytes: one word of that many letters, or
+/// distinct words of eight letters each, a few of them the apps' purpose
+/// words.
+QString longQuestion(qsizetype bytes, bool oneWord) {
+    if (oneWord)
+        return QStringLiteral("set me up for ") + QString(bytes, QLatin1Char('q'));
+    QString question;
+    question.reserve(bytes + 16);
+    const int vocabulary = int(std::size(kVocabulary));
+    for (qsizetype i = 0; question.size() < bytes; ++i) {
+        if (i % 50 == 0) {
+            question += QLatin1String(kVocabulary[(i / 50) % vocabulary]);
+        } else {
+            // Letters only: the number in base 26, so that every word differs.
+            QString word;
+            for (qsizetype n = i; word.size() < 8; n /= 26)
+                word += QChar(u'a' + char16_t(n % 26));
+            question += word;
+        }
+        question += QLatin1Char(' ');
+    }
+    return question;
+}
+
+/// Questions from 1 KB to 1 MB; the fitted complexity is reported.
+void longQuestions(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(8)
+        ->Range(1 << 10, 1 << 20)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+// The keyword planner on questions from 1 KB to 1 MB (a pasted text, or a
+// request sent from outside before its limit is checked), with 300 apps, for
+// one long word and for distinct words: the time grows in proportion to the
+// question (the fitted complexity is O(N)), never with the product of its
+// words and the apps.
+static void BM_AskPlanLong(benchmark::State& state, bool oneWord) {
+    const QList<AskApp> apps = benchApps(300);
+    const QList<Workspace> workspaces = benchWorkspaces(20, apps);
+    const QStringList layouts = benchLayouts(10);
+    const QString question = longQuestion(state.range(0), oneWord);
+    for (auto _ : state) {
+        auto plan = AskFallback::plan(question, apps, workspaces, layouts);
+        benchmark::DoNotOptimize(plan);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_AskPlanLong, oneWord, true)->Apply(longQuestions);
+BENCHMARK_CAPTURE(BM_AskPlanLong, manyWords, false)->Apply(longQuestions);

@@ -1,7 +1,10 @@
+#include "Target.h"
 #include "platform/local/LocalSearchIndex.h"
 #include "system/DesktopSearch.h"
 #include "system/SessionBusAdaptors.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@ using namespace velmora;
 /// the provider object over an index of 50 workspaces and 100 folders (the
 /// workspace and folder names vary, a tenth of them hold the typed word).
 void BM_SearchProviderQuery(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     LocalSearchIndex index;
     QList<SearchableItem> items;
     for (int i = 0; i < 150; ++i) {
@@ -35,10 +39,15 @@ void BM_SearchProviderQuery(benchmark::State& state) {
     (void)index.index(items);
     DesktopSearch search(index);
     QObject object;
-    GnomeSearchProviderAdaptor provider(&object, search);
+    GnomeSearchProviderAdaptor provider(&object, search, QDBusConnection(QString()));
     const QStringList terms{QStringLiteral("writ")};
+    // The call as it arrives, checked against the limit on texts first.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("com.zorvane.velmora"), QStringLiteral("/com/zorvane/velmora"),
+        QStringLiteral("org.gnome.Shell.SearchProvider2"), QStringLiteral("GetInitialResultSet"));
+    call << terms;
     for (auto _ : state) {
-        const QStringList ids = provider.GetInitialResultSet(terms);
+        const QStringList ids = provider.GetInitialResultSet(terms, call);
         benchmark::DoNotOptimize(ids);
         if (ids.size() != 15)
             state.SkipWithError("unexpected result count");

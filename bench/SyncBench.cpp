@@ -2,6 +2,7 @@
 // (the file's size and time compared, nothing read) and with a new file
 // (read and decoded). Workload: a setup of 300 apps and 20 workspaces.
 
+#include "Target.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "support/TestSupport.h"
@@ -51,11 +52,12 @@ struct SyncedSetup {
 };
 
 void BM_SyncPullNoChange(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     SyncedSetup setup;
-    const CloudSync::Stamp seen = CloudSync::look(setup.file, {}).stamp;
+    const CloudSync::Stamp seen = CloudSync::look(*CloudSync::syncedFolder(), {}).stamp;
     for (auto _ : state) {
-        const auto folder = CloudSync::folder();
-        const CloudSync::Look look = CloudSync::look(CloudSync::file(*folder), seen);
+        const auto synced = CloudSync::syncedFolder();
+        const CloudSync::Look look = CloudSync::look(*synced, seen);
         if (look.kind != CloudSync::Look::Kind::unchanged)
             state.SkipWithError("the file looked changed");
         benchmark::DoNotOptimize(look);
@@ -64,10 +66,11 @@ void BM_SyncPullNoChange(benchmark::State& state) {
 BENCHMARK(BM_SyncPullNoChange)->Unit(benchmark::kMicrosecond);
 
 void BM_SyncPullNewFile(benchmark::State& state) {
+    bench::target(state, "");
     SyncedSetup setup;
     for (auto _ : state) {
-        const auto folder = CloudSync::folder();
-        const CloudSync::Look look = CloudSync::look(CloudSync::file(*folder), {});
+        const auto synced = CloudSync::syncedFolder();
+        const CloudSync::Look look = CloudSync::look(*synced, {});
         if (look.kind != CloudSync::Look::Kind::found)
             state.SkipWithError("the file did not read");
         benchmark::DoNotOptimize(look);

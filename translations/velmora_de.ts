@@ -64,10 +64,6 @@
         <translation>%@ umbenannt</translation>
     </message>
     <message>
-        <source>Imported %@ apps and %@ folders from %@</source>
-        <translation>%@ Apps und %@ Ordner aus %@ importiert</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t import from %@</source>
         <translation>Import aus %@ fehlgeschlagen</translation>
     </message>
@@ -94,10 +90,6 @@
     <message>
         <source>None of its apps is installed on this computer.</source>
         <translation>Keine seiner Apps ist auf diesem Computer installiert.</translation>
-    </message>
-    <message>
-        <source>Imported %@ apps and %@ folders from Launchpad</source>
-        <translation>%@ Apps und %@ Ordner aus Launchpad importiert</translation>
     </message>
     <message>
         <source>Choose a layout backup or export from another launcher</source>
@@ -200,6 +192,18 @@
         <translation>Kein Arbeitsbereich namens „%@“</translation>
     </message>
     <message>
+        <source>The link is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Link ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
+        <source>The text is longer than velmora takes (at most %@ bytes).</source>
+        <translation>Der Text ist länger, als velmora annimmt (höchstens %@ Byte).</translation>
+    </message>
+    <message>
+        <source>The texts are more than velmora takes in one call (at most %@ bytes in all).</source>
+        <translation>Die Texte sind mehr, als velmora in einem Aufruf annimmt (höchstens %@ Byte insgesamt).</translation>
+    </message>
+    <message>
         <source>Installed ~/.local/bin/velmora</source>
         <translation>~/.local/bin/velmora installiert</translation>
     </message>
@@ -254,10 +258,6 @@
     <message>
         <source>Couldn&apos;t change login item: </source>
         <translation>Anmeldeobjekt konnte nicht geändert werden: </translation>
-    </message>
-    <message>
-        <source>%@ focus: %lld minutes</source>
-        <translation>%@-Fokus: %lld Minuten</translation>
     </message>
     <message>
         <source>Workspace</source>
@@ -334,10 +334,6 @@
     <message>
         <source>Folder</source>
         <translation>Ordner</translation>
-    </message>
-    <message>
-        <source>velmora folder · %lld apps</source>
-        <translation>velmora-Ordner · %lld Apps</translation>
     </message>
     <message>
         <source>velmora folder</source>
@@ -788,10 +784,6 @@
         <translation>Schritt %lld von %lld</translation>
     </message>
     <message>
-        <source>%lld apps found on this computer.</source>
-        <translation>%lld Apps auf diesem Computer gefunden.</translation>
-    </message>
-    <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
     </message>
@@ -944,10 +936,6 @@
         <translation>Alles ist aktuell.</translation>
     </message>
     <message>
-        <source>%lld updates</source>
-        <translation>%lld Updates</translation>
-    </message>
-    <message>
         <source>Copy brew command</source>
         <translation>brew-Befehl kopieren</translation>
     </message>
@@ -1078,6 +1066,10 @@
     <message>
         <source>Sort A–Z</source>
         <translation>A–Z sortieren</translation>
+    </message>
+    <message>
+        <source>This desktop has no Launchpad layout to import; bring in another launcher&apos;s with “Import a backup file…”. Every change is saved in Backup &amp; History, so you can go back.</source>
+        <translation>Dieser Desktop hat kein Launchpad-Layout zum Importieren; übernimm das eines anderen Launchers mit „Sicherungsdatei importieren …“. Jede Änderung wird in „Sicherung &amp; Verlauf“ gesichert, sodass du zurückgehen kannst.</translation>
     </message>
     <message>
         <source>Every change is saved in Backup &amp; History, so you can go back.</source>
@@ -1269,7 +1261,7 @@
     </message>
     <message>
         <source>Voice: hold a shortcut and say “velmora, open Firefox”</source>
-        <translation>Sprache: Halte ein Tastenkürzel und sag „velmora, öffne Firefox“</translation>
+        <translation>Sprache: Halte ein Tastenkürzel und sag auf Englisch „velmora, open Firefox“</translation>
     </message>
     <message>
         <source>Hold to talk</source>
@@ -1284,12 +1276,8 @@
         <translation>Mikrofon und Spracherkennung werden geprüft …</translation>
     </message>
     <message>
-        <source>Microphone or speech recognition not ready yet</source>
-        <translation>Mikrofon oder Spracherkennung noch nicht bereit</translation>
-    </message>
-    <message>
         <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
-        <translation>Sag eine App („öffne Notizen“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
+        <translation>Sag auf Englisch eine App („open Notes“), einen Arbeitsbereich („open my Writing workspace“), „search for invoices“, „show the grid“ oder „close the workspace“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
     <message>
         <source>Where it opens</source>
@@ -1326,10 +1314,6 @@
     <message>
         <source>Focus filter: only %@</source>
         <translation>Fokusfilter: nur %@</translation>
-    </message>
-    <message>
-        <source>Focus filter: %lld folders, %lld workspaces</source>
-        <translation>Fokusfilter: %lld Ordner, %lld Arbeitsbereiche</translation>
     </message>
     <message>
         <source>Type ? in the grid (or click ✦ next to the search) and say what you&apos;re about to do: “set me up for a client call”, “writing mode”. velmora proposes a workspace: apps, links and a window layout. Run it once or save it.</source>
@@ -1384,10 +1368,6 @@
         <translation>Schreibtischverlauf löschen</translation>
     </message>
     <message>
-        <source>%lld snapshots</source>
-        <translation>%lld Momentaufnahmen</translation>
-    </message>
-    <message>
         <source>Also Ctrl+Y in the grid, the tray icon&apos;s menu, the session bus and velmora://time-machine.</source>
         <translation>Auch Strg+Y im Raster, das Menü des Infobereichssymbols, der Sitzungsbus und velmora://time-machine.</translation>
     </message>
@@ -1413,7 +1393,7 @@
     </message>
     <message>
         <source>Search your desktop (GNOME&apos;s search or KRunner) for a workspace (“Writing”) and press Return to run it, or a folder to open it in the grid. velmora&apos;s voice commands understand “open Writing workspace”.</source>
-        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen „öffne Arbeitsbereich Schreiben“.</translation>
+        <translation>Suche auf deinem Desktop (GNOME-Suche oder KRunner) nach einem Arbeitsbereich („Schreiben“) und drücke die Eingabetaste, um ihn auszuführen, oder nach einem Ordner, um ihn im Raster zu öffnen. Die Sprachbefehle von velmora verstehen auf Englisch „open Schreiben workspace“.</translation>
     </message>
     <message>
         <source>Index again</source>
@@ -1426,10 +1406,6 @@
     <message>
         <source>Save + open at %@</source>
         <translation>Sichern + um %@ öffnen</translation>
-    </message>
-    <message>
-        <source>Learned from %lld app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
-        <translation>Gelernt aus %lld App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</translation>
     </message>
     <message>
         <source>No Focus filter is on now</source>
@@ -1446,10 +1422,6 @@
     <message>
         <source>This desktop has no Focus settings.</source>
         <translation>Dieser Desktop hat keine Fokuseinstellungen.</translation>
-    </message>
-    <message>
-        <source>%lld workspaces and %lld folders indexed</source>
-        <translation>%lld Arbeitsbereiche und %lld Ordner indiziert</translation>
     </message>
     <message>
         <source>A workspace opens a set of apps, files and links together, can put their windows back where you like them, and can hide or quit everything else.</source>
@@ -1484,28 +1456,12 @@
         <translation>Eine velmora-Karte in der Kerbe öffnet das Raster, zeigt den aktiven Arbeitsbereich mit einer Schließen-Taste und zählt Fokussitzungen herunter. Beim ersten Mal bittet lumenperch dich, velmora zu erlauben.</translation>
     </message>
     <message>
-        <source>Read the active Focus directly (needs Full Disk Access)</source>
-        <translation>Den aktiven Fokus direkt lesen (braucht vollen Festplattenzugriff)</translation>
-    </message>
-    <message>
-        <source>Without it, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
-        <translation>Ohne das lass deine eigene Automatisierung velmora://focus/&lt;Fokusname&gt; öffnen, wenn ein Fokus angeht. Der Editor jedes Arbeitsbereichs zeigt den genauen Link.</translation>
-    </message>
-    <message>
-        <source>velmora can&apos;t read Focus yet: this desktop keeps no Focus database there</source>
-        <translation>velmora kann den Fokus noch nicht lesen: Dieser Desktop führt dort keine Fokusdatenbank</translation>
-    </message>
-    <message>
         <source>Never hide or quit</source>
         <translation>Nie ausblenden oder beenden</translation>
     </message>
     <message>
         <source>Add app</source>
         <translation>App hinzufügen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows</source>
-        <translation>%lld Objekte · %lld Fenster</translation>
     </message>
     <message>
         <source>Saved workspace “%@”</source>
@@ -1530,6 +1486,14 @@
     <message>
         <source>The local model isn&apos;t available. Ask velmora uses keyword matching instead.</source>
         <translation>Das lokale Modell ist nicht verfügbar. „velmora fragen“ nutzt stattdessen Stichwortabgleich.</translation>
+    </message>
+    <message>
+        <source>The local model didn&apos;t answer in time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell hat nicht rechtzeitig geantwortet. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
+    </message>
+    <message>
+        <source>The local model couldn&apos;t make a plan this time. Ask velmora used keyword matching instead.</source>
+        <translation>Das lokale Modell konnte diesmal keinen Plan machen. „velmora fragen“ hat stattdessen Stichwortabgleich genutzt.</translation>
     </message>
     <message>
         <source>No matching apps</source>
@@ -1709,7 +1673,7 @@
     </message>
     <message>
         <source>Hide apps that weren&apos;t open then</source>
-        <translation>Übrige ausblenden</translation>
+        <translation>Apps ausblenden, die damals nicht offen waren</translation>
     </message>
     <message>
         <source>Save as workspace…</source>
@@ -2040,20 +2004,12 @@
         <translation>Fokus hinzufügen</translation>
     </message>
     <message>
-        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation), or turn on direct Focus reading in Settings › Workspaces.</source>
-        <translation>Für Fokus: Öffne den neben dem Auslöser gezeigten Link, wenn dieser Fokus angeht (zum Beispiel aus einer Desktop-Automatisierung), oder schalte das direkte Lesen des Fokus unter Einstellungen › Arbeitsbereiche ein.</translation>
-    </message>
-    <message>
         <source>Also from the grid, the tray icon, Ctrl+1–9 in velmora, or </source>
         <translation>Auch aus dem Raster, über das Infobereichssymbol, Strg+1–9 in velmora oder </translation>
     </message>
     <message>
         <source>No saved layout. Arrange this workspace&apos;s windows the way you like, then save.</source>
         <translation>Keine gesicherte Anordnung. Ordne die Fenster dieses Arbeitsbereichs nach Wunsch an und sichere dann.</translation>
-    </message>
-    <message>
-        <source>%lld windows saved. velmora puts them back when the workspace opens.</source>
-        <translation>%lld Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</translation>
     </message>
     <message>
         <source>Remove trigger</source>
@@ -2068,20 +2024,12 @@
         <translation>%lld Fenster gesichert</translation>
     </message>
     <message>
-        <source>Allow velmora in Accessibility</source>
-        <translation>velmora in der Bedienungshilfe erlauben</translation>
-    </message>
-    <message>
         <source>To save and restore window positions, velmora needs a window manager that lets it read and move windows (one following the EWMH conventions). Run one, then try again.</source>
         <translation>Um Fensterpositionen zu sichern und wiederherzustellen, braucht velmora einen Fenstermanager, der Fenster lesen und bewegen lässt (einen nach den EWMH-Konventionen). Starte einen und versuch es dann erneut.</translation>
     </message>
     <message>
         <source>%@ workspace</source>
         <translation>Arbeitsbereich %@</translation>
-    </message>
-    <message>
-        <source>Allow velmora in Accessibility to restore window positions</source>
-        <translation>velmora in der Bedienungshilfe erlauben, um Fensterpositionen wiederherzustellen</translation>
     </message>
     <message>
         <source>Workspace %lld</source>
@@ -2134,10 +2082,6 @@
     <message>
         <source>Make workspace</source>
         <translation>Arbeitsbereich machen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows saved</source>
-        <translation>%lld Objekte · %lld Fenster gesichert</translation>
     </message>
     <message>
         <source>Quick Look</source>
@@ -2548,10 +2492,6 @@
         <translation>Ausgeblendet</translation>
     </message>
     <message>
-        <source>Bring to front (allow Accessibility to list windows)</source>
-        <translation>Nach vorne holen (Bedienungshilfe erlauben, um Fenster aufzulisten)</translation>
-    </message>
-    <message>
         <source>Untitled window</source>
         <translation>Unbenanntes Fenster</translation>
     </message>
@@ -2622,10 +2562,6 @@
     <message>
         <source>Workspace closed</source>
         <translation>Arbeitsbereich geschlossen</translation>
-    </message>
-    <message>
-        <source>Voice commands need two permissions</source>
-        <translation>Sprachbefehle brauchen zwei Berechtigungen</translation>
     </message>
     <message>
         <source>velmora will look for a microphone and for the speech model on this computer. velmora listens only while you hold the voice shortcut, recognises speech on this computer, and never saves or sends audio.</source>
@@ -2702,6 +2638,468 @@
     <message>
         <source>Say an app (“open Firefox”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
         <translation>Sag eine App („öffne Firefox“), einen Arbeitsbereich („öffne meinen Arbeitsbereich Schreiben“), „suche nach Rechnungen“, „zeig das Raster“ oder „schließ den Arbeitsbereich“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save your settings. velmora keeps your changes and tries again.</source>
+        <translation>Deine Einstellungen konnten nicht gesichert werden. velmora behält deine Änderungen und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save your app usage and launch log: %@. velmora keeps them and tries again.</source>
+        <translation>Die App-Nutzung und das Startprotokoll konnten nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save your app habits: %@. velmora keeps them and tries again.</source>
+        <translation>Deine App-Gewohnheiten konnten nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save a desk snapshot: %@. velmora keeps it and tries again.</source>
+        <translation>Eine Schreibtischaufnahme konnte nicht gesichert werden: %@. velmora behält sie und versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: “%@” is a symbolic link, which velmora leaves alone. Sync goes on once the link is gone.</source>
+        <translation>Abgleich nicht möglich: „%@“ ist ein symbolischer Link, den velmora nicht anrührt. Der Abgleich geht weiter, sobald der Link weg ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: “%@” is larger than %@, more than velmora can keep. It is left as it is.</source>
+        <translation>Abgleich nicht möglich: „%@“ ist größer als %@, mehr als velmora behalten kann. Die Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync from %@: %@ velmora tries again later.</source>
+        <translation>Abgleich von %@ nicht möglich: %@ velmora versucht es später erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync from %@: %@</source>
+        <translation>Abgleich von %@ nicht möglich: %@</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: your grid and workspaces take more than %@, more than other computers take in.</source>
+        <translation>Abgleich nicht möglich: Dein Raster und deine Arbeitsbereiche brauchen mehr als %@, mehr als andere Computer übernehmen.</translation>
+    </message>
+    <message>
+        <source>“%@” comes from a newer velmora (setup version %@). velmora does not overwrite it, so changes made here are not synced until velmora is updated on this computer.</source>
+        <translation>„%@“ stammt von einem neueren velmora (Einrichtungsversion %@). velmora überschreibt die Datei nicht, daher werden Änderungen von hier erst abgeglichen, wenn velmora auf diesem Computer aktualisiert ist.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t sync: %@. velmora tries again.</source>
+        <translation>Abgleich nicht möglich: %@. velmora versucht es erneut.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t import the setup</source>
+        <translation>Die Einrichtung konnte nicht importiert werden</translation>
+    </message>
+    <message>
+        <source>It is larger than %@, more than velmora can keep. Nothing was changed.</source>
+        <translation>Sie ist größer als %@, mehr als velmora behalten kann. Nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>Its workspaces take more than %@, more than velmora can keep. Nothing was changed.</source>
+        <translation>Ihre Arbeitsbereiche brauchen mehr als %@, mehr als velmora behalten kann. Nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>The workspaces you have now could not be kept in their history (%@), so nothing was replaced.</source>
+        <translation>Deine jetzigen Arbeitsbereiche konnten nicht in ihrem Verlauf aufbewahrt werden (%@), daher wurde nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>The grid could not be saved with the one you have now in its history (%@), so nothing was replaced.</source>
+        <translation>Das Raster konnte nicht mit deinem jetzigen im Verlauf gesichert werden (%@), daher wurde nichts ersetzt.</translation>
+    </message>
+    <message>
+        <source>Bring to front (this desktop doesn&apos;t let velmora list windows)</source>
+        <translation>Nach vorne holen (dieser Desktop lässt velmora keine Fenster auflisten)</translation>
+    </message>
+    <message>
+        <source>“%@” is not a model server&apos;s address: use http:// or https:// and the server&apos;s host, such as http://127.0.0.1:11434/v1. The saved address is kept.</source>
+        <translation>„%@“ ist keine Adresse eines Modellservers: Verwende http:// oder https:// und den Host des Servers, etwa http://127.0.0.1:11434/v1. Die gesicherte Adresse bleibt.</translation>
+    </message>
+    <message>
+        <source>Model server</source>
+        <translation>Modellserver</translation>
+    </message>
+    <message>
+        <source>The first the server lists</source>
+        <translation>Das erste, das der Server nennt</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Read the active Focus directly</source>
+        <translation>Den aktiven Fokus direkt lesen</translation>
+    </message>
+    <message>
+        <source>This desktop has no Focus modes, so there is no active Focus to read.</source>
+        <translation>Dieser Desktop hat keine Fokusmodi, also gibt es keinen aktiven Fokus zum Lesen.</translation>
+    </message>
+    <message>
+        <source>Instead, have your own automation open velmora://focus/&lt;Focus name&gt; when a Focus turns on. Each workspace&apos;s editor shows the exact link.</source>
+        <translation>Lass stattdessen deine eigene Automatisierung velmora://focus/&lt;Fokusname&gt; öffnen, wenn ein Fokus angeht. Der Editor jedes Arbeitsbereichs zeigt den genauen Link.</translation>
+    </message>
+    <message>
+        <source>No apps yet: the apps you add stay open when a workspace hides or quits the others.</source>
+        <translation>Noch keine Apps: Die Apps, die du hinzufügst, bleiben offen, wenn ein Arbeitsbereich die übrigen ausblendet oder beendet.</translation>
+    </message>
+    <message>
+        <source>Voice commands need a microphone and the speech model</source>
+        <translation>Sprachbefehle brauchen ein Mikrofon und das Sprachmodell</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>For Focus: open the link shown next to the trigger when that Focus turns on (for example from a desktop automation).</source>
+        <translation>Für Fokus: Öffne den neben dem Auslöser gezeigten Link, wenn dieser Fokus angeht (zum Beispiel aus einer Desktop-Automatisierung).</translation>
+    </message>
+    <message>
+        <source>velmora can&apos;t read or move windows here</source>
+        <translation>velmora kann hier keine Fenster lesen oder bewegen</translation>
+    </message>
+    <message>
+        <source>Window positions not restored: velmora needs a window manager that lets it move windows</source>
+        <translation>Fensterpositionen nicht wiederhergestellt: velmora braucht einen Fenstermanager, der es Fenster bewegen lässt</translation>
+    </message>
+    <message>
+        <source>IconStyle.clear</source>
+        <translation>Klar</translation>
+    </message>
+    <message>
+        <source>lumenperch isn&apos;t running</source>
+        <translation>lumenperch läuft nicht</translation>
+    </message>
+    <message>
+        <source>Waiting for you to allow velmora in the island…</source>
+        <translation>Wartet darauf, dass du velmora in der Insel erlaubst …</translation>
+    </message>
+    <message>
+        <source>lumenperch said no. Turn this off and on to ask again.</source>
+        <translation>lumenperch hat abgelehnt. Schalte dies aus und wieder ein, um erneut zu fragen.</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Reconnecting…</source>
+        <translation>Verbindet erneut …</translation>
+    </message>
+    <message>
+        <source>velmora can&apos;t keep lumenperch&apos;s token: this desktop has no secret store. Start one (such as GNOME Keyring or KWallet), then turn this off and on.</source>
+        <translation>velmora kann das Token von lumenperch nicht aufbewahren: Dieser Desktop hat keinen Geheimnisspeicher. Starte einen (etwa GNOME Keyring oder KWallet) und schalte dies dann aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>velmora couldn&apos;t keep lumenperch&apos;s token in your desktop&apos;s secret store. Turn this off and on to try again.</source>
+        <translation>velmora konnte das Token von lumenperch nicht im Geheimnisspeicher deines Desktops aufbewahren. Schalte dies aus und wieder ein, um es erneut zu versuchen.</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Verschoben</translation>
+    </message>
+    <message>
+        <source>Reordered folder</source>
+        <translation>Ordner umsortiert</translation>
+    </message>
+    <message>
+        <source>Moved to end</source>
+        <translation>Ans Ende verschoben</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Call</source>
+        <translation>Anruf</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Writing</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Coding</source>
+        <translation>Programmieren</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Design</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Inbox</source>
+        <translation>Posteingang</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Research</source>
+        <translation>Recherche</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Photos</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Music</source>
+        <translation>Musik</translation>
+    </message>
+    <message>
+        <source>AskTemplate.Planning</source>
+        <translation>Planung</translation>
+    </message>
+    <message>
+        <source>Earlier</source>
+        <translation>Früher</translation>
+    </message>
+    <message>
+        <source>No app called “%@”</source>
+        <translation>Keine App namens „%@“</translation>
+    </message>
+    <message>
+        <source>No workspace called “%@”</source>
+        <translation>Kein Arbeitsbereich namens „%@“</translation>
+    </message>
+    <message>
+        <source>Searching for “%@”</source>
+        <translation>Suche nach „%@“</translation>
+    </message>
+    <message>
+        <source>Coding</source>
+        <translation>Programmieren</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Meetings</source>
+        <translation>Besprechungen</translation>
+    </message>
+    <message>
+        <source>Study</source>
+        <translation>Lernen</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Leertaste</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>Backspace</source>
+        <translation>Rücktaste</translation>
+    </message>
+    <message>
+        <source>Escape</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Strg</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Umschalt</translation>
+    </message>
+    <message>
+        <source>Super</source>
+        <translation>Super</translation>
+    </message>
+    <message>
+        <source>Plain text</source>
+        <translation>Reiner Text</translation>
+    </message>
+    <message>
+        <source>My notes</source>
+        <translation>Meine Notizen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%@ focus: %n minutes</source>
+        <translation>
+            <numerusform>%@-Fokus: %n Minute</numerusform>
+            <numerusform>%@-Fokus: %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>velmora folder · %n apps</source>
+        <translation>
+            <numerusform>velmora-Ordner · %n App</numerusform>
+            <numerusform>velmora-Ordner · %n Apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps found on this computer.</source>
+        <translation>
+            <numerusform>%n App auf diesem Computer gefunden.</numerusform>
+            <numerusform>%n Apps auf diesem Computer gefunden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so there is no page to open.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher gibt es keine Seite zum Öffnen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n updates</source>
+        <translation>
+            <numerusform>%n Update</numerusform>
+            <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The software centre didn&apos;t start.</source>
+        <translation>Die Softwareverwaltung ist nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Wird aktualisiert …</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so it never checks for updates.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher sucht er nie nach Updates.</translation>
+    </message>
+    <message>
+        <source>No microphone found. Connect one, or choose it as the input in your desktop&apos;s sound settings, then check again.</source>
+        <translation>Kein Mikrofon gefunden. Schließen Sie eines an oder wählen Sie es in den Klangeinstellungen Ihres Desktops als Eingang, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Speech recognition isn&apos;t installed. Install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Die Spracherkennung ist nicht installiert. Installieren Sie das Paket pocketsphinx-en-us und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>No microphone found, and speech recognition isn&apos;t installed. Connect a microphone and install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Kein Mikrofon gefunden, und die Spracherkennung ist nicht installiert. Schließen Sie ein Mikrofon an und installieren Sie das Paket pocketsphinx-en-us, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>Focus filter: %@, %@</source>
+        <translation>Fokusfilter: %@, %@</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n Ordner</numerusform>
+            <numerusform>%n Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n workspaces</source>
+        <translation>
+            <numerusform>%n Arbeitsbereich</numerusform>
+            <numerusform>%n Arbeitsbereiche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshots</source>
+        <translation>
+            <numerusform>%n Momentaufnahme</numerusform>
+            <numerusform>%n Momentaufnahmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Learned from %n app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
+        <translation>
+            <numerusform>Gelernt aus %n App-Öffnung (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+            <numerusform>Gelernt aus %n App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%@ and %@ indexed</source>
+        <translation>%@ und %@ indiziert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n Objekt</numerusform>
+            <numerusform>%n Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows</source>
+        <translation>
+            <numerusform>%n Fenster</numerusform>
+            <numerusform>%n Fenster</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show in Software</source>
+        <translation>In „Software“ zeigen</translation>
+    </message>
+    <message>
+        <source>Show in Discover</source>
+        <translation>In Discover zeigen</translation>
+    </message>
+    <message>
+        <source>Updated %@ to %@</source>
+        <translation>%@ auf %@ aktualisiert</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@</source>
+        <translation>%@ konnte nicht aktualisiert werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@: %@</source>
+        <translation>%@ konnte nicht aktualisiert werden: %@</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved. velmora puts them back when the workspace opens.</source>
+        <translation>
+            <numerusform>%n Fenster gesichert. velmora legt es zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+            <numerusform>%n Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved %n windows</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Imported %@ and %@ from %@</source>
+        <translation>%@ und %@ aus %@ importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps</source>
+        <translation>
+            <numerusform>%n App</numerusform>
+            <numerusform>%n Apps</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
 #include "core/grid/LastUsed.h"
@@ -105,6 +106,12 @@ AppModel::AppModel(QObject* parent)
     prefsSaveWork_->setInterval(kPrefsSaveDelayMs);
     connect(prefsSaveWork_, &QTimer::timeout, this,
             [this] { Prefs::save(prefs_, userDefaults()); });
+    // A write made in the background that failed is told through the
+    // surfaces (once per kind, see WriteFailures).
+    connect(&WriteFailures::shared(), &WriteFailures::told, this, [](const QString& message) {
+        if (const auto surfaces = Shared<Surfaces>::find())
+            surfaces->tell(message, QStringLiteral("exclamationmark.triangle"));
+    });
 }
 
 AppModel::~AppModel() {
@@ -355,6 +362,9 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
                          at = Clock::current().now()] {
         try {
             store.save(board, reason, at);
+            if (reason)
+                QMetaObject::invokeMethod(
+                    this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
         } catch (const StoreError& error) {
             QMetaObject::invokeMethod(
                 this,
@@ -373,7 +383,7 @@ void AppModel::saveBoard(const std::optional<QString>& reason) {
     (void)writeBoard(reason);
 }
 
-bool AppModel::writeBoard(const std::optional<QString>& reason) {
+bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) {
     if (!persist_)
         return true;
     // After the saves still on the writer, so the files end with this board.
@@ -384,11 +394,16 @@ bool AppModel::writeBoard(const std::optional<QString>& reason) {
     }
     try {
         store_->save(board_, reason);
+        if (reason)
+            emit layoutHistoryChanged();
         return true;
-    } catch (const StoreError& error) {
-        Toast::show(
-            Localized::format(QStringLiteral("Couldn't save the layout: %@"), {error.message()}),
-            QStringLiteral("exclamationmark.triangle"), 3.0);
+    } catch (const StoreError& failure) {
+        if (error)
+            *error = failure.message();
+        else
+            Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                          {failure.message()}),
+                        QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
 }
@@ -613,6 +628,7 @@ void AppModel::useLayout(const std::optional<QString>& forDisplay) {
     setBoard(loaded);
     reconcile(std::nullopt);
     saveBoard(std::nullopt);
+    emit layoutHistoryChanged();
 }
 
 void AppModel::seedLaunchLogIfEmpty() {
@@ -629,8 +645,10 @@ void AppModel::seedLaunchLogIfEmpty() {
         return; // nothing to seed: the empty log need not be written
     for (const auto& [bundleID, date] : pairs)
         launchLog_.record(bundleID, date, std::nullopt);
-    launchLog_.save(VelmoraPaths::launchLog());
-    launchLogSaved_ = true;
+    if (QString error; launchLog_.save(VelmoraPaths::launchLog(), &error))
+        launchLogSaved_ = true;
+    else
+        usageNotSaved(error);
 }
 
 // ----- Launching and usage ------------------------------------------------------------
@@ -662,15 +680,39 @@ void AppModel::saveUsageSoon() {
 
 void AppModel::saveUsage() {
     // A file that holds what it would be written with is left alone: a quit
-    // without a launch flushes nothing to the disk.
+    // without a launch flushes nothing to the disk. A file gone since is
+    // written again; what failed stays unsaved for the retry.
+    if (!QFileInfo::exists(VelmoraPaths::usage()))
+        usageSaved_ = false;
+    if (!QFileInfo::exists(VelmoraPaths::launchLog()))
+        launchLogSaved_ = false;
+    QString error;
+    bool saved = true;
     if (!usageSaved_) {
-        usage_.save(VelmoraPaths::usage());
-        usageSaved_ = true;
+        usageSaved_ = usage_.save(VelmoraPaths::usage(), &error);
+        saved = usageSaved_;
     }
     if (!launchLogSaved_) {
-        launchLog_.save(VelmoraPaths::launchLog());
-        launchLogSaved_ = true;
+        launchLogSaved_ = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr);
+        saved = launchLogSaved_ && saved;
     }
+    if (saved)
+        WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
+    else
+        usageNotSaved(error);
+}
+
+void AppModel::usageNotSaved(const QString& error) {
+    // Both stay in memory: the retry, or the next launch, writes them.
+    WriteFailures::shared().failed(
+        WriteFailures::Kind::usage,
+        Localized::format(QStringLiteral("Couldn't save your app usage and launch log: %@. velmora "
+                                         "keeps them and tries again."),
+                          {WriteFailures::clause(error)}),
+        [model = QPointer<AppModel>(this)] {
+            if (model)
+                model->saveUsage();
+        });
 }
 
 void AppModel::launch(const QString& bundleID) {

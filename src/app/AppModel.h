@@ -396,25 +396,44 @@ public:
         /// replacing the grid and every workspace.
         fromOutside,
     };
-    /// Replaces the board and workspaces from a setup file. Only a regular
-    /// file of at most `kMaxSetupFileBytes` is read; anything else gets the
-    /// alert of an unreadable setup file. The workspaces it replaces are
-    /// kept in the workspaces history first. True when the board changed.
+    /// Replaces the board and workspaces from a setup file (see
+    /// `adoptSetup`). Only a regular file of at most
+    /// `Workspace::maxFileBytes()` is read; anything else gets the alert of an
+    /// unreadable or too large setup file, and a setup that cannot be adopted
+    /// an alert saying why. True when the board changed.
     bool importSetup(const QString& fromPath, SetupOpened opened = SetupOpened::here);
-    static constexpr qint64 kMaxSetupFileBytes = 16LL * 1024 * 1024;
+    /// What became of a setup given to `adoptSetup`.
+    struct Adoption {
+        enum class Outcome {
+            /// The grid and the workspaces are the setup's, and saved.
+            adopted,
+            /// Adopted, but the workspaces could not be written: they are in
+            /// use, and would be gone after a restart.
+            unsaved,
+            /// Nothing replaced: the setup's workspaces take more than
+            /// `Workspace::maxFileBytes()`, more than velmora reads back.
+            tooLarge,
+            /// Nothing replaced: the workspaces as they are could not be kept
+            /// in their history, or the grid (with its history) not saved.
+            notKept,
+        };
+        Outcome outcome = Outcome::adopted;
+        /// Why, as a sentence for the user; empty when adopted.
+        QString why;
+    };
     /// Makes a setup (from a file or another computer) the grid and the
-    /// workspaces: a different grid is saved with `reason` (the replaced one
-    /// stays in the layout history) and fitted to the installed apps; the
-    /// workspaces are saved, and hot keys, sync, index and habits follow.
-    /// False, with the reason in `error`, when the workspaces could not be
-    /// written (they are in use all the same); `boardSaved`, when given,
-    /// tells whether the grid's file was written (a toast said why not).
-    [[nodiscard]] bool adoptSetup(const BoardStore::Backup& backup, const QString& reason,
-                                  QString* error = nullptr, bool* boardSaved = nullptr);
+    /// workspaces. First the workspaces as they are go into the workspaces
+    /// history and a different grid is saved with `reason` (the replaced one
+    /// into the layout history); when either cannot be written, or the
+    /// setup is too large to keep, nothing is replaced. Then the grid is
+    /// fitted to the installed apps and the workspaces are replaced and
+    /// saved; hot keys, sync, index and habits follow.
+    [[nodiscard]] Adoption adoptSetup(const BoardStore::Backup& backup, const QString& reason);
     /// Keeps the workspaces as they are now in "WorkspacesHistory" under
     /// `reason` (the newest `kWorkspaceBackups` are kept), before something
-    /// replaces them all. A failure is noted on the standard error.
-    void backUpWorkspaces(const QString& reason) const;
+    /// replaces them all. False, with the reason in `error`, when they could
+    /// not be written.
+    [[nodiscard]] bool backUpWorkspaces(const QString& reason, QString* error = nullptr) const;
     static constexpr int kWorkspaceBackups = 20;
 
     // ----- The launcher and the app's windows, login item, demo data --------
@@ -459,6 +478,12 @@ public:
 signals:
     void prefsChanged();
     void boardChanged();
+    /// The layout history may have new entries: a save with a reason was
+    /// written (also on the writer thread), or the grid now keeps the
+    /// history of another display.
+    void layoutHistoryChanged();
+    /// A named layout was saved.
+    void savedLayoutsChanged();
     void appsChanged();
     void usageChanged();
     void sessionChanged();
@@ -513,12 +538,15 @@ private:
     /// the services. False (with a toast) when the file could not be written.
     bool commitWorkspaces(const QList<Workspace>& list);
     void saveUsageSoon();
+    /// Tells of a failed write of the usage or the launch log and retries.
+    void usageNotSaved(const QString& error);
     void launched(const QString& bundleID);
     /// Assigns `edited` and saves it with `reason` when it differs from the board.
     bool commit(const Board& edited, const QString& reason);
     /// `saveBoard`, telling whether the file was written (true when nothing
-    /// is written because `persist` is off).
-    [[nodiscard]] bool writeBoard(const std::optional<QString>& reason);
+    /// is written because `persist` is off). With `error` a failure is
+    /// handed to the caller to report instead of shown in a toast.
+    [[nodiscard]] bool writeBoard(const std::optional<QString>& reason, QString* error = nullptr);
     /// Makes `layout` the board for an import action; the failure alert
     /// `title`/`text` when none of its apps is installed. True when changed.
     struct ImportOutcome {

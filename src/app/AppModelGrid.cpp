@@ -36,8 +36,8 @@ constexpr qsizetype kPurposeLimit = 14;
 QString restoredDate(const QDateTime& date) {
     const QLocale locale;
     const QDateTime local = date.toTimeZone(Clock::current().timeZone());
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) +
-           Localized::text(QStringLiteral(" at ")) + Dates::shortTime(local.time(), locale);
+    return Dates::abbreviatedDay(local.date(), locale) + Localized::text(QStringLiteral(" at ")) +
+           Dates::shortTime(local.time(), locale);
 }
 
 } // namespace
@@ -145,11 +145,14 @@ QStringList AppModel::purposeSearch(const QString& query, const QSet<QString>& e
         QString name;
     };
     std::vector<Hit> hits;
+    // The query is read once, not once per app: a pasted or linked text of
+    // thousands of words costs its length once.
+    const AppKeywords::Query scoring(query);
     for (auto it = keywords_.cbegin(); it != keywords_.cend(); ++it) {
         const QString& id = it.key();
         if (except.contains(id) || board_.hidden.contains(id) || !apps_.contains(id))
             continue;
-        const int score = AppKeywords::score(query, it.value());
+        const int score = scoring.score(it.value());
         if (score > 0)
             hits.push_back({id, settingsDialogs_.contains(id), score, name(id)});
     }

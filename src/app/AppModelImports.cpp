@@ -9,6 +9,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/import/LaunchpadImporter.h"
@@ -35,9 +36,10 @@ namespace {
 const QString kImportSymbol = QStringLiteral("square.and.arrow.down");
 
 QString importedToast(const Layout& layout, const QString& from) {
-    return Localized::format(
-        QStringLiteral("Imported %@ apps and %@ folders from %@"),
-        {QString::number(layout.appCount()), QString::number(layout.folderCount()), from});
+    return Localized::format(QStringLiteral("Imported %@ and %@ from %@"),
+                             {Localized::plural("%n app", "%n apps", layout.appCount()),
+                              Localized::plural("%n folder", "%n folders", layout.folderCount()),
+                              from});
 }
 
 QString launcherFailureTitle(const QString& name) {
@@ -151,11 +153,7 @@ bool AppModel::importLaunchpad() {
         *layout, Localized::text(QStringLiteral("Imported Launchpad")), unreadableTitle,
         Localized::text(QStringLiteral("None of its apps is installed on this computer.")));
     if (outcome.applied)
-        Toast::show(Localized::format(QStringLiteral("Imported %@ apps and %@ folders from "
-                                                     "Launchpad"),
-                                      {QString::number(layout->appCount()),
-                                       QString::number(layout->folderCount())}),
-                    kImportSymbol, 1.8);
+        Toast::show(importedToast(*layout, QStringLiteral("Launchpad")), kImportSymbol, 1.8);
     return outcome.changed;
 }
 
@@ -244,12 +242,22 @@ bool AppModel::importSetupPanel() {
 }
 
 bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
+    const qint64 cap = Workspace::maxFileBytes();
+    // A file larger than what velmora keeps is refused as such: its
+    // workspaces could not be read back at the next start.
+    if (const QFileInfo info(fromPath); FileIO::isRegularFile(fromPath) && info.size() > cap) {
+        failAlert(Localized::text(QStringLiteral("Couldn't import the setup")),
+                  Localized::format(QStringLiteral("It is larger than %@, more than velmora can "
+                                                   "keep. Nothing was changed."),
+                                    {FileIO::sizeText(cap)}));
+        return false;
+    }
     QString error;
     std::optional<BoardStore::Backup> backup;
     // The path may come from outside (a file opened in the file manager):
     // only a regular file within the cap is read, so a FIFO or a device
     // cannot stall the app.
-    if (const auto data = FileIO::read(fromPath, kMaxSetupFileBytes, &error)) {
+    if (const auto data = FileIO::read(fromPath, cap, &error)) {
         if (const auto json = Json::parse(*data, &error)) {
             backup = BoardStore::Backup::fromJson(*json, &error);
             // The sync folder's setup file carries the same backup with the
@@ -277,65 +285,84 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
         if (answer != 0)
             return false;
     }
-    const QString reason = Localized::text(QStringLiteral("Imported setup"));
-    // Every workspace is replaced: the list as it was stays in the history.
-    if (persist_)
-        backUpWorkspaces(reason);
     const Board before = board_;
-    QString saveError;
-    bool boardSaved = true;
-    const bool workspacesSaved = adoptSetup(*backup, reason, &saveError, &boardSaved);
-    const bool changed = board_ != before;
-    if (!boardSaved)
-        return changed; // the toast of the failed save stays
-    if (!workspacesSaved)
+    const Adoption adoption =
+        adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")));
+    switch (adoption.outcome) {
+    case Adoption::Outcome::tooLarge:
+    case Adoption::Outcome::notKept:
+        failAlert(Localized::text(QStringLiteral("Couldn't import the setup")), adoption.why);
+        return false;
+    case Adoption::Outcome::unsaved:
         // The workspaces are in use, but would be gone after a restart: said
         // instead of the success.
-        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {saveError}),
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
-    else
+        Toast::show(
+            Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {adoption.why}),
+            QStringLiteral("exclamationmark.triangle"), 3.0);
+        break;
+    case Adoption::Outcome::adopted:
         Toast::show(Localized::text(QStringLiteral("Setup imported")), kImportSymbol, 1.8);
-    return changed;
+        break;
+    }
+    return board_ != before;
 }
 
-bool AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason, QString* error,
-                          bool* boardSaved) {
-    bool wroteBoard = true;
+AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason) {
+    using Outcome = Adoption::Outcome;
+    // What could not be read back at the next start is not taken in.
+    const auto encoded = Workspace::encodeFile(backup.workspaces);
+    if (encoded && encoded->size() > Workspace::maxFileBytes())
+        return {Outcome::tooLarge,
+                Localized::format(QStringLiteral("Its workspaces take more than %@, more than "
+                                                 "velmora can keep. Nothing was changed."),
+                                  {FileIO::sizeText(Workspace::maxFileBytes())})};
+    // Everything is replaced: what is there now is kept in the histories
+    // first, and nothing is replaced when it cannot be.
+    QString error;
+    if (persist_ && !backUpWorkspaces(reason, &error))
+        return {Outcome::notKept,
+                Localized::format(QStringLiteral("The workspaces you have now could not be kept in "
+                                                 "their history (%@), so nothing was replaced."),
+                                  {WriteFailures::clause(error)})};
     if (backup.board != board_) {
+        const Board before = board_;
         setBoard(backup.board);
-        wroteBoard = writeBoard(reason);
+        if (!writeBoard(reason, &error)) {
+            setBoard(before);
+            return {Outcome::notKept,
+                    Localized::format(QStringLiteral("The grid could not be saved with the one you "
+                                                     "have now in its history (%@), so nothing was "
+                                                     "replaced."),
+                                      {WriteFailures::clause(error)})};
+        }
     }
     reconcile(std::nullopt);
     // Edits held back for the old list are dropped with it.
     unsavedWorkspaces_.clear();
     workspaceSaveWork_->stop();
     setWorkspaces(backup.workspaces);
-    if (boardSaved)
-        *boardSaved = wroteBoard;
     if (!persist_)
-        return true;
-    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), error);
+        return {};
+    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error);
     CloudSync::shared().boardChanged();
     registerShortcuts();
     SpotlightIndex::shared().update();
     HabitCenter::shared().refresh();
-    return saved;
+    if (!saved)
+        return {Outcome::unsaved, error};
+    return {};
 }
 
-void AppModel::backUpWorkspaces(const QString& reason) const {
+bool AppModel::backUpWorkspaces(const QString& reason, QString* error) const {
     const QString history = VelmoraPaths::workspacesHistory();
     const QString name =
         BoardStore::historyFileName(Dates::millisecondsSince1970(Clock::current().now()), reason);
-    // A backup that cannot be written is noted; the replacement goes on, as
-    // the layout it replaces is kept in the layout history all the same.
-    if (QString error; !Workspace::save(workspaces_, QDir(history).filePath(name), &error)) {
-        qWarning("velmora: the workspaces could not be kept before they were replaced: %s",
-                 qPrintable(error));
-        return;
-    }
+    if (!Workspace::save(workspaces_, QDir(history).filePath(name), error))
+        return false;
     const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
     for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
         QFile::remove(backups[i].url);
+    return true;
 }
 
 } // namespace velmora

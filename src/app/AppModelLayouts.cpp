@@ -5,6 +5,7 @@
 
 #include "app/Surfaces.h"
 #include "core/base/FileIO.h"
+#include "core/base/InputLimits.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
@@ -101,6 +102,7 @@ void AppModel::saveLayout(const QString& as) {
                                        error.message());
         return;
     }
+    emit savedLayoutsChanged();
     Toast::show(Localized::format(QStringLiteral("Saved layout %@"), {quoted(name)}),
                 QStringLiteral("square.and.arrow.down"), 1.8);
 }
@@ -108,7 +110,9 @@ void AppModel::saveLayout(const QString& as) {
 void AppModel::loadSavedLayout(const QString& name) {
     const auto saved = savedLayouts().load(name);
     if (!saved) {
-        Toast::show(Localized::format(QStringLiteral("No saved layout %@"), {quoted(name)}),
+        // The name may come from a link: echoed cut short.
+        Toast::show(Localized::format(QStringLiteral("No saved layout %@"),
+                                      {quoted(InputLimits::shortened(name))}),
                     QStringLiteral("questionmark.circle"), 1.8);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "app/LinkParts.h"
 #include "app/Surfaces.h"
+#include "core/base/InputLimits.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
@@ -17,15 +18,27 @@ namespace velmora {
 namespace {
 
 void notFound(const QString& name) {
-    Toast::show(Localized::format(QStringLiteral("No workspace named “%@”"), {name}),
+    Toast::show(Localized::format(QStringLiteral("No workspace named “%@”"),
+                                  {InputLimits::shortened(name)}),
                 QStringLiteral("questionmark.circle"), 3.0);
 }
 
 } // namespace
 
 void AppModel::handle(const QString& link) {
+    // Links come from other programs and the command line: one longer than
+    // the app takes is refused whole, before anything reads it, and the
+    // user is told.
+    if (InputLimits::tooLong(link)) {
+        if (link.startsWith(QLatin1String("velmora:")))
+            Toast::show(Localized::format(QStringLiteral("The link is longer than velmora takes "
+                                                         "(at most %@ bytes)."),
+                                          {QString::number(InputLimits::kMaxTextBytes)}),
+                        QStringLiteral("exclamationmark.triangle"), 3.0);
+        return;
+    }
     const std::optional<LinkParts> parts = LinkParts::parse(link);
-    if (!parts) // another scheme, no URL at all, or too long
+    if (!parts) // another scheme, or no URL at all
         return;
     if (handleMore(*parts))
         return;

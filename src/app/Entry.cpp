@@ -16,6 +16,7 @@
 #include "system/SelfTestWalk.h"
 #include "system/SessionBus.h"
 #include "system/Snapshots.h"
+#include "ui/Appearance.h"
 #include "ui/SelfTest.h"
 
 #include <QApplication>
@@ -175,6 +176,7 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Snapshots::watchTexts();
     installLocalPlatform();
     // The model's surfaces as in a normal start; the shots draw the views
     // themselves and nothing is put on a screen.
@@ -199,6 +201,7 @@ int runSnapshots(int argc, char** argv, const QString& folder) {
     SelfTest::active = true;
     SelfTest::headless = !ui;
     QApplication app(argc, argv);
+    Appearance::useAccentForApplication();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -318,6 +321,8 @@ int runEntry(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // One accent in every window: the brand's, not the desktop's.
+    Appearance::useAccentForApplication();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     // The app lives in the background: closing its last window does not end it.

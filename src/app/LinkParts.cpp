@@ -34,7 +34,7 @@ std::optional<QString> LinkParts::item(const QString& name) const {
 
 std::optional<LinkParts> LinkParts::parse(const QString& link) {
     static const QString scheme = QStringLiteral("velmora:");
-    if (link.size() > kMaxLength || !link.startsWith(scheme)) // case-sensitive
+    if (!link.startsWith(scheme)) // case-sensitive
         return std::nullopt;
     LinkParts parts;
     parts.url = QUrl(link, QUrl::TolerantMode);

@@ -30,12 +30,9 @@ struct LinkParts {
     /// item or it has no "=" (an item without a value counts as absent).
     std::optional<QString> item(const QString& name) const;
 
-    /// Longest link read, in characters; longer ones are ignored.
-    static constexpr qsizetype kMaxLength = 65536;
-
     /// The parts of `link` when its scheme is exactly "velmora" (lower case)
-    /// and it parses as a URL of no more than `kMaxLength` characters; none
-    /// for every other text.
+    /// and it parses as a URL; none for every other text. The router has
+    /// refused a link longer than `InputLimits::kMaxTextBytes` before.
     static std::optional<LinkParts> parse(const QString& link);
 
     /// The minutes of a timed focus session from the text of a "minutes"

@@ -19,17 +19,21 @@ namespace velmora {
 
 namespace {
 
-const char* const kOff = "Off";
-const char* const kNotRunning = "lumenperch isn't running";
-const char* const kWaiting = "Waiting for you to allow velmora in the island…";
-const char* const kSaidNo = "lumenperch said no. Turn this off and on to ask again.";
-const char* const kConnected = "Connected";
-const char* const kReconnecting = "Reconnecting…";
-const char* const kNoStore =
+const char* const kOff = QT_TRANSLATE_NOOP("Localizable", "Off");
+const char* const kNotRunning = QT_TRANSLATE_NOOP("Localizable", "lumenperch isn't running");
+const char* const kWaiting =
+    QT_TRANSLATE_NOOP("Localizable", "Waiting for you to allow velmora in the island…");
+const char* const kSaidNo =
+    QT_TRANSLATE_NOOP("Localizable", "lumenperch said no. Turn this off and on to ask again.");
+const char* const kConnected = QT_TRANSLATE_NOOP("Localizable", "Connected");
+const char* const kReconnecting = QT_TRANSLATE_NOOP("Localizable", "Reconnecting…");
+const char* const kNoStore = QT_TRANSLATE_NOOP(
+    "Localizable",
     "velmora can't keep lumenperch's token: this desktop has no secret store. Start one (such "
-    "as GNOME Keyring or KWallet), then turn this off and on.";
-const char* const kNotKept = "velmora couldn't keep lumenperch's token in your desktop's secret "
-                             "store. Turn this off and on to try again.";
+    "as GNOME Keyring or KWallet), then turn this off and on.");
+const char* const kNotKept = QT_TRANSLATE_NOOP(
+    "Localizable", "velmora couldn't keep lumenperch's token in your desktop's secret "
+                   "store. Turn this off and on to try again.");
 
 /// Runs `f` on the main thread's next turn, as long as `owner` lives.
 template <typename F> void soon(QObject* owner, F f) {

@@ -53,6 +53,13 @@ StatusMenu& StatusMenu::shared() {
     return Shared<StatusMenu>::getOrMake();
 }
 
+bool StatusMenu::showMessage(const QString& text) {
+    if (!item_ || !item_->isVisible() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    item_->showMessage(QStringLiteral("velmora"), text, QSystemTrayIcon::Warning, 10000);
+    return true;
+}
+
 void StatusMenu::install() {
     const bool wanted = AppModel::shared().prefs().showMenuIcon;
     if (!wanted) {

@@ -50,6 +50,9 @@ public:
     void install();
     /// True while the item is installed.
     bool installed() const { return item_ != nullptr; }
+    /// Shows `text` as a message of the tray icon (a notification balloon).
+    /// False when there is no icon or the tray shows no messages.
+    bool showMessage(const QString& text);
 
     /// The menu's rows as the model stands now.
     QList<Entry> entries() const;

@@ -74,6 +74,14 @@ public:
     virtual void toggleMiniLauncher(const QRect& anchor) = 0;
     /// Closes the mini launcher when it is open.
     virtual void closeMiniLauncher() = 0;
+
+    // ----- Messages -------------------------------------------------------------
+
+    /// Tells the user something that went wrong without an action of theirs
+    /// (a failed write in the background): a toast while the launcher or a
+    /// window of the app shows, else a message of the tray icon, else a
+    /// toast. `symbol` names the toast's symbol.
+    virtual void tell(const QString& text, const QString& symbol) = 0;
 };
 
 /// Installs surfaces for the lifetime of the scope.

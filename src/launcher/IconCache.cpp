@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/FreedMemory.h"
 #include "core/grid/VelmoraPaths.h"
+#include "platform/DesktopApps.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
 
@@ -57,6 +58,25 @@ QImage fitted(const QImage& image, int pixels) {
             ? image
             : image.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+/// The smallest rectangle around the pixels of `image` that show (more
+/// than faintly: a soft shadow's fringe does not count).
+QRect visibleBounds(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    int left = argb.width(), top = argb.height(), right = -1, bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) <= 24)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 double largestPixelRatio() {
@@ -116,6 +136,30 @@ void IconCache::resize() {
         pixels_ = pixels;
         placeholder_ = QPixmap();
     }
+}
+
+QImage IconCache::intoTile(const QImage& image) {
+    const QRect content = visibleBounds(image);
+    if (content.isEmpty())
+        return image;
+    const QPointF centre = QRectF(image.rect()).center();
+    // The farthest the content reaches from the centre, across and down.
+    const double reach = std::max({centre.x() - content.left(), content.right() + 1 - centre.x(),
+                                   centre.y() - content.top(), content.bottom() + 1 - centre.y()});
+    const double allowed = std::min(image.width(), image.height()) * (0.5 - kTileMargin);
+    if (reach <= allowed)
+        return image;
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double scale = allowed / reach;
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-centre);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.end();
+    return out;
 }
 
 QPixmap IconCache::placeholder() {
@@ -355,8 +399,13 @@ void IconCache::dispatch(QList<Job> jobs, int priority) {
                     QImage image;
                     if (!job.customPath.isEmpty() && source)
                         image = customPicture(*source, job.customPath, folder, pixels);
-                    if (image.isNull() && !job.cover && source && !job.location.isEmpty())
-                        image = source->appIcon(job.location, pixels);
+                    if (image.isNull() && !job.cover && source && !job.location.isEmpty()) {
+                        image = fitted(source->appIcon(job.location, pixels), pixels);
+                        // The icon themes' pictures, not bundles' icons made
+                        // to one grid, nor the user's own pictures.
+                        if (DesktopApps::isEntry(job.location))
+                            image = intoTile(image);
+                    }
                     results.append(Result{job.key, fitted(image, pixels), job.cover});
                 }
                 QMetaObject::invokeMethod(

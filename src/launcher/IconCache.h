@@ -83,6 +83,17 @@ public:
     /// The "app.dashed" picture at the kept size.
     QPixmap placeholder();
 
+    /// `image`, a square icon of an application entry, with its visible
+    /// content inside the tile: many icon themes draw an app's picture to
+    /// the very edges of its square, where the desktop's own icons keep a
+    /// margin, so that such icons stand out larger than the tiles around
+    /// them. Their picture is scaled down about its centre until the content
+    /// keeps `kTileMargin` of the side clear on every side; a picture already
+    /// within that comes back as it is.
+    static QImage intoTile(const QImage& image);
+    /// The clear margin of a tile's content, as a share of its side.
+    static constexpr double kTileMargin = 1.0 / 16;
+
     /// Bytes of pixels held, placeholders included.
     qint64 pixelBytes() const;
     /// The most bytes of decoded pictures held at once (the placeholder

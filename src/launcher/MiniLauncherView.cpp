@@ -11,6 +11,7 @@
 #include "ui/Brand.h"
 #include "ui/PressStyle.h"
 #include "ui/RowPainter.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QAbstractButton>
@@ -131,8 +132,9 @@ protected:
         painter.setFont(caption);
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics(caption);
+        // A long name keeps its start, which says what it is.
         painter.drawText(QRect(0, 43, 64, 16), Qt::AlignHCenter | Qt::AlignTop,
-                         metrics.elidedText(text(), Qt::ElideMiddle, 64));
+                         metrics.elidedText(text(), Qt::ElideRight, 64));
     }
 
 private:
@@ -177,6 +179,10 @@ private:
     bool capsule_;
 };
 
+/// Room above a section's title beyond the column's spacing, so that a
+/// title stands apart from the section before it.
+constexpr int kSectionGap = 8;
+
 QLabel* sectionTitle(const QString& title, QWidget* parent) {
     auto* label = new QLabel(title.toUpper(), parent);
     label->setTextFormat(Qt::PlainText);
@@ -189,6 +195,22 @@ QLabel* sectionTitle(const QString& title, QWidget* parent) {
     palette.setColor(QPalette::WindowText, secondary(palette));
     label->setPalette(palette);
     return label;
+}
+
+/// `sentence` with its last `tail` (a time, say) kept on one line, and
+/// together with the word before it: a wrapped sentence never leaves the
+/// time alone on its last line.
+QString keptWithWordBefore(QString sentence, const QString& tail) {
+    const QChar noBreak(0x00A0);
+    const qsizetype at = sentence.lastIndexOf(tail);
+    if (at < 0)
+        return sentence;
+    QString joined = tail;
+    joined.replace(QLatin1Char(' '), noBreak);
+    sentence.replace(at, tail.size(), joined);
+    if (at > 0 && sentence.at(at - 1) == QLatin1Char(' '))
+        sentence[at - 1] = noBreak;
+    return sentence;
 }
 
 QPushButton* linkButton(const QString& title, QWidget* parent) {
@@ -455,11 +477,15 @@ QWidget* MiniLauncherView::buildHome() {
     HabitCenter& habits = HabitCenter::shared();
     if (!habits.suggestions().isEmpty()) {
         const HabitDetector::Habit habit = habits.suggestions().first();
+        column->addSpacing(kSectionGap);
         column->addWidget(
             sectionTitle(Localized::text(QStringLiteral("Suggested workspace")), box));
-        auto* line = new QLabel(Localized::format(QStringLiteral("You often open %@ around %@"),
-                                                  {habits.appsLine(habit), habits.timeText(habit)}),
-                                box);
+        const QString time = habits.timeText(habit);
+        auto* line = new QLabel(
+            keptWithWordBefore(Localized::format(QStringLiteral("You often open %@ around %@"),
+                                                 {habits.appsLine(habit), time}),
+                               time),
+            box);
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         QFont caption = line->font();
@@ -467,7 +493,7 @@ QWidget* MiniLauncherView::buildHome() {
         line->setFont(caption);
         column->addWidget(line);
         auto* buttons = new QHBoxLayout;
-        auto* save = new QPushButton(Localized::text(QStringLiteral("Save as workspace")), box);
+        auto* save = new SecondaryButton(Localized::text(QStringLiteral("Save as workspace")), box);
         save->setObjectName(QStringLiteral("saveHabit"));
         connect(save, &QPushButton::clicked, this,
                 [habit] { (void)HabitCenter::shared().save(habit, false); });
@@ -483,6 +509,7 @@ QWidget* MiniLauncherView::buildHome() {
 
     const QList<Workspace> shown = model.shownWorkspaces();
     if (!shown.isEmpty()) {
+        column->addSpacing(kSectionGap);
         column->addWidget(sectionTitle(Localized::text(QStringLiteral("Workspaces")), box));
         // Two columns of chips: as many 120-point columns as fit in 272.
         auto* chips = new QGridLayout;

@@ -9,8 +9,10 @@
 #include "platform/MotionPreference.h"
 #include "system/ShortcutRecorder.h"
 #include "system/WindowManager.h"
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QCheckBox>
@@ -41,28 +43,19 @@ QString text(const char* english) {
     return Localized::text(QString::fromUtf8(english));
 }
 
-/// Whether the Launchpad layout database of the other platform is found
-/// (under the system root): this desktop never has one.
-bool launchpadLayoutFound() {
-    const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
-    return database && QFileInfo::exists(*database);
-}
-
 QLabel* label(const QString& content, int pointDelta = 0, bool bold = false,
               bool secondary = false) {
     auto* l = new QLabel(content);
     QFont font = l->font();
-    if (pointDelta)
+    // Smaller secondary text takes the caption size, never under 11 pixels.
+    if (secondary && pointDelta < 0)
+        font = Appearance::captionFont(font);
+    else if (pointDelta)
         font.setPointSizeF(font.pointSizeF() + pointDelta);
     font.setBold(bold);
     l->setFont(font);
-    if (secondary) {
-        QPalette palette = l->palette();
-        QColor c = palette.color(QPalette::WindowText);
-        c.setAlphaF(0.6f);
-        palette.setColor(QPalette::WindowText, c);
-        l->setPalette(palette);
-    }
+    if (secondary)
+        Appearance::setTextColour(*l, Appearance::secondaryText(l->palette()));
     return l;
 }
 
@@ -274,11 +267,12 @@ WelcomeView::WelcomeView(int step, std::optional<double> stillHero, QWidget* par
     dots_ = new StepDots(stepCount());
     row->addWidget(dots_);
     row->addStretch(1);
-    back_ = new QPushButton(text("Back"));
-    back_->setMinimumHeight(30);
+    auto* backButton = new SecondaryButton(text("Back"));
+    back_ = backButton;
     connect(back_, &QPushButton::clicked, this, &WelcomeView::back);
     row->addWidget(back_);
     primary_ = new BrandButton(text("Continue"));
+    backButton->matchHeight(*primary_);
     connect(primary_, &QAbstractButton::clicked, this, [this] {
         if (step_ >= stepCount() - 1)
             finish();
@@ -481,7 +475,8 @@ void WelcomeView::choose(const QString& id) {
     if (id == kImport) {
         // The import reports its outcome itself; the option is marked only
         // when the board took the imported layout.
-        changed = launchpadLayoutFound() ? model.importLaunchpad() : model.importRivalFile();
+        changed = LaunchpadImporter::hasDefaultDatabase() ? model.importLaunchpad()
+                                                          : model.importRivalFile();
     } else if (id == kAuto) {
         const Board built = model.categoryBoard();
         Board edited = model.board();
@@ -516,7 +511,7 @@ QWidget* WelcomeView::startStep() {
     v->addWidget(intro);
     // This desktop never had Launchpad: unless its old layout is found
     // here, the import takes another launcher's backup or export.
-    if (launchpadLayoutFound())
+    if (LaunchpadImporter::hasDefaultDatabase())
         v->addWidget(option(kImport, text("Import my old Launchpad layout"),
                             text("Brings back your pages and folders, if this computer still has "
                                  "a Launchpad layout from an earlier system."),
@@ -532,9 +527,10 @@ QWidget* WelcomeView::startStep() {
                         QStringLiteral("folder.badge.gearshape")));
     v->addWidget(option(kAZ, text("Every app, A to Z"), text("One alphabetical grid, no folders."),
                         QStringLiteral("textformat.abc")));
-    auto* count = label(Localized::format(QStringLiteral("%lld apps found on this computer."),
-                                          {QString::number(AppModel::shared().apps().size())}),
-                        -2, false, true);
+    auto* count =
+        label(Localized::plural("%n app found on this computer.", "%n apps found on this computer.",
+                                AppModel::shared().apps().size()),
+              -2, false, true);
     count->setObjectName(QStringLiteral("count"));
     v->addWidget(count);
     v->addStretch(1);

@@ -66,6 +66,8 @@ public:
     struct Answer {
         std::optional<QJsonObject> content;
         QString error;
+        /// The error is that the session ran out of its time.
+        bool timedOut = false;
     };
     using Done = std::function<void(const Answer& answer)>;
 
@@ -82,8 +84,9 @@ public:
 
     /// Runs a session: sends the instructions, tools, schema, temperature and
     /// prompt, answers the model's tool calls and calls `done` once with the
-    /// generated object or an error (also when it takes too long). Gives a
-    /// token for `cancel`.
+    /// generated object or an error. The whole session, from this call on
+    /// (a look at the server included), has a deadline; when it passes,
+    /// `done` gets a timed-out error. Gives a token for `cancel`.
     virtual int respond(const Endpoint& endpoint, const Session& session, Done done) = 0;
     /// Stops a session; its `done` is not called.
     virtual void cancel(int token) = 0;

@@ -5,6 +5,9 @@
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 #include "ui/AppIcon.h"
+#include "ui/Appearance.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +36,7 @@ QLabel* plain(const QString& text) {
 }
 
 void dim(QLabel* label) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText));
-    label->setPalette(pal);
+    Appearance::setTextColour(*label, Appearance::secondaryText(label->palette()));
 }
 
 } // namespace
@@ -75,6 +76,9 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     links->setSpacing(16);
     links->addStretch(1);
     const QUrl site = AppConfig::site();
+    const bool hasSite = site.isValid() && !site.isEmpty();
+    const QString noSite =
+        localized("This build of velmora names no website, so there is no page to open.");
     const struct {
         const char* title;
         QUrl url;
@@ -87,13 +91,17 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
         b->setObjectName(QStringLiteral("link"));
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
+        // Readable in both states: the link colour, or the secondary text
+        // colour while there is nowhere to go.
         QPalette pal = b->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive})
-            pal.setColor(group, QPalette::ButtonText, pal.color(QPalette::Link));
+            pal.setColor(group, QPalette::ButtonText, Appearance::linkText(pal));
+        pal.setColor(QPalette::Disabled, QPalette::ButtonText, Appearance::secondaryText(pal));
         b->setPalette(pal);
-        b->setToolTip(link.url.toString());
-        // A build without a product site has nowhere to send the reader.
-        b->setEnabled(site.isValid() && !site.isEmpty());
+        // A build without a product site has nowhere to send the reader:
+        // the links are disabled and say why.
+        b->setToolTip(hasSite ? link.url.toString() : noSite);
+        b->setEnabled(hasSite);
         const QUrl url = link.url;
         connect(b, &QPushButton::clicked, this,
                 [url] { (void)Platform::get<UrlOpener>().open(url); });
@@ -101,13 +109,20 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     }
     links->addStretch(1);
     column->addLayout(links);
+    if (!hasSite) {
+        QLabel* why = plain(noSite);
+        why->setObjectName(QStringLiteral("noSite"));
+        QFont small = why->font();
+        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
+        why->setFont(small);
+        dim(why);
+        column->addWidget(why);
+    }
 
     QLabel* privacy = plain(localized(
         "No telemetry. Your layout, workspaces, usage, learned app habits and desk history stay on "
         "this computer. Ask velmora and voice commands run on this computer's own models."));
-    QFont small = privacy->font();
-    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-    privacy->setFont(small);
+    privacy->setFont(Appearance::captionFont(privacy->font()));
     dim(privacy);
     column->addWidget(privacy);
     column->addStretch(1);

@@ -10,6 +10,7 @@
 #include "platform/ProcessRunner.h"
 #include "settings/SettingsLists.h"
 #include "system/AppUpdateCheck.h"
+#include "ui/Appearance.h"
 #include "ui/Toast.h"
 
 #include <QDir>
@@ -229,9 +230,7 @@ void AppsTab::showUnused() {
                                                               {Dates::abbreviatedDate(*date, zone)})
                                           : localized("No record of it being opened"),
                                      true);
-        QFont small = when->font();
-        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-        when->setFont(small);
+        when->setFont(Appearance::captionFont(when->font()));
         texts->addWidget(when);
         row->addLayout(texts, 1);
         QPushButton* hide = RowList::button(localized("Hide"), [this, id] { model().hide({id}); });
@@ -251,10 +250,9 @@ void AppsTab::showUpdates() {
     check_->setText(check.checking() ? localized("Checking…") : localized("Check for app updates"));
     check_->setEnabled(!check.checking());
     status_->setVisible(check.checked());
-    status_->setText(check.found().empty()
-                         ? localized("Everything is up to date.")
-                         : Localized::format(QStringLiteral("%lld updates"),
-                                             {QString::number(check.found().size())}));
+    status_->setText(check.found().empty() ? localized("Everything is up to date.")
+                                           : Localized::plural("%n update", "%n updates",
+                                                               qint64(check.found().size())));
     packagesNote_->parentWidget()->setVisible(
         check.checked() && check.packages() == AppUpdateCheck::Packages::unavailable);
     if (check.checking())
@@ -267,7 +265,7 @@ void AppsTab::showUpdates() {
         QLabel* versions =
             RowList::text(found.have + QStringLiteral(" → ") + found.newVersion, true);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSizeF(std::max(7.0, versions->font().pointSizeF() - 1.5));
+        mono.setPixelSize(Appearance::captionFont(versions->font()).pixelSize());
         versions->setFont(mono);
         row->addWidget(versions, 1);
         const QString id = found.id;
@@ -284,6 +282,26 @@ void AppsTab::showUpdates() {
                 RowList::button(localized("Open app"), [this, id] { model().launch(id); });
             open->setObjectName(QStringLiteral("openApp"));
             row->addWidget(open);
+        } else if (const auto centre = AppUpdateCheck::softwareCentre(found.package)) {
+            // The desktop's own way: its software centre, at the package.
+            QPushButton* show = RowList::button(centre->title, [centre = *centre] {
+                const auto runner = Platform::find<ProcessRunner>();
+                if (!runner || !runner->startDetached(centre.program, centre.arguments))
+                    Toast::show(localized("The software centre didn't start."),
+                                QStringLiteral("exclamationmark.triangle"), 3.0);
+            });
+            show->setObjectName(QStringLiteral("softwareCentre"));
+            row->addWidget(show);
+        } else if (!found.updateID.isEmpty()) {
+            // Without one, the package service installs it; it asks for the
+            // user's authorization itself.
+            const bool busy = check.updating(found.id);
+            QPushButton* update =
+                RowList::button(busy ? localized("Updating…") : localized("Update"),
+                                [this, found] { updates_->update(found); });
+            update->setObjectName(QStringLiteral("updatePackage"));
+            update->setEnabled(!busy);
+            row->addWidget(update);
         }
     }
 }

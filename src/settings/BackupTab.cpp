@@ -3,6 +3,7 @@
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
+#include "ui/Appearance.h"
 #include "ui/Toast.h"
 
 #include <QDir>
@@ -19,14 +20,9 @@ namespace {
 QLabel* dimLabel(const QString& text, const QWidget& like, bool captionSize) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, like.palette().color(QPalette::PlaceholderText));
-    label->setPalette(pal);
-    if (captionSize) {
-        QFont small = label->font();
-        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
-        label->setFont(small);
-    }
+    Appearance::setTextColour(*label, Appearance::secondaryText(like.palette()));
+    if (captionSize)
+        label->setFont(Appearance::captionFont(label->font()));
     return label;
 }
 
@@ -97,9 +93,8 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     const auto saveNow = [this, m] {
         if (Text::trimmedSpaces(name_->text()).isEmpty())
             return;
-        m->saveLayout(name_->text());
+        m->saveLayout(name_->text()); // the list follows the model's signal
         name_->clear();
-        reloadLayouts();
     };
     connect(save_, &QPushButton::clicked, this, saveNow);
     connect(name_, &QLineEdit::returnPressed, this, saveNow);
@@ -118,6 +113,10 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
 
     reloadLayouts();
     reloadHistory();
+    // The lists follow the stores while the tab is shown: a layout saved
+    // from the grid, an import, a sync or any edit of the grid.
+    connect(&model, &AppModel::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
+    connect(&model, &AppModel::layoutHistoryChanged, this, &BackupTab::reloadHistory);
 }
 
 void BackupTab::reloadLayouts() {
@@ -182,10 +181,8 @@ void BackupTab::reloadHistory() {
         layout->addLayout(texts, 1);
         QPushButton* restore = button(localized("Restore"), QStringLiteral("restore"));
         AppModel* m = &model();
-        connect(restore, &QPushButton::clicked, this, [this, m, snapshot] {
-            m->restore(snapshot);
-            reloadHistory();
-        });
+        // The list follows the model's signal once the restore is saved.
+        connect(restore, &QPushButton::clicked, this, [m, snapshot] { m->restore(snapshot); });
         layout->addWidget(restore);
         list->addWidget(row);
     }

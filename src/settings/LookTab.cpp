@@ -4,6 +4,7 @@
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "ui/Appearance.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -66,9 +67,7 @@ LookTab::LookTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent)
     auto* picture = new QLabel;
     picture->setTextFormat(Qt::PlainText);
     picture->setObjectName(QStringLiteral("pictureName"));
-    QPalette pal = picture->palette();
-    pal.setColor(QPalette::WindowText, palette().color(QPalette::PlaceholderText));
-    picture->setPalette(pal);
+    Appearance::setTextColour(*picture, Appearance::secondaryText(palette()));
     pictureLayout->addWidget(picture, 1);
     QPushButton* choose = button(localized("Choose…"), QStringLiteral("choosePicture"));
     connect(choose, &QPushButton::clicked, this, [this, m] {

@@ -3,6 +3,8 @@
 #include "system/ShortcutRecorder.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
+#include "ui/FlowLayout.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -12,7 +14,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,11 +24,6 @@ namespace {
 
 const char* const kRowName = "formRow";
 
-/// The secondary text colour of the widget's appearance.
-QColor secondary(const QWidget& widget) {
-    return widget.palette().color(QPalette::PlaceholderText);
-}
-
 /// The row of a form that holds `widget` (itself when it is one), or null.
 QWidget* rowOf(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget())
@@ -35,46 +31,6 @@ QWidget* rowOf(QWidget* widget) {
             return w;
     return nullptr;
 }
-
-QFont captionFont(const QWidget& widget) {
-    QFont font = widget.font();
-    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
-    return font;
-}
-
-/// The box of a section: a rounded rectangle a shade off the window colour.
-class SectionBox : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = Appearance::isDark(*this);
-        const QColor fill =
-            dark ? palette().color(QPalette::Window).lighter(118) : palette().color(QPalette::Base);
-        QColor edge = palette().color(QPalette::WindowText);
-        edge.setAlphaF(dark ? 0.10 : 0.08);
-        p.setPen(QPen(edge, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-/// A thin line between two rows of a box.
-class Separator : public QWidget {
-public:
-    Separator() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QColor line = palette().color(QPalette::WindowText);
-        line.setAlphaF(0.09);
-        p.fillRect(rect(), line);
-    }
-};
 
 } // namespace
 
@@ -91,26 +47,30 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = Appearance::isDark(*this);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = isChecked() ? Brand::tint(dark) : palette().color(QPalette::Mid);
-    if (!isChecked() && !dark)
-        fill = QColor(0xD6, 0xD6, 0xDA);
+    const QPalette& pal = palette();
+    const QColor accent = pal.color(QPalette::Active, QPalette::Highlight);
+    // Disabled, the whole switch fades; its outline and knob still show.
     if (!isEnabled())
-        fill.setAlphaF(0.45);
-    p.setPen(Qt::NoPen);
+        p.setOpacity(0.6);
+    const QRectF track = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const double radius = track.height() / 2;
+    QColor edge = pal.color(QPalette::Active, QPalette::WindowText);
+    edge.setAlphaF(dark ? 0.28f : 0.22f);
+    const QColor fill =
+        isChecked() ? accent : (dark ? QColor(0x52, 0x52, 0x57) : QColor(0xCC, 0xCC, 0xD2));
+    p.setPen(isChecked() ? QPen(accent, 1) : QPen(edge, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    p.drawRoundedRect(track, radius, radius);
     const double knob = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    p.setBrush(isEnabled() ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        QColor ring = Brand::tint(dark);
-        ring.setAlphaF(0.5);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    }
+    const QRectF ball(x, track.top() + 2, knob, knob);
+    QColor rim(0, 0, 0);
+    rim.setAlphaF(isChecked() ? 0.10f : 0.30f);
+    p.setPen(QPen(rim, 0.8));
+    p.setBrush(QColor(Qt::white));
+    p.drawEllipse(ball);
+    if (hasFocus())
+        Appearance::paintFocusRing(p, pal, track.adjusted(-0.5, -0.5, 0.5, 0.5), radius);
 }
 
 // ----- SegmentedPicker -------------------------------------------------------------
@@ -187,13 +147,8 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
         p.setPen(text);
         p.drawText(seg, Qt::AlignCenter, titles_[i]);
     }
-    if (hasFocus()) {
-        QColor ring = Brand::tint(dark);
-        ring.setAlphaF(0.5);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(all, 6, 6);
-    }
+    if (hasFocus())
+        Appearance::paintFocusRing(p, palette(), all, 6);
 }
 
 void SegmentedPicker::mousePressEvent(QMouseEvent* event) {
@@ -216,61 +171,22 @@ void SegmentedPicker::keyPressEvent(QKeyEvent* event) {
 // ----- StepperButtons --------------------------------------------------------------
 
 StepperButtons::StepperButtons(QWidget* parent)
-    : QWidget(parent), down_(new QToolButton), up_(new QToolButton) {
+    : QWidget(parent), down_(new SecondaryButton(QStringLiteral("−"))),
+      up_(new SecondaryButton(QStringLiteral("+"))) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    down_->setText(QStringLiteral("−"));
-    up_->setText(QStringLiteral("+"));
+    layout->setSpacing(4);
     down_->setObjectName(QStringLiteral("stepDown"));
     up_->setObjectName(QStringLiteral("stepUp"));
     down_->setAccessibleName(localized("Decrement"));
     up_->setAccessibleName(localized("Increment"));
-    for (QToolButton* b : {down_, up_}) {
-        b->setFixedSize(26, 22);
+    for (QPushButton* b : {down_, up_}) {
+        b->setFixedWidth(36);
         b->setAutoRepeat(true);
         layout->addWidget(b);
     }
-    connect(down_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
-    connect(up_, &QToolButton::clicked, this, [this] { emit stepped(1); });
-}
-
-// ----- FormSection -----------------------------------------------------------------
-
-FormSection::FormSection(const QString& header, QWidget* parent)
-    : QWidget(parent), header_(header), box_(new SectionBox), rows_(nullptr) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    if (!header.isEmpty()) {
-        auto* title = new QLabel(header);
-        title->setTextFormat(Qt::PlainText);
-        title->setObjectName(QStringLiteral("sectionHeader"));
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        title->setContentsMargins(4, 0, 0, 0);
-        layout->addWidget(title);
-    }
-    rows_ = new QVBoxLayout(box_);
-    rows_->setContentsMargins(12, 4, 12, 4);
-    rows_->setSpacing(0);
-    layout->addWidget(box_);
-}
-
-void FormSection::addRow(QWidget* row) {
-    auto* holder = new QWidget;
-    holder->setObjectName(QLatin1String(kRowName));
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (count_++ > 0)
-        layout->addWidget(new Separator);
-    auto* inner = new QVBoxLayout;
-    inner->setContentsMargins(0, 7, 0, 7);
-    inner->addWidget(row);
-    layout->addLayout(inner);
-    rows_->addWidget(holder);
+    connect(down_, &QPushButton::clicked, this, [this] { emit stepped(-1); });
+    connect(up_, &QPushButton::clicked, this, [this] { emit stepped(1); });
 }
 
 // ----- SettingsForm ----------------------------------------------------------------
@@ -331,10 +247,8 @@ QLabel* SettingsForm::caption(FormSection* section, const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("caption"));
-    label->setFont(captionFont(*label));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, secondary(*this));
-    label->setPalette(pal);
+    label->setFont(Appearance::captionFont(label->font()));
+    Appearance::setTextColour(*label, Appearance::secondaryText(palette()));
     section->addRow(label);
     return label;
 }
@@ -344,9 +258,7 @@ QLabel* SettingsForm::notice(FormSection* section, const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("notice"));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, secondary(*this));
-    label->setPalette(pal);
+    Appearance::setTextColour(*label, Appearance::secondaryText(palette()));
     section->addRow(label);
     return label;
 }
@@ -378,18 +290,16 @@ QWidget* SettingsForm::fullRow(FormSection* section, QWidget* content) {
 
 QWidget* SettingsForm::buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons) {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // Buttons that do not fit beside each other go on in a second line.
+    auto* layout = new FlowLayout(row);
     for (QAbstractButton* b : buttons)
         layout->addWidget(b);
-    layout->addStretch(1);
     section->addRow(row);
     return row;
 }
 
 QPushButton* SettingsForm::button(const QString& text, const QString& objectName) {
-    auto* b = new QPushButton(text);
+    auto* b = new SecondaryButton(text);
     if (!objectName.isEmpty())
         b->setObjectName(objectName);
     b->setAutoDefault(false);
@@ -505,7 +415,8 @@ void SettingsForm::setStatus(QWidget* statusRow, bool ok, const QString& text) {
     if (auto* label = statusRow->findChild<QLabel*>(QStringLiteral("statusText")))
         label->setText(text);
     if (auto* mark = statusRow->findChild<QLabel*>(QStringLiteral("statusMark"))) {
-        const QColor colour = ok ? QColor(0x34, 0xC7, 0x59) : QColor(0xFF, 0x95, 0x00);
+        const QColor colour = ok ? Appearance::successText(statusRow->palette())
+                                 : Appearance::warningText(statusRow->palette());
         mark->setPixmap(Symbols::icon(ok ? QStringLiteral("checkmark.circle.fill")
                                          : QStringLiteral("exclamationmark.circle"),
                                       colour, 18, 16)

@@ -35,6 +35,7 @@
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "core/summon/Shortcut.h"
+#include "ui/FormSection.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -55,7 +56,6 @@
 class QHBoxLayout;
 class QPushButton;
 class QSlider;
-class QToolButton;
 class QVBoxLayout;
 
 namespace velmora {
@@ -110,34 +110,16 @@ class StepperButtons : public QWidget {
     Q_OBJECT
 public:
     explicit StepperButtons(QWidget* parent = nullptr);
-    QToolButton* down() const { return down_; }
-    QToolButton* up() const { return up_; }
+    QPushButton* down() const { return down_; }
+    QPushButton* up() const { return up_; }
 
 signals:
     /// −1 or +1.
     void stepped(int delta);
 
 private:
-    QToolButton* down_;
-    QToolButton* up_;
-};
-
-/// One grouped section: an optional header above a rounded box of rows,
-/// separated by thin lines; footnotes sit in the box under their control.
-class FormSection : public QWidget {
-    Q_OBJECT
-public:
-    explicit FormSection(const QString& header, QWidget* parent = nullptr);
-
-    /// Adds a row to the box (a separator goes above every row but the first).
-    void addRow(QWidget* row);
-    const QString& header() const { return header_; }
-
-private:
-    QString header_;
-    QFrame* box_;
-    QVBoxLayout* rows_;
-    int count_ = 0;
+    QPushButton* down_;
+    QPushButton* up_;
 };
 
 /// The column of sections a settings tab is made of (every tab but About).
@@ -194,9 +176,10 @@ protected:
     QWidget* labelled(FormSection* section, const QString& label, QWidget* control);
     /// A row holding `content` across the whole width of the box.
     QWidget* fullRow(FormSection* section, QWidget* content);
-    /// A row of buttons, left to right.
+    /// A row of buttons, left to right, going on in a second line where
+    /// they do not fit.
     QWidget* buttonRow(FormSection* section, const QList<QAbstractButton*>& buttons);
-    /// A plain push button.
+    /// A secondary button (`SecondaryButton`).
     static QPushButton* button(const QString& text, const QString& objectName = {});
 
     /// A toggle row reading `get` and writing `set` (not a settings key).

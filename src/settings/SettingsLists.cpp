@@ -1,6 +1,8 @@
 #include "settings/SettingsLists.h"
 
 #include "launcher/IconCache.h"
+#include "ui/Appearance.h"
+#include "ui/SecondaryButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,16 +85,13 @@ QLabel* RowList::text(const QString& value, bool secondary) {
     auto* label = new QLabel(value);
     label->setTextFormat(Qt::PlainText);
     if (secondary) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, pal.color(QPalette::PlaceholderText));
-        label->setPalette(pal);
+        Appearance::setTextColour(*label, Appearance::secondaryText(label->palette()));
     }
     return label;
 }
 
 QPushButton* RowList::button(const QString& title, std::function<void()> action) {
-    auto* b = new QPushButton(title);
-    b->setAutoDefault(false);
+    auto* b = new SecondaryButton(title);
     QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
     return b;
 }

@@ -11,10 +11,9 @@
 #include "settings/SmartTab.h"
 #include "settings/WorkspacesTab.h"
 #include "ui/Appearance.h"
-#include "ui/Symbols.h"
+#include "ui/Sidebar.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -81,27 +80,13 @@ SettingsView::SettingsView(std::optional<SettingsTab> requestedTab, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    sidebar_ = new QListWidget;
+    sidebar_ = new Sidebar;
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setFixedWidth(kSidebarWidth);
-    sidebar_->setFrameShape(QFrame::NoFrame);
-    sidebar_->setIconSize(QSize(18, 18));
     sidebar_->setSpacing(1);
-    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
-    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sidebar_->setStyleSheet(
-        QStringLiteral("QListWidget { padding: 10px 8px; background: palette(base); "
-                       "border: none; }"
-                       "QListWidget::item { padding: 4px 6px; border-radius: 6px; "
-                       "color: palette(window-text); }"
-                       "QListWidget::item:selected { background: palette(highlight); "
-                       "color: palette(highlighted-text); }"));
     const QColor symbolColour = palette().color(QPalette::Highlight);
     for (const SettingsTab t : Enumeration::allCases<SettingsTab>()) {
-        // The symbol turns white with the text on the selected row.
-        QIcon icon = Symbols::icon(symbol(t), symbolColour, 18, 16);
-        icon.addPixmap(Symbols::icon(symbol(t), Qt::white, 18, 16).pixmap(18, 18), QIcon::Selected);
-        auto* item = new QListWidgetItem(icon, title(t));
+        auto* item = new QListWidgetItem(Sidebar::symbolIcon(symbol(t), symbolColour), title(t));
         item->setData(Qt::UserRole, int(t));
         sidebar_->addItem(item);
     }

@@ -5,6 +5,8 @@
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/SpotlightIndex.h"
+#include "ui/Appearance.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -17,9 +19,8 @@ namespace velmora {
 
 namespace {
 
-QFont smaller(QFont font) {
-    font.setPointSizeF(std::max(7.0, font.pointSizeF() - 1.5));
-    return font;
+QFont smaller(const QFont& font) {
+    return Appearance::captionFont(font);
 }
 
 /// A row of `label` (left, growing) and the widgets that follow it.
@@ -39,12 +40,9 @@ QWidget* line(QLabel* label, const QList<QWidget*>& trailing) {
 
 /// A button whose title warns: it deletes at once.
 QPushButton* destructive(const QString& title, const QString& objectName) {
-    auto* b = new QPushButton(title);
-    b->setAutoDefault(false);
+    auto* b = new SecondaryButton(title);
     b->setObjectName(objectName);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0xFF, 0x3B, 0x30));
-    b->setPalette(pal);
+    b->setRole(SecondaryButton::Role::destructive);
     return b;
 }
 
@@ -56,8 +54,9 @@ QString SmartTab::focusSummary(const GridFilter& filter, const QList<Workspace>&
             if (w.id == *filter.onlyWorkspace)
                 return Localized::format(QStringLiteral("Focus filter: only %@"), {w.name});
     return Localized::format(
-        QStringLiteral("Focus filter: %lld folders, %lld workspaces"),
-        {QString::number(filter.folders.size()), QString::number(filter.workspaces.size())});
+        QStringLiteral("Focus filter: %@, %@"),
+        {Localized::plural("%n folder", "%n folders", filter.folders.size()),
+         Localized::plural("%n workspace", "%n workspaces", filter.workspaces.size())});
 }
 
 std::optional<Shortcut> SmartTab::shown(const Shortcut& stored) {
@@ -111,9 +110,7 @@ void SmartTab::addModelFields(FormSection* ask) {
     problem->setTextFormat(Qt::PlainText);
     problem->setWordWrap(true);
     problem->setFont(smaller(problem->font()));
-    QPalette pal = problem->palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF, 0x95, 0x00));
-    problem->setPalette(pal);
+    Appearance::setTextColour(*problem, Appearance::warningText(palette()));
     problem->hide();
     addressColumn->addWidget(problem);
     ask->addRow(addressRow);
@@ -226,8 +223,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
                       "positions need a window manager that tells them (as workspace "
                       "layouts do)."));
     {
-        auto* open = new QPushButton(localized("Open Time Machine…"));
-        open->setAutoDefault(false);
+        auto* open = new SecondaryButton(localized("Open Time Machine…"));
         open->setObjectName(QStringLiteral("openTimeMachine"));
         open->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"),
                                     palette().color(QPalette::ButtonText), 16, 16));
@@ -238,8 +234,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
             // The count stays when the history could not be deleted.
             if (DeskRecorder::shared().forget())
                 deskCount_ = 0;
-            snapshots_->setText(
-                Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+            snapshots_->setText(Localized::plural("%n snapshot", "%n snapshots", deskCount_));
         });
         snapshots_->setObjectName(QStringLiteral("deskCount"));
         auto* row = new QWidget;
@@ -253,8 +248,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         desk->addRow(row);
     }
     deskCount_ = DeskRecorder::shared().history().all().size();
-    snapshots_->setText(
-        Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+    snapshots_->setText(Localized::plural("%n snapshot", "%n snapshots", deskCount_));
     recorderRow(
         desk, localized("Shortcut"), [m = &model] { return shown(m->prefs().timeMachineShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
@@ -297,15 +291,12 @@ void SmartTab::showAskStatus() {
     const AskEngine::ModelStatus status = AskEngine::modelStatus();
     askStatus_->setText(status.text);
     const QColor colour =
-        status.ok ? QColor(0x34, 0xC7, 0x59) : palette().color(QPalette::PlaceholderText);
+        status.ok ? Appearance::successText(palette()) : Appearance::secondaryText(palette());
     askMark_->setPixmap(Symbols::icon(status.ok ? QStringLiteral("checkmark.circle.fill")
                                                 : QStringLiteral("info.circle"),
                                       colour, 16, 16)
                             .pixmap(16, 16));
-    QPalette pal = askStatus_->palette();
-    pal.setColor(QPalette::WindowText,
-                 status.ok ? colour : palette().color(QPalette::PlaceholderText));
-    askStatus_->setPalette(pal);
+    Appearance::setTextColour(*askStatus_, colour);
 }
 
 void SmartTab::showHabits() {
@@ -333,17 +324,17 @@ void SmartTab::showHabits() {
         saveOpen->setObjectName(QStringLiteral("saveHabitOpen"));
         row->addWidget(saveOpen);
     }
-    openings_->setText(Localized::format(
-        QStringLiteral("Learned from %lld app openings (app IDs and 5-minute time slots only, last "
-                       "6 weeks)"),
-        {QString::number(center.log().events.size())}));
+    openings_->setText(Localized::plural(
+        "Learned from %n app opening (app IDs and 5-minute time slots only, last 6 weeks)",
+        "Learned from %n app openings (app IDs and 5-minute time slots only, last 6 weeks)",
+        center.log().events.size()));
 }
 
 void SmartTab::showFocus() {
     focus_->clear();
     QHBoxLayout* row = focus_->addRow(QStringLiteral("focusRow"));
     const auto& filter = model().focusFilter();
-    const QColor secondary = palette().color(QPalette::PlaceholderText);
+    const QColor secondary = Appearance::secondaryText(palette());
     auto* mark = new QLabel;
     mark->setPixmap(Symbols::icon(filter ? QStringLiteral("moon.fill") : QStringLiteral("moon"),
                                   filter ? palette().color(QPalette::WindowText) : secondary, 16,
@@ -372,8 +363,9 @@ void SmartTab::showFocus() {
 void SmartTab::showIndexed() {
     const SpotlightIndex::Counts counts = SpotlightIndex::shared().indexed();
     indexed_->setText(
-        Localized::format(QStringLiteral("%lld workspaces and %lld folders indexed"),
-                          {QString::number(counts.workspaces), QString::number(counts.folders)}));
+        Localized::format(QStringLiteral("%@ and %@ indexed"),
+                          {Localized::plural("%n workspace", "%n workspaces", counts.workspaces),
+                           Localized::plural("%n folder", "%n folders", counts.folders)}));
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "settings/SettingsLists.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QHBoxLayout>
@@ -77,11 +78,9 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
     FormSection* never = section(localized("Never hide or quit"));
     never->addRow(protected_);
     protected_->hideWhenEmpty();
-    auto* add = new QPushButton(localized("Add app"));
+    auto* add = new SecondaryButton(localized("Add app"));
     add->setObjectName(QStringLiteral("addProtected"));
-    add->setAutoDefault(false);
     add->setMenu(addMenu_);
-    add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Filled when opened: the list of apps may change while the tab shows.
     connect(addMenu_, &QMenu::aboutToShow, this, [this] {
         addMenu_->clear();
@@ -111,8 +110,8 @@ void WorkspacesTab::showWorkspaces() {
         row->addWidget(mark);
         row->addWidget(RowList::text(w.name), 1);
         row->addWidget(RowList::text(
-            Localized::format(QStringLiteral("%lld items · %lld windows"),
-                              {QString::number(w.items.size()), QString::number(w.windows.size())}),
+            Localized::plural("%n item", "%n items", w.items.size()) + QStringLiteral(" · ") +
+                Localized::plural("%n window", "%n windows", w.windows.size()),
             true));
     }
 }

@@ -132,6 +132,7 @@ void AskEngine::clear() {
 void AskEngine::supersede() {
     ++generation_;
     planning_ = false;
+    fallback_.reset();
     if (modelCall_) {
         if (const auto model = modelCall_->first.lock())
             model->cancel(modelCall_->second);
@@ -167,10 +168,32 @@ void AskEngine::plan(const QString& question, std::optional<quint64> generation,
     watcher->setFuture(QtConcurrent::run([folder] { return SavedLayouts(folder).names(); }));
 }
 
+void AskEngine::keywordPlan(const std::shared_ptr<Context>& context, Current current,
+                            Proposed done) {
+    // The keyword planner reads the whole question, which may come from
+    // outside: it runs on a worker, and its plan is handed back on a later
+    // turn of the event loop, dropped when a newer question has taken over.
+    auto* watcher = new QFutureWatcher<std::optional<AskPlan>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [watcher, current = std::move(current), done = std::move(done)] {
+                watcher->deleteLater();
+                if (current())
+                    done(watcher->result());
+            });
+    watcher->setFuture(
+        QtConcurrent::run([question = context->question, apps = context->apps,
+                           workspaces = context->workspaces, layouts = context->layouts] {
+            return AskFallback::plan(question, apps, workspaces, layouts);
+        }));
+}
+
 void AskEngine::planWith(std::shared_ptr<Context> context, Current current, Proposed done) {
-    const auto keywords = [context, done] {
-        done(AskFallback::plan(context->question, context->apps, context->workspaces,
-                               context->layouts));
+    // `note` says why the keyword planner answers after the model was tried;
+    // the panel shows it with the plan of a submit.
+    const auto keywords = [this, context, current, done](const QString& note = QString()) {
+        if (context->generation && !note.isEmpty())
+            fallback_ = note;
+        keywordPlan(context, current, done);
     };
     const std::shared_ptr<LanguageModel> model = Platform::find<LanguageModel>();
     if (!context->useModel || !model) {
@@ -185,18 +208,19 @@ void AskEngine::planWith(std::shared_ptr<Context> context, Current current, Prop
             return;
         }
         modelPlan(context, current,
-                  [this, current, done, keywords](std::optional<AskPlan> plan, QString error) {
+                  [this, current, done, keywords](std::optional<AskPlan> plan, const QString& error,
+                                                  bool timedOut) {
                       if (!current())
                           return;
                       if (!error.isEmpty()) {
                           lastModelIssue_ = error;
-                          keywords();
+                          keywords(timedOut ? fallbackAfterTimeOut() : fallbackAfterFailure());
                           return;
                       }
                       if (!plan ||
                           (plan->apps.isEmpty() && plan->urls.isEmpty() && !plan->basedOn)) {
                           lastModelIssue_ = QStringLiteral("the model proposed no installed apps");
-                          keywords();
+                          keywords(fallbackAfterFailure());
                           return;
                       }
                       done(plan);
@@ -215,11 +239,20 @@ void AskEngine::planWith(std::shared_ptr<Context> context, Current current, Prop
     });
 }
 
-void AskEngine::modelPlan(std::shared_ptr<Context> context, Current current,
-                          std::function<void(std::optional<AskPlan>, QString)> done) {
+QString AskEngine::fallbackAfterTimeOut() {
+    return localized("The local model didn't answer in time. Ask velmora used keyword matching "
+                     "instead.");
+}
+
+QString AskEngine::fallbackAfterFailure() {
+    return localized("The local model couldn't make a plan this time. Ask velmora used keyword "
+                     "matching instead.");
+}
+
+void AskEngine::modelPlan(std::shared_ptr<Context> context, Current current, ModelDone done) {
     const std::shared_ptr<LanguageModel> model = Platform::find<LanguageModel>();
     if (!model) {
-        done(std::nullopt, QStringLiteral("no language model is installed"));
+        done(std::nullopt, QStringLiteral("no language model is installed"), false);
         return;
     }
     // The tools answer from copies made now.
@@ -259,22 +292,23 @@ void AskEngine::modelPlan(std::shared_ptr<Context> context, Current current,
             if (!self || !current())
                 return;
             if (!answer.content) {
-                done(std::nullopt, answer.error.isEmpty()
-                                       ? QStringLiteral("the model gave no answer")
-                                       : answer.error);
+                done(std::nullopt,
+                     answer.error.isEmpty() ? QStringLiteral("the model gave no answer")
+                                            : answer.error,
+                     answer.timedOut);
                 return;
             }
             QString error;
             const auto proposal = ProposedWorkspace::fromJson(*answer.content, &error);
             if (!proposal) {
-                done(std::nullopt, error);
+                done(std::nullopt, error, false);
                 return;
             }
             self->lastModelIssue_ = proposal->issueLine();
             done(proposal->plan(context->question, context->apps, context->workspaces,
                                 context->layouts,
                                 [](const QString& symbol) { return Symbols::isMapped(symbol); }),
-                 QString());
+                 QString(), false);
         });
     // The session of a submit is stopped when a newer question supersedes it.
     if (context->generation && *context->generation == generation_)
@@ -348,6 +382,25 @@ void AskEngine::watchModel() {
 }
 
 // ----- Names ----------------------------------------------------------------------------
+
+namespace {
+
+/// The translation keys of the keyword templates' names, written out so that
+/// the extraction of the texts finds them.
+[[maybe_unused]] constexpr const char* kTemplateNameKeys[] = {
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Call"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Writing"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Coding"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Design"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Inbox"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Research"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Photos"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Video"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Music"),
+    QT_TRANSLATE_NOOP("Localizable", "AskTemplate.Planning"),
+};
+
+} // namespace
 
 QString localizedAskName(const AskPlan& plan) {
     if (plan.byModel || plan.basedOn)

@@ -25,11 +25,11 @@ struct Prefs;
 /// when the model fails or proposes nothing usable) with the keyword
 /// planner.
 ///
-/// Planning is asynchronous: the saved layouts are read on a worker thread
-/// and the model answers over its own connection, so the main thread never
-/// waits. Each `submit` starts a new generation; every step of an older one
-/// checks the generation and changes nothing (neither the phase nor
-/// `lastModelIssue`) once it is superseded. Main thread only.
+/// Planning is asynchronous: the saved layouts are read and the keyword
+/// planner runs on a worker thread, and the model answers over its own
+/// connection, so the main thread never waits. Each `submit` starts a new generation; every step of
+/// an older one checks the generation and changes nothing (neither the phase nor `lastModelIssue`)
+/// once it is superseded. Main thread only.
 class AskEngine : public QObject {
     Q_OBJECT
 public:
@@ -80,6 +80,11 @@ public:
     const std::optional<QString>& lastModelIssue() const { return lastModelIssue_; }
     /// True while a planning task of `submit` runs.
     bool planning() const { return planning_; }
+    /// Why the plan of the current question came from the keyword planner
+    /// although the model was asked (it ran out of time, failed or proposed
+    /// nothing usable), for the panel to say; none otherwise. Set before the
+    /// phase that shows the plan, cleared with the question.
+    const std::optional<QString>& fallback() const { return fallback_; }
 
     // ----- Operations -----------------------------------------------------
 
@@ -150,9 +155,17 @@ private:
     /// run of a superseded generation stops, and nothing more happens.
     void plan(const QString& question, std::optional<quint64> generation, Proposed done);
     void planWith(std::shared_ptr<Context> context, Current current, Proposed done);
-    /// Asks the model; `done` gets the plan, or the error text.
-    void modelPlan(std::shared_ptr<Context> context, Current current,
-                   std::function<void(std::optional<AskPlan>, QString error)> done);
+    /// Plans with the keyword planner on a worker; `done` gets the plan on
+    /// the main thread while `current` holds.
+    void keywordPlan(const std::shared_ptr<Context>& context, Current current, Proposed done);
+    /// Asks the model; `done` gets the plan, or the error text and whether
+    /// the model ran out of time.
+    using ModelDone =
+        std::function<void(std::optional<AskPlan> plan, const QString& error, bool timedOut)>;
+    void modelPlan(std::shared_ptr<Context> context, Current current, ModelDone done);
+    /// The panel's line when the keyword planner answered for the model.
+    static QString fallbackAfterTimeOut();
+    static QString fallbackAfterFailure();
     /// Ends the planning of the current generation, if any.
     void supersede();
     /// Follows the installed model's availability.
@@ -161,6 +174,7 @@ private:
     Phase phase_ = Phase::idle();
     QString asked_;
     std::optional<QString> lastModelIssue_;
+    std::optional<QString> fallback_;
     std::optional<ModelStatus> statusOverride_;
     /// The generation of the newest `submit`; older ones are dropped.
     quint64 generation_ = 0;

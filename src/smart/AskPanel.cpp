@@ -181,16 +181,23 @@ void AskPanel::refresh() {
     // off never makes velmora look for a model server.
     const AskEngine::ModelStatus status =
         useModel ? AskEngine::modelStatus() : AskEngine::ModelStatus{};
-    const bool modelInUse = useModel && status.ok;
+    const AskEngine::Phase& phase = engine.phase();
+    // The plan shown came from keyword matching although the model was
+    // asked: the panel says so, and why.
+    const bool planShown = phase.kind() == AskEngine::Phase::Kind::ready ||
+                           phase.kind() == AskEngine::Phase::Kind::nothing;
+    const std::optional<QString> fallback =
+        planShown && engine.asked() == question_ ? engine.fallback() : std::nullopt;
+    const bool modelInUse = useModel && status.ok && !fallback;
     badge_->setText(modelInUse ? localized("On-device local model")
                                : localized("Keyword matching"));
     badge_->updateGeometry();
-    status_->setText(useModel ? status.text
-                              : localized("The local model is turned off for Ask in Settings "
-                                          "\u203A Smart."));
+    status_->setText(fallback   ? *fallback
+                     : useModel ? status.text
+                                : localized("The local model is turned off for Ask in Settings "
+                                            "\u203A Smart."));
     status_->parentWidget()->setVisible(!modelInUse);
 
-    const AskEngine::Phase& phase = engine.phase();
     if (question_.isEmpty())
         body_ = Body::intro;
     else if (engine.asked() != question_ || phase.kind() == AskEngine::Phase::Kind::idle)

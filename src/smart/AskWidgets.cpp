@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace AskText {
@@ -20,7 +22,7 @@ QFont font(int pixelSize, QFont::Weight weight) {
 }
 
 QString white(double opacity) {
-    return QStringLiteral("color: rgba(255,255,255,%1);").arg(opacity);
+    return QStringLiteral("color: rgba(255,255,255,%1);").arg(std::max(opacity, kLeastOpacity));
 }
 
 QLabel* label(const QString& text, int pixelSize, double opacity, QWidget* parent,

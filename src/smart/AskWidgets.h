@@ -15,13 +15,16 @@ namespace velmora {
 /// The text sizes of the Ask panel and its plan card, in points.
 namespace AskText {
 inline constexpr int callout = 12;
-inline constexpr int caption = 10;
-inline constexpr int caption2 = 10;
+inline constexpr int caption = 11;
+inline constexpr int caption2 = 11;
+/// The least opacity of white text on the launcher's glass: fainter text
+/// falls under 4.5:1 against the dimmed desktop behind it.
+inline constexpr double kLeastOpacity = 0.75;
 inline constexpr int title2 = 17;
 inline constexpr int title3 = 15;
 /// The application font at `pixelSize`, in `weight`.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
-/// A style sheet colour: white at `opacity`.
+/// A style sheet colour: white at `opacity`, at least `kLeastOpacity`.
 QString white(double opacity);
 /// A plain-text label in white at `opacity`.
 QLabel* label(const QString& text, int pixelSize, double opacity, QWidget* parent,

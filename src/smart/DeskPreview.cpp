@@ -70,7 +70,12 @@ DeskPreview::~DeskPreview() {
 }
 
 void DeskPreview::readScreens() {
-    screens_ = service_ ? screenRects(service_->screens()) : QList<QRectF>();
+    const QList<Screens::Screen> screens =
+        service_ ? service_->screens() : QList<Screens::Screen>();
+    screens_ = screenRects(screens);
+    names_.clear();
+    for (const Screens::Screen& screen : screens)
+        names_.append(screen.name);
     update();
 }
 
@@ -89,18 +94,55 @@ QList<QRectF> DeskPreview::screenRects(const QList<Screens::Screen>& screens) {
     return out;
 }
 
+QList<int> DeskPreview::screensOf(const DeskSnapshot& snapshot, const QList<QRectF>& screens,
+                                  const QStringList& names) {
+    QList<int> out;
+    for (const Workspace::WindowSlot& slot : snapshot.windows) {
+        const QRectF r =
+            QRectF(slot.frame.x, slot.frame.y, slot.frame.width, slot.frame.height).normalized();
+        QList<int> candidates;
+        if (slot.screenName)
+            for (qsizetype i = 0; i < screens.size() && i < names.size(); ++i)
+                if (names[i] == *slot.screenName)
+                    candidates.append(int(i));
+        const bool named = !candidates.isEmpty();
+        if (!named)
+            for (qsizetype i = 0; i < screens.size(); ++i)
+                candidates.append(int(i));
+        int best = named ? candidates.first() : -1;
+        double most = 0;
+        for (const int i : std::as_const(candidates)) {
+            const QRectF common = screens[i].normalized().intersected(r);
+            const double area = common.width() * common.height();
+            if (std::isfinite(area) && area > most) {
+                most = area;
+                best = i;
+            }
+        }
+        out.append(best);
+    }
+    return out;
+}
+
 DeskPreview::Layout DeskPreview::layout(const DeskSnapshot& snapshot, const QList<QRectF>& screens,
-                                        const QSizeF& size) {
+                                        const QSizeF& size, const QStringList& names) {
     Layout out;
+    const QList<int> on = screensOf(snapshot, screens, names);
     QList<QRectF> all;
     QList<std::pair<QString, QRectF>> windows;
-    for (const Workspace::WindowSlot& slot : snapshot.windows) {
+    // Each screen's area together with the windows that lay on it.
+    QList<std::optional<QRectF>> areas(screens.size());
+    for (qsizetype i = 0; i < snapshot.windows.size(); ++i) {
+        const Workspace::WindowSlot& slot = snapshot.windows[i];
         // A frame stored with a negative side is read as the same rectangle
         // drawn the other way round.
         const QRectF r =
             QRectF(slot.frame.x, slot.frame.y, slot.frame.width, slot.frame.height).normalized();
         windows.append({slot.bundleID, r});
-        all.append(r);
+        if (on[i] < 0)
+            all.append(r);
+        else
+            areas[on[i]] = bounds({areas[on[i]].value_or(screens[on[i]].normalized()), r});
     }
     for (const QRectF& screen : screens)
         all.append(screen.normalized());
@@ -121,8 +163,23 @@ DeskPreview::Layout DeskPreview::layout(const DeskSnapshot& snapshot, const QLis
     };
     for (const QRectF& screen : screens)
         out.screens.append(map(screen.normalized()));
-    for (const auto& [id, r] : windows)
-        out.windows.append({id, map(r)});
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const auto& [id, r] = windows[i];
+        const int screen = on[i];
+        const std::optional<QRectF> area = screen < 0 ? std::nullopt : areas[screen];
+        if (!area || !(area->width() > 0) || !(area->height() > 0) ||
+            !std::isfinite(area->width()) || !std::isfinite(area->height())) {
+            out.windows.append({id, map(r)});
+            continue;
+        }
+        // The screen's area, its windows included, onto the screen as drawn.
+        const QRectF drawn = out.screens[screen];
+        const double sx = drawn.width() / area->width();
+        const double sy = drawn.height() / area->height();
+        out.windows.append({id, QRectF(drawn.left() + sx * (r.left() - area->left()),
+                                       drawn.top() + sy * (r.top() - area->top()), sx * r.width(),
+                                       sy * r.height())});
+    }
     return out;
 }
 
@@ -131,7 +188,7 @@ double DeskPreview::iconSide(const QRectF& mapped) {
 }
 
 void DeskPreview::paintEvent(QPaintEvent*) {
-    const Layout drawn = layout(snapshot_, screens_, QSizeF(size()));
+    const Layout drawn = layout(snapshot_, screens_, QSizeF(size()), names_);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,8 +17,8 @@
 namespace velmora {
 
 /// A miniature of the displays connected now with one snapshot's window
-/// frames drawn to scale over them, each with its app's icon. 220 to 300
-/// points high, as wide as it is given.
+/// frames drawn over them, each with its app's icon, inside the display it
+/// lay on. 220 to 300 points high, as wide as it is given.
 class DeskPreview : public QWidget {
     Q_OBJECT
 public:
@@ -39,12 +40,24 @@ public:
     /// The screens' frames turned into window coordinates: top-left origin
     /// at the first screen's top-left corner, y down.
     static QList<QRectF> screenRects(const QList<Screens::Screen>& screens);
+    /// The screen (an index into `screens`) each of the snapshot's windows
+    /// lay on, -1 for none: among the screens of the name it was recorded
+    /// with (all screens when none has that name), the one it overlaps most;
+    /// a screen of its name even without overlap (the display moved or
+    /// changed its size since); none when it overlaps no screen and none has
+    /// its name (a display no longer connected).
+    static QList<int> screensOf(const DeskSnapshot& snapshot, const QList<QRectF>& screens,
+                                const QStringList& names);
     /// Maps screens (window coordinates) and the snapshot's windows into a
-    /// preview of `size`: scaled to 96 % of the side that constrains and
-    /// centred. Scale 1 when there is nothing, or when the bounds have no
-    /// width or no height (a damaged file's frames).
+    /// preview of `size`. The screens, with the windows that lay on no
+    /// screen, are scaled to 96 % of the side that constrains and centred.
+    /// The windows of a screen are drawn inside it: the area of the screen
+    /// and its windows maps onto the screen, so that windows of a display
+    /// that was larger then, or that reached past its edge, shrink with it.
+    /// Scale 1 when there is nothing, or when the bounds have no width or no
+    /// height (a damaged file's frames).
     static Layout layout(const DeskSnapshot& snapshot, const QList<QRectF>& screens,
-                         const QSizeF& size);
+                         const QSizeF& size, const QStringList& names = {});
     /// The side of a window's icon: half its mapped width, at most 28.
     static double iconSide(const QRectF& mapped);
 
@@ -62,6 +75,8 @@ private:
     /// and again whenever one is connected or disconnected (reading them
     /// asks the system, too slow for every paint).
     QList<QRectF> screens_;
+    /// Their names, in the same order.
+    QStringList names_;
     std::shared_ptr<Screens> service_;
     int observer_ = 0;
 };

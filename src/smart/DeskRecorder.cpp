@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/WindowPlacer.h"
 #include "platform/IdleTime.h"
@@ -13,9 +14,12 @@
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
+
+#include <utility>
 
 namespace velmora {
 
@@ -138,14 +142,86 @@ void DeskRecorder::restore(const DeskSnapshot& snapshot, bool hideOthers) {
 }
 
 void DeskRecorder::write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt) {
-    // The writer works on a copy of the history (three plain fields), so
-    // nothing is shared between the threads. Failures are left for the next
-    // snapshot to meet again.
-    writer_.start([history = history_, snapshot, pruneAt]() mutable {
-        (void)history.append(snapshot);
+    // Snapshots a full disk kept back go first, in order.
+    QList<DeskSnapshot> batch = std::exchange(unsaved_, {});
+    batch.append(snapshot);
+    writeBatch(batch, pruneAt);
+}
+
+void DeskRecorder::writeBatch(const QList<DeskSnapshot>& batch,
+                              const std::optional<QDateTime>& pruneAt) {
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->snapshots.append(batch);
         if (pruneAt)
-            history.prune(*pruneAt);
+            queue_->pruneAt = pruneAt;
+        if (std::exchange(queue_->writing, true))
+            return; // the running task takes them with the others
+    }
+    // The task works on a copy of the history (three plain fields) and
+    // shares only the queue. It writes what has come, then looks again, so
+    // the snapshots that arrive while it writes go to disk together, one
+    // write per day file. A day whose file could not be written goes back to
+    // the main thread whole (the write of a day file is atomic), to be kept
+    // for the next snapshot or the retry. The recorder waits for its writer
+    // before it ends, so `this` outlives the task; a result queued to it is
+    // dropped with it.
+    writer_.start([this, history = history_, queue = queue_]() mutable {
+        for (;;) {
+            QList<DeskSnapshot> taken;
+            std::optional<QDateTime> pruneAt;
+            {
+                const std::lock_guard lock(queue->mutex);
+                if (queue->snapshots.isEmpty()) {
+                    queue->writing = false;
+                    return;
+                }
+                taken = std::exchange(queue->snapshots, {});
+                pruneAt = std::exchange(queue->pruneAt, std::nullopt);
+            }
+            QList<DeskSnapshot> failed;
+            QString failure;
+            for (qsizetype from = 0; from < taken.size();) {
+                const QString day = history.file(taken[from].date);
+                qsizetype to = from + 1;
+                while (to < taken.size() && history.file(taken[to].date) == day)
+                    ++to;
+                const QList<DeskSnapshot> ofDay = taken.mid(from, to - from);
+                if (QString error; !history.append(ofDay, &error)) {
+                    failed.append(ofDay);
+                    failure = error;
+                }
+                from = to;
+            }
+            if (!failed.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this, [this, failed, failure] { notWritten(failed, failure); },
+                    Qt::QueuedConnection);
+                continue;
+            }
+            if (pruneAt)
+                history.prune(*pruneAt);
+            WriteFailures::reportSuccess(WriteFailures::Kind::deskHistory);
+        }
     });
+}
+
+void DeskRecorder::notWritten(const QList<DeskSnapshot>& snapshots, const QString& error) {
+    // Kept for the next snapshot or the retry, newest last; a week of them at
+    // most, as the history keeps no more.
+    unsaved_ = snapshots + unsaved_;
+    constexpr qsizetype kMaxUnsaved = kKeepDays * 24 * 3600 / kIntervalSeconds;
+    if (unsaved_.size() > kMaxUnsaved)
+        unsaved_.remove(0, unsaved_.size() - kMaxUnsaved);
+    WriteFailures::shared().failed(
+        WriteFailures::Kind::deskHistory,
+        Localized::format(QStringLiteral("Couldn't save a desk snapshot: %@. velmora keeps it and "
+                                         "tries again."),
+                          {WriteFailures::clause(error)}),
+        [recorder = QPointer<DeskRecorder>(this)] {
+            if (recorder && !recorder->unsaved_.isEmpty())
+                recorder->writeBatch(std::exchange(recorder->unsaved_, {}), std::nullopt);
+        });
 }
 
 } // namespace velmora

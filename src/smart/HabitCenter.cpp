@@ -4,12 +4,14 @@
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "ui/Toast.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -99,7 +101,22 @@ void HabitCenter::record(const QString& bundleID, const QDateTime& at) {
 }
 
 void HabitCenter::saveNow() {
-    log_.save(VelmoraPaths::habits());
+    QString error;
+    if (log_.save(VelmoraPaths::habits(), &error)) {
+        WriteFailures::shared().succeeded(WriteFailures::Kind::habits);
+        return;
+    }
+    // The log stays in memory: the retry, or the next launch, writes it.
+    WriteFailures::shared().failed(
+        WriteFailures::Kind::habits,
+        Localized::format(
+            QStringLiteral(
+                "Couldn't save your app habits: %@. velmora keeps them and tries again."),
+            {WriteFailures::clause(error)}),
+        [center = QPointer<HabitCenter>(this)] {
+            if (center)
+                center->saveNow();
+        });
 }
 
 void HabitCenter::flush() {
@@ -174,6 +191,8 @@ bool HabitCenter::forget() {
         return false;
     }
     log_ = HabitLog();
+    // Nothing learned is left to write.
+    WriteFailures::shared().succeeded(WriteFailures::Kind::habits);
     AppModel& model = AppModel::shared();
     if (!model.prefs().dismissedHabits.isEmpty()) {
         Prefs prefs = model.prefs();
@@ -201,7 +220,8 @@ QString HabitCenter::appsLine(const HabitDetector::Habit& habit) const {
         return Localized::format(
             QStringLiteral("%@ and %lld more"),
             {names[0] + QStringLiteral(", ") + names[1], QString::number(names.size() - 2)});
-    return QLocale().createSeparatedList(names);
+    // "A, B and C" in the texts' language, whatever the system's locale.
+    return Localized::textLocale().createSeparatedList(names);
 }
 
 QString HabitCenter::timeText(const HabitDetector::Habit& habit) const {

@@ -1,6 +1,7 @@
 #include "smart/HourRuler.h"
 
 #include "core/base/Clock.h"
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 
 #include <QAccessible>
@@ -15,7 +16,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kLabelPixels = 9;
+constexpr int kLabelPixels = 11;
 
 QFont labelFont(const QFont& base) {
     QFont font = base;
@@ -93,7 +94,7 @@ void HourRulerCell::paintEvent(QPaintEvent*) {
     if (hour_ % 3 != 0)
         return;
     p.setFont(labelFont(font()));
-    p.setPen(palette().color(QPalette::PlaceholderText));
+    p.setPen(Appearance::secondaryText(palette()));
     const double top = HourRuler::kBarHeight + HourRuler::kLabelGap;
     p.drawText(QRectF(-6, top, width() + 12, height() - top),
                Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, QString::number(hour_));
@@ -130,7 +131,7 @@ void HourRuler::set(const QList<DeskSnapshot>& snapshots,
 
 QColor HourRuler::barColor(int hour) const {
     if (selected_ == hour)
-        return Brand::accent();
+        return palette().color(QPalette::Active, QPalette::Highlight); // the window's accent
     if (first(hour)) {
         QColor teal = Brand::teal();
         teal.setAlphaF(0.7f);

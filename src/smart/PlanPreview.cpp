@@ -7,6 +7,7 @@
 #include "smart/AskWidgets.h"
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include <QFontMetrics>
@@ -186,12 +187,13 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     run_ = new BrandButton(localized("Run"), this);
     run_->setSymbol(QStringLiteral("play.fill"));
     run_->setToolTip(QString::fromUtf8("\u21A9"));
-    save_ = new QPushButton(
+    auto* save = new SecondaryButton(
         plan_.basedOn ? localized("Update workspace") : localized("Save as workspace"), this);
-    save_->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"),
-                                 save_->palette().color(QPalette::ButtonText), 16, 16));
+    save->setIcon(Symbols::icon(QStringLiteral("square.and.arrow.down"),
+                                save->palette().color(QPalette::WindowText), 16, 16));
+    save->matchHeight(*run_);
+    save_ = save;
     save_->setToolTip(QStringLiteral("Ctrl+S"));
-    save_->setAutoDefault(false);
     save_->setFocusPolicy(Qt::NoFocus);
     run_->setFocusPolicy(Qt::NoFocus);
     auto* hint =

@@ -9,7 +9,12 @@
 #include "smart/DeskPreview.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HourRuler.h"
+#include "ui/Appearance.h"
 #include "ui/BrandButton.h"
+#include "ui/CheckBox.h"
+#include "ui/FormSection.h"
+#include "ui/SecondaryButton.h"
+#include "ui/Sidebar.h"
 #include "ui/Symbols.h"
 
 #include <QCheckBox>
@@ -33,7 +38,7 @@ namespace velmora {
 
 namespace {
 
-enum class Tone { primary, secondary, tertiary };
+enum class Tone { primary, secondary };
 
 QLabel* label(const QString& text, int pixels, Tone tone = Tone::primary,
               QFont::Weight weight = QFont::Normal) {
@@ -43,13 +48,8 @@ QLabel* label(const QString& text, int pixels, Tone tone = Tone::primary,
     font.setPixelSize(pixels);
     font.setWeight(weight);
     l->setFont(font);
-    if (tone != Tone::primary) {
-        QPalette palette = l->palette();
-        QColor color = palette.color(QPalette::WindowText);
-        color.setAlphaF(tone == Tone::secondary ? 0.55f : 0.35f);
-        palette.setColor(QPalette::WindowText, color);
-        l->setPalette(palette);
-    }
+    if (tone == Tone::secondary)
+        Appearance::setTextColour(*l, Appearance::secondaryText(l->palette()));
     return l;
 }
 
@@ -63,7 +63,6 @@ QPixmap symbolPixmap(const QString& symbol, int side, const QColor& color) {
 
 constexpr int kBody = 13;
 constexpr int kCaption = 11;
-constexpr int kCaption2 = 10;
 constexpr int kTitle3 = 15;
 
 /// One app of the displayed snapshot: its icon over its name, 64 wide; a
@@ -73,7 +72,7 @@ public:
     AppCell(QString bundleID, QString name, bool hidden, QWidget* parent)
         : QWidget(parent), id_(std::move(bundleID)), name_(std::move(name)), hidden_(hidden) {
         QFont font = this->font();
-        font.setPixelSize(kCaption2);
+        font.setPixelSize(kCaption);
         setFont(font);
         setFixedSize(64, 34 + 3 + QFontMetrics(font).height());
         setAccessibleName(name_);
@@ -110,19 +109,19 @@ private:
 
 /// A check box whose label shortens with "…" when its row runs out of room,
 /// rather than pushing the row wider than the window.
-class ShorteningCheckBox : public QCheckBox {
+class ShorteningCheckBox : public CheckBox {
 public:
-    explicit ShorteningCheckBox(QString text) : QCheckBox(text), full_(std::move(text)) {
+    explicit ShorteningCheckBox(QString text) : CheckBox(text), full_(std::move(text)) {
         setAccessibleName(full_);
         setToolTip(full_);
-        fullHint_ = QCheckBox::sizeHint();
+        fullHint_ = CheckBox::sizeHint();
         setMinimumWidth(60);
     }
     QSize sizeHint() const override { return fullHint_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        QCheckBox::resizeEvent(event);
+        CheckBox::resizeEvent(event);
         // The room the label has: the width less the box and its gaps.
         const int room = width() - (fullHint_.width() - fontMetrics().horizontalAdvance(full_));
         const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(room, 0));
@@ -144,16 +143,10 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     split->setSpacing(0);
 
     // ----- Sidebar: the days.
-    dayList_ = new QListWidget;
+    dayList_ = new Sidebar;
     dayList_->setFixedWidth(170);
-    dayList_->setFrameShape(QFrame::NoFrame);
-    dayList_->setSelectionMode(QAbstractItemView::SingleSelection);
     dayList_->setAccessibleName(localized("Days"));
     split->addWidget(dayList_);
-    auto* rule = new QFrame;
-    rule->setFrameShape(QFrame::VLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    split->addWidget(rule);
 
     stack_ = new QStackedWidget;
     split->addWidget(stack_, 1);
@@ -166,7 +159,7 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     emptyColumn->addStretch(1);
     auto* emptySymbol = new QLabel;
     emptySymbol->setPixmap(symbolPixmap(QStringLiteral("clock.arrow.circlepath"), 44,
-                                        palette().color(QPalette::PlaceholderText)));
+                                        Appearance::secondaryText(palette())));
     emptySymbol->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptySymbol);
     QLabel* emptyTitle = label(localized("No desk history yet"), 20, Tone::primary, QFont::Bold);
@@ -178,7 +171,7 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     // A fixed width, so that the wrapped lines get the height they need.
     emptyText_->setFixedWidth(420);
     emptyColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
-    auto* snapNow = new QPushButton(localized("Take a snapshot now"));
+    auto* snapNow = new SecondaryButton(localized("Take a snapshot now"));
     snapNow->setObjectName(QStringLiteral("snapshotNow"));
     emptyColumn->addWidget(snapNow, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
@@ -205,9 +198,11 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    QToolButton* earlierButton = stepButton("chevron.left", "Earlier");
+    QToolButton* earlierButton =
+        stepButton("chevron.left", QT_TRANSLATE_NOOP("Localizable", "Earlier"));
     earlierButton->setObjectName(QStringLiteral("earlier"));
-    QToolButton* laterButton = stepButton("chevron.right", "Later");
+    QToolButton* laterButton =
+        stepButton("chevron.right", QT_TRANSLATE_NOOP("Localizable", "Later"));
     laterButton->setObjectName(QStringLiteral("later"));
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setAccessibleName(localized("Time"));
@@ -234,9 +229,8 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     workspaceRow->setContentsMargins(0, 0, 0, 0);
     workspaceRow->setSpacing(3);
     auto* workspaceSymbol = new QLabel;
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f);
-    workspaceSymbol->setPixmap(symbolPixmap(QStringLiteral("rectangle.3.group"), 12, secondary));
+    workspaceSymbol->setPixmap(symbolPixmap(QStringLiteral("rectangle.3.group"), 12,
+                                            Appearance::secondaryText(palette())));
     workspaceName_ = label(QString(), kCaption, Tone::secondary);
     workspaceRow->addWidget(workspaceSymbol);
     workspaceRow->addWidget(workspaceName_);
@@ -246,8 +240,11 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     header->addWidget(reason_);
     currentColumn->addLayout(header);
 
+    // The snapshot's desk map and apps on a card.
+    auto* card = new FormSection;
+    currentColumn->addWidget(card);
     preview_ = new DeskPreview;
-    currentColumn->addWidget(preview_);
+    card->addRow(preview_);
 
     auto* scroller = new QScrollArea;
     scroller->setFrameShape(QFrame::NoFrame);
@@ -261,29 +258,35 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     cellRow_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     scroller->setWidget(cells_);
     scroller->setFixedHeight(34 + 3 + 16);
-    currentColumn->addWidget(scroller);
+    // The card shows through.
+    scroller->viewport()->setAutoFillBackground(false);
+    cells_->setAutoFillBackground(false);
+    card->addRow(scroller);
 
     noWindows_ = label(localized("No window positions in this snapshot (velmora needs a window "
                                  "manager to note them). Restoring opens the apps."),
                        kCaption, Tone::secondary);
     noWindows_->setWordWrap(true);
-    currentColumn->addWidget(noWindows_);
+    noWindowsRow_ = card->addRow(noWindows_);
 
-    auto* actions = new QHBoxLayout;
+    // The choice on a line of its own above the buttons, so that its whole
+    // text shows beside buttons of any length.
     hideOthers_ = new ShorteningCheckBox(localized("Hide apps that weren't open then"));
     hideOthers_->setFocusPolicy(Qt::NoFocus);
-    auto* save = new QPushButton(localized("Save as workspace…"));
+    currentColumn->addWidget(hideOthers_);
+    auto* actions = new QHBoxLayout;
+    auto* save = new SecondaryButton(localized("Save as workspace…"));
     save->setObjectName(QStringLiteral("saveAsWorkspace"));
     save->setFocusPolicy(Qt::NoFocus);
     auto* restoreButton = new BrandButton(localized("Restore this desk"));
     restoreButton->setObjectName(QStringLiteral("restore"));
-    actions->addWidget(hideOthers_);
+    save->matchHeight(*restoreButton);
     actions->addStretch(1);
     actions->addWidget(save);
     actions->addWidget(restoreButton);
     currentColumn->addLayout(actions);
     currentColumn->addWidget(
-        label(localized("← → move through the day · Return restores"), kCaption2, Tone::tertiary));
+        label(localized("← → move through the day · Return restores"), kCaption, Tone::secondary));
     column->addWidget(current_);
     column->addStretch(1);
     // The column scrolls when the window is made smaller than it.
@@ -443,7 +446,7 @@ QString TimeMachineView::dayTitle(const QDateTime& day) {
         return localized("Today");
     if (date == today.addDays(-1))
         return localized("Yesterday");
-    return QLocale().toString(date, QStringLiteral("dddd d MMM"));
+    return Dates::weekdayAndDay(date);
 }
 
 QString TimeMachineView::reasonText(DeskSnapshot::Reason reason) {
@@ -482,23 +485,11 @@ void TimeMachineView::fillDays() {
         ++counts[date];
     for (const DeskHistory::Day& d : std::as_const(days_)) {
         const int count = counts.value(dayOf(d.day));
-        auto* item = new QListWidgetItem(dayList_);
+        auto* item = new QListWidgetItem(dayTitle(d.day), dayList_);
         item->setData(Qt::UserRole, d.day);
-        auto* row = new QWidget;
-        auto* lines = new QVBoxLayout(row);
-        lines->setContentsMargins(10, 5, 10, 5);
-        lines->setSpacing(1);
-        QLabel* title = label(dayTitle(d.day), kBody);
-        title->setObjectName(QStringLiteral("title"));
-        QLabel* number =
-            label(Localized::format(QStringLiteral("%lld snapshots"), {QString::number(count)}),
-                  kCaption, Tone::secondary);
-        number->setObjectName(QStringLiteral("count"));
-        lines->addWidget(title);
-        lines->addWidget(number);
-        item->setSizeHint(row->sizeHint());
-        item->setData(Qt::AccessibleTextRole, title->text());
-        dayList_->setItemWidget(item, row);
+        item->setData(Sidebar::kSubtitleRole,
+                      Localized::plural("%n snapshot", "%n snapshots", count));
+        item->setData(Qt::AccessibleTextRole, item->text());
         if (day_ && d.day == *day_)
             dayList_->setCurrentItem(item);
     }
@@ -544,7 +535,7 @@ void TimeMachineView::showDetail() {
     reason_->setText(reasonText(s->reason));
     preview_->setSnapshot(*s);
     fillApps(*s);
-    noWindows_->setVisible(s->windows.isEmpty());
+    noWindowsRow_->setVisible(s->windows.isEmpty());
 }
 
 void TimeMachineView::fillApps(const DeskSnapshot& snapshot) {

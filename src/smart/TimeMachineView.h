@@ -132,6 +132,8 @@ private:
     QWidget* cells_ = nullptr;
     QHBoxLayout* cellRow_ = nullptr;
     QLabel* noWindows_ = nullptr;
+    /// The card's row holding `noWindows_`.
+    QWidget* noWindowsRow_ = nullptr;
     QCheckBox* hideOthers_ = nullptr;
 };
 

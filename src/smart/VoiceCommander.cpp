@@ -27,7 +27,7 @@ QString tr(const char* english) {
     return Localized::text(QString::fromUtf8(english));
 }
 
-QString quoted(const char* englishTemplate, const QString& value) {
+QString formatted(const char* englishTemplate, const QString& value) {
     return Localized::format(QString::fromUtf8(englishTemplate), {value});
 }
 
@@ -199,25 +199,25 @@ void VoiceCommander::handle(const QString& text) {
         }
         if (const std::optional<QString> id = app(name)) {
             model.launch(*id);
-            finish(State::done(quoted("Opening %@", model.name(*id))));
+            finish(State::done(formatted("Opening %@", model.name(*id))));
             return;
         }
         if (const std::optional<Workspace> found = workspace(name)) {
             openWorkspace(*found);
             return;
         }
-        finish(State::failed(quoted("No app called \u201C%@\u201D", name)));
+        finish(State::failed(formatted("No app called \u201C%@\u201D", name)));
     } else if (command->isWorkspace()) {
         if (const std::optional<Workspace> found = workspace(command->text())) {
             openWorkspace(*found);
             return;
         }
-        finish(State::failed(quoted("No workspace called \u201C%@\u201D", command->text())));
+        finish(State::failed(formatted("No workspace called \u201C%@\u201D", command->text())));
     } else if (command->isSearch()) {
         LauncherController& launcher = LauncherController::shared();
         launcher.show();
         launcher.state().setQuery(command->text());
-        finish(State::done(quoted("Searching for \u201C%@\u201D", command->text())));
+        finish(State::done(formatted("Searching for \u201C%@\u201D", command->text())));
     } else if (command->isShowGrid()) {
         LauncherController::shared().show();
         finish(State::done(tr("Opening velmora")));

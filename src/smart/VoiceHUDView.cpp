@@ -69,6 +69,10 @@ using Kind = VoiceCommander::State::Kind;
 VoiceHUDView::VoiceHUDView(QWidget* parent)
     : QWidget(parent), motion_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only the card is drawn: as a window of its own, as the toasts are, it
+    // shows nothing around the card; inside the panel, the panel's own
+    // background or mask decides.
+    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     resize(kWidth, kHeight);
     motion_->setStartValue(0.0);

@@ -13,6 +13,7 @@
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
 #include "system/ControllerInput.h"
+#include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
 
@@ -24,6 +25,17 @@
 #include <memory>
 
 namespace velmora {
+
+namespace {
+
+/// The app's windows a message may be shown over.
+constexpr WindowManager::ID kWindows[] = {
+    WindowManager::ID::welcome, WindowManager::ID::settings, WindowManager::ID::workspaces,
+    WindowManager::ID::uninstall, WindowManager::ID::timeMachine};
+/// A message that was not asked for stays long enough to be read.
+constexpr double kToldSeconds = 5.0;
+
+} // namespace
 
 void AppSurfaces::showGridInLauncher() {
     LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
@@ -189,6 +201,18 @@ void AppSurfaces::toggleMiniLauncher(const QRect& trayIcon) {
 void AppSurfaces::closeMiniLauncher() {
     if (miniLauncher_)
         miniLauncher_->close();
+}
+
+void AppSurfaces::tell(const QString& text, const QString& symbol) {
+    using ID = WindowManager::ID;
+    const bool shown = launcherShown() || (miniLauncher_ && miniLauncher_->isVisible()) ||
+                       std::any_of(std::begin(kWindows), std::end(kWindows),
+                                   [](ID id) { return WindowManager::isOpen(id); });
+    // A toast shows near the pointer for a few seconds and is easily
+    // missed while nothing of the app is on screen: the tray keeps it.
+    if (!shown && StatusMenu::shared().showMessage(text))
+        return;
+    Toast::show(text, symbol, kToldSeconds);
 }
 
 } // namespace velmora

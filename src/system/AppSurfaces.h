@@ -41,6 +41,8 @@ public:
     void toggleMiniLauncher(const QRect& anchor) override;
     void closeMiniLauncher() override;
 
+    void tell(const QString& text, const QString& symbol) override;
+
 private:
     QPointer<QWidget> miniLauncher_;
 };

@@ -8,6 +8,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/Workspace.h"
 #include "platform/ComputerName.h"
@@ -21,12 +22,14 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora {
 
@@ -52,6 +55,21 @@ QStringList numberedGroups(const QSettings& settings) {
     std::sort(groups.begin(), groups.end(),
               [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     return groups;
+}
+
+/// What the user is told of a symbolic link in the synced folder.
+QString linkMessage(const QString& link) {
+    return Localized::format(QStringLiteral("Couldn't sync: “%@” is a symbolic link, which velmora "
+                                            "leaves alone. Sync goes on once the link is gone."),
+                             {link});
+}
+
+/// What the user is told of a setup file in the synced folder larger than
+/// velmora keeps.
+QString tooLargeMessage(const QString& path) {
+    return Localized::format(QStringLiteral("Couldn't sync: “%@” is larger than %@, more than "
+                                            "velmora can keep. It is left as it is."),
+                             {path, FileIO::sizeText(Workspace::maxFileBytes())});
 }
 
 /// Runs `done` with the result on the main thread, unless `owner` is gone by
@@ -80,6 +98,11 @@ struct CloudSync::PushResult {
     QDateTime saved;
     Stamp stamp;
     QString computerName;
+    /// Why nothing was written, for the user; empty when written or when
+    /// there was nothing to write to.
+    QString failure;
+    /// The failure is worth trying again (a failed write, a link).
+    bool retry = false;
 };
 
 // ----- The setup file --------------------------------------------------------------
@@ -145,7 +168,7 @@ std::optional<QString> CloudSync::nextcloudFolder(const QString& configFile) {
     return std::nullopt;
 }
 
-std::optional<QString> CloudSync::folder() {
+std::optional<QString> CloudSync::syncedFolder() {
     const QDir home(QDir::homePath());
     const QString cloudDrive =
         home.filePath(QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs"));
@@ -158,8 +181,15 @@ std::optional<QString> CloudSync::folder() {
     candidates.append(home.filePath(QStringLiteral("Sync")));
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isDir())
-            return QDir(candidate).filePath(QStringLiteral("velmora"));
+            return candidate;
     return std::nullopt;
+}
+
+std::optional<QString> CloudSync::folder() {
+    const auto synced = syncedFolder();
+    if (!synced)
+        return std::nullopt;
+    return QDir(*synced).filePath(QStringLiteral("velmora"));
 }
 
 bool CloudSync::available() {
@@ -170,20 +200,47 @@ QString CloudSync::file(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("setup.velmora"));
 }
 
-CloudSync::Look CloudSync::look(const QString& file, const Stamp& last) {
+QString CloudSync::relativeFile() {
+    return QStringLiteral("velmora/setup.velmora");
+}
+
+CloudSync::Look CloudSync::look(const QString& synced, const Stamp& last) {
     Look look;
-    const QFileInfo info(file);
-    if (!info.exists()) {
+    const QString path = QDir(synced).filePath(relativeFile());
+    const FileIO::Entry entry = FileIO::entryBelow(synced, relativeFile());
+    switch (entry.kind) {
+    case FileIO::Entry::Kind::missing:
         look.kind = Look::Kind::missing;
         return look;
+    case FileIO::Entry::Kind::link:
+        look.kind = Look::Kind::link;
+        look.link = entry.link;
+        return look;
+    case FileIO::Entry::Kind::other:
+        look.kind = Look::Kind::unreadable;
+        return look;
+    case FileIO::Entry::Kind::file:
+        break;
     }
-    look.stamp = Stamp{file, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    look.stamp = Stamp{path, entry.size, entry.modifiedMs};
     if (look.stamp == last) {
         look.kind = Look::Kind::unchanged;
         return look;
     }
+    if (entry.size > Workspace::maxFileBytes()) {
+        look.kind = Look::Kind::tooLarge;
+        return look;
+    }
     look.kind = Look::Kind::unreadable;
-    const auto data = FileIO::read(file, kMaxFileBytes);
+    QString link;
+    const auto data =
+        FileIO::readBelow(synced, relativeFile(), Workspace::maxFileBytes(), nullptr, &link);
+    if (!link.isEmpty()) {
+        // Swapped for a link since the look above.
+        look.kind = Look::Kind::link;
+        look.link = link;
+        return look;
+    }
     if (!data)
         return look;
     const auto json = Json::parse(*data);
@@ -193,6 +250,19 @@ CloudSync::Look CloudSync::look(const QString& file, const Stamp& last) {
     if (look.envelope)
         look.kind = Look::Kind::found;
     return look;
+}
+
+std::optional<qint64> CloudSync::laterVersion(const QByteArray& data) {
+    const auto json = Json::parse(data);
+    if (!json || !json->isObject())
+        return std::nullopt;
+    const QJsonValue backup = json->toObject().value(kBackup);
+    if (!backup.isObject())
+        return std::nullopt;
+    const QJsonValue version = backup.toObject().value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() <= double(BoardStore::Backup::kFormatVersion))
+        return std::nullopt;
+    return qint64(std::min(version.toDouble(), 9e15));
 }
 
 // ----- The service -------------------------------------------------------------------
@@ -269,9 +339,9 @@ void CloudSync::runPull(bool pushIfMissing) {
     const QFuture<PullResult> future = QtConcurrent::run(
         [last = lastStamp_, name = computerName_, names = Platform::find<ComputerName>()] {
             PullResult result;
-            result.folder = folder();
+            result.folder = syncedFolder();
             if (result.folder)
-                result.look = look(file(*result.folder), last);
+                result.look = look(*result.folder, last);
             result.computerName = !name.isEmpty() ? name
                                   : names         ? names->name()
                                                   : QStringLiteral("Computer");
@@ -293,10 +363,25 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
     if (AppModel::shared().prefs().iCloudSync && result.folder) {
         if (look.kind != Look::Kind::unchanged)
             lastStamp_ = look.stamp;
-        if (look.kind == Look::Kind::found)
+        switch (look.kind) {
+        case Look::Kind::found:
             apply(*look.envelope);
-        else if (look.kind == Look::Kind::missing && pushIfMissing)
-            pushWaiting_ = true;
+            break;
+        case Look::Kind::missing:
+            if (pushIfMissing)
+                pushWaiting_ = true;
+            break;
+        case Look::Kind::link:
+            // The start's push waits for the link to go: the retry tries it.
+            failed(linkMessage(look.link), pushIfMissing);
+            break;
+        case Look::Kind::tooLarge:
+            failed(tooLargeMessage(look.stamp.path), false);
+            break;
+        case Look::Kind::unchanged:
+        case Look::Kind::unreadable:
+            break;
+        }
     }
     jobDone();
 }
@@ -313,19 +398,36 @@ void CloudSync::apply(const Envelope& envelope) {
     applying_ = true;
     AppModel& model = AppModel::shared();
     const QString reason = Localized::format(QStringLiteral("Synced from %@"), {envelope.device});
-    if (model.persist())
-        model.backUpWorkspaces(reason);
-    QString error;
-    if (model.adoptSetup(envelope.backup, reason, &error)) {
+    using Outcome = AppModel::Adoption::Outcome;
+    const AppModel::Adoption adoption = model.adoptSetup(envelope.backup, reason);
+    switch (adoption.outcome) {
+    case Outcome::adopted:
         setApplied(envelope.saved);
+        WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
         Toast::show(Localized::format(QStringLiteral("Layout synced from %@"), {envelope.device}),
                     QStringLiteral("icloud.and.arrow.down"), 1.8);
-    } else {
+        break;
+    case Outcome::unsaved:
         // The synced workspaces would be gone after a restart: said instead
         // of the success, and the file is applied again by a later pull.
         lastStamp_ = {};
-        Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {error}),
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        failed(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {adoption.why}),
+               false);
+        break;
+    case Outcome::notKept:
+        // Nothing was replaced; a later pull reads the file again.
+        lastStamp_ = {};
+        failed(Localized::format(QStringLiteral("Couldn't sync from %@: %@ velmora tries again "
+                                                "later."),
+                                 {envelope.device, adoption.why}),
+               false);
+        break;
+    case Outcome::tooLarge:
+        // Refused until the file changes.
+        failed(Localized::format(QStringLiteral("Couldn't sync from %@: %@"),
+                                 {envelope.device, adoption.why}),
+               false);
+        break;
     }
     applying_ = false;
 }
@@ -345,19 +447,61 @@ void CloudSync::runPush() {
             if (envelope.device.isEmpty())
                 envelope.device = names ? names->name() : QStringLiteral("Computer");
             result.computerName = envelope.device;
-            const auto folder = CloudSync::folder();
-            if (!folder)
+            const auto synced = CloudSync::syncedFolder();
+            if (!synced)
                 return result;
             const auto data = BoardStore::encoder(envelope.toJson());
             if (!data)
                 return result;
-            const QString path = file(*folder);
-            // FileIO creates the folder; the write replaces the file at once.
-            result.written = FileIO::writeAtomically(path, *data);
-            if (result.written) {
-                const QFileInfo info(path);
-                result.stamp = Stamp{path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+            const QString path = QDir(*synced).filePath(relativeFile());
+            const qint64 cap = Workspace::maxFileBytes();
+            if (data->size() > cap) {
+                result.failure = Localized::format(
+                    QStringLiteral("Couldn't sync: your grid and workspaces take more than %@, "
+                                   "more than other computers take in."),
+                    {FileIO::sizeText(cap)});
+                return result;
             }
+            // What is there now: a link stays as it is, and a file of a
+            // later version (with fields this one does not know) is not
+            // overwritten.
+            const FileIO::Entry entry = FileIO::entryBelow(*synced, relativeFile());
+            if (entry.kind == FileIO::Entry::Kind::link) {
+                result.failure = linkMessage(entry.link);
+                result.retry = true;
+                return result;
+            }
+            if (entry.kind == FileIO::Entry::Kind::file) {
+                if (entry.size > cap) {
+                    result.failure = tooLargeMessage(path);
+                    return result;
+                }
+                if (const auto current = FileIO::readBelow(*synced, relativeFile(), cap))
+                    if (const auto version = laterVersion(*current)) {
+                        result.failure = Localized::format(
+                            QStringLiteral("“%@” comes from a newer velmora (setup version %@). "
+                                           "velmora does not overwrite it, so changes made here "
+                                           "are not synced until velmora is updated on this "
+                                           "computer."),
+                            {path, QString::number(*version)});
+                        return result;
+                    }
+            }
+            QString error;
+            QString link;
+            result.written =
+                FileIO::writeAtomicallyBelow(*synced, relativeFile(), *data, &error, &link);
+            if (!result.written) {
+                result.failure = link.isEmpty()
+                                     ? Localized::format(QStringLiteral("Couldn't sync: %@. "
+                                                                        "velmora tries again."),
+                                                         {WriteFailures::clause(error)})
+                                     : linkMessage(link);
+                result.retry = true;
+                return result;
+            }
+            const FileIO::Entry written = FileIO::entryBelow(*synced, relativeFile());
+            result.stamp = Stamp{path, written.size, written.modifiedMs};
             return result;
         });
     whenDone(this, future, [this](const PushResult& result) { pushed(result); });
@@ -370,8 +514,21 @@ void CloudSync::pushed(const PushResult& result) {
     if (result.written) {
         lastStamp_ = result.stamp;
         setApplied(result.saved);
+        WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
+    } else if (!result.failure.isEmpty()) {
+        failed(result.failure, result.retry);
     }
     jobDone();
+}
+
+void CloudSync::failed(const QString& message, bool retry) {
+    std::function<void()> again;
+    if (retry)
+        again = [sync = QPointer<CloudSync>(this)] {
+            if (sync)
+                sync->push();
+        };
+    WriteFailures::shared().failed(WriteFailures::Kind::sync, message, std::move(again));
 }
 
 void CloudSync::jobDone() {

@@ -20,7 +20,17 @@ namespace velmora {
 /// carries between them. A computer writes the file 3 s after each change of
 /// its grid or workspaces and reads it every 120 s; a file another computer
 /// wrote more recently than anything this one applied or wrote replaces the
-/// grid and the workspaces (both kept in their histories first).
+/// grid and the workspaces (both kept in their histories first; when they
+/// cannot be kept, nothing is replaced and a later pull tries again).
+///
+/// The synced folder is filled by the sync client, so what is in it is
+/// outside input: below it no symbolic link is followed, on reading or
+/// writing (a link is left alone and told once), a file larger than
+/// `Workspace::maxFileBytes()` is not taken in, and a file of a later format
+/// version is applied but never overwritten, so that no field this version
+/// does not know is lost for the other computers. Failures are told through
+/// `WriteFailures` (once, until sync works again); a failed push is tried
+/// again.
 ///
 /// Main thread only; the file is read and written on a worker, one job at a
 /// time, and the result comes back to the main thread.
@@ -65,40 +75,52 @@ public:
             /// The stamp is the one looked at last: nothing read.
             unchanged,
             missing,
-            /// Not a regular file, larger than `kMaxFileBytes`, unreadable or
-            /// not a setup file.
+            /// A symbolic link at the file or at its folder: left alone.
+            link,
+            /// Larger than `Workspace::maxFileBytes()`: not read.
+            tooLarge,
+            /// Not a regular file, unreadable or not a setup file.
             unreadable,
             found,
         };
         Kind kind = Kind::missing;
         Stamp stamp;
         std::optional<Envelope> envelope;
+        /// Of a link: its path.
+        QString link;
     };
 
-    /// Largest setup file read.
-    static constexpr qint64 kMaxFileBytes = 16LL * 1024 * 1024;
     static constexpr int kPushDelayMs = 3000;
     static constexpr int kPullIntervalMs = 120 * 1000;
     /// User-defaults key: the "saved" time (seconds since 1970) of the last
     /// setup file this computer applied or wrote.
     static QString appliedKey();
 
-    /// The sync folder ("velmora" in the synced folder): in the first of the
-    /// cloud-drive folder "Library/Mobile Documents/com~apple~CloudDocs" in
-    /// the home folder, the Nextcloud client's first local folder and
-    /// Syncthing's "~/Sync" that exists; none when none does.
+    /// The folder the sync client keeps: the first of the cloud-drive folder
+    /// "Library/Mobile Documents/com~apple~CloudDocs" in the home folder,
+    /// the Nextcloud client's first local folder and Syncthing's "~/Sync"
+    /// that exists; none when none does.
+    static std::optional<QString> syncedFolder();
+    /// The sync folder: "velmora" in `syncedFolder()`.
     static std::optional<QString> folder();
     /// True when there is a folder to sync through.
     static bool available();
     /// "setup.velmora" in `folder`.
     static QString file(const QString& folder);
+    /// The setup file's path below the synced folder: "velmora/setup.velmora".
+    static QString relativeFile();
     /// The first local folder of the Nextcloud desktop client's configuration
     /// file (lowest account, then lowest folder number); none when there is
     /// none or the file is not one.
     static std::optional<QString> nextcloudFolder(const QString& configFile);
-    /// Looks at the setup file: reads and decodes it only when its stamp
-    /// differs from `last`. Any thread.
-    static Look look(const QString& file, const Stamp& last);
+    /// Looks at the setup file below the synced folder `synced`, following
+    /// no link there: reads and decodes it only when its stamp differs from
+    /// `last`. Any thread.
+    static Look look(const QString& synced, const Stamp& last);
+    /// The format version of a setup file's bytes when it is later than
+    /// `BoardStore::Backup::kFormatVersion`; none for this version, an earlier one,
+    /// or bytes that are no setup file.
+    static std::optional<qint64> laterVersion(const QByteArray& data);
 
     /// Starts syncing, or restarts it: pulls at once (pushing when there is
     /// no setup file yet) and (re)schedules the pull timer. Does nothing
@@ -147,6 +169,9 @@ private:
     void apply(const Envelope& envelope);
     void jobDone();
     void setApplied(const QDateTime& saved);
+    /// Tells that sync failed (`WriteFailures`, kind sync); with `retry`
+    /// a push is tried again.
+    void failed(const QString& message, bool retry);
 
     std::unique_ptr<QTimer> pullTimer_;
     std::unique_ptr<QTimer> pushTimer_;

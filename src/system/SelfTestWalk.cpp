@@ -16,7 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "system/Snapshots.h"
-#include "ui/Brand.h"
+#include "ui/Appearance.h"
 #include "ui/ScreenUtil.h"
 
 #include <QApplication>
@@ -81,9 +81,7 @@ std::unique_ptr<QWidget> makeMiniWindow() {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint |
                                                          Qt::WindowTitleHint);
     QPalette palette = window->palette();
-    const QColor tint = Brand::tint(Brand::isDarkAppearance());
-    palette.setColor(QPalette::Highlight, tint);
-    palette.setColor(QPalette::Link, tint);
+    Appearance::useAccent(palette);
     window->setPalette(palette);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

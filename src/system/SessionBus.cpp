@@ -12,6 +12,8 @@ namespace velmora {
 const QString SessionBus::kService = QStringLiteral("com.zorvane.velmora");
 const QString SessionBus::kPath = QStringLiteral("/com/zorvane/velmora");
 const QString SessionBus::kIntentsInterface = QStringLiteral("com.zorvane.velmora.Intents");
+const QString SessionBus::kErrorNotFound = QStringLiteral("com.zorvane.velmora.Error.NotFound");
+const QString SessionBus::kErrorTooLong = QStringLiteral("com.zorvane.velmora.Error.TooLong");
 
 namespace {
 
@@ -45,8 +47,8 @@ SessionBus::SessionBus(const QDBusConnection& connection, QObject* parent)
     registerSessionBusTypes();
     auto* object = new BusObject(this);
     new IntentsAdaptor(object, connection_);
-    new GnomeSearchProviderAdaptor(object, object->search);
-    new KRunnerAdaptor(object, object->search);
+    new GnomeSearchProviderAdaptor(object, object->search, connection_);
+    new KRunnerAdaptor(object, object->search, connection_);
     object_ = object;
 }
 

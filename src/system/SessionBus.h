@@ -19,6 +19,10 @@ public:
     static const QString kService;
     static const QString kPath;
     static const QString kIntentsInterface;
+    /// The app's own error names: a workspace or folder named that does not
+    /// exist, and a text longer than the app takes from outside.
+    static const QString kErrorNotFound;
+    static const QString kErrorTooLong;
 
     explicit SessionBus(const QDBusConnection& connection, QObject* parent = nullptr);
     /// Gives up the name and the object.

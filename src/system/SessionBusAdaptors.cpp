@@ -1,6 +1,7 @@
 #include "system/SessionBusAdaptors.h"
 
 #include "app/AppModel.h"
+#include "core/base/InputLimits.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
@@ -9,6 +10,7 @@
 #include "smart/AskIntent.h"
 #include "smart/SmartIntents.h"
 #include "system/DesktopSearch.h"
+#include "system/SessionBus.h"
 #include "system/WorkspaceIntents.h"
 
 #include <QDBusMetaType>
@@ -88,19 +90,72 @@ void registerSessionBusTypes() {
     qDBusRegisterMetaType<QList<QVariantMap>>();
 }
 
+// ----- Checks and errors --------------------------------------------------------------
+
+namespace {
+
+/// What is wrong with the texts of a call, if anything.
+enum class Texts { fit, oneTooLong, tooMuchInAll };
+
+/// Whether each text among `arguments` (texts and lists of texts) and all
+/// of them together are within what the app takes from outside.
+Texts measure(const QList<QVariant>& arguments) {
+    qsizetype total = 0;
+    const auto add = [&total](const QString& text) {
+        if (InputLimits::tooLong(text))
+            return Texts::oneTooLong;
+        total += InputLimits::utf8Size(text);
+        return total > InputLimits::kMaxCallBytes ? Texts::tooMuchInAll : Texts::fit;
+    };
+    for (const QVariant& argument : arguments) {
+        if (argument.typeId() == QMetaType::QString) {
+            if (const Texts found = add(argument.toString()); found != Texts::fit)
+                return found;
+        } else if (argument.typeId() == QMetaType::QStringList) {
+            for (const QString& text : argument.toStringList())
+                if (const Texts found = add(text); found != Texts::fit)
+                    return found;
+        }
+    }
+    return Texts::fit;
+}
+
+/// Answers `message` with the error `name` and `text` in place of the
+/// method's own answer.
+void sendError(const QDBusConnection& connection, const QDBusMessage& message, const QString& name,
+               const QString& text) {
+    message.setDelayedReply(true);
+    connection.send(message.createErrorReply(name, text));
+}
+
+} // namespace
+
+bool acceptsCall(const QDBusConnection& connection, const QDBusMessage& message) {
+    const Texts texts = measure(message.arguments());
+    if (texts == Texts::fit)
+        return true;
+    sendError(connection, message, SessionBus::kErrorTooLong,
+              texts == Texts::oneTooLong
+                  ? Localized::format(QStringLiteral("The text is longer than velmora takes (at "
+                                                     "most %@ bytes)."),
+                                      {QString::number(InputLimits::kMaxTextBytes)})
+                  : Localized::format(QStringLiteral("The texts are more than velmora takes in "
+                                                     "one call (at most %@ bytes in all)."),
+                                      {QString::number(InputLimits::kMaxCallBytes)}));
+    return false;
+}
+
 // ----- Intents ----------------------------------------------------------------------
 
 namespace {
 
-/// The workspace a caller names: by UUID (kept also when it names nothing
-/// now, which the intents ignore), else by name ignoring case.
-std::optional<WorkspaceEntity> workspaceNamed(const QString& key) {
-    const QList<Workspace>& all = AppModel::shared().workspaces();
+/// The workspace a caller names: by UUID, else by name ignoring case; none
+/// when it names no saved workspace.
+std::optional<WorkspaceEntity> workspaceNamed(const QList<Workspace>& all, const QString& key) {
     if (const auto id = parseUuid(key)) {
         for (const Workspace& workspace : all)
             if (workspace.id == *id)
                 return WorkspaceEntity::of(workspace);
-        return WorkspaceEntity{*id, {}, {}};
     }
     for (const Workspace& workspace : all)
         if (!key.isEmpty() && Text::equalsIgnoringCase(workspace.name, key))
@@ -108,14 +163,16 @@ std::optional<WorkspaceEntity> workspaceNamed(const QString& key) {
     return std::nullopt;
 }
 
+std::optional<WorkspaceEntity> workspaceNamed(const QString& key) {
+    return workspaceNamed(AppModel::shared().workspaces(), key);
+}
+
 /// The top-level folder of the live grid a caller names, the same way.
-std::optional<FolderEntity> folderNamed(const QString& key) {
-    const QList<FolderEntity> all = FolderEntity::of(AppModel::shared().board());
+std::optional<FolderEntity> folderNamed(const QList<FolderEntity>& all, const QString& key) {
     if (const auto id = parseUuid(key)) {
         for (const FolderEntity& folder : all)
             if (folder.id == *id)
                 return folder;
-        return FolderEntity{*id, {}, 0};
     }
     for (const FolderEntity& folder : all)
         if (!key.isEmpty() && Text::equalsIgnoringCase(folder.name, key))
@@ -123,12 +180,19 @@ std::optional<FolderEntity> folderNamed(const QString& key) {
     return std::nullopt;
 }
 
+std::optional<FolderEntity> folderNamed(const QString& key) {
+    return folderNamed(FolderEntity::of(AppModel::shared().board()), key);
+}
+
+// A name is echoed back cut short: whatever its length, the error stays a line.
 QString noWorkspace(const QString& name) {
-    return Localized::format(QStringLiteral("No workspace named “%@”"), {name});
+    return Localized::format(QStringLiteral("No workspace named “%@”"),
+                             {InputLimits::shortened(name)});
 }
 
 QString noFolder(const QString& name) {
-    return Localized::format(QStringLiteral("No folder named “%@”"), {name});
+    return Localized::format(QStringLiteral("No folder named “%@”"),
+                             {InputLimits::shortened(name)});
 }
 
 } // namespace
@@ -145,9 +209,8 @@ IntentsAdaptor::~IntentsAdaptor() {
     delete queries_;
 }
 
-void IntentsAdaptor::fail(const QDBusMessage& message, const QString& text) {
-    message.setDelayedReply(true);
-    connection_.send(message.createErrorReply(QDBusError::InvalidArgs, text));
+void IntentsAdaptor::notFound(const QDBusMessage& message, const QString& text) {
+    sendError(connection_, message, SessionBus::kErrorNotFound, text);
 }
 
 void IntentsAdaptor::ShowGrid() {
@@ -155,17 +218,21 @@ void IntentsAdaptor::ShowGrid() {
 }
 
 void IntentsAdaptor::OpenWorkspace(const QString& workspace, const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     const auto entity = workspaceNamed(workspace);
     if (!entity)
-        return fail(message, noWorkspace(workspace));
+        return notFound(message, noWorkspace(workspace));
     OpenWorkspaceIntent{entity}.perform();
 }
 
 void IntentsAdaptor::StartFocusSession(const QString& workspace, int minutes,
                                        const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     const auto entity = workspaceNamed(workspace);
     if (!entity)
-        return fail(message, noWorkspace(workspace));
+        return notFound(message, noWorkspace(workspace));
     StartFocusSessionIntent{entity, minutes}.perform();
 }
 
@@ -174,9 +241,11 @@ void IntentsAdaptor::CloseWorkspace() {
 }
 
 void IntentsAdaptor::OpenFolder(const QString& folder, const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     const auto entity = folderNamed(folder);
     if (!entity)
-        return fail(message, noFolder(folder));
+        return notFound(message, noFolder(folder));
     OpenFolderIntent{entity}.perform();
 }
 
@@ -185,6 +254,8 @@ void IntentsAdaptor::OpenTimeMachine() {
 }
 
 QString IntentsAdaptor::Ask(const QString& request, bool openIt, const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return {};
     // Planning may ask the language model: the answer follows when it is in.
     message.setDelayedReply(true);
     AskVelmoraIntent{request, openIt}.perform(
@@ -196,37 +267,44 @@ QString IntentsAdaptor::Ask(const QString& request, bool openIt, const QDBusMess
 
 void IntentsAdaptor::SetFocusFilter(const QStringList& folders, const QStringList& workspaces,
                                     const QString& only, const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     // Everything is checked before anything changes: a misspelt name leaves
-    // the grid as it was.
+    // the grid as it was. The names are looked up in one copy of each list.
+    const QList<FolderEntity> allFolders = FolderEntity::of(AppModel::shared().board());
+    const QList<Workspace>& allWorkspaces = AppModel::shared().workspaces();
     VelmoraFocusFilter filter;
     if (!folders.isEmpty()) {
         filter.folders.emplace();
         for (const QString& name : folders) {
-            const auto entity = folderNamed(name);
+            const auto entity = folderNamed(allFolders, name);
             if (!entity)
-                return fail(message, noFolder(name));
+                return notFound(message, noFolder(name));
             filter.folders->append(*entity);
         }
     }
     if (!workspaces.isEmpty()) {
         filter.workspaces.emplace();
         for (const QString& name : workspaces) {
-            const auto entity = workspaceNamed(name);
+            const auto entity = workspaceNamed(allWorkspaces, name);
             if (!entity)
-                return fail(message, noWorkspace(name));
+                return notFound(message, noWorkspace(name));
             filter.workspaces->append(*entity);
         }
     }
     if (!only.isEmpty()) {
-        filter.only = workspaceNamed(only);
+        filter.only = workspaceNamed(allWorkspaces, only);
         if (!filter.only)
-            return fail(message, noWorkspace(only));
+            return notFound(message, noWorkspace(only));
     }
     filter.perform();
 }
 
-QList<WorkspaceRow> IntentsAdaptor::Workspaces(const QString& matching) {
+QList<WorkspaceRow> IntentsAdaptor::Workspaces(const QString& matching,
+                                               const QDBusMessage& message) {
     QList<WorkspaceRow> rows;
+    if (!acceptsCall(connection_, message))
+        return rows;
     const QList<WorkspaceEntity> found = matching.isEmpty()
                                              ? queries_->workspaces.suggestedEntities()
                                              : queries_->workspaces.entities(matching);
@@ -235,8 +313,10 @@ QList<WorkspaceRow> IntentsAdaptor::Workspaces(const QString& matching) {
     return rows;
 }
 
-QList<FolderRow> IntentsAdaptor::Folders(const QString& matching) {
+QList<FolderRow> IntentsAdaptor::Folders(const QString& matching, const QDBusMessage& message) {
     QList<FolderRow> rows;
+    if (!acceptsCall(connection_, message))
+        return rows;
     const QList<FolderEntity> found = matching.isEmpty() ? queries_->folders.suggestedEntities()
                                                          : queries_->folders.entities(matching);
     for (const FolderEntity& entity : found)
@@ -246,42 +326,60 @@ QList<FolderRow> IntentsAdaptor::Folders(const QString& matching) {
 
 // ----- GNOME Shell ------------------------------------------------------------------
 
-GnomeSearchProviderAdaptor::GnomeSearchProviderAdaptor(QObject* object, DesktopSearch& search)
-    : QDBusAbstractAdaptor(object), search_(search) {}
+GnomeSearchProviderAdaptor::GnomeSearchProviderAdaptor(QObject* object, DesktopSearch& search,
+                                                       const QDBusConnection& connection)
+    : QDBusAbstractAdaptor(object), search_(search), connection_(connection) {}
 
-QStringList GnomeSearchProviderAdaptor::GetInitialResultSet(const QStringList& terms) {
+QStringList GnomeSearchProviderAdaptor::GetInitialResultSet(const QStringList& terms,
+                                                            const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return {};
     return search_.resultIds(terms);
 }
 
 QStringList GnomeSearchProviderAdaptor::GetSubsearchResultSet(const QStringList& previousResults,
-                                                              const QStringList& terms) {
+                                                              const QStringList& terms,
+                                                              const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return {};
     return search_.subsearch(previousResults, terms);
 }
 
-QList<QVariantMap> GnomeSearchProviderAdaptor::GetResultMetas(const QStringList& identifiers) {
+QList<QVariantMap> GnomeSearchProviderAdaptor::GetResultMetas(const QStringList& identifiers,
+                                                              const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return {};
     return search_.metas(identifiers);
 }
 
-void GnomeSearchProviderAdaptor::ActivateResult(const QString& identifier, const QStringList&,
-                                                uint) {
+void GnomeSearchProviderAdaptor::ActivateResult(const QString& identifier, const QStringList&, uint,
+                                                const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     (void)DesktopSearch::activate(identifier); // an unknown id is the caller's mistake
 }
 
-void GnomeSearchProviderAdaptor::LaunchSearch(const QStringList& terms, uint) {
+void GnomeSearchProviderAdaptor::LaunchSearch(const QStringList& terms, uint,
+                                              const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     DesktopSearch::launchSearch(terms);
 }
 
 // ----- KRunner ----------------------------------------------------------------------
 
-KRunnerAdaptor::KRunnerAdaptor(QObject* object, DesktopSearch& search)
-    : QDBusAbstractAdaptor(object), search_(search) {}
+KRunnerAdaptor::KRunnerAdaptor(QObject* object, DesktopSearch& search,
+                               const QDBusConnection& connection)
+    : QDBusAbstractAdaptor(object), search_(search), connection_(connection) {}
 
 QList<RunnerAction> KRunnerAdaptor::Actions() {
     return {};
 }
 
-QList<RunnerMatch> KRunnerAdaptor::Match(const QString& query) {
+QList<RunnerMatch> KRunnerAdaptor::Match(const QString& query, const QDBusMessage& message) {
     QList<RunnerMatch> matches;
+    if (!acceptsCall(connection_, message))
+        return matches;
     const QStringList terms =
         query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const DesktopSearch::Hit& hit : search_.match(terms)) {
@@ -295,7 +393,9 @@ QList<RunnerMatch> KRunnerAdaptor::Match(const QString& query) {
     return matches;
 }
 
-void KRunnerAdaptor::Run(const QString& matchId, const QString&) {
+void KRunnerAdaptor::Run(const QString& matchId, const QString&, const QDBusMessage& message) {
+    if (!acceptsCall(connection_, message))
+        return;
     (void)DesktopSearch::activate(matchId); // an unknown id is the caller's mistake
 }
 

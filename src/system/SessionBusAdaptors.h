@@ -54,11 +54,16 @@ const QDBusArgument& operator>>(const QDBusArgument& in, RunnerAction& action);
 /// Registers the reply types above with Qt D-Bus; idempotent.
 void registerSessionBusTypes();
 
+/// The check every method with texts makes first: true when each text of
+/// the call is within `InputLimits::kMaxTextBytes` and all of them together
+/// within `InputLimits::kMaxCallBytes`; otherwise the call is answered with
+/// the error `SessionBus::kErrorTooLong` and nothing else is done with it.
+bool acceptsCall(const QDBusConnection& connection, const QDBusMessage& message);
+
 /// "com.zorvane.velmora.Intents": the app's intents for other programs and
 /// the user's automation. A workspace or folder is named by its UUID or by
-/// its name (ignoring case); a name that names nothing is an error
-/// ("org.freedesktop.DBus.Error.InvalidArgs"), while a UUID of something
-/// deleted since is ignored, as the intents ignore it.
+/// its name (ignoring case); a name or UUID that names nothing is the error
+/// `SessionBus::kErrorNotFound`, with the name cut short in its message.
 class IntentsAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.zorvane.velmora.Intents")
@@ -112,14 +117,14 @@ public slots:
                         const QString& only, const QDBusMessage& message);
     /// Every saved workspace for an empty text, else those the text matches
     /// (the name contains it or it contains the name).
-    QList<WorkspaceRow> Workspaces(const QString& matching);
+    QList<WorkspaceRow> Workspaces(const QString& matching, const QDBusMessage& message);
     /// Every folder of the stored layout for an empty text, else those whose
     /// name contains it.
-    QList<FolderRow> Folders(const QString& matching);
+    QList<FolderRow> Folders(const QString& matching, const QDBusMessage& message);
 
 private:
     struct Queries;
-    void fail(const QDBusMessage& message, const QString& text);
+    void notFound(const QDBusMessage& message, const QString& text);
 
     QDBusConnection connection_;
     Queries* queries_;
@@ -156,17 +161,21 @@ class GnomeSearchProviderAdaptor : public QDBusAbstractAdaptor {
                 "    </method>\n"
                 "  </interface>\n")
 public:
-    GnomeSearchProviderAdaptor(QObject* object, DesktopSearch& search);
+    GnomeSearchProviderAdaptor(QObject* object, DesktopSearch& search,
+                               const QDBusConnection& connection);
 
 public slots:
-    QStringList GetInitialResultSet(const QStringList& terms);
-    QStringList GetSubsearchResultSet(const QStringList& previousResults, const QStringList& terms);
-    QList<QVariantMap> GetResultMetas(const QStringList& identifiers);
-    void ActivateResult(const QString& identifier, const QStringList& terms, uint timestamp);
-    void LaunchSearch(const QStringList& terms, uint timestamp);
+    QStringList GetInitialResultSet(const QStringList& terms, const QDBusMessage& message);
+    QStringList GetSubsearchResultSet(const QStringList& previousResults, const QStringList& terms,
+                                      const QDBusMessage& message);
+    QList<QVariantMap> GetResultMetas(const QStringList& identifiers, const QDBusMessage& message);
+    void ActivateResult(const QString& identifier, const QStringList& terms, uint timestamp,
+                        const QDBusMessage& message);
+    void LaunchSearch(const QStringList& terms, uint timestamp, const QDBusMessage& message);
 
 private:
     DesktopSearch& search_;
+    QDBusConnection connection_;
 };
 
 /// "org.kde.krunner1": KRunner finds the workspaces and folders the search
@@ -191,7 +200,7 @@ class KRunnerAdaptor : public QDBusAbstractAdaptor {
                 "    <method name=\"Teardown\"/>\n"
                 "  </interface>\n")
 public:
-    KRunnerAdaptor(QObject* object, DesktopSearch& search);
+    KRunnerAdaptor(QObject* object, DesktopSearch& search, const QDBusConnection& connection);
 
     /// KRunner's match types.
     static constexpr int kPossibleMatch = 30;
@@ -199,12 +208,13 @@ public:
 
 public slots:
     QList<RunnerAction> Actions();
-    QList<RunnerMatch> Match(const QString& query);
-    void Run(const QString& matchId, const QString& actionId);
+    QList<RunnerMatch> Match(const QString& query, const QDBusMessage& message);
+    void Run(const QString& matchId, const QString& actionId, const QDBusMessage& message);
     void Teardown();
 
 private:
     DesktopSearch& search_;
+    QDBusConnection connection_;
 };
 
 } // namespace velmora

@@ -12,7 +12,7 @@
 namespace velmora {
 
 ShortcutRecorder::ShortcutRecorder(Getter get, Setter set, QString placeholder, QWidget* parent)
-    : QPushButton(parent), get_(std::move(get)), set_(std::move(set)),
+    : SecondaryButton(QString(), parent), get_(std::move(get)), set_(std::move(set)),
       placeholder_(std::move(placeholder)) {
     setMinimumWidth(120);
     setAccessibleDescription(QStringLiteral("Click, then press the keys for the shortcut"));

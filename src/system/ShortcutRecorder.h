@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/summon/Shortcut.h"
-
-#include <QPushButton>
+#include "ui/SecondaryButton.h"
 
 #include <functional>
 #include <optional>
@@ -15,8 +14,9 @@ namespace velmora {
 /// and, after a click, records the next key combination pressed. While it
 /// listens every global hot key is suspended, so pressing one records it;
 /// afterwards the hot keys are registered again. A combination another
-/// program holds is shown as in use.
-class ShortcutRecorder : public QPushButton {
+/// program holds is shown as in use. It has the look of every secondary
+/// button.
+class ShortcutRecorder : public SecondaryButton {
     Q_OBJECT
 public:
     using Getter = std::function<std::optional<Shortcut>()>;

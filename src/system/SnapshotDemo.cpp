@@ -159,6 +159,27 @@ Workspace::Rect demoScreen() {
     return {0, 38, 1512, 944};
 }
 
+namespace {
+
+class DemoDisplay : public Screens {
+public:
+    QList<Screen> screens() const override {
+        // Bottom-left origin: the menu bar takes the top 38 points.
+        return {
+            {QStringLiteral("Built-in Display"), QRectF(0, 0, 1512, 982), QRectF(0, 0, 1512, 944)}};
+    }
+    int mainScreen() const override { return 0; }
+    QPointF pointer() const override { return {756, 491}; }
+    int observeScreens(std::function<void()>) override { return 0; }
+    void removeScreensObserver(int) override {}
+};
+
+} // namespace
+
+std::shared_ptr<Screens> demoDisplay() {
+    return std::make_shared<DemoDisplay>();
+}
+
 QList<InstalledApp> demoApps() {
     QList<InstalledApp> apps;
     for (const InstalledApp& app :
@@ -173,8 +194,9 @@ QList<InstalledApp> demoApps() {
             app->url = safari;
             apps.append(*app);
         }
-    apps.append(InstalledApp{kDemoBundleID, kDemoAppName,
-                             systemPath(QStringLiteral("/Applications/Pixel Studio.app"))});
+    // The invented app is at its place in /Applications wherever the demo
+    // runs: nothing reads it, and the uninstall picture shows that path.
+    apps.append(InstalledApp{kDemoBundleID, kDemoAppName, QString::fromUtf8(kDemoAppPath)});
     return apps;
 }
 
@@ -239,7 +261,7 @@ Board demoBoard(const QList<InstalledApp>& apps) {
         hidden.insert(*appsApp);
     QMap<QString, QString> renames;
     if (const auto textEdit = id(QStringLiteral("TextEdit"), apps))
-        renames.insert(*textEdit, QStringLiteral("Plain text"));
+        renames.insert(*textEdit, Localized::text(QStringLiteral("Plain text")));
     return Board(std::move(tiles), hidden, renames, {});
 }
 
@@ -257,7 +279,7 @@ QList<Workspace> demoWorkspaces(const QList<InstalledApp>& apps) {
     writing.windows = windowSlots(writing.appIDs(), AskPlan::Arrangement::split, 2, screen);
     writing.others = Workspace::Others::hide;
     writing.triggers = {Workspace::Trigger::schedule({2, 3, 4, 5, 6}, 9, 0),
-                        Workspace::Trigger::focus(QStringLiteral("Writing")),
+                        Workspace::Trigger::focus(Localized::text(QStringLiteral("Writing"))),
                         Workspace::Trigger::display(QStringLiteral("Studio Display"))};
     writing.focusGrid = true;
 

@@ -4,11 +4,13 @@
 #include "core/grid/InstalledApp.h"
 #include "core/history/HabitDetector.h"
 #include "core/workspaces/Workspace.h"
+#include "platform/Screens.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 /// The demo setup of the screenshot mode: a grid of four folders, four
@@ -21,6 +23,8 @@ namespace velmora::Snapshots {
 /// The invented app of the demo (the uninstall picture's app).
 inline const QString kDemoBundleID = QStringLiteral("com.zorvane.demo.pixelstudio");
 inline const QString kDemoAppName = QStringLiteral("Pixel Studio");
+/// Where the demo app is said to be (no such bundle exists).
+inline constexpr const char* kDemoAppPath = "/Applications/Pixel Studio.app";
 /// The placeholder openings of the demo habit log.
 constexpr qsizetype kDemoHabitEvents = 214;
 
@@ -44,6 +48,10 @@ const QStringList& looseNames();
 
 /// The demo's screen: x 0, y 38, 1512 x 944 points (top-left origin).
 Workspace::Rect demoScreen();
+/// The display the demo's desk history was taken on, 1512 x 982 points with
+/// `demoScreen` as its visible part, as the only screen: offscreen the
+/// platform's screen is not one whose frame would mean anything.
+std::shared_ptr<Screens> demoDisplay();
 
 /// The apps of "/System/Applications" and its "Utilities" (under the system
 /// root), sorted by name; then Safari from "/Applications" when it is there;

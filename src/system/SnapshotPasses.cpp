@@ -155,7 +155,9 @@ AskEngine::ModelStatus askStatusOff() {
     return AskEngine::statusFor(LanguageModel::Availability::noServer);
 }
 
-/// The Ask panel in each of its states; the Ask status is on before and after.
+/// The Ask panel in each of its states: the Ask status is on for the
+/// model's proposal, off from the keyword planner's until the end of the
+/// states, and on again afterwards.
 void askShots(const QList<InstalledApp>& apps) {
     AskEngine& ask = AskEngine::shared();
     const QString question = Localized::text(QStringLiteral("set me up for a client call"));
@@ -170,13 +172,14 @@ void askShots(const QList<InstalledApp>& apps) {
     AskEngine::setStatusOverride(askStatusOff());
     ask.setPhase(AskEngine::Phase::ready(fallbackPlan(apps, false)));
     grid(QStringLiteral("17-ask-ai-off-fallback"), asking);
-    AskEngine::setStatusOverride(AskEngine::statusFor(LanguageModel::Availability::available));
+    // The status stays off while the model thinks and finds nothing.
     ask.setPhase(AskEngine::Phase::thinking());
     grid(QStringLiteral("18-ask-thinking"), asking);
     ask.setPhase(AskEngine::Phase::nothing());
     ask.setAsked(QStringLiteral("asdf"));
     grid(QStringLiteral("19-ask-nothing"),
          [](LauncherState& s) { s.setQuery(QStringLiteral("? asdf")); });
+    AskEngine::setStatusOverride(AskEngine::statusFor(LanguageModel::Availability::available));
     ask.setPhase(AskEngine::Phase::idle());
     ask.setAsked(QString());
 }
@@ -218,9 +221,7 @@ ViewFactory uninstallWindow() {
         const InstalledApp app =
             found != model.apps().constEnd()
                 ? *found
-                : InstalledApp{kDemoBundleID, kDemoAppName,
-                               Platform::get<SystemLocations>().resolve(
-                                   QStringLiteral("/Applications/Pixel Studio.app"))};
+                : InstalledApp{kDemoBundleID, kDemoAppName, QString::fromUtf8(kDemoAppPath)};
         return onWindowBackground(new UninstallView(model, app, demo));
     };
 }
@@ -278,18 +279,18 @@ void settingsShots(bool full) {
     for (const SettingsTab tab : Enumeration::allCases<SettingsTab>()) {
         const QString name =
             QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
-        // What the Apps and Smart tabs list: two hidden apps and a name of
-        // the user's own; search counts.
+        // What the Apps tab lists: two more hidden apps and Notes under a
+        // name of the user's own.
         AppModel& model = AppModel::shared();
         const Board board = model.board();
         if (tab == SettingsTab::apps) {
             Board staged = board;
-            QStringList ids = model.apps().keys();
-            std::sort(ids.begin(), ids.end());
-            for (const QString& id : ids.mid(0, 2))
-                staged.hidden.insert(id);
-            if (ids.size() > 2)
-                staged.renames.insert(ids[2], QStringLiteral("My notes"));
+            const QList<InstalledApp> apps = model.apps().values();
+            for (const QString& hide :
+                 foundIDs({QStringLiteral("Chess"), QStringLiteral("Tips")}, apps))
+                staged.hidden.insert(hide);
+            if (const auto notes = id(QStringLiteral("Notes"), apps))
+                staged.renames.insert(*notes, Localized::text(QStringLiteral("My notes")));
             model.setBoard(staged);
         }
         if (full)
@@ -396,10 +397,15 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
     both(QStringLiteral("53-workspaces-empty"), QSizeF(900, 600), kWindowSettle,
          workspacesWindow(std::nullopt));
     demoState(apps, workspaces);
-    both(QStringLiteral("55-time-machine"), kTimeMachine, kWindowSettle, timeMachine());
-    // Screenshot data in a folder of its own: what is not removed only shows.
-    (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
-    both(QStringLiteral("56-time-machine-empty"), kTimeMachineEmpty, kWindowSettle, timeMachine());
+    {
+        // The desk map shows the display the demo's history was taken on.
+        const PlatformScope<Screens> display(demoDisplay());
+        both(QStringLiteral("55-time-machine"), kTimeMachine, kWindowSettle, timeMachine());
+        // Screenshot data in a folder of its own: what is not removed only shows.
+        (void)DeskHistory(VelmoraPaths::desk(), 30, Clock::current().timeZone()).forget();
+        both(QStringLiteral("56-time-machine-empty"), kTimeMachineEmpty, kWindowSettle,
+             timeMachine());
+    }
     both(QStringLiteral("57-uninstall"), QSizeF(560, 480), kWindowSettle, uninstallWindow());
     welcomeShots(true);
     demoState(apps, workspaces);
@@ -439,8 +445,11 @@ void languagePass(const QList<InstalledApp>& apps, const QList<Workspace>& works
     settingsShots(false);
     shot(QStringLiteral("51-workspaces-editor-full"), QSizeF(900, 1300), false, true, kWindowSettle,
          workspacesWindow(writingID()));
-    shot(QStringLiteral("55-time-machine"), kTimeMachine, false, true, kWindowSettle,
-         timeMachine());
+    {
+        const PlatformScope<Screens> display(demoDisplay());
+        shot(QStringLiteral("55-time-machine"), kTimeMachine, false, true, kWindowSettle,
+             timeMachine());
+    }
     welcomeShots(false);
     voiceShots(false);
 }

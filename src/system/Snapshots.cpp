@@ -4,6 +4,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
+#include "core/base/Translations.h"
 #include "core/grid/VelmoraPaths.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
@@ -12,12 +13,14 @@
 #include "system/SpotlightIndex.h"
 #include "ui/SelfTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace velmora::Snapshots {
 namespace {
@@ -26,6 +29,12 @@ namespace {
 QString& preparedFolder() {
     static QString folder;
     return folder;
+}
+
+/// The watch on untranslated texts, once `watchTexts` made it.
+std::unique_ptr<Translations::MissingTexts>& missingTexts() {
+    static std::unique_ptr<Translations::MissingTexts> watch;
+    return watch;
 }
 
 /// Four saves of the board, each with one more rename than the one before,
@@ -77,6 +86,16 @@ QString prepare() {
     SelfTest::active = true;
     SelfTest::headless = true;
     return preparedFolder();
+}
+
+void watchTexts() {
+    auto& watch = missingTexts();
+    if (watch)
+        return;
+    watch = std::make_unique<Translations::MissingTexts>();
+    // The last one installed is asked first; it answers nothing, so the
+    // user's translation still gives every text.
+    QCoreApplication::installTranslator(watch.get());
 }
 
 bool languageSet() {
@@ -165,6 +184,9 @@ int finish() {
     std::printf("SNAPSHOTS %d written to %s\n", int(out.made.size()), qPrintable(out.out));
     if (!out.blank.isEmpty())
         std::printf("BLANK (did not draw): %s\n", qPrintable(out.blank.join(QStringLiteral(", "))));
+    if (const auto& watch = missingTexts())
+        for (const QString& line : watch->missing())
+            std::printf("UNTRANSLATED %s\n", line.toUtf8().constData());
     if (!out.failed.isEmpty())
         std::fprintf(stderr, "snapshot: %d files could not be written: %s\n",
                      int(out.failed.size()), qPrintable(out.failed.join(QStringLiteral(", "))));

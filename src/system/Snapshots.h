@@ -56,6 +56,11 @@ QString makeSupportFolder(const QString& prefix);
 /// could not be made; the run goes on).
 QString prepare();
 
+/// From now on notes every text looked up that a shipped translation lacks
+/// (`Translations::MissingTexts`); `finish` prints them. Call once the
+/// application exists.
+void watchTexts();
+
 /// What the passes are handed after the staging.
 struct Demo {
     QList<InstalledApp> apps;
@@ -74,7 +79,9 @@ Demo stage();
 /// finishes. Gives the exit status.
 int run(const QString& folder);
 
-/// Writes "index.txt", prints the summary, removes the support folder that
+/// Writes "index.txt", prints the summary (with a line "UNTRANSLATED
+/// <language>: <text>" for each text `watchTexts` saw a shipped translation
+/// lack), removes the support folder that
 /// `prepare` made and gives the exit status: 4 when a file could not be
 /// written, else 3 when a shot did not draw, else 0.
 int finish();

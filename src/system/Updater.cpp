@@ -62,9 +62,13 @@ bool Updater::allowed(const QUrl& url) {
     return isLoopbackHost(url.host());
 }
 
+bool Updater::available() const {
+    return !site_.isEmpty() && allowed(manifestUrl());
+}
+
 void Updater::scheduleChecks() {
     timer_->stop();
-    if (!AppModel::shared().prefs().checkUpdates || site_.isEmpty())
+    if (!AppModel::shared().prefs().checkUpdates || !available())
         return;
     check(false);
     timer_->start();
@@ -81,7 +85,7 @@ void Updater::check(bool userAsked) {
     userAsked_ = userAsked;
     emit checkingChanged();
     const QUrl url = manifestUrl();
-    if (site_.isEmpty() || !allowed(url)) {
+    if (!available()) {
         failed();
         return;
     }

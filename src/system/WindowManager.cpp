@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 #include "ui/AppIcon.h"
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/SelfTest.h"
 
@@ -206,9 +207,7 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
     window->setWindowFlags(flags);
     window->setProperty("hiddenTitle", hiddenTitle);
     QPalette palette = window->palette();
-    const QColor tint = Brand::tint(Brand::isDarkAppearance());
-    palette.setColor(QPalette::Highlight, tint);
-    palette.setColor(QPalette::Link, tint);
+    Appearance::useAccent(palette);
     window->setPalette(palette);
 
     const QSize fitting = window->sizeHint();

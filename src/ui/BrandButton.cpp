@@ -67,10 +67,18 @@ BrandButton::BrandButton(const QString& text, QWidget* parent)
 }
 
 QSize BrandButton::sizeHint() const {
-    const QFontMetrics metrics(headline(font()));
+    const QFontMetrics metrics(labelFont());
     const int symbol = symbol_.isEmpty() ? 0 : metrics.height() + kSymbolGap;
     return QSize(symbol + metrics.horizontalAdvance(text()) + 2 * kPadX + 2 * kShadowRoom,
-                 metrics.height() + 2 * kPadY + 2 * kShadowRoom);
+                 capsuleHeight() + 2 * kShadowRoom);
+}
+
+int BrandButton::capsuleHeight() const {
+    return QFontMetrics(labelFont()).height() + 2 * kPadY;
+}
+
+QFont BrandButton::labelFont() const {
+    return headline(font());
 }
 
 QRectF BrandButton::capsule() const {
@@ -159,7 +167,7 @@ void BrandButton::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
 
     painter.setPen(Qt::white);
-    const QFont font = headline(this->font());
+    const QFont font = labelFont();
     painter.setFont(font);
     if (symbol_.isEmpty()) {
         painter.drawText(shape, Qt::AlignCenter, text());

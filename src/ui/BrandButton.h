@@ -52,6 +52,9 @@ public:
     static constexpr int kShadowRoom = 14;
 
     QSize sizeHint() const override;
+    /// The height of the capsule alone, without the room for its shadow:
+    /// a secondary button beside it takes the same (`SecondaryButton::matchHeight`).
+    int capsuleHeight() const;
     /// A symbol drawn before the text; none by default.
     void setSymbol(const QString& symbol);
     const QString& symbol() const { return symbol_; }
@@ -67,6 +70,8 @@ protected:
 
 private:
     QRectF capsule() const;
+    /// The font of the label: the headline size in the semibold weight.
+    QFont labelFont() const;
     /// The blurred shadow at this size, alpha and radius; blurred again only
     /// when one of them changed since the last paint.
     const QImage& shadowImage(double alpha, double radius) const;

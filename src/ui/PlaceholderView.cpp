@@ -1,5 +1,6 @@
 #include "ui/PlaceholderView.h"
 
+#include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 
@@ -42,7 +43,7 @@ void PlaceholderView::paintEvent(QPaintEvent*) {
     QFont noteFont = font();
     noteFont.setPixelSize(13);
     painter.setFont(noteFont);
-    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setPen(Appearance::secondaryText(palette()));
     painter.drawText(QRectF(48, top + 136, area.width() - 96, 60),
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, note_);
 }

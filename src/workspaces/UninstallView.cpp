@@ -12,6 +12,10 @@
 #include "platform/SystemLocations.h"
 #include "platform/Trash.h"
 #include "system/WindowManager.h"
+#include "ui/Appearance.h"
+#include "ui/CheckBox.h"
+#include "ui/FormSection.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Toast.h"
 
 #include <QCheckBox>
@@ -21,9 +25,9 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -61,12 +65,7 @@ QFont sized(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal)
 }
 
 void secondary(QWidget* widget) {
-    QPalette palette = widget->palette();
-    QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(0.6f);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    widget->setPalette(palette);
+    Appearance::setTextColour(*widget, Appearance::secondaryText(widget->palette()));
 }
 
 } // namespace
@@ -78,19 +77,10 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     setFixedSize(560, 480);
     home_ = Platform::get<SystemLocations>().home();
     appParts_ = {app_.url};
-    if (DesktopApps::isEntry(app_.url)) {
-        // The program of an entry of the user's own goes with it when it is
-        // the user's too; a shared one (in /usr) is the system's.
-        for (const RunningApps::KnownApp& known : model.knownApps()) {
-            if (known.bundleID != app_.bundleID)
-                continue;
-            const QString program = QDir::cleanPath(known.executable);
-            if (!known.executable.isEmpty() && QFileInfo(program).isFile() &&
-                program.startsWith(QDir::cleanPath(home_) + QLatin1Char('/')))
-                appParts_.append(program);
-            break;
-        }
-    }
+    if (DesktopApps::isEntry(app_.url))
+        program_ = ownProgram(model);
+    for (auto id = model.apps().keyBegin(); id != model.apps().keyEnd(); ++id)
+        installedIDs_.insert(*id);
 
     auto* body = new QVBoxLayout(this);
     body->setContentsMargins(22, 22, 22, 22);
@@ -135,11 +125,22 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     auto* resultLayout = new QVBoxLayout(result);
     resultLayout->setContentsMargins(0, 0, 0, 0);
     resultLayout->setSpacing(14);
-    list_ = new QListWidget;
-    list_->setMinimumHeight(200);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
-    resultLayout->addWidget(list_, 1);
+    // The items on a card, scrolling when there are many.
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumHeight(200);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* listBody = new QWidget;
+    listBody->setAutoFillBackground(false);
+    auto* listColumn = new QVBoxLayout(listBody);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    list_ = listColumn;
+    listColumn->addStretch(1);
+    scroller->setWidget(listBody);
+    resultLayout->addWidget(scroller, 1);
     auto* note = new QLabel(Localized::text(
         QStringLiteral("Everything goes to the Trash. Until you empty it, you can restore any "
                        "item with Put Back in Files.")));
@@ -152,18 +153,15 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     total_->setFont(sized(font(), 13, QFont::Medium));
     footer->addWidget(total_);
     footer->addStretch(1);
-    auto* cancelButton = new QPushButton(Localized::text(QStringLiteral("Cancel")));
+    footer->setSpacing(8);
+    auto* cancelButton = new SecondaryButton(Localized::text(QStringLiteral("Cancel")));
     connect(cancelButton, &QPushButton::clicked, this, &UninstallView::cancel);
     footer->addWidget(cancelButton);
-    move_ = new QPushButton;
-    move_->setDefault(true);
+    auto* move = new SecondaryButton;
     // Destructive: white on red in both appearances.
-    move_->setStyleSheet(
-        QStringLiteral("QPushButton { background: #D93025; color: white; border: 1px solid #B3261E;"
-                       " border-radius: 5px; padding: 4px 14px; }"
-                       "QPushButton:pressed { background: #B3261E; }"
-                       "QPushButton:disabled { background: rgba(217, 48, 37, 0.5); color: "
-                       "rgba(255, 255, 255, 0.8); }"));
+    move->setRole(SecondaryButton::Role::prominentDestructive);
+    move_ = move;
+    move_->setDefault(true);
     connect(move_, &QPushButton::clicked, this, &UninstallView::uninstall);
     footer->addWidget(move_);
     resultLayout->addLayout(footer);
@@ -183,6 +181,33 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     }
     updateButton();
     load();
+}
+
+QString UninstallView::ownProgram(const AppModel& model) const {
+    // The program of an entry of the user's own is offered with it when it
+    // is the user's too (in the home), named after the entry or in a folder
+    // of its own, and no other installed app runs it: an interpreter found
+    // through PATH (a Python of the user's own, say) serves other programs.
+    QString program;
+    for (const RunningApps::KnownApp& known : model.knownApps()) {
+        if (known.bundleID == app_.bundleID) {
+            program = known.executable.isEmpty() ? QString() : QDir::cleanPath(known.executable);
+            break;
+        }
+    }
+    if (program.isEmpty() || !QFileInfo(program).isFile() ||
+        !Leftovers::programBelongs(program, app_.bundleID, app_.name, home_))
+        return {};
+    const QString real = QFileInfo(program).canonicalFilePath();
+    for (const RunningApps::KnownApp& known : model.knownApps()) {
+        if (known.bundleID == app_.bundleID || known.executable.isEmpty())
+            continue;
+        const QString other = QDir::cleanPath(known.executable);
+        if (other == program || (other.startsWith(QDir::cleanPath(home_) + QLatin1Char('/')) &&
+                                 QFileInfo(other).canonicalFilePath() == real))
+            return {};
+    }
+    return program;
 }
 
 qint64 UninstallView::total() const {
@@ -218,8 +243,9 @@ void UninstallView::load() {
     const QString bundleID = app_.bundleID;
     const QString name = app_.name;
     const QString home = home_;
-    const QStringList parts = appParts_;
-    const QString program = parts.size() > 1 ? parts.last() : QString();
+    const QString appPath = app_.url;
+    const QString program = program_;
+    const QSet<QString> installed = installedIDs_;
     const Leftovers::UserFolders folders{
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
@@ -235,8 +261,13 @@ void UninstallView::load() {
         Found found;
         found.items = entry ? Leftovers::findForEntry(bundleID, name, program, home, folders)
                             : Leftovers::find(bundleID, name, home);
-        for (const QString& part : parts)
-            found.appBytes += Leftovers::size(part);
+        // What another installed app owns is never offered.
+        found.items = Leftovers::withoutOthers(std::move(found.items), bundleID, installed);
+        // The entry's own program is a row of its own, first.
+        if (!program.isEmpty())
+            found.items.insert(found.items.begin(),
+                               {program, QStringLiteral("Program"), Leftovers::size(program)});
+        found.appBytes = Leftovers::size(appPath);
         return found;
     }));
 }
@@ -259,9 +290,9 @@ QWidget* UninstallView::row(const QString& title, const QString& detail, qint64 
                             bool locked, const QString& path) {
     auto* widget = new QWidget;
     auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(6, 4, 8, 4);
-    layout->setSpacing(8);
-    auto* box = new QCheckBox;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* box = new CheckBox;
     box->setChecked(ticked);
     box->setEnabled(!locked);
     if (!locked)
@@ -287,20 +318,18 @@ QWidget* UninstallView::row(const QString& title, const QString& detail, qint64 
 }
 
 void UninstallView::rebuildList() {
-    list_->clear();
-    auto add = [this](QWidget* widget) {
-        auto* item = new QListWidgetItem(list_);
-        item->setSizeHint(QSize(0, 44));
-        list_->setItemWidget(item, widget);
-    };
+    while (list_->count() > 1) {
+        QLayoutItem* item = list_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    auto* card = new FormSection;
+    list_->insertWidget(0, card);
+    auto add = [card](QWidget* widget) { card->addRow(widget); };
     const QString appTitle = DesktopApps::isEntry(app_.url) ? QFileInfo(app_.url).fileName()
                                                             : app_.name + QStringLiteral(".app");
-    // An entry's own program goes with it: the row says so.
-    const QString appDetail = appParts_.size() > 1
-                                  ? Localized::format(QStringLiteral("The app and its program %@"),
-                                                      {homeAbbreviated(appParts_.last(), home_)})
-                                  : Localized::text(QStringLiteral("The app"));
-    add(row(appTitle, appDetail, appBytes_, true, true, QString()));
+    add(row(appTitle, Localized::text(QStringLiteral("The app")), appBytes_, true, true,
+            QString()));
     for (const Leftovers::Item& item : items_) {
         const QFileInfo info(item.url);
         add(row(info.fileName(),
@@ -351,14 +380,14 @@ void UninstallView::uninstall() {
         if (!closed_)
             moved(watcher->result());
     });
-    // A bundle on another disk is copied into the Trash: off the main thread.
+    // A move may take time (a bundle on another disk): off the main thread.
     watcher->setFuture(QtConcurrent::run([trash, parts, leftovers] {
         Moved result;
         if (!trash) {
             result.appError = QStringLiteral("There is no Trash on this computer.");
             return result;
         }
-        // The app first: its leftovers go only when the app itself went.
+        // The app first: the rest goes only when the app itself went.
         if (auto error = trash->moveToTrash(parts.constFirst())) {
             result.appError = *error;
             return result;
@@ -366,8 +395,7 @@ void UninstallView::uninstall() {
         result.appMoved = true;
         result.count = 1;
         // The rest one by one: what stays is listed, the others still go.
-        const QStringList rest = parts.mid(1) + leftovers;
-        for (const QString& path : rest) {
+        for (const QString& path : leftovers) {
             if (auto error = trash->moveToTrash(path))
                 result.stayed.append(*error);
             else

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -25,7 +24,9 @@ class AppModel;
 /// files found for it (looked for on a worker thread while a progress label
 /// shows), a tick per leftover, the total size, and the move of the app and
 /// the ticked leftovers to the Trash. The app goes first; its leftovers go
-/// only when it moved. 560 by 480 pixels. Main thread only.
+/// only when it moved. An application entry's own program is a leftover row
+/// of its own, first. Leftovers that another installed app owns are never
+/// offered. 560 by 480 pixels. Main thread only.
 class UninstallView : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +43,13 @@ public:
     QSize sizeHint() const override { return {560, 480}; }
 
     const InstalledApp& app() const { return app_; }
-    /// What moves as the app itself: its bundle; for an application entry
-    /// the entry file and, when it lies in the home folder, its program.
+    /// What moves as the app itself: its bundle, or the entry file.
     const QStringList& appParts() const { return appParts_; }
+    /// The program of an application entry offered with it (a row that can
+    /// be unticked): one in the home folder that belongs to the entry
+    /// (`Leftovers::programBelongs`) and that no other installed app runs;
+    /// empty for none.
+    const QString& program() const { return program_; }
     bool loading() const { return loading_; }
     bool running() const { return running_; }
     const std::vector<Leftovers::Item>& items() const { return items_; }
@@ -86,6 +91,7 @@ private:
         QStringList stayed;
     };
 
+    QString ownProgram(const AppModel& model) const;
     void load();
     void showFound(const Found& found);
     void moved(const Moved& result);
@@ -98,6 +104,8 @@ private:
     QPointer<AppModel> model_;
     InstalledApp app_;
     QStringList appParts_;
+    QString program_;
+    QSet<QString> installedIDs_;
     QString home_;
     std::optional<Demo> demo_;
     std::vector<Leftovers::Item> items_;
@@ -111,7 +119,8 @@ private:
     QVBoxLayout* body_ = nullptr;
     QWidget* progress_ = nullptr;
     QWidget* result_ = nullptr;
-    QListWidget* list_ = nullptr;
+    /// The column holding the card of items (and a stretch under it).
+    QVBoxLayout* list_ = nullptr;
     QLabel* total_ = nullptr;
     QPushButton* move_ = nullptr;
 };

@@ -15,6 +15,10 @@
 #include "system/ShortcutRecorder.h"
 #include "ui/Appearance.h"
 #include "ui/BrandButton.h"
+#include "ui/CheckBox.h"
+#include "ui/FlowLayout.h"
+#include "ui/FormSection.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
@@ -23,7 +27,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,12 +81,8 @@ QLabel* caption(const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
+    label->setFont(Appearance::captionFont(label->font()));
+    Appearance::setTextColour(*label, Appearance::secondaryText(label->palette()));
     return label;
 }
 
@@ -188,7 +187,7 @@ void WorkspaceEditor::build() {
     auto* body = new QWidget;
     scroll->setWidget(body);
     auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(20, 16, 20, 16);
+    form->setContentsMargins(20, 16, 20, 20);
     form->setSpacing(14);
 
     form->addWidget(buildIdentity());
@@ -201,9 +200,13 @@ void WorkspaceEditor::build() {
     addFocus_->setEnabled(false);
 }
 
-QGroupBox* WorkspaceEditor::buildIdentity() {
-    auto* first = new QGroupBox;
-    auto* firstForm = new QFormLayout(first);
+FormSection* WorkspaceEditor::buildIdentity() {
+    auto* first = new FormSection;
+    auto* firstForm = new QFormLayout;
+    firstForm->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    firstForm->setHorizontalSpacing(12);
+    firstForm->setVerticalSpacing(8);
+    firstForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     name_ = new QLineEdit;
     name_->setObjectName(QStringLiteral("name"));
     connect(name_, &QLineEdit::textEdited, this,
@@ -242,17 +245,17 @@ QGroupBox* WorkspaceEditor::buildIdentity() {
     // As wide as its text (at least its minimum), not the whole row.
     shortcut_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     firstForm->addRow(Localized::text(QStringLiteral("Shortcut")), shortcut_);
+    first->addRow(firstForm);
     auto* openRow = row();
+    openRow->setSpacing(8);
     auto* openNowButton = new BrandButton(Localized::text(QStringLiteral("Open now")));
     openNowButton->setObjectName(QStringLiteral("openNow"));
     connect(openNowButton, &QAbstractButton::clicked, this, [this] { openNow(std::nullopt); });
     openRow->addWidget(openNowButton);
-    auto* session = new QToolButton;
+    auto* session = new SecondaryButton(Localized::text(QStringLiteral("Focus session")));
     session->setObjectName(QStringLiteral("focusSession"));
-    session->setText(Localized::text(QStringLiteral("Focus session")));
     session->setIcon(symbolIcon(QStringLiteral("timer"), 0.81));
-    session->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    session->setPopupMode(QToolButton::InstantPopup);
+    session->matchHeight(*openNowButton);
     session->setToolTip(Localized::text(QStringLiteral(
         "Open this workspace for a set time; when it ends, velmora puts everything back")));
     auto* sessionMenu = new QMenu(session);
@@ -263,21 +266,21 @@ QGroupBox* WorkspaceEditor::buildIdentity() {
     session->setMenu(sessionMenu);
     openRow->addWidget(session);
     openRow->addStretch(1);
-    firstForm->addRow(openRow);
+    first->addRow(openRow);
     caption_ = caption(QString());
-    firstForm->addRow(caption_);
+    first->addRow(caption_);
     return first;
 }
 
-QGroupBox* WorkspaceEditor::buildOpens() {
-    auto* opens = new QGroupBox(Localized::text(QStringLiteral("Opens")));
-    auto* opensLayout = new QVBoxLayout(opens);
+FormSection* WorkspaceEditor::buildOpens() {
+    auto* opens = new FormSection(Localized::text(QStringLiteral("Opens")));
     itemRows_ = new QVBoxLayout;
-    opensLayout->addLayout(itemRows_);
-    auto* adders = row();
-    addApp_ = new QToolButton;
-    addApp_->setText(Localized::text(QStringLiteral("Add app")));
-    addApp_->setPopupMode(QToolButton::InstantPopup);
+    itemRows_->setSpacing(0);
+    itemHolder_ = opens->addRow(itemRows_);
+    // The buttons go on in a second line where a translation is too long.
+    auto* adders = new FlowLayout;
+    addApp_ = new SecondaryButton(Localized::text(QStringLiteral("Add app")));
+    addApp_->setObjectName(QStringLiteral("addApp"));
     auto* appMenu = new QMenu(addApp_);
     // Filled when it opens: the list of apps can be long.
     connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] {
@@ -294,19 +297,19 @@ QGroupBox* WorkspaceEditor::buildOpens() {
     });
     addApp_->setMenu(appMenu);
     adders->addWidget(addApp_);
-    auto* addFiles = new QPushButton(Localized::text(QStringLiteral("Add file or folder…")));
+    auto* addFiles = new SecondaryButton(Localized::text(QStringLiteral("Add file or folder…")));
     connect(addFiles, &QPushButton::clicked, this, [this] { addFilesAndFolders(); });
     adders->addWidget(addFiles);
-    auto* addRunning = new QPushButton(Localized::text(QStringLiteral("Add running apps")));
+    auto* addRunning = new SecondaryButton(Localized::text(QStringLiteral("Add running apps")));
     connect(addRunning, &QPushButton::clicked, this, [this] { addRunningApps(); });
     adders->addWidget(addRunning);
-    adders->addStretch(1);
-    opensLayout->addLayout(adders);
+    opens->addRow(adders);
     auto* linkRow = row();
+    linkRow->setSpacing(8);
     urlText_ = new QLineEdit;
     urlText_->setObjectName(QStringLiteral("url"));
     urlText_->setPlaceholderText(Localized::text(QStringLiteral("https://…")));
-    addLink_ = new QPushButton(Localized::text(QStringLiteral("Add link")));
+    addLink_ = new SecondaryButton(Localized::text(QStringLiteral("Add link")));
     addLink_->setEnabled(false);
     connect(urlText_, &QLineEdit::textChanged, this,
             [this](const QString& text) { addLink_->setEnabled(isLink(text)); });
@@ -314,61 +317,67 @@ QGroupBox* WorkspaceEditor::buildOpens() {
     connect(addLink_, &QPushButton::clicked, this, [this] { addURL(); });
     linkRow->addWidget(urlText_, 1);
     linkRow->addWidget(addLink_);
-    opensLayout->addLayout(linkRow);
+    opens->addRow(linkRow);
     return opens;
 }
 
-QGroupBox* WorkspaceEditor::buildWindowLayout() {
-    auto* windows = new QGroupBox(Localized::text(QStringLiteral("Window layout")));
-    auto* windowsLayout = new QVBoxLayout(windows);
+FormSection* WorkspaceEditor::buildWindowLayout() {
+    auto* windows = new FormSection(Localized::text(QStringLiteral("Window layout")));
     layoutText_ = caption(QString());
-    windowsLayout->addWidget(layoutText_);
-    auto* layoutRow = row();
-    saveLayout_ = new QPushButton(Localized::text(QStringLiteral("Save current window positions")));
+    windows->addRow(layoutText_);
+    auto* layoutRow = new FlowLayout;
+    saveLayout_ =
+        new SecondaryButton(Localized::text(QStringLiteral("Save current window positions")));
     connect(saveLayout_, &QPushButton::clicked, this, [this] { captureLayout(); });
-    clearLayout_ = new QPushButton(Localized::text(QStringLiteral("Clear")));
+    clearLayout_ = new SecondaryButton(Localized::text(QStringLiteral("Clear")));
     connect(clearLayout_, &QPushButton::clicked, this,
             [this] { apply([](Workspace& w) { w.windows.clear(); }); });
     layoutRow->addWidget(saveLayout_);
     layoutRow->addWidget(clearLayout_);
-    layoutRow->addStretch(1);
-    windowsLayout->addLayout(layoutRow);
+    windows->addRow(layoutRow);
     return windows;
 }
 
-QGroupBox* WorkspaceEditor::buildOtherApps() {
-    auto* others = new QGroupBox(Localized::text(QStringLiteral("Other apps")));
-    auto* othersForm = new QFormLayout(others);
+FormSection* WorkspaceEditor::buildOtherApps() {
+    auto* others = new FormSection(Localized::text(QStringLiteral("Other apps")));
+    auto* whenRow = row();
+    whenRow->setSpacing(12);
+    auto* whenLabel = new QLabel(Localized::text(QStringLiteral("When this opens")));
+    whenLabel->setTextFormat(Qt::PlainText);
     others_ = new QComboBox;
+    whenLabel->setBuddy(others_);
     for (const Workspace::Others rule : Workspace::allOthers())
         others_->addItem(Workspace::localizedTitle(rule), int(rule));
     connect(others_, &QComboBox::activated, this, [this](int index) {
         const auto rule = Workspace::Others(others_->itemData(index).toInt());
         apply([&](Workspace& w) { w.others = rule; });
     });
-    othersForm->addRow(Localized::text(QStringLiteral("When this opens")), others_);
-    focusGrid_ = new QCheckBox(
+    whenRow->addWidget(whenLabel, 1);
+    whenRow->addWidget(others_);
+    others->addRow(whenRow);
+    focusGrid_ = new CheckBox(
         Localized::text(QStringLiteral("Show only this workspace's apps in the grid")));
     connect(focusGrid_, &QCheckBox::clicked, this,
             [this](bool on) { apply([&](Workspace& w) { w.focusGrid = on; }); });
-    othersForm->addRow(focusGrid_);
+    others->addRow(focusGrid_);
     return others;
 }
 
-QGroupBox* WorkspaceEditor::buildTriggers() {
-    auto* automatic = new QGroupBox(Localized::text(QStringLiteral("Open automatically")));
-    auto* automaticLayout = new QVBoxLayout(automatic);
+FormSection* WorkspaceEditor::buildTriggers() {
+    auto* automatic = new FormSection(Localized::text(QStringLiteral("Open automatically")));
     triggerRows_ = new QVBoxLayout;
-    automaticLayout->addLayout(triggerRows_);
-    auto* scheduleRow = row();
+    triggerRows_->setSpacing(0);
+    triggerHolder_ = automatic->addRow(triggerRows_);
+    auto* scheduleRow = new FlowLayout(nullptr, 6);
     const QLocale locale;
     for (int day = 1; day <= 7; ++day) {
         // Sunday first whatever the locale's first day (Qt counts Monday = 1).
-        auto* toggle = new QToolButton;
-        toggle->setText(locale.standaloneDayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat));
+        auto* toggle = new SecondaryButton(
+            locale.standaloneDayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat));
         toggle->setCheckable(true);
+        toggle->setCompact(true);
         toggle->setChecked(days.count(day) > 0);
-        connect(toggle, &QToolButton::toggled, this, [this, day](bool on) {
+        connect(toggle, &QPushButton::toggled, this, [this, day](bool on) {
             if (on)
                 days.insert(day);
             else
@@ -382,18 +391,16 @@ QGroupBox* WorkspaceEditor::buildTriggers() {
     timeEdit_->setDisplayFormat(QStringLiteral("HH:mm"));
     connect(timeEdit_, &QTimeEdit::timeChanged, this, [this](QTime t) { time = t; });
     scheduleRow->addWidget(timeEdit_);
-    addSchedule_ = new QPushButton(Localized::text(QStringLiteral("Add schedule")));
+    addSchedule_ = new SecondaryButton(Localized::text(QStringLiteral("Add schedule")));
     connect(addSchedule_, &QPushButton::clicked, this, [this] { addSchedule(); });
     scheduleRow->addWidget(addSchedule_);
-    scheduleRow->addStretch(1);
-    automaticLayout->addLayout(scheduleRow);
+    automatic->addRow(scheduleRow);
     auto* displayRow = row();
+    displayRow->setSpacing(8);
     displayName_ = new QLineEdit;
     displayName_->setObjectName(QStringLiteral("displayName"));
     displayName_->setPlaceholderText(Localized::text(QStringLiteral("Display name contains…")));
-    displays_ = new QToolButton;
-    displays_->setText(Localized::text(QStringLiteral("Current displays")));
-    displays_->setPopupMode(QToolButton::InstantPopup);
+    displays_ = new SecondaryButton(Localized::text(QStringLiteral("Current displays")));
     auto* displayMenu = new QMenu(displays_);
     connect(displayMenu, &QMenu::aboutToShow, this, [this, displayMenu] {
         displayMenu->clear();
@@ -403,21 +410,20 @@ QGroupBox* WorkspaceEditor::buildTriggers() {
                                        [this, name = screen.name] { displayName_->setText(name); });
     });
     displays_->setMenu(displayMenu);
-    addDisplay_ = new QPushButton(Localized::text(QStringLiteral("Add display")));
+    addDisplay_ = new SecondaryButton(Localized::text(QStringLiteral("Add display")));
     connect(displayName_, &QLineEdit::textChanged, this,
             [this](const QString& text) { addDisplay_->setEnabled(!trimSpaces(text).isEmpty()); });
     connect(addDisplay_, &QPushButton::clicked, this, [this] { addDisplay(); });
     displayRow->addWidget(displayName_, 1);
     displayRow->addWidget(displays_);
     displayRow->addWidget(addDisplay_);
-    automaticLayout->addLayout(displayRow);
+    automatic->addRow(displayRow);
     auto* focusRow = row();
+    focusRow->setSpacing(8);
     focusName_ = new QLineEdit;
     focusName_->setObjectName(QStringLiteral("focusName"));
     focusName_->setPlaceholderText(Localized::text(QStringLiteral("Focus name (e.g. Work)")));
-    focusModes_ = new QToolButton;
-    focusModes_->setText(Localized::text(QStringLiteral("Your Focus modes")));
-    focusModes_->setPopupMode(QToolButton::InstantPopup);
+    focusModes_ = new SecondaryButton(Localized::text(QStringLiteral("Your Focus modes")));
     auto* modesMenu = new QMenu(focusModes_);
     connect(modesMenu, &QMenu::aboutToShow, this, [this, modesMenu] {
         modesMenu->clear();
@@ -426,15 +432,15 @@ QGroupBox* WorkspaceEditor::buildTriggers() {
                                  [this, name = mode.name] { focusName_->setText(name); });
     });
     focusModes_->setMenu(modesMenu);
-    addFocus_ = new QPushButton(Localized::text(QStringLiteral("Add Focus")));
+    addFocus_ = new SecondaryButton(Localized::text(QStringLiteral("Add Focus")));
     connect(focusName_, &QLineEdit::textChanged, this,
             [this](const QString& text) { addFocus_->setEnabled(!trimSpaces(text).isEmpty()); });
     connect(addFocus_, &QPushButton::clicked, this, [this] { addFocus(); });
     focusRow->addWidget(focusName_, 1);
     focusRow->addWidget(focusModes_);
     focusRow->addWidget(addFocus_);
-    automaticLayout->addLayout(focusRow);
-    automaticLayout->addWidget(caption(Localized::text(QStringLiteral(
+    automatic->addRow(focusRow);
+    automatic->addRow(caption(Localized::text(QStringLiteral(
         "For Focus: open the link shown next to the trigger when that Focus turns on (for "
         "example from a desktop automation)."))));
     return automatic;
@@ -465,10 +471,10 @@ void WorkspaceEditor::refresh() {
         w.windows.isEmpty()
             ? Localized::text(QStringLiteral(
                   "No saved layout. Arrange this workspace's windows the way you like, then save."))
-            : Localized::format(
-                  QStringLiteral(
-                      "%lld windows saved. velmora puts them back when the workspace opens."),
-                  {QString::number(w.windows.size())}));
+            : Localized::plural(
+                  "%n window saved. velmora puts it back when the workspace opens.",
+                  "%n windows saved. velmora puts them back when the workspace opens.",
+                  w.windows.size()));
     others_->setCurrentIndex(int(Workspace::allOthers().indexOf(w.others)));
     focusGrid_->setChecked(w.focusGrid);
     if (!shown_ || shown_->triggers != w.triggers)
@@ -480,6 +486,7 @@ void WorkspaceEditor::refresh() {
 
 void WorkspaceEditor::rebuildItems(const Workspace& w) {
     QVBoxLayout* rows = replaceBox(itemRows_, itemBox_);
+    rows->setSpacing(4);
     const AppModel& model = AppModel::shared();
     for (qsizetype i = 0; i < w.items.size(); ++i) {
         const Workspace::Item& item = w.items.at(i);
@@ -520,10 +527,13 @@ void WorkspaceEditor::rebuildItems(const Workspace& w) {
         line->addWidget(remove);
         rows->addLayout(line);
     }
+    // Shown once its rows are in: showing lays the row out at its size then.
+    itemHolder_->setVisible(!w.items.isEmpty());
 }
 
 void WorkspaceEditor::rebuildTriggers(const Workspace& w) {
     QVBoxLayout* rows = replaceBox(triggerRows_, triggerBox_);
+    rows->setSpacing(4);
     for (qsizetype i = 0; i < w.triggers.size(); ++i) {
         const Workspace::Trigger& trigger = w.triggers.at(i);
         auto* line = row();
@@ -553,6 +563,7 @@ void WorkspaceEditor::rebuildTriggers(const Workspace& w) {
         line->addWidget(remove);
         rows->addLayout(line);
     }
+    triggerHolder_->setVisible(!w.triggers.isEmpty());
 }
 
 void WorkspaceEditor::openNow(std::optional<int> minutes) {
@@ -608,11 +619,11 @@ void WorkspaceEditor::captureLayout() {
     if (WindowPlacer::isTrusted(false)) {
         const auto captured = WorkspaceRunner::captureWindows(*current);
         apply([&](Workspace& w) { w.windows = captured; });
-        Toast::show(captured.isEmpty() ? Localized::text(QStringLiteral(
-                                             "None of this workspace's apps have windows open"))
-                                       : Localized::format(QStringLiteral("Saved %lld windows"),
-                                                           {QString::number(captured.size())}),
-                    QStringLiteral("macwindow"), 1.8);
+        Toast::show(
+            captured.isEmpty()
+                ? Localized::text(QStringLiteral("None of this workspace's apps have windows open"))
+                : Localized::plural("Saved %n window", "Saved %n windows", captured.size()),
+            QStringLiteral("macwindow"), 1.8);
         return;
     }
     (void)WindowPlacer::isTrusted(true);

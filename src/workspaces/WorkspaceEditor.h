@@ -12,16 +12,15 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
-class QToolButton;
 class QVBoxLayout;
 
 namespace velmora {
 
+class FormSection;
 class ShortcutRecorder;
 
 /// The detail pane of the Workspaces window: a form that edits one workspace
@@ -80,15 +79,15 @@ private:
     void apply(const std::function<void(Workspace&)>& edit, bool typing = false);
     void build();
     /// The name, icon, shortcut and the opening controls.
-    QGroupBox* buildIdentity();
+    FormSection* buildIdentity();
     /// What the workspace opens, with the ways to add more.
-    QGroupBox* buildOpens();
+    FormSection* buildOpens();
     /// The saved window positions.
-    QGroupBox* buildWindowLayout();
+    FormSection* buildWindowLayout();
     /// What happens to the other apps.
-    QGroupBox* buildOtherApps();
+    FormSection* buildOtherApps();
     /// The triggers that open the workspace by themselves.
-    QGroupBox* buildTriggers();
+    FormSection* buildTriggers();
     void refresh();
     void rebuildItems(const Workspace& w);
     void rebuildTriggers(const Workspace& w);
@@ -100,7 +99,9 @@ private:
     QLabel* caption_ = nullptr;
     QVBoxLayout* itemRows_ = nullptr;
     QWidget* itemBox_ = nullptr;
-    QToolButton* addApp_ = nullptr;
+    /// The row of the card that holds the item rows: hidden while there are none.
+    QWidget* itemHolder_ = nullptr;
+    QPushButton* addApp_ = nullptr;
     QLineEdit* urlText_ = nullptr;
     QPushButton* addLink_ = nullptr;
     QLabel* layoutText_ = nullptr;
@@ -110,14 +111,16 @@ private:
     QCheckBox* focusGrid_ = nullptr;
     QVBoxLayout* triggerRows_ = nullptr;
     QWidget* triggerBox_ = nullptr;
-    QList<QToolButton*> dayToggles_;
+    /// The row of the card that holds the trigger rows.
+    QWidget* triggerHolder_ = nullptr;
+    QList<QPushButton*> dayToggles_;
     QTimeEdit* timeEdit_ = nullptr;
     QPushButton* addSchedule_ = nullptr;
     QLineEdit* displayName_ = nullptr;
-    QToolButton* displays_ = nullptr;
+    QPushButton* displays_ = nullptr;
     QPushButton* addDisplay_ = nullptr;
     QLineEdit* focusName_ = nullptr;
-    QToolButton* focusModes_ = nullptr;
+    QPushButton* focusModes_ = nullptr;
     QPushButton* addFocus_ = nullptr;
     /// The last state drawn, so that a refresh rebuilds only what changed.
     std::optional<Workspace> shown_;

@@ -4,6 +4,9 @@
 #include "core/base/Localized.h"
 #include "ui/Appearance.h"
 #include "ui/BrandButton.h"
+#include "ui/CheckBox.h"
+#include "ui/SecondaryButton.h"
+#include "ui/Sidebar.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceEditor.h"
@@ -28,6 +31,11 @@ namespace {
 
 QIcon symbolIcon(const QString& symbol, int size = 18) {
     return Symbols::icon(symbol, Appearance::textColour(0.75), size, size - 2);
+}
+
+/// A workspace's symbol in the sidebar, white on the chosen row.
+QIcon rowIcon(const QString& symbol) {
+    return Sidebar::symbolIcon(symbol, Appearance::textColour(0.75));
 }
 
 QToolButton* barButton(const QString& symbol, const QString& label) {
@@ -56,6 +64,32 @@ public:
     }
 };
 
+/// Dims the window under the sheet and takes the clicks meant for it.
+class Shade : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 60)); }
+};
+
+/// The sheet: a rounded card of the window colour with a faint edge.
+class SheetCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.14f);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
 template <typename Label = QLabel>
 Label* text(const QString& content, double scale = 1.0, bool secondary = false) {
     auto* label = new Label(content);
@@ -66,18 +100,18 @@ Label* text(const QString& content, double scale = 1.0, bool secondary = false) 
         font.setPointSizeF(font.pointSizeF() * scale);
         label->setFont(font);
     }
-    if (secondary) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-        label->setPalette(palette);
-    }
+    if (secondary)
+        Appearance::setTextColour(*label, Appearance::secondaryText(label->palette()));
     return label;
 }
 
 } // namespace
 
 QString WorkspacesView::nextName(const QList<QString>& existing) {
-    for (const char* name : {"Coding", "Design", "Writing", "Meetings", "Study", "Focus"}) {
+    for (const char* name :
+         {QT_TRANSLATE_NOOP("Localizable", "Coding"), QT_TRANSLATE_NOOP("Localizable", "Design"),
+          QT_TRANSLATE_NOOP("Localizable", "Writing"), QT_TRANSLATE_NOOP("Localizable", "Meetings"),
+          QT_TRANSLATE_NOOP("Localizable", "Study"), QT_TRANSLATE_NOOP("Localizable", "Focus")}) {
         const QString localized = Localized::text(QString::fromLatin1(name));
         if (!existing.contains(localized))
             return localized;
@@ -93,15 +127,16 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The sidebar's column, its buttons included, is on the sidebar's colour.
     auto* sidebar = new QWidget;
     sidebar->setFixedWidth(200);
+    sidebar->setAutoFillBackground(true);
+    sidebar->setBackgroundRole(QPalette::Base);
     auto* sideLayout = new QVBoxLayout(sidebar);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(0);
-    list_ = new QListWidget;
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_ = new Sidebar;
     list_->setContextMenuPolicy(Qt::NoContextMenu);
-    list_->setFrameShape(QFrame::NoFrame);
     sideLayout->addWidget(list_, 1);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 8, 8);
@@ -111,6 +146,7 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
     delete_ =
         barButton(QStringLiteral("minus"), Localized::text(QStringLiteral("Delete workspace")));
     delete_->setObjectName(QStringLiteral("delete"));
+    // A tool of the sidebar's bar, flat like the two beside it.
     auto* fromOpen = new QToolButton;
     fromOpen->setObjectName(QStringLiteral("fromOpen"));
     fromOpen->setAutoRaise(true);
@@ -154,16 +190,12 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
     detail_->addWidget(empty_);
     layout->addWidget(detail_, 1);
 
-    // The sheet, over a shade that takes the clicks meant for the window.
-    shade_ = new QWidget(this);
-    shade_->setAutoFillBackground(true);
-    QPalette shadePalette = shade_->palette();
-    shadePalette.setColor(QPalette::Window, QColor(0, 0, 0, 60));
-    shade_->setPalette(shadePalette);
-    sheet_ = new QFrame(shade_);
+    // The sheet, over a shade that takes the clicks meant for the window. The
+    // shade paints itself: a translucent colour in its palette would reach
+    // the sheet and everything on it.
+    shade_ = new Shade(this);
+    sheet_ = new SheetCard(shade_);
     sheet_->setObjectName(QStringLiteral("sheet"));
-    sheet_->setAutoFillBackground(true);
-    static_cast<QFrame*>(sheet_)->setFrameShape(QFrame::StyledPanel);
     sheet_->setFixedWidth(440);
     sheet_->setFocusPolicy(Qt::StrongFocus);
     auto* sheetLayout = new QVBoxLayout(sheet_);
@@ -179,25 +211,26 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
         Localized::text(QStringLiteral("Every app open now goes in. Choose what else to keep:")),
         1.0, true));
     snapWindows_ =
-        new QCheckBox(Localized::text(QStringLiteral("Window positions (needs a window manager)")));
-    snapFinder_ =
-        new QCheckBox(Localized::text(QStringLiteral("Folders open in the file manager")));
-    snapTabs_ = new QCheckBox(Localized::text(QStringLiteral("Browser tabs (Firefox)")));
+        new CheckBox(Localized::text(QStringLiteral("Window positions (needs a window manager)")));
+    snapFinder_ = new CheckBox(Localized::text(QStringLiteral("Folders open in the file manager")));
+    snapTabs_ = new CheckBox(Localized::text(QStringLiteral("Browser tabs (Firefox)")));
     for (QCheckBox* box : {snapWindows_, snapFinder_, snapTabs_}) {
         box->setChecked(true);
         sheetLayout->addWidget(box);
     }
-    sheetLayout->addWidget(text(
-        Localized::text(QStringLiteral(
-            "Folders are read from file managers that publish their windows; tabs from Firefox's "
-            "saved session.")),
-        0.85, true));
+    QLabel* footnote = text(Localized::text(QStringLiteral(
+                                "Folders are read from file managers that publish their windows; "
+                                "tabs from Firefox's saved session.")),
+                            1.0, true);
+    footnote->setFont(Appearance::captionFont(footnote->font()));
+    sheetLayout->addWidget(footnote);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(Localized::text(QStringLiteral("Cancel")));
+    auto* cancel = new SecondaryButton(Localized::text(QStringLiteral("Cancel")));
     cancel->setObjectName(QStringLiteral("cancel"));
     auto* make = new BrandButton(Localized::text(QStringLiteral("Make workspace")));
     make->setObjectName(QStringLiteral("make"));
+    cancel->matchHeight(*make);
     buttons->addWidget(cancel);
     buttons->addWidget(make);
     sheetLayout->addLayout(buttons);
@@ -247,7 +280,7 @@ void WorkspacesView::reload() {
             item->setText(workspace.name);
         if (item->data(Qt::UserRole + 1).toString() != workspace.symbol) {
             item->setData(Qt::UserRole + 1, workspace.symbol);
-            item->setIcon(symbolIcon(workspace.symbol));
+            item->setIcon(rowIcon(workspace.symbol));
         }
         item->setSelected(selection_ && workspace.id == *selection_);
     }
@@ -347,10 +380,10 @@ void WorkspacesView::makeFromSheet() {
     if (!workspace)
         return; // the model said why
     select(workspace->id);
-    Toast::show(Localized::format(QStringLiteral("%lld items · %lld windows saved"),
-                                  {QString::number(workspace->items.size()),
-                                   QString::number(workspace->windows.size())}),
-                QStringLiteral("camera.viewfinder"), 1.8);
+    Toast::show(
+        Localized::plural("%n item", "%n items", workspace->items.size()) + QStringLiteral(" · ") +
+            Localized::plural("%n window saved", "%n windows saved", workspace->windows.size()),
+        QStringLiteral("camera.viewfinder"), 1.8);
 }
 
 void WorkspacesView::placeSheet() {

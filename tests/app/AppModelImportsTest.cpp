@@ -125,14 +125,14 @@ TEST(AppModelImportsTest, LaunchpadLayoutBecomesTheBoardOnceAndKeepsHiddenAppsAn
     EXPECT_EQ(f.lastReason(), QStringLiteral("Imported Launchpad"));
     // The toast counts the layout as it came, not the board it made.
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 3 apps and 1 folders from Launchpad"));
+              QStringLiteral("Imported 3 apps and 1 folder from Launchpad"));
 
     // The same layout again: an equal board, nothing saved, the same toast.
     ModelFixture::clearToast();
     EXPECT_FALSE(f.model().importLaunchpad());
     EXPECT_EQ(f.historySize(), history + 1);
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 3 apps and 1 folders from Launchpad"));
+              QStringLiteral("Imported 3 apps and 1 folder from Launchpad"));
     EXPECT_TRUE(f.dialogs->alerts.isEmpty());
 }
 
@@ -214,7 +214,7 @@ TEST(AppModelImportsTest, DetectedLauncherImportsOrSaysItFoundNoLayout) {
     EXPECT_TRUE(f.model().importFrom(RivalImport::Source::launchOS));
     EXPECT_EQ(topLevel(f.model().board()), QStringList({"folder:Games", kNotes}));
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 2 apps and 1 folders from LaunchOS"));
+              QStringLiteral("Imported 2 apps and 1 folder from LaunchOS"));
     EXPECT_EQ(f.lastReason(), QStringLiteral("Imported from LaunchOS"));
 }
 
@@ -325,11 +325,20 @@ TEST(AppModelImportsTest, SetupFailuresAreReportedAndChangeNothing) {
     EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
 
     // Workspaces that cannot be written (a full disk): said instead of the
-    // success.
+    // success. The list in use is kept in the history first; with no room
+    // for that either, nothing is replaced.
     ASSERT_TRUE(f.model().updateWorkspace(workspace(QStringLiteral("Writing"), {kNotes, kMaps})));
     const QString good = f.home.file(QStringLiteral("good.velmora"));
     f.dialogs->saveAnswers = {good};
     f.model().exportSetup();
+    ModelFixture::clearToast();
+    {
+        FileSizeLimit full(64);
+        f.model().importSetup(good);
+    }
+    EXPECT_EQ(f.alertMessages().last(), QStringLiteral("Couldn't import the setup"));
+    EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
+    ASSERT_TRUE(f.model().deleteWorkspace(f.model().workspaces().first().id));
     {
         FileSizeLimit full(64);
         f.model().importSetup(good);

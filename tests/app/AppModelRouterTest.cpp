@@ -89,6 +89,8 @@ protected:
 
 TEST_F(AppModelRouterTest, LinksByVerb) {
     const QString deep = uuidText(kDeepWork);
+    const std::string kTooLong =
+        "toast \"The link is longer than velmora takes (at most 4096 bytes).\" 3s";
     const struct Row {
         QString link;
         std::string expected;
@@ -115,7 +117,19 @@ TEST_F(AppModelRouterTest, LinksByVerb) {
         {"Velmora://open", "nothing"},
         {"velmora://x y/toggle", "nothing"},
         {"", "nothing"},
-        {"velmora://search?q=" + QString(70000, QLatin1Char('a')), "nothing"},
+        // A link longer than the app takes from outside (4096 bytes of
+        // UTF-8) is refused whole and said so; one at the limit is read.
+        {"velmora://search?q=" + QString(4096 - 19, QLatin1Char('a')),
+         "shown with \"" + std::string(4096 - 19, 'a') + "\""},
+        {"velmora://search?q=" + QString(4096 - 18, QLatin1Char('a')), kTooLong},
+        {"velmora://ask?q=" + QString(2041, QChar(0xE9)), kTooLong},
+        {"velmora://workspace/" + QString(70000, QLatin1Char('a')), kTooLong},
+        {"https://example.com/?q=" + QString(70000, QLatin1Char('a')), "nothing"},
+        // An unknown name is echoed cut short.
+        {"velmora://workspace/" + QString(300, QLatin1Char('n')),
+         "toast \"No workspace named “" + std::string(80, 'n') + "…”\" 3s"},
+        {"velmora://layout/" + QString(300, QLatin1Char('l')),
+         "toast \"No saved layout “" + std::string(80, 'l') + "…”\" 1.8s"},
         // Search and Ask.
         {"velmora://search", "shown"},
         {"velmora://search?q=", "shown"},
@@ -143,9 +157,9 @@ TEST_F(AppModelRouterTest, LinksByVerb) {
         {"velmora://focus-session/Deep%20Work?minutes=50",
          "open Deep Work for 50 min, toast \"Deep Work focus: 50 minutes\" 1.8s"},
         {"velmora://focus-session/Deep%20Work?minutes=0",
-         "open Deep Work for 1 min, toast \"Deep Work focus: 1 minutes\" 1.8s"},
+         "open Deep Work for 1 min, toast \"Deep Work focus: 1 minute\" 1.8s"},
         {"velmora://focus-session/Deep%20Work?minutes=-5",
-         "open Deep Work for 1 min, toast \"Deep Work focus: 1 minutes\" 1.8s"},
+         "open Deep Work for 1 min, toast \"Deep Work focus: 1 minute\" 1.8s"},
         {"velmora://focus-session/Deep%20Work?minutes=9999",
          "open Deep Work for 600 min, toast \"Deep Work focus: 600 minutes\" 1.8s"},
         {"velmora://focus-session/Deep%20Work?minutes=abc",

@@ -127,7 +127,7 @@ TEST(AppModelTest, SecondRunLoadsTheStoredFilesAndWritesNothingWhenAppsAreTheSam
     ASSERT_TRUE(FileIO::writeAtomically(VelmoraPaths::layout(), compact));
     UsageStore usage;
     usage.record(QStringLiteral("com.apple.Maps"), f.clock->now());
-    usage.save(VelmoraPaths::usage());
+    ASSERT_TRUE(usage.save(VelmoraPaths::usage()));
     Workspace work;
     work.id = QUuid::createUuid();
     work.name = QStringLiteral("Work");
@@ -500,25 +500,41 @@ TEST(AppModelTest, SaveUsageWritesBothFilesEvenWithoutLaunches) {
     EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
 }
 
-TEST(AppModelTest, SaveUsageWritesOnlyWhatChangedSinceItWasRead) {
+TEST(AppModelTest, SaveUsageWritesOnlyWhatChangedSinceItWasReadOrIsMissing) {
     ModelFixture f;
     seeWelcome(f);
     AppModel& model = f.start();
-    // As read at the start (no files): a quit writes nothing.
+    // No files at the start: a quit writes both.
     model.saveUsage();
-    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::usage()));
-    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::launchLog()));
+    ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
+    ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
+
+    // Nothing changed since: the files are left as they are (a marker
+    // written behind the model's back stays).
+    const auto mark = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n\n");
+    };
+    const auto marked = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("\n\n");
+    };
+    mark(VelmoraPaths::usage());
+    mark(VelmoraPaths::launchLog());
+    model.saveUsage();
+    EXPECT_TRUE(marked(VelmoraPaths::usage()));
+    EXPECT_TRUE(marked(VelmoraPaths::launchLog()));
 
     f.running->launch(QStringLiteral("com.apple.Safari"));
     model.saveUsage();
     EXPECT_EQ(UsageStore::load(VelmoraPaths::usage()), model.usage());
     EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 1);
 
-    // Written: the next save leaves both files alone, even one removed
-    // behind the model's back since.
+    // A file removed since is written again.
     QFile::remove(VelmoraPaths::launchLog());
     model.saveUsage();
-    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::launchLog()));
+    EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 1);
 }
 
 TEST(AppModelTest, LaunchOpensTheScannedBundleAndReportsFailures) {

@@ -17,8 +17,6 @@ TEST(LinkPartsTest, OnlyLinksOfTheOwnSchemeAsWrittenParse) {
                              "mailto:velmora@example.com", "file:///tmp/a.velmora", "velmora",
                              " velmora://toggle", "velmora://x y/z", ""})
         EXPECT_FALSE(LinkParts::parse(QString::fromUtf8(link))) << link;
-    EXPECT_FALSE(LinkParts::parse("velmora://search?q=" + QString(LinkParts::kMaxLength, 'a')));
-    EXPECT_TRUE(LinkParts::parse("velmora://search?q=" + QString(LinkParts::kMaxLength - 19, 'a')));
 }
 
 TEST(LinkPartsTest, HostPathAndLastComponent) {

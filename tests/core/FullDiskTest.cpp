@@ -50,8 +50,8 @@ struct Store {
     /// The file the store keeps, relative to its folder.
     const char* file;
     /// Saves a value of `size` items in `folder`: true when saved, false
-    /// when the failure was reported, none for stores that swallow failures
-    /// by design (background logs).
+    /// when the failure was reported, none for stores that report it
+    /// elsewhere (the settings).
     std::function<std::optional<bool>(const QString& folder, int size)> save;
 };
 
@@ -121,16 +121,14 @@ TEST(FullDiskTest, EveryStoreKeepsItsFileWhenTheDiskIsFull) {
              UsageStore usage;
              for (int i = 0; i < n; ++i)
                  usage.record(QStringLiteral("org.example.App%1").arg(i), day(i % 20));
-             usage.save(d + "/usage.json");
-             return std::nullopt;
+             return usage.save(d + "/usage.json");
          }},
         {"launch log", "launches.json",
          [](const QString& d, int n) -> std::optional<bool> {
              LaunchLog log;
              for (int i = 0; i < n; ++i)
                  log.record(QStringLiteral("org.example.App%1").arg(i), day(i % 20), std::nullopt);
-             log.save(d + "/launches.json");
-             return std::nullopt;
+             return log.save(d + "/launches.json");
          }},
         {"habit log", "habits.json",
          [](const QString& d, int n) -> std::optional<bool> {
@@ -138,8 +136,7 @@ TEST(FullDiskTest, EveryStoreKeepsItsFileWhenTheDiskIsFull) {
              for (int i = 0; i < n; ++i)
                  log.record(QStringLiteral("org.example.App%1").arg(i), day(i % 20),
                             QTimeZone::utc());
-             log.save(d + "/habits.json");
-             return std::nullopt;
+             return log.save(d + "/habits.json");
          }},
         {"desk day", "Desk/2024-03-02.json",
          [](const QString& d, int n) -> std::optional<bool> {

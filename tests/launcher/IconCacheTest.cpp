@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -381,4 +382,53 @@ TEST(IconCacheTest, CustomIconsAreReadOnlyFromRegularFilesInTheIconsFolder) {
     EXPECT_EQ(centre(cache.cover(good)), QColor(Qt::green));
     EXPECT_TRUE(cache.cover(fifo).isNull());
     EXPECT_TRUE(cache.cover(outside).isNull());
+}
+
+TEST(IconCacheTest, EntryIconsThatRunToTheEdgesAreHeldInsideTheTile) {
+    // What shows of a picture: its bounds at more than a faint alpha.
+    const auto shown = [](const QImage& image) {
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > 24)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    };
+    const int side = 64;
+    const int margin = int(side * IconCache::kTileMargin);
+    QImage edgeToEdge(side, side, QImage::Format_ARGB32_Premultiplied);
+    edgeToEdge.fill(Qt::red);
+    QImage inset(side, side, QImage::Format_ARGB32_Premultiplied);
+    inset.fill(Qt::transparent);
+    {
+        QPainter p(&inset);
+        p.fillRect(QRect(10, 10, 44, 44), Qt::blue);
+    }
+    QImage clear(side, side, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+
+    const QRect held = shown(IconCache::intoTile(edgeToEdge));
+    EXPECT_GE(held.left(), margin - 1);
+    EXPECT_LE(held.right(), side - margin);
+    EXPECT_NEAR(held.center().x(), side / 2, 1) << "scaled about its centre";
+    EXPECT_GE(held.width(), side - 2 * margin - 2) << "no smaller than the tile";
+    EXPECT_EQ(IconCache::intoTile(inset), inset) << "a picture within the tile stays";
+    EXPECT_EQ(IconCache::intoTile(clear), clear);
+
+    // In the cache: an entry's icon is held inside the tile, a bundle's
+    // icon (made to its own grid) fills its square as it is.
+    IconFixture t;
+    t.addApps({QStringLiteral("bundle")});
+    QHash<QString, InstalledApp> apps = t.f.model().apps();
+    const QString entry = QStringLiteral("/share/applications/entry.desktop");
+    apps.insert(QStringLiteral("entry"), InstalledApp{QStringLiteral("entry"), "Entry", entry});
+    t.source->colours.insert(entry, Qt::green);
+    t.f.model().setApps(apps);
+    IconCache& cache = IconCache::shared();
+    cache.icon(QStringLiteral("entry"));
+    cache.icon(IconFixture::id(QStringLiteral("bundle")));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_EQ(cache.icon(QStringLiteral("entry")).toImage().pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("bundle"))).toImage().pixelColor(1, 1),
+              QColor(Qt::red));
 }

@@ -4,6 +4,7 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherWindow.h"
+#include "smart/HabitCenter.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
 
@@ -159,6 +160,25 @@ TEST(MiniLauncherTest, HomeShowsRecentAppsOrTheBoardAndTheWorkspaces) {
     t.view->setQuery(QString());
     EXPECT_TRUE(t.view->findChildren<QAbstractButton*>(QStringLiteral("chip")).isEmpty());
     EXPECT_FALSE(t.labels().contains(QStringLiteral("WORKSPACES")));
+
+    // A suggested workspace: its sentence never leaves the time alone on a
+    // line of its own.
+    HabitCenter::shared().setSuggestions({HabitDetector::Habit{
+        {QStringLiteral("com.example.note01"), QStringLiteral("com.example.note02"),
+         QStringLiteral("com.example.note03")},
+        4,
+        550,
+        {2, 3}}});
+    t.view->setQuery(QString());
+    const QStringList labels = t.labels();
+    EXPECT_TRUE(labels.contains(QStringLiteral("SUGGESTED WORKSPACE")));
+    const auto line = std::find_if(labels.cbegin(), labels.cend(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("You often open"));
+    });
+    ASSERT_NE(line, labels.cend());
+    EXPECT_TRUE(line->section(QLatin1Char(' '), -1).startsWith(QStringLiteral("around\u00A0")))
+        << line->toStdString();
+    HabitCenter::shared().setSuggestions({});
 }
 
 TEST(MiniLauncherTest, OpenTheGridClosesFirstAndShowsTheHotKey) {

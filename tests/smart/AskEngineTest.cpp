@@ -1,5 +1,7 @@
 #include "smart/AskEngine.h"
 
+#include "core/ask/AskFallback.h"
+#include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherInput.h"
@@ -7,6 +9,7 @@
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalLanguageModel.h"
 #include "support/FakeLanguageModel.h"
+#include "support/Language.h"
 #include "support/ModelFixture.h"
 #include "support/ModelServer.h"
 #include "support/Wait.h"
@@ -429,4 +432,16 @@ TEST(AskEngineTest, AskAppsAndPlanNames) {
             p.basedOn = newUuid();
         EXPECT_EQ(localizedAskName(p), QString::fromUtf8(c.shown)) << c.name;
     }
+
+    // In German every template's name is translated; a model's own is not.
+    const test::LanguageScope german(QStringLiteral("de"));
+    ASSERT_TRUE(german.translated());
+    for (const AskFallback::Template& t : AskFallback::templates()) {
+        const QString key = QStringLiteral("AskTemplate.") + t.name;
+        EXPECT_NE(Localized::text(key), key) << t.name.toStdString();
+    }
+    EXPECT_EQ(localizedAskName(plan("Call", {})), QStringLiteral("Anruf"));
+    AskPlan byModel = plan("Call", {});
+    byModel.byModel = true;
+    EXPECT_EQ(localizedAskName(byModel), QStringLiteral("Call"));
 }

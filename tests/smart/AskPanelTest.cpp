@@ -8,6 +8,7 @@
 #include "smart/PlanPreview.h"
 #include "support/FakeLanguageModel.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -163,6 +164,37 @@ TEST(AskPanelTest, BadgeAndStatusLineTellWhichPlannerIsUsed) {
     EXPECT_EQ(t.panel->badgeText(), QStringLiteral("On-device local model"));
     EXPECT_EQ(t.panel->card()->source().text(),
               QStringLiteral("Picked by matching your words to what your apps do"));
+    t.engine().clear();
+
+    // The model was asked for a question but ran out of time, or failed: the
+    // keyword planner's answer shows, and the panel says why until the
+    // question goes.
+    const struct {
+        LanguageModel::Answer answer;
+        const char* status;
+    } fallbacks[] = {
+        {{std::nullopt, QStringLiteral("the model took longer than 60 s"), true},
+         "The local model didn't answer in time. Ask velmora used keyword matching instead."},
+        {{std::nullopt, QStringLiteral("the model server did not answer"), false},
+         "The local model couldn't make a plan this time. Ask velmora used keyword matching "
+         "instead."},
+    };
+    for (const auto& c : fallbacks) {
+        const int token = int(t.lm->sessions.size()) + 1;
+        t.panel->setQuestion(QStringLiteral("App 3"));
+        t.engine().submit(QStringLiteral("App 3"));
+        ASSERT_TRUE(waitUntil([&] { return t.lm->pending.count(token) == 1; }));
+        EXPECT_EQ(t.panel->badgeText(), QStringLiteral("On-device local model"));
+        ASSERT_TRUE(t.lm->answer(token, c.answer));
+        ASSERT_TRUE(waitUntil(
+            [&] { return t.engine().phase().kind() != AskEngine::Phase::Kind::thinking; }));
+        EXPECT_EQ(t.panel->badgeText(), QStringLiteral("Keyword matching")) << c.status;
+        EXPECT_EQ(t.panel->statusText(), QString::fromUtf8(c.status));
+        t.shot(QStringLiteral("fallback-%1").arg(c.answer.timedOut ? "time-out" : "failure"));
+        t.engine().clear();
+        EXPECT_EQ(t.panel->badgeText(), QStringLiteral("On-device local model"));
+        EXPECT_EQ(t.panel->statusText(), QString());
+    }
 }
 
 TEST(AskPanelTest, EachExampleAsksItself) {

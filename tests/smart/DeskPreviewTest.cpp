@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -88,6 +89,74 @@ TEST(DeskPreviewTest, MapsToNinetySixPercentOfTheConstrainingSideCentred) {
             EXPECT_NEAR(r.height(), c.mappedWindows[i].height(), 1e-6);
         }
     }
+}
+
+TEST(DeskPreviewTest, WindowsAreDrawnInsideTheScreenTheyLayOn) {
+    // Two displays side by side, drawn at 0.24: A at (10, 65), B at (250, 65),
+    // each 240 x 120.
+    const QList<QRectF> screens{{0, 0, 1000, 500}, {1000, 0, 1000, 500}};
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
+    const QSizeF area(500, 250);
+    const auto on = [](const QRectF& frame, std::optional<QString> screen) {
+        DeskSnapshot s;
+        s.windows.append({QStringLiteral("app"),
+                          0,
+                          {frame.x(), frame.y(), frame.width(), frame.height()},
+                          screen});
+        return s;
+    };
+    const struct Case {
+        const char* name;
+        DeskSnapshot snapshot;
+        QStringList names;
+        int screen;
+        QRectF mapped;
+    } cases[] = {
+        {"inside its screen: to scale", on({100, 100, 200, 100}, {}), names, 0, {34, 89, 48, 24}},
+        {"a display larger then: the window shrinks into it",
+         on({0, 0, 2000, 1000}, QStringLiteral("A")),
+         names,
+         0,
+         {10, 65, 240, 120}},
+        {"reaching past the edge of its screen: kept inside it",
+         on({500, 0, 1000, 500}, QStringLiteral("A")),
+         names,
+         0,
+         {90, 65, 160, 120}},
+        {"named for a display that moved: inside that display",
+         on({0, 0, 500, 250}, QStringLiteral("B")),
+         names,
+         1,
+         {250, 65, 60, 60}},
+        {"two displays of one name: the one it overlaps most",
+         on({1200, 0, 400, 400}, QStringLiteral("DELL")),
+         {QStringLiteral("DELL"), QStringLiteral("DELL")},
+         1,
+         {298, 65, 96, 96}},
+        {"no name: the one it overlaps most",
+         on({900, 0, 400, 400}, {}),
+         names,
+         1,
+         {250, 65, 400 * 240.0 / 1100, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DeskPreview::screensOf(c.snapshot, screens, c.names), QList<int>{c.screen});
+        const DeskPreview::Layout layout = DeskPreview::layout(c.snapshot, screens, area, c.names);
+        EXPECT_NEAR(layout.scale, 0.24, 1e-9); // the screens alone set the scale
+        ASSERT_EQ(layout.windows.size(), 1);
+        const QRectF r = layout.windows[0].second;
+        EXPECT_NEAR(r.x(), c.mapped.x(), 1e-6);
+        EXPECT_NEAR(r.y(), c.mapped.y(), 1e-6);
+        EXPECT_NEAR(r.width(), c.mapped.width(), 1e-6);
+        EXPECT_NEAR(r.height(), c.mapped.height(), 1e-6);
+        EXPECT_TRUE(layout.screens[c.screen].adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(r));
+    }
+    // A display no longer connected: the window stays where it lay, with no
+    // screen under it, and the drawing makes room for it.
+    const DeskSnapshot gone = on({2000, 0, 500, 500}, QStringLiteral("Gone"));
+    EXPECT_EQ(DeskPreview::screensOf(gone, screens, names), QList<int>{-1});
+    EXPECT_NEAR(DeskPreview::layout(gone, screens, area, names).scale, 500.0 / 2500 * 0.96, 1e-9);
 }
 
 TEST(DeskPreviewTest, FramesFromADamagedFileNeverScaleWithoutBound) {

@@ -38,7 +38,7 @@ TEST(HourRulerTest, MarksHoursWithSnapshotsAndTheDisplayedOneAndPicksAnHoursEarl
 
     ruler.set(day, at(14, 10));
     EXPECT_EQ(ruler.barColor(9), teal());
-    EXPECT_EQ(ruler.barColor(14), Brand::accent());
+    EXPECT_EQ(ruler.barColor(14), ruler.palette().color(QPalette::Highlight));
     EXPECT_LT(ruler.barColor(10).alphaF(), 0.2);
     ruler.cell(9).click();
     ruler.cell(10).click();

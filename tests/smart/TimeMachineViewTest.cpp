@@ -10,6 +10,7 @@
 #include "smart/HourRuler.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
+#include "ui/Sidebar.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QApplication>
@@ -114,9 +115,9 @@ void keepShot(QWidget& view, const QString& name) {
 QStringList dayRows(const TimeMachineView& view) {
     QStringList rows;
     for (int i = 0; i < view.dayList().count(); ++i) {
-        QWidget* row = view.dayList().itemWidget(view.dayList().item(i));
-        rows.append(row->findChild<QLabel*>(QStringLiteral("title"))->text() + QStringLiteral("|") +
-                    row->findChild<QLabel*>(QStringLiteral("count"))->text());
+        const QListWidgetItem* item = view.dayList().item(i);
+        rows.append(item->text() + QStringLiteral("|") +
+                    item->data(Sidebar::kSubtitleRole).toString());
     }
     return rows;
 }
@@ -135,7 +136,7 @@ TEST(TimeMachineViewTest, DaysNewestFirstEachOpeningOnItsLatestSnapshot) {
     TimeMachineView& v = s.view;
 
     EXPECT_EQ(dayRows(v), QStringList({"Today|2 snapshots", "Yesterday|3 snapshots",
-                                       "Monday 5 Jan|1 snapshots"}));
+                                       "Monday, Jan 5|1 snapshot"}));
     EXPECT_EQ(v.dayList().currentRow(), 0);
     ASSERT_TRUE(v.current());
     EXPECT_EQ(v.current()->date, MachineFixture::at(7, 11, 30));
@@ -219,7 +220,7 @@ TEST(TimeMachineViewTest, ReturnRestoresWithTheToggleAndSavingLeavesOtherAppsOpe
     v.hideOthersBox().setChecked(true);
 
     s.key(Qt::Key_Return);
-    const QString name = QStringLiteral("Desk at 5 Jan 2026, ") +
+    const QString name = QStringLiteral("Desk at Jan 5, 2026, ") +
                          QLocale().toString(QTime(10, 0), QLocale::ShortFormat);
     EXPECT_EQ(ModelFixture::lastToast(), name + QStringLiteral(" workspace"));
     ASSERT_FALSE(f.running->actions.isEmpty());
@@ -280,7 +281,7 @@ TEST(TimeMachineViewTest, EmptyHistorySaysWhyAndTakesASnapshotEvenWithHistoryOff
 
     v.findChild<QPushButton*>(QStringLiteral("snapshotNow"))->click();
     EXPECT_FALSE(v.emptyShown());
-    EXPECT_EQ(dayRows(v), QStringList{"Today|1 snapshots"});
+    EXPECT_EQ(dayRows(v), QStringList{"Today|1 snapshot"});
     EXPECT_EQ(v.reasonLabel().text(), QStringLiteral("Before a restore"));
     EXPECT_EQ(cellNames(v), QStringList({"Mail", "Notes"}));
 }

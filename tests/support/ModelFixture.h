@@ -4,6 +4,7 @@
 #include "app/LumenperchBridge.h"
 #include "app/StatusMenu.h"
 #include "core/base/Clock.h"
+#include "core/base/WriteFailures.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "platform/AppActivation.h"
@@ -43,7 +44,9 @@ namespace velmora::test {
 /// that no state (a shown launcher, a registered hot-key table, recorded
 /// habits) leaks from one test into the next.
 struct FreshServices {
-    /// First, so that it goes last: the launcher's state reaches for it.
+    /// Before the services that report to it, so that it outlives them.
+    Shared<WriteFailures>::Scope writeFailures;
+    /// Early, so that it goes late: the launcher's state reaches for it.
     Shared<AskEngine>::Scope ask;
     Shared<LauncherController>::Scope launcher;
     Shared<HotkeyCenter>::Scope hotkeys;

@@ -49,6 +49,9 @@ public:
         calls << QStringLiteral("toggleMiniLauncher");
     }
     void closeMiniLauncher() override { calls << QStringLiteral("closeMiniLauncher"); }
+    void tell(const QString& text, const QString&) override {
+        calls << QStringLiteral("tell:") + text;
+    }
 };
 
 } // namespace velmora::test

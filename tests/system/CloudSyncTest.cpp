@@ -8,21 +8,28 @@
 #include "core/base/Dates.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
+#include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/ComputerName.h"
 #include "support/FakeSecretStore.h"
+#include "support/FileSizeLimit.h"
+#include "support/LoweredSetupLimit.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -83,7 +90,15 @@ protected:
     static void settle(Computer& c) {
         ASSERT_TRUE(velmora::test::waitUntil([&] { return !c.sync->busy(); }));
     }
+    QString synced() const { return f.home.file(QStringLiteral("Sync")); }
     QString setupFile() const { return f.home.file(QStringLiteral("Sync/velmora/setup.velmora")); }
+    /// The texts told to the user of failed writes since the start.
+    QStringList told() const {
+        QStringList texts;
+        for (const auto& arguments : *toldSpy)
+            texts << arguments.at(0).toString();
+        return texts;
+    }
     /// Writes a setup file as another computer would.
     void writeFile(const QStringList& apps, const QString& device, const QDateTime& saved,
                    const std::optional<QString>& installID) {
@@ -103,6 +118,8 @@ protected:
 
     ModelFixture f;
     PlatformScope<ComputerName> names{std::make_shared<FixedComputerName>("debian")};
+    std::unique_ptr<QSignalSpy> toldSpy =
+        std::make_unique<QSignalSpy>(&WriteFailures::shared(), &WriteFailures::told);
     std::vector<std::unique_ptr<Computer>> computers;
 };
 
@@ -252,7 +269,7 @@ TEST_F(CloudSyncTest, APullKeepsTheReplacedWorkspacesAndAnEqualBoardMakesNoHisto
               QList<Workspace>{mine});
 }
 
-TEST_F(CloudSyncTest, AFailedPushRecordsNothing) {
+TEST_F(CloudSyncTest, AFailedPushRecordsNothingIsToldAndIsTriedAgain) {
     Computer& c = computer("c", {"mail"});
     Acting as(c);
     // The setup file's place is taken by a folder: the write fails.
@@ -261,8 +278,13 @@ TEST_F(CloudSyncTest, AFailedPushRecordsNothing) {
     f.clock->advance(30);
     c.sync->push();
     settle(c);
+    c.sync->push();
+    settle(c);
     EXPECT_FALSE(c.sync->lastSync());
     EXPECT_FALSE(c.defaults->values.contains(CloudSync::appliedKey()));
+    EXPECT_EQ(told(), QStringList{"Couldn't sync: It isn’t a regular file. velmora tries again."});
+    QTimer& retry = WriteFailures::shared().retryTimer();
+    EXPECT_TRUE(retry.isActive());
 
     // A file another computer wrote before that attempt is still applied.
     QDir(setupFile()).removeRecursively();
@@ -270,30 +292,78 @@ TEST_F(CloudSyncTest, AFailedPushRecordsNothing) {
     c.sync->pull();
     settle(c);
     EXPECT_EQ(c.model->board(), boardOf({"chat"}));
+
+    // A full disk: the file already there is kept whole.
+    f.clock->advance(30);
+    c.sync->push();
+    settle(c);
+    const auto written = FileIO::read(setupFile());
+    ASSERT_TRUE(written);
+    const QDateTime firstPush = f.clock->now();
+    f.clock->advance(30);
+    c.model->setBoard(boardOf({"mail", "chat", "notes", "maps"}));
+    {
+        test::FileSizeLimit full(rlim_t(written->size()));
+        c.sync->push();
+        settle(c);
+    }
+    EXPECT_EQ(FileIO::read(setupFile()), written);
+    EXPECT_EQ(c.sync->lastSync(), firstPush);
+    ASSERT_EQ(told().size(), 2);
+    EXPECT_TRUE(told()[1].startsWith(QStringLiteral("Couldn't sync: "))) << told()[1].toStdString();
+    // With room again the retry writes it.
+    fireTimer(retry);
+    settle(c);
+    EXPECT_EQ(readFile()->backup.board, boardOf({"mail", "chat", "notes", "maps"}));
+    EXPECT_EQ(c.sync->lastSync(), f.clock->now());
 }
 
-TEST_F(CloudSyncTest, APullWhoseWorkspacesCannotBeSavedSaysSoAndIsTriedAgain) {
+// A nearly full disk: the workspaces a pull would replace cannot be kept in
+// their history, so nothing is replaced, and a later pull tries again.
+TEST_F(CloudSyncTest, APullThatCannotKeepWhatItReplacesReplacesNothing) {
     Computer& c = computer("c", {"mail"});
     Acting as(c);
-    // The support folder's place is taken by a file: nothing can be saved.
-    const QString support = VelmoraPaths::support();
-    ASSERT_TRUE(QDir().rename(support, support + QStringLiteral(".away")));
-    QFile blocker(support);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    writeFile({"chat"}, QStringLiteral("laptop"), f.clock->now(), QStringLiteral("other"));
-    c.sync->pull();
-    settle(c);
-    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces: ")));
+    QList<Workspace> mine;
+    for (int i = 0; i < 30; ++i)
+        mine.append(WorkspaceFixture::workspace(QStringLiteral("Mine %1").arg(i), {"mail"},
+                                                Workspace::Others::keep));
+    c.model->setWorkspaces(mine);
+    ASSERT_TRUE(Workspace::save(mine, VelmoraPaths::workspaces()));
+    const auto workspacesBefore = FileIO::read(VelmoraPaths::workspaces());
+    CloudSync::Envelope e;
+    e.backup = BoardStore::Backup(
+        boardOf({"chat"}),
+        {WorkspaceFixture::workspace("Theirs", {"chat"}, Workspace::Others::keep)});
+    e.device = QStringLiteral("laptop");
+    e.saved = f.clock->now();
+    e.installID = QStringLiteral("other");
+    ASSERT_TRUE(FileIO::writeAtomically(setupFile(), *BoardStore::encoder(e.toJson())));
+    {
+        test::FileSizeLimit full(rlim_t(workspacesBefore->size() / 2));
+        c.sync->pull();
+        settle(c);
+    }
+    EXPECT_EQ(c.model->board(), boardOf({"mail"}));
+    EXPECT_EQ(c.model->workspaces(), mine);
+    EXPECT_EQ(FileIO::read(VelmoraPaths::workspaces()), workspacesBefore);
+    EXPECT_TRUE(QDir(VelmoraPaths::workspacesHistory()).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_TRUE(told()[0].startsWith(
+        QStringLiteral("Couldn't sync from laptop: The workspaces you have now could not be kept")))
+        << told()[0].toStdString();
+    EXPECT_EQ(ModelFixture::lastToast(), told()[0]);
     EXPECT_FALSE(c.sync->lastSync());
 
-    // The same file, once it can be kept, is applied by the next pull.
-    ASSERT_TRUE(QFile::remove(support));
-    ASSERT_TRUE(QDir().rename(support + QStringLiteral(".away"), support));
+    // With room again the same file is applied by the next pull.
     c.sync->pull();
     settle(c);
+    EXPECT_EQ(c.model->board(), boardOf({"chat"}));
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Layout synced from laptop"));
     EXPECT_EQ(c.sync->lastSync(), f.clock->now());
+    const QStringList kept = QDir(VelmoraPaths::workspacesHistory()).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Workspace::load(QDir(VelmoraPaths::workspacesHistory()).filePath(kept[0])), mine);
+    EXPECT_FALSE(WriteFailures::shared().failing(WriteFailures::Kind::sync));
 }
 
 TEST_F(CloudSyncTest, TurnedOffItStopsPullingAndPushing) {
@@ -334,7 +404,7 @@ TEST_F(CloudSyncTest, TurnedOffItStopsPullingAndPushing) {
     EXPECT_EQ(c.model->board(), boardOf({"chat"}));
 }
 
-TEST_F(CloudSyncTest, DamagedHugeAndUnchangedFilesAreNotApplied) {
+TEST_F(CloudSyncTest, DamagedAndUnchangedFilesAreNotApplied) {
     Computer& c = computer("c", {"mail"});
     Acting as(c);
     const QString file = setupFile();
@@ -349,27 +419,184 @@ TEST_F(CloudSyncTest, DamagedHugeAndUnchangedFilesAreNotApplied) {
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(FileIO::writeAtomically(file, row.content));
-        EXPECT_EQ(CloudSync::look(file, {}).kind, CloudSync::Look::Kind::unreadable) << row.name;
+        EXPECT_EQ(CloudSync::look(synced(), {}).kind, CloudSync::Look::Kind::unreadable)
+            << row.name;
     }
-    QFile huge(file);
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(CloudSync::kMaxFileBytes + 1));
-    huge.close();
-    EXPECT_EQ(CloudSync::look(file, {}).kind, CloudSync::Look::Kind::unreadable);
     c.sync->pull();
     settle(c);
     EXPECT_EQ(c.model->board(), boardOf({"mail"}));
     EXPECT_EQ(ModelFixture::lastToast(), QString());
+    EXPECT_TRUE(told().isEmpty()) << "a damaged file is left for the next push to replace";
 
     // A file is read again only when its size or time changed.
     f.clock->advance(30);
     writeFile({"chat"}, QStringLiteral("laptop"), f.clock->now(), QStringLiteral("other"));
-    const CloudSync::Look first = CloudSync::look(file, {});
+    const CloudSync::Look first = CloudSync::look(synced(), {});
     ASSERT_EQ(first.kind, CloudSync::Look::Kind::found);
     EXPECT_EQ(first.envelope->device, QStringLiteral("laptop"));
-    EXPECT_EQ(CloudSync::look(file, first.stamp).kind, CloudSync::Look::Kind::unchanged);
-    EXPECT_EQ(CloudSync::look(file + QStringLiteral(".gone"), {}).kind,
+    EXPECT_EQ(CloudSync::look(synced(), first.stamp).kind, CloudSync::Look::Kind::unchanged);
+    EXPECT_EQ(CloudSync::look(synced() + QStringLiteral("/elsewhere"), {}).kind,
               CloudSync::Look::Kind::missing);
+}
+
+// The setup is refused on its way in when the workspaces store could not
+// read it back: by the file's size, and by the size its workspaces take
+// once written as the store writes them (a file written without spaces).
+TEST_F(CloudSyncTest, ASetupLargerThanTheStoreKeepsIsRefusedAndTold) {
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    const Workspace mine = WorkspaceFixture::workspace("Mine", {"mail"}, Workspace::Others::keep);
+    ASSERT_TRUE(c.model->updateWorkspace(mine));
+    const auto workspacesBefore = FileIO::read(VelmoraPaths::workspaces());
+    LoweredSetupLimit limit(4096);
+    QList<Workspace> many;
+    for (int i = 0; many.isEmpty() || Workspace::encodeFile(many)->size() <= 4096; ++i)
+        many.append(WorkspaceFixture::workspace(QStringLiteral("W%1").arg(i), {"chat"},
+                                                Workspace::Others::keep));
+    CloudSync::Envelope e;
+    e.backup = BoardStore::Backup(boardOf({"chat"}), many);
+    e.device = QStringLiteral("laptop");
+    e.saved = f.clock->now();
+    e.installID = QStringLiteral("other");
+    const QByteArray pretty = *BoardStore::encoder(e.toJson());
+    const QByteArray compact = *Json::encodeCompact(e.toJson());
+    ASSERT_GT(pretty.size(), 4096);
+    ASSERT_LE(compact.size(), 4096) << "the fixture needs fewer workspaces";
+    const struct Row {
+        const char* name;
+        QByteArray content;
+        CloudSync::Look::Kind kind;
+        QString told;
+    } rows[] = {
+        {"larger than the limit", pretty, CloudSync::Look::Kind::tooLarge,
+         QStringLiteral("Couldn't sync: “%1” is larger than 4 KiB, more than velmora can keep. It "
+                        "is left as it is.")
+             .arg(setupFile())},
+        {"workspaces larger than the limit", compact, CloudSync::Look::Kind::found,
+         QStringLiteral("Couldn't sync from laptop: Its workspaces take more than 4 KiB, more than "
+                        "velmora can keep. Nothing was changed.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
+        toldSpy->clear();
+        ASSERT_TRUE(FileIO::writeAtomically(setupFile(), row.content));
+        EXPECT_EQ(CloudSync::look(synced(), {}).kind, row.kind);
+        c.sync->pull();
+        settle(c);
+        EXPECT_EQ(c.model->board(), boardOf({"mail"}));
+        EXPECT_EQ(c.model->workspaces(), QList<Workspace>{mine});
+        EXPECT_EQ(FileIO::read(VelmoraPaths::workspaces()), workspacesBefore);
+        EXPECT_EQ(told(), QStringList{row.told});
+        // Not read again until it changes, and not told again.
+        c.sync->pull();
+        settle(c);
+        EXPECT_EQ(told().size(), 1);
+    }
+}
+
+// A sync client carries symbolic links: one in the sync folder (at the
+// file, or the "velmora" folder itself) is never read or written through,
+// and nothing is made where it points. It is told once and left alone;
+// once it is gone, the changes kept back are pushed.
+TEST_F(CloudSyncTest, ALinkInTheSyncFolderIsLeftAloneAndToldOnce) {
+    const struct Row {
+        const char* name;
+        /// The link's place in the sync folder and where it points.
+        const char* at;
+        const char* target;
+    } rows[] = {
+        {"the file links to a document", "Sync/velmora/setup.velmora",
+         "../../Documents/thesis.txt"},
+        {"the file is a dangling link", "Sync/velmora/setup.velmora", "../../Documents/new.txt"},
+        {"the folder links elsewhere", "Sync/velmora", "../Documents"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Computer& c = computer(row.name, {"mail"});
+        Acting as(c);
+        WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
+        toldSpy->clear();
+        QDir(f.home.file(QStringLiteral("Sync"))).removeRecursively();
+        QDir(f.home.file(QStringLiteral("Documents"))).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(f.home.file(QStringLiteral("Sync/velmora"))));
+        ASSERT_TRUE(QDir().mkpath(f.home.file(QStringLiteral("Documents"))));
+        const QString thesis = f.home.file(QStringLiteral("Documents/thesis.txt"));
+        ASSERT_TRUE(FileIO::writeAtomically(thesis, "my thesis"));
+        const QString link = f.home.file(QString::fromLatin1(row.at));
+        QDir(link).removeRecursively();
+        ASSERT_EQ(::symlink(row.target, QFile::encodeName(link).constData()), 0);
+
+        c.sync->start();
+        settle(c);
+        c.model->setBoard(boardOf({"mail", "notes"}));
+        c.model->saveBoard(QStringLiteral("Moved"));
+        fireTimer(c.sync->pushTimer());
+        settle(c);
+        EXPECT_EQ(FileIO::read(thesis), QByteArray("my thesis"));
+        EXPECT_EQ(QDir(f.home.file(QStringLiteral("Documents"))).entryList(QDir::Files),
+                  QStringList{"thesis.txt"});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(c.sync->lastSync());
+        EXPECT_EQ(told(), QStringList{QStringLiteral("Couldn't sync: “%1” is a symbolic link, "
+                                                     "which velmora leaves alone. Sync goes on "
+                                                     "once the link is gone.")
+                                          .arg(link)});
+
+        // Gone: the retry writes the file in its place.
+        ASSERT_TRUE(QFile::remove(link));
+        fireTimer(WriteFailures::shared().retryTimer());
+        settle(c);
+        EXPECT_FALSE(QFileInfo(setupFile()).isSymLink());
+        ASSERT_TRUE(readFile());
+        EXPECT_EQ(readFile()->backup.board, boardOf({"mail", "notes"}));
+        EXPECT_EQ(FileIO::read(thesis), QByteArray("my thesis"));
+        EXPECT_FALSE(WriteFailures::shared().failing(WriteFailures::Kind::sync));
+        EXPECT_EQ(told().size(), 1);
+        c.sync->stop();
+    }
+}
+
+// A setup written by a newer velmora may hold fields this one does not
+// know: it is applied as far as it is understood, but never overwritten, so
+// the other computers keep everything it holds.
+TEST_F(CloudSyncTest, ANewerVersionsFileIsAppliedButNeverOverwritten) {
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    CloudSync::Envelope e;
+    e.backup = BoardStore::Backup(boardOf({"chat"}), {});
+    e.device = QStringLiteral("laptop");
+    e.saved = f.clock->now();
+    e.installID = QStringLiteral("other");
+    QJsonObject envelope = e.toJson().toObject();
+    QJsonObject backup = envelope.value("backup").toObject();
+    backup.insert("version", 99);
+    backup.insert("layers", QJsonArray{QStringLiteral("a future field")});
+    envelope.insert("backup", backup);
+    envelope.insert("devices", QJsonObject{{"laptop", 3}});
+    const QByteArray newer = *BoardStore::encoder(envelope);
+    ASSERT_TRUE(FileIO::writeAtomically(setupFile(), newer));
+    EXPECT_EQ(CloudSync::laterVersion(newer), 99);
+    EXPECT_FALSE(CloudSync::laterVersion(*BoardStore::encoder(e.toJson())));
+
+    c.sync->pull();
+    settle(c);
+    EXPECT_EQ(c.model->board(), boardOf({"chat"}));
+    EXPECT_EQ(c.sync->lastSync(), e.saved);
+
+    f.clock->advance(30);
+    c.model->setBoard(boardOf({"chat", "mail"}));
+    c.model->saveBoard(QStringLiteral("Moved"));
+    fireTimer(c.sync->pushTimer());
+    settle(c);
+    EXPECT_EQ(FileIO::read(setupFile()), newer);
+    EXPECT_EQ(c.sync->lastSync(), e.saved);
+    EXPECT_EQ(told(), QStringList{QStringLiteral("“%1” comes from a newer velmora (setup version "
+                                                 "99). velmora does not overwrite it, so changes "
+                                                 "made here are not synced until velmora is "
+                                                 "updated on this computer.")
+                                      .arg(setupFile())});
+    EXPECT_FALSE(WriteFailures::shared().retryTimer().isActive());
 }
 
 TEST_F(CloudSyncTest, TheSyncFolderIsTheFirstThatExists) {

@@ -143,37 +143,81 @@ TEST(SessionBusTest, EveryIntentRoundTrips) {
 
 TEST(SessionBusTest, NamesThatNameNothingAreErrorsAndChangeNothing) {
     START_BUS(f);
+    const QString unknownId = uuidText(QUuid::createUuid());
+    const QString longName = QString(120 * 1024, QLatin1Char('x'));
+    const QString cutName = QString(80, QLatin1Char('x')) + QChar(0x2026);
+    const QString tooLong = QStringLiteral("The text is longer than velmora takes (at most 4096 "
+                                           "bytes).");
+    const QString notFound = SessionBus::kErrorNotFound;
     const struct {
         const char* method;
         QList<QVariant> arguments;
-        const char* message;
+        QString error;
+        QString message;
     } rows[] = {
-        {"OpenWorkspace", {QStringLiteral("Drawing")}, "No workspace named “Drawing”"},
-        {"StartFocusSession", {QString(), 25}, "No workspace named “”"},
-        {"OpenFolder", {QStringLiteral("Games")}, "No folder named “Games”"},
+        {"OpenWorkspace", {QStringLiteral("Drawing")}, notFound, "No workspace named “Drawing”"},
+        {"StartFocusSession", {QString(), 25}, notFound, "No workspace named “”"},
+        {"OpenFolder", {QStringLiteral("Games")}, notFound, "No folder named “Games”"},
         {"SetFocusFilter",
          {QStringList{"Tools"}, QStringList{"Writing", "Drawing"}, QString()},
+         notFound,
          "No workspace named “Drawing”"},
         {"SetFocusFilter",
          {QStringList{"Toys"}, QStringList{}, QString()},
+         notFound,
          "No folder named “Toys”"},
         {"SetFocusFilter",
          {QStringList{}, QStringList{}, QStringLiteral("Nope")},
+         notFound,
          "No workspace named “Nope”"},
+        // A UUID of nothing saved is no better than an unknown name.
+        {"OpenWorkspace", {unknownId}, notFound, "No workspace named “" + unknownId + "”"},
+        {"OpenFolder",
+         {uuidText(f.writing.id)},
+         notFound,
+         "No folder named “" + uuidText(f.writing.id) + "”"},
+        // A name within the limit is echoed cut short; a text beyond it is
+        // refused before it is looked at.
+        {"OpenWorkspace", {longName.left(4000)}, notFound, "No workspace named “" + cutName + "”"},
+        {"OpenWorkspace", {longName}, SessionBus::kErrorTooLong, tooLong},
+        {"OpenFolder", {longName}, SessionBus::kErrorTooLong, tooLong},
+        {"StartFocusSession", {longName, 25}, SessionBus::kErrorTooLong, tooLong},
+        {"SetFocusFilter",
+         {QStringList{"Tools"}, QStringList{"Writing", QString(4097, QLatin1Char('w'))}, QString()},
+         SessionBus::kErrorTooLong,
+         tooLong},
+        {"Ask", {QString(2049, QChar(0xE9)), false}, SessionBus::kErrorTooLong, tooLong},
+        // Texts within the limit each, but more than sixteen of the longest
+        // in one call.
+        {"SetFocusFilter",
+         {QStringList(17, QString(4096, QLatin1Char('f'))), QStringList{}, QString()},
+         SessionBus::kErrorTooLong,
+         "The texts are more than velmora takes in one call (at most 65536 bytes in all)."},
+        {"Workspaces", {longName}, SessionBus::kErrorTooLong, tooLong},
+        {"Folders", {longName}, SessionBus::kErrorTooLong, tooLong},
     };
     for (const auto& row : rows) {
         const QDBusMessage reply = f.intent(QString::fromUtf8(row.method), row.arguments);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << row.method;
-        EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"))
-            << row.method;
-        EXPECT_EQ(reply.errorMessage(), QString::fromUtf8(row.message)) << row.method;
+        EXPECT_EQ(reply.errorName(), row.error) << row.method;
+        EXPECT_EQ(reply.errorMessage(), row.message) << row.method;
     }
     EXPECT_FALSE(f.m.activeWorkspace());
     EXPECT_FALSE(f.m.focusFilter());
 
-    // A UUID of something deleted is no error: the intent ignores it.
-    EXPECT_TRUE(isReply(f.intent("OpenWorkspace", {uuidText(QUuid::createUuid())})));
-    EXPECT_FALSE(f.m.activeWorkspace());
+    // The desktop's search takes the same limit.
+    const QList<std::pair<QDBusMessage, const char*>> searches = {
+        {f.gnome("GetInitialResultSet", {QStringList{longName}}), "GetInitialResultSet"},
+        {f.gnome("LaunchSearch", {QStringList{"mail", longName}, 0u}), "LaunchSearch"},
+        {f.krunner("Match", {longName}), "Match"},
+    };
+    for (const auto& [reply, method] : searches)
+        EXPECT_EQ(reply.errorName(), SessionBus::kErrorTooLong) << method;
+    EXPECT_FALSE(LauncherController::shared().isShown());
+
+    // A request of 4096 bytes is still planned.
+    const QDBusMessage asked = f.intent("Ask", {QString(2048, QChar(0xE9)), false});
+    EXPECT_TRUE(isReply(asked)) << asked.errorMessage().toStdString();
 }
 
 TEST(SessionBusTest, TheFocusFilterIsSetByNameAndClearedWithNothing) {
@@ -307,6 +351,10 @@ TEST(SessionBusTest, TheCommandLineSwitchesTheFocusFilter) {
     const auto wrong = run({"--workspace", "Dra\"wing's"});
     EXPECT_NE(wrong.first, 0);
     EXPECT_TRUE(wrong.second.contains(QStringLiteral("No workspace named “Dra\"wing's”")))
+        << wrong.second.toStdString();
+    // The app's own error name: gdbus adds no hint about the arguments' types.
+    EXPECT_TRUE(wrong.second.contains(SessionBus::kErrorNotFound)) << wrong.second.toStdString();
+    EXPECT_FALSE(wrong.second.contains(QStringLiteral("introspection")))
         << wrong.second.toStdString();
     EXPECT_EQ(f.m.focusFilter()->onlyWorkspace, f.coding.id);
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -217,16 +218,109 @@ TEST(UninstallViewTest, AUserEntryGoesWithItsOwnProgramAndItsDesktopFolders) {
         Leftovers::canUninstall(f.model().apps().value(QStringLiteral("org.example.Packaged"))));
 
     UninstallView view(f.model(), sketch);
-    EXPECT_EQ(view.appParts(), QStringList({entry, program}));
+    EXPECT_EQ(view.appParts(), QStringList({entry}));
+    EXPECT_EQ(view.program(), program);
     QSignalSpy loaded(&view, &UninstallView::loaded);
     waitFor(loaded);
     QStringList found;
     for (const auto& item : view.items())
-        found << QDir(f.home.path()).relativeFilePath(item.url);
-    EXPECT_EQ(found, QStringList({".config/org.example.Sketch", ".cache/sketch"}));
+        found << QDir(f.home.path()).relativeFilePath(item.url) + " [" + item.kind + "]";
+    EXPECT_EQ(found, QStringList({"bin/sketch [Program]", ".config/org.example.Sketch [Settings]",
+                                  ".cache/sketch [Cache]"}));
+    EXPECT_TRUE(view.chosen().contains(program));
     QSignalSpy ended(&view, &UninstallView::moveEnded);
     view.uninstall();
     waitFor(ended);
-    EXPECT_EQ(f.trash->trashed.mid(0, 2), QStringList({entry, program}));
+    EXPECT_EQ(f.trash->trashed,
+              QStringList({entry, program, home.file(".config/org.example.Sketch"),
+                           home.file(".cache/sketch")}));
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Sketch moved to the Trash (4 items)"));
+}
+
+TEST(UninstallViewTest, WhatOtherAppsUseIsNeitherOfferedNorMoved) {
+    UninstallFixture f;
+    const TempHome& home = f.home;
+    const auto entryFile = [&](const char* id) {
+        const QString path =
+            home.file(QStringLiteral(".local/share/applications/%1.desktop").arg(id));
+        EXPECT_TRUE(FileIO::writeAtomically(path, "[Desktop Entry]\nType=Application\n"));
+        return path;
+    };
+    const auto program = [&](const char* relative) {
+        const QString path = home.file(QString::fromUtf8(relative));
+        EXPECT_TRUE(FileIO::writeAtomically(path, "#!/bin/sh\n"));
+        return path;
+    };
+    const QString python = program("miniconda3/bin/python3");
+    const QString sketch = program("bin/sketch");
+    const QString notes = program("Apps/Quick Notes/run.sh");
+    auto entries = std::make_shared<FakeDesktopApps>();
+    const auto add = [&](const char* id, const char* name, const QString& executable) {
+        entries->listed.push_back({QString::fromUtf8(id),
+                                   QString::fromUtf8(name),
+                                   entryFile(id),
+                                   std::nullopt,
+                                   QString(),
+                                   executable,
+                                   {}});
+    };
+    // An interpreter of the user's own that PATH finds for an entry.
+    add("jupyter-notebook", "Jupyter Notebook", python);
+    // Two entries that run one program.
+    add("org.example.Sketch", "Sketch", sketch);
+    add("org.example.SketchBeta", "Sketch Beta", sketch);
+    // A program in a folder named after its entry.
+    add("quick-notes", "Quick Notes", notes);
+    PlatformScope<DesktopApps> entriesScope(entries);
+    // Two apps whose IDs begin alike, each with its login helpers.
+    f.install(QStringLiteral("Tool"), QStringLiteral("com.example.tool"));
+    f.install(QStringLiteral("Tool Pro"), QStringLiteral("com.example.tool.pro"));
+    const QString agents = home.file(QStringLiteral("Library/LaunchAgents/"));
+    for (const char* helper : {"com.example.tool.helper.plist", "com.example.tool.pro.plist",
+                               "com.example.tool.pro.agent.plist"})
+        ASSERT_TRUE(FileIO::writeAtomically(agents + QString::fromUtf8(helper), "<plist/>"));
+    f.rescan();
+
+    const struct {
+        const char* id;
+        const char* program; // empty: none offered
+        QStringList items;   // file names
+    } rows[] = {
+        {"jupyter-notebook", "", {}},
+        {"org.example.Sketch", "", {}},
+        {"quick-notes", "Apps/Quick Notes/run.sh", {"run.sh"}},
+        {"com.example.tool", "", {"com.example.tool.helper.plist"}},
+        {"com.example.tool.pro",
+         "",
+         {"com.example.tool.pro.plist", "com.example.tool.pro.agent.plist"}},
+    };
+    for (const auto& row : rows) {
+        const InstalledApp app = f.model().apps().value(QString::fromUtf8(row.id));
+        ASSERT_FALSE(app.url.isEmpty()) << row.id;
+        UninstallView view(f.model(), app);
+        EXPECT_EQ(view.program(),
+                  *row.program ? home.file(QString::fromUtf8(row.program)) : QString())
+            << row.id;
+        QSignalSpy loaded(&view, &UninstallView::loaded);
+        waitFor(loaded);
+        QStringList names;
+        for (const auto& item : view.items())
+            names << QFileInfo(item.url).fileName();
+        names.sort();
+        QStringList expected = row.items;
+        expected.sort();
+        EXPECT_EQ(names, expected) << row.id;
+    }
+
+    // Every row but the app's own can be unticked: an unticked program stays.
+    const InstalledApp quickNotes = f.model().apps().value(QStringLiteral("quick-notes"));
+    UninstallView view(f.model(), quickNotes);
+    QSignalSpy loaded(&view, &UninstallView::loaded);
+    waitFor(loaded);
+    view.choose(notes, false);
+    EXPECT_EQ(view.total(), view.appBytes());
+    QSignalSpy ended(&view, &UninstallView::moveEnded);
+    view.uninstall();
+    waitFor(ended);
+    EXPECT_EQ(f.trash->trashed, QStringList({quickNotes.url}));
 }

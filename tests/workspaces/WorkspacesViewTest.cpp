@@ -139,6 +139,13 @@ TEST(WorkspacesViewTest, TheSheetMakesAWorkspaceFromWhatIsOpen) {
     view.show();
     view.showSheet();
     EXPECT_TRUE(view.sheetShown());
+    // The sheet is opaque and reads as the window does: the shade's dimming
+    // reaches neither it nor what is on it.
+    auto* sheet = view.findChild<QWidget*>("sheet");
+    EXPECT_EQ(sheet->palette().color(QPalette::Window), view.palette().color(QPalette::Window));
+    const QImage shot = view.grab().toImage();
+    const QPoint inside = sheet->mapTo(&view, QPoint(sheet->width() - 12, 12));
+    EXPECT_EQ(shot.pixelColor(inside).rgb(), view.palette().color(QPalette::Window).rgb());
     QTest::keyClick(view.findChild<QWidget*>("sheet"), Qt::Key_Escape);
     EXPECT_FALSE(view.sheetShown());
     EXPECT_TRUE(f.m.workspaces().isEmpty());
@@ -332,10 +339,9 @@ TEST(WorkspaceEditorTest, TheAddAppMenuLeavesOutVelmoraItself) {
         apps.insert(id, InstalledApp{id, name, QStringLiteral("/apps/") + id});
     f.m.setApps(apps);
     WorkspaceEditor editor(f.w.id);
-    QMenu* menu = nullptr;
-    for (auto* button : editor.findChildren<QToolButton*>())
-        if (button->text() == QStringLiteral("Add app"))
-            menu = button->menu();
+    auto* button = editor.findChild<QPushButton*>(QStringLiteral("addApp"));
+    ASSERT_TRUE(button);
+    QMenu* menu = button->menu();
     ASSERT_TRUE(menu);
     emit menu->aboutToShow();
     QStringList names;
@@ -418,10 +424,11 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
     w.triggers = {Trigger::focus("Work")};
     ASSERT_TRUE(f.m.updateWorkspace(w));
     WorkspacesView view;
-    view.resize(820, 700);
+    // Tall enough for the editor's cards down to its triggers.
+    view.resize(820, 820);
     view.show();
     const QImage shot = view.grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(820, 700));
+    EXPECT_EQ(shot.size(), QSize(820, 820));
     if (const QByteArray dir = qgetenv("VELMORA_SHOTS"); !dir.isEmpty())
         shot.save(QString::fromUtf8(dir) + "/workspaces.png");
 
@@ -456,7 +463,8 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
         return t.contains(QStringLiteral("Work Focus"));
     }));
 
-    // The selected workspace's row is drawn highlighted, with its name.
+    // The selected workspace's row is drawn highlighted on a plate set in
+    // from the list's sides, with its name.
     auto* list = view.findChild<QListWidget*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 1);
@@ -464,8 +472,9 @@ TEST(WorkspaceEditorTest, LooksRightOffscreen) {
     const QRect row = list->visualItemRect(list->item(0));
     ASSERT_FALSE(row.isEmpty());
     const QPoint rowAt = list->viewport()->mapTo(&view, row.topLeft());
-    const QColor highlight = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() / 2));
-    const QColor background = shot.pixelColor(rowAt + QPoint(row.width() - 4, row.height() * 4));
+    const QColor highlight = shot.pixelColor(rowAt + QPoint(row.width() - 12, row.height() / 2));
+    const QColor background = shot.pixelColor(rowAt + QPoint(row.width() - 12, row.height() * 4));
+    EXPECT_EQ(shot.pixelColor(rowAt + QPoint(2, row.height() / 2)), background);
     EXPECT_NE(highlight, background);
     EXPECT_EQ(highlight, list->palette().color(QPalette::Highlight));
 }

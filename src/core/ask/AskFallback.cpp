@@ -25,11 +25,6 @@ QSet<QString> wordSet(const QString& text) {
     return QSet<QString>(stems.cbegin(), stems.cend());
 }
 
-bool intersects(const QStringList& stems, const QSet<QString>& set) {
-    return std::any_of(stems.cbegin(), stems.cend(),
-                       [&](const QString& s) { return set.contains(s); });
-}
-
 /// True when `name` has at least one stem and every one lies in `W`. A name
 /// without words matches nothing (it is not contained in every question).
 bool nameMatches(const QString& name, const QSet<QString>& W) {
@@ -85,6 +80,142 @@ const QList<QSet<QString>>& triggerStems() {
     }();
     return stems;
 }
+
+/// The apps as planning reads them, so that no step looks at every app for
+/// every word of a long question: the stems of each app's name and the first
+/// app whose name has a stem (made when first asked for), and once a plan
+/// has ranked more than a few needs, the apps that carry each keyword stem.
+/// Ranking a need then visits only the apps that carry one of its words, and
+/// planning takes time in proportion to the question plus the apps, never to
+/// their product.
+class AppIndex {
+public:
+    explicit AppIndex(const QList<AskApp>& apps) : apps_(apps), names_(size_t(apps.size())) {}
+
+    /// The stems of the name of the app at `index`.
+    const QStringList& name(int index) const {
+        std::optional<QStringList>& stems = names_[size_t(index)];
+        if (!stems)
+            stems = words(apps_.at(index).name);
+        return *stems;
+    }
+
+    /// True when the name of the app at `index` has a stem in `stems`.
+    bool nameMeets(int index, const QSet<QString>& stems) const {
+        const QStringList& own = name(index);
+        return std::any_of(own.cbegin(), own.cend(),
+                           [&](const QString& s) { return stems.contains(s); });
+    }
+
+    /// The first app, in the given order, whose name has the stem `word`.
+    const AskApp* firstNamed(const QString& word) const {
+        if (!firstNamed_) {
+            firstNamed_.emplace();
+            firstNamed_->reserve(apps_.size());
+            for (int i = 0; i < int(apps_.size()); ++i)
+                for (const QString& stem : name(i))
+                    if (!firstNamed_->contains(stem))
+                        firstNamed_->insert(stem, i);
+        }
+        const auto found = firstNamed_->constFind(word);
+        return found == firstNamed_->constEnd() ? nullptr : &apps_.at(*found);
+    }
+
+    /// `rank` of the apps for `need`.
+    QList<AskApp> rank(const QString& need, const QSet<QString>& except) const {
+        QStringList kept = AppKeywords::tokens(need);
+        kept.removeIf([](const QString& token) { return genericWords().contains(token); });
+        if (kept.isEmpty())
+            return {};
+        const QString query = kept.join(u' ');
+        const QSet<QString> queryWords = wordSet(query);
+        const AppKeywords::Query scoring(query);
+        if (scoring.isEmpty())
+            return {};
+
+        struct Scored {
+            int score;
+            int index;
+        };
+        std::vector<Scored> scored;
+        const auto consider = [&](int index, int score) {
+            const AskApp& app = apps_.at(index);
+            if (score < 1 || except.contains(app.id) || isUninstaller(app))
+                return;
+            if (nameMeets(index, queryWords))
+                score += 2;
+            scored.push_back({score, index});
+        };
+        // The first few needs look at each app's keywords; after them the
+        // apps are found through the keyword stems they carry.
+        if (++ranks_ <= kRanksBeforeIndex) {
+            for (int i = 0; i < int(apps_.size()); ++i)
+                consider(i, scoring.score(apps_.at(i).keywords));
+        } else {
+            QHash<int, int> hits;
+            for (size_t k = 0; k < scoring.stems().size(); ++k) {
+                const auto found = carrying().constFind(scoring.stems()[k].toString());
+                if (found == carrying().constEnd())
+                    continue;
+                for (const int index : *found)
+                    hits[index] += scoring.counts()[k];
+            }
+            std::vector<int> indexes(hits.keyBegin(), hits.keyEnd());
+            // In the given order, as the scan meets them.
+            std::sort(indexes.begin(), indexes.end());
+            for (const int index : indexes)
+                consider(index, scoring.scoreOf(hits.value(index)));
+        }
+        std::stable_sort(scored.begin(), scored.end(), [this](const Scored& a, const Scored& b) {
+            const AskApp& x = apps_.at(a.index);
+            const AskApp& y = apps_.at(b.index);
+            // A settings dialog comes after the apps, also when its name
+            // ("Text Editor Settings") shares words with the need.
+            if (x.settingsDialog != y.settingsDialog)
+                return y.settingsDialog;
+            if (a.score != b.score)
+                return a.score > b.score;
+            if (x.uses != y.uses)
+                return x.uses > y.uses;
+            return compareNames(x.name, y.name) < 0;
+        });
+        QList<AskApp> result;
+        result.reserve(qsizetype(scored.size()));
+        for (const Scored& s : scored)
+            result.append(apps_.at(s.index));
+        return result;
+    }
+
+private:
+    /// Needs ranked by looking at every app before the index is made.
+    static constexpr int kRanksBeforeIndex = 8;
+
+    /// The apps that carry each keyword stem, in the given order.
+    const QHash<QString, std::vector<int>>& carrying() const {
+        if (!carrying_) {
+            carrying_.emplace();
+            carrying_->reserve(apps_.size());
+            QStringList stems;
+            for (int i = 0; i < int(apps_.size()); ++i) {
+                stems.clear();
+                for (const QString& keyword : apps_.at(i).keywords) {
+                    const QString stem = AppKeywords::stemView(keyword).toString();
+                    if (!stems.contains(stem)) {
+                        stems.append(stem);
+                        (*carrying_)[stem].push_back(i);
+                    }
+                }
+            }
+        }
+        return *carrying_;
+    }
+
+    const QList<AskApp>& apps_;
+    mutable std::vector<std::optional<QStringList>> names_;
+    mutable std::optional<QHash<QString, int>> firstNamed_;
+    mutable std::optional<QHash<QString, std::vector<int>>> carrying_;
+    mutable int ranks_ = 0;
+};
 
 } // namespace
 
@@ -158,44 +289,7 @@ QString generalName(const QString& question) {
 }
 
 QList<AskApp> rank(const QList<AskApp>& apps, const QString& need, const QSet<QString>& except) {
-    QStringList kept = AppKeywords::tokens(need);
-    kept.removeIf([](const QString& token) { return genericWords().contains(token); });
-    const QString query = kept.join(u' ');
-    if (query.isEmpty())
-        return {};
-    const QSet<QString> queryWords = wordSet(query);
-
-    struct Scored {
-        int score;
-        const AskApp* app;
-    };
-    std::vector<Scored> scored;
-    for (const AskApp& app : apps) {
-        if (except.contains(app.id) || isUninstaller(app))
-            continue;
-        int score = AppKeywords::score(query, app.keywords);
-        if (score < 1)
-            continue;
-        if (intersects(words(app.name), queryWords))
-            score += 2;
-        scored.push_back({score, &app});
-    }
-    // A settings dialog comes after the apps, also when its name ("Text
-    // Editor Settings") shares words with the need.
-    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-        if (a.app->settingsDialog != b.app->settingsDialog)
-            return b.app->settingsDialog;
-        if (a.score != b.score)
-            return a.score > b.score;
-        if (a.app->uses != b.app->uses)
-            return a.app->uses > b.app->uses;
-        return compareNames(a.app->name, b.app->name) < 0;
-    });
-    QList<AskApp> result;
-    result.reserve(qsizetype(scored.size()));
-    for (const Scored& s : scored)
-        result.append(*s.app);
-    return result;
+    return AppIndex(apps).rank(need, except);
 }
 
 std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
@@ -212,6 +306,7 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
         return std::nullopt;
 
     const QStringList links = AskResolve::urls(question);
+    const AppIndex index(apps);
 
     std::optional<QString> gridLayout;
     for (const QString& layout : layouts) {
@@ -240,7 +335,7 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
         const Template& T = table.at(t);
         for (const QString& need : T.needs) {
             const QList<AskApp> fits =
-                rank(apps, need, QSet<QString>(chosen.cbegin(), chosen.cend()));
+                index.rank(need, QSet<QString>(chosen.cbegin(), chosen.cend()));
             if (!fits.isEmpty())
                 chosen.append(fits.first().id);
         }
@@ -252,10 +347,11 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
                 leftover.insert(word);
         }
         if (!leftover.isEmpty()) {
-            for (const AskApp& app : apps) {
+            for (qsizetype i = 0; i < apps.size(); ++i) {
+                const AskApp& app = apps.at(i);
                 if (chosen.contains(app.id) || isUninstaller(app))
                     continue;
-                if (intersects(words(app.name), leftover))
+                if (index.nameMeets(int(i), leftover))
                     chosen.append(app.id);
             }
         }
@@ -266,13 +362,15 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
     }
 
     // General: the best apps for the whole question.
-    const QList<AskApp> best = rank(apps, question, {});
+    const QList<AskApp> best = index.rank(question, {});
     for (qsizetype i = 0; i < best.size() && i < 4; ++i)
         chosen.append(best.at(i).id);
 
     // Word by word, in the order the words first appear in the question.
     if (chosen.isEmpty()) {
         QSet<QString> visited;
+        // The chosen apps as a set, kept beside the list.
+        QSet<QString> taken;
         for (qsizetype i = 0; i < questionWords.size(); ++i) {
             const QString& word = questionWords.at(i);
             if (visited.contains(word))
@@ -281,27 +379,24 @@ std::optional<AskPlan> plan(const QString& question, const QList<AskApp>& apps,
             if (AppKeywords::stopWords().contains(word))
                 continue;
             std::optional<QString> candidate;
-            for (const AskApp& app : apps) {
-                if (words(app.name).contains(word)) {
-                    candidate = app.id;
-                    break;
-                }
-            }
+            if (const AskApp* named = index.firstNamed(word))
+                candidate = named->id;
             if (!candidate) {
-                const QSet<QString> except(chosen.cbegin(), chosen.cend());
-                QList<AskApp> fits = rank(apps, word, except);
+                QList<AskApp> fits = index.rank(word, taken);
                 // `rank` stems its need, and stemming the stem again can
                 // overshoot ("browser" -> "brows" -> "brow", which no
                 // keyword "browser" meets); then the word as written, stemmed
                 // once, is ranked instead.
                 if (fits.isEmpty())
-                    fits = rank(apps, questionTokens.at(i), except);
+                    fits = index.rank(questionTokens.at(i), taken);
                 if (fits.isEmpty())
                     continue;
                 candidate = fits.first().id;
             }
-            if (!chosen.contains(*candidate))
+            if (!taken.contains(*candidate)) {
+                taken.insert(*candidate);
                 chosen.append(*candidate);
+            }
         }
     }
 

@@ -1,7 +1,9 @@
 #include "core/base/Dates.h"
 
 #include <QLocale>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::Dates {
@@ -69,8 +71,77 @@ QString shortTime(const QTime& time, const QLocale& locale) {
     return locale.toString(time, format);
 }
 
+namespace {
+
+/// Whether `c` is one of the letters of Qt's date format patterns.
+bool isPatternLetter(QChar c) {
+    return c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y');
+}
+
+/// The locale's long date format with the month abbreviated and the weekday
+/// or the year left out with the separators that went with them: from the
+/// locale's own pattern, so that the order and punctuation stay its own
+/// ("dddd, d. MMMM yyyy" gives "dddd, d. MMM" and "d. MMM yyyy").
+QString dateFormat(const QLocale& locale, bool weekday, bool year) {
+    const QString pattern = locale.dateFormat(QLocale::LongFormat);
+    // The pattern in runs: a run of one pattern letter, a quoted literal, or
+    // one other character.
+    QStringList runs;
+    for (qsizetype i = 0; i < pattern.size();) {
+        qsizetype end = i + 1;
+        if (isPatternLetter(pattern[i])) {
+            while (end < pattern.size() && pattern[end] == pattern[i])
+                ++end;
+        } else if (pattern[i] == QLatin1Char('\'')) {
+            while (end < pattern.size() && pattern[end] != QLatin1Char('\''))
+                ++end;
+            end = std::min(end + 1, pattern.size());
+        }
+        runs.append(pattern.mid(i, end - i));
+        i = end;
+    }
+    const auto isSeparator = [](const QString& run) {
+        return run == QLatin1String(" ") || run == QLatin1String(",") ||
+               run == QString(QChar(0x00A0));
+    };
+    const auto drop = [&](const auto& unwanted) {
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            if (!unwanted(runs[i]))
+                continue;
+            // The separators before it go with it; at the start, those after.
+            qsizetype from = i;
+            qsizetype to = i + 1;
+            while (from > 0 && isSeparator(runs[from - 1]))
+                --from;
+            if (from == 0)
+                while (to < runs.size() && isSeparator(runs[to]))
+                    ++to;
+            runs.remove(from, to - from);
+            i = from - 1;
+        }
+    };
+    if (!weekday)
+        drop([](const QString& run) { return run.startsWith(QLatin1String("ddd")); });
+    if (!year)
+        drop([](const QString& run) { return run.startsWith(QLatin1Char('y')); });
+    QString out;
+    for (const QString& run : runs)
+        out += run == QLatin1String("MMMM") ? QStringLiteral("MMM") : run;
+    return out;
+}
+
+} // namespace
+
+QString abbreviatedDay(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, dateFormat(locale, false, true));
+}
+
+QString weekdayAndDay(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, dateFormat(locale, true, false));
+}
+
 QString abbreviatedDate(const QDateTime& date, const QTimeZone& zone) {
-    return QLocale().toString(date.toTimeZone(zone).date(), QStringLiteral("d MMM yyyy"));
+    return abbreviatedDay(date.toTimeZone(zone).date());
 }
 
 QString abbreviatedDateTime(const QDateTime& date, const QTimeZone& zone) {

@@ -39,8 +39,18 @@ QDateTime startOfDay(const QDate& day, const QTimeZone& zone);
 /// do not.
 QString shortTime(const QTime& time, const QLocale& locale = QLocale());
 
+/// `day` as an abbreviated date of `locale`, in its own order and
+/// punctuation: "Mar 3, 2025" (en_US), "3 Mar 2025" (en_GB), "3. März 2025"
+/// (de). The default locale follows the language of the texts
+/// (`Translations::installForUser`).
+QString abbreviatedDay(const QDate& day, const QLocale& locale = QLocale());
+
+/// `day` with its weekday and without the year, the month abbreviated:
+/// "Monday, Dec 14" (en_US), "Monday, 14 Dec" (en_GB), "Montag, 14. Dez." (de).
+QString weekdayAndDay(const QDate& day, const QLocale& locale = QLocale());
+
 /// `date` in `zone` as an abbreviated date of the default locale
-/// ("3 Mar 2025").
+/// (`abbreviatedDay`).
 QString abbreviatedDate(const QDateTime& date, const QTimeZone& zone);
 
 /// `date` in `zone` as an abbreviated date and a short time of the default

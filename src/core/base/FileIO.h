@@ -44,6 +44,55 @@ void reportStore(const QString& text);
 [[nodiscard]] bool writeAtomically(const QString& path, const QByteArray& data,
                                    QString* error = nullptr);
 
+// ----- Folders shared with other computers or programs ------------------------
+//
+// A sync client (or another program) puts what it likes into such a folder,
+// symbolic links included, so what lies below it is outside input. The
+// folder itself is the user's choice and is reached as its path says; below
+// it no link is followed: every folder on the way and the file itself are
+// opened without following links, so a link met there is reported and left
+// alone, never read or written through. `relative` is a path below `root`
+// ("velmora/setup.velmora") without "." or ".." parts.
+
+/// What a path below a shared folder names, links not followed.
+struct Entry {
+    enum class Kind {
+        missing,
+        /// A symbolic link, at the path or at a folder on the way to it.
+        link,
+        /// Anything else that is not a regular file, or a path that could
+        /// not be looked at.
+        other,
+        file,
+    };
+    Kind kind = Kind::missing;
+    /// Of a file: its size and modification time (milliseconds since 1970).
+    qint64 size = -1;
+    qint64 modifiedMs = -1;
+    /// The reason as a sentence, for every kind but `file`.
+    QString why;
+    /// Of a link: its path (the path asked for, or a folder on the way).
+    QString link;
+
+    bool operator==(const Entry&) const = default;
+};
+Entry entryBelow(const QString& root, const QString& relative);
+
+/// `read` for a file below a shared folder. A symbolic link at the path or
+/// on the way gives nullopt with `link` set to the link's path (else it is
+/// emptied).
+std::optional<QByteArray> readBelow(const QString& root, const QString& relative, qint64 maxBytes,
+                                    QString* error = nullptr, QString* link = nullptr);
+
+/// `writeAtomically` for a file below a shared folder: missing folders
+/// below `root` are made, the temporary file is made in the file's own
+/// folder and renamed over the file. A symbolic link at the path or on the
+/// way to it is left alone: false, with `link` set to the link's path (else
+/// it is emptied). Nothing outside `root` is ever written.
+[[nodiscard]] bool writeAtomicallyBelow(const QString& root, const QString& relative,
+                                        const QByteArray& data, QString* error = nullptr,
+                                        QString* link = nullptr);
+
 /// Moves an existing file to "<path>.unreadable-<milliseconds since 1970>" so
 /// that nothing overwrites it. Gives the new path, or nullopt when there was
 /// nothing to move or the move failed.
@@ -69,6 +118,16 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 Stamp stamp(const QString& path);
+
+/// Notes that the store file at `path`, as `stamp` shows it, decodes: this
+/// process wrote it, or read and decoded it. Until the file changes,
+/// `knownToDecode(path)` says so, and a writer may replace it without reading
+/// it back to learn whether it is the user's unreadable file. A reader takes
+/// the stamp before it reads, so that a file changed meanwhile is not taken
+/// for the one it decoded. Any thread.
+void noteDecodes(const QString& path, const Stamp& stamp);
+/// True while the file at `path` is as it was when noted with `noteDecodes`.
+bool knownToDecode(const QString& path);
 
 /// A value read from a file, read again only when the file's `Stamp` or the
 /// path changed. One instance serves one thread.

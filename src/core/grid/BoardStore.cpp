@@ -48,7 +48,7 @@ void writeFile(const QString& path, const QByteArray& data) {
 // MARK: Backup
 
 BoardStore::Backup::Backup(Board board, QList<Workspace> workspaces)
-    : version(1), board(std::move(board)), workspaces(std::move(workspaces)) {}
+    : version(kFormatVersion), board(std::move(board)), workspaces(std::move(workspaces)) {}
 
 QJsonValue BoardStore::Backup::toJson() const {
     return QJsonObject{{kBoard, board.toJson()},

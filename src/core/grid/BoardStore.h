@@ -40,13 +40,16 @@ public:
 
     /// The board and all workspaces, as setup files and sync carry them.
     struct Backup {
-        /// Format version; 1 is the only value written, none is read.
-        qint64 version = 1;
+        /// The format version this app writes. Files of a later version are
+        /// read (their unknown keys ignored) but never overwritten by sync.
+        static constexpr qint64 kFormatVersion = 1;
+        /// Format version; `kFormatVersion` is the only value written.
+        qint64 version = kFormatVersion;
         Board board;
         QList<Workspace> workspaces;
 
         Backup() = default;
-        /// A backup of version 1.
+        /// A backup of version `kFormatVersion`.
         Backup(Board board, QList<Workspace> workspaces);
 
         bool operator==(const Backup&) const = default;

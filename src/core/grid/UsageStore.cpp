@@ -140,10 +140,8 @@ UsageStore UsageStore::load(const QString& path) {
     return JsonFile::load<UsageStore>(path, kMaxFileBytes);
 }
 
-void UsageStore::save(const QString& path) const {
-    // Usage counts are saved again on the next change; a failed write keeps
-    // the old file and is not reported.
-    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
+bool UsageStore::save(const QString& path, QString* error) const {
+    return JsonFile::saveCompact(path, *this, error, kMaxFileBytes);
 }
 
 } // namespace velmora

@@ -54,9 +54,9 @@ struct UsageStore {
     static UsageStore load(const QString& path);
 
     /// Writes the store to `path` atomically, creating its folder. An
-    /// existing file that does not decode is set aside first. Errors are
-    /// ignored.
-    void save(const QString& path) const;
+    /// existing file that does not decode is set aside first. On failure the
+    /// old file stays as it was and `error` says why.
+    [[nodiscard]] bool save(const QString& path, QString* error = nullptr) const;
 
     QJsonValue toJson() const;
     static std::optional<UsageStore> fromJson(const QJsonValue& value, QString* error = nullptr);

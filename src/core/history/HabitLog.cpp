@@ -94,9 +94,8 @@ HabitLog HabitLog::load(const QString& path) {
     return JsonFile::load<HabitLog>(path, kMaxFileBytes);
 }
 
-void HabitLog::save(const QString& path) const {
-    // A background log: a failed write keeps the old file and is not reported.
-    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
+bool HabitLog::save(const QString& path, QString* error) const {
+    return JsonFile::saveCompact(path, *this, error, kMaxFileBytes);
 }
 
 size_t qHash(const HabitLog::Event& event, size_t seed) {

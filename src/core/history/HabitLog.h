@@ -67,8 +67,9 @@ struct HabitLog {
     /// The log in the file; an empty log for a missing or undecodable file.
     static HabitLog load(const QString& path);
     /// Writes atomically, creating missing folders; an existing file that does
-    /// not decode is set aside first. Failures are swallowed.
-    void save(const QString& path) const;
+    /// not decode is set aside first. On failure the old file stays as it was
+    /// and `error` says why.
+    [[nodiscard]] bool save(const QString& path, QString* error = nullptr) const;
 };
 
 size_t qHash(const HabitLog::Event& event, size_t seed = 0);

@@ -85,9 +85,8 @@ LaunchLog LaunchLog::load(const QString& path) {
     return JsonFile::load<LaunchLog>(path, kMaxFileBytes);
 }
 
-void LaunchLog::save(const QString& path) const {
-    // A background log: a failed write keeps the old file and is not reported.
-    (void)JsonFile::saveCompact(path, *this, nullptr, kMaxFileBytes);
+bool LaunchLog::save(const QString& path, QString* error) const {
+    return JsonFile::saveCompact(path, *this, error, kMaxFileBytes);
 }
 
 } // namespace velmora

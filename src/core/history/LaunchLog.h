@@ -51,8 +51,9 @@ struct LaunchLog {
     /// The log in the file; an empty log for a missing or undecodable file.
     static LaunchLog load(const QString& path);
     /// Writes the log atomically, creating missing folders. An existing file
-    /// that does not decode is set aside first. Failures are swallowed.
-    void save(const QString& path) const;
+    /// that does not decode is set aside first. On failure the old file stays
+    /// as it was and `error` says why.
+    [[nodiscard]] bool save(const QString& path, QString* error = nullptr) const;
 };
 
 } // namespace velmora

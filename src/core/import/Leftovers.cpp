@@ -1,6 +1,7 @@
 #include "core/import/Leftovers.h"
 
 #include "core/base/Text.h"
+#include "core/search/AppKeywords.h"
 #include "platform/InfoList.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
@@ -12,6 +13,7 @@
 #include <fts.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora::Leftovers {
@@ -40,6 +42,18 @@ struct Candidate {
     QString name;
     const char* kind;
 };
+
+/// True when `name` is named after one of `owners` (each given as its words
+/// joined): some of its first words, joined, are that text.
+bool namedAfter(const QString& name, const QStringList& owners) {
+    QString joined;
+    for (const QString& word : AppKeywords::tokens(name)) {
+        joined += word;
+        if (owners.contains(joined))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -171,6 +185,48 @@ std::vector<Item> findForEntry(const QString& fileID, const QString& appName,
         }
     }
     return withoutRepeats(std::move(found));
+}
+
+std::vector<Item> withoutOthers(std::vector<Item> items, const QString& ownID,
+                                const QSet<QString>& installedIDs) {
+    const auto othersOwn = [&](const QString& name) {
+        if (name != ownID && installedIDs.contains(name))
+            return true;
+        // Each prefix ending before a "." that is another app's longer ID.
+        for (qsizetype dot = name.indexOf(u'.'); dot > 0; dot = name.indexOf(u'.', dot + 1)) {
+            if (dot <= ownID.size())
+                continue;
+            const QString prefix = name.left(dot);
+            if (prefix != ownID && installedIDs.contains(prefix))
+                return true;
+        }
+        return false;
+    };
+    std::erase_if(items,
+                  [&](const Item& item) { return othersOwn(QFileInfo(item.url).fileName()); });
+    return items;
+}
+
+bool programBelongs(const QString& program, const QString& fileID, const QString& appName,
+                    const QString& home) {
+    QStringList owners;
+    for (const QString& name :
+         {fileID, fileID.section(QLatin1Char('.'), -1), Text::trimmedSpaces(appName)}) {
+        const QString joined = AppKeywords::tokens(name).join(QString());
+        if (Text::graphemeCount(joined) >= 3 && !genericNames().contains(joined) &&
+            !owners.contains(joined))
+            owners.append(joined);
+    }
+    if (owners.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(program);
+    const QString ownPrefix = QDir::cleanPath(home) + QLatin1Char('/');
+    if (!clean.startsWith(ownPrefix))
+        return false;
+    // The file name, then each folder between it and the home folder.
+    const QStringList parts = clean.mid(ownPrefix.size()).split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(parts.cbegin(), parts.cend(),
+                       [&](const QString& part) { return namedAfter(part, owners); });
 }
 
 qint64 size(const QString& path) {

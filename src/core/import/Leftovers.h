@@ -62,6 +62,25 @@ std::vector<Item> findForEntry(const QString& fileID, const QString& appName,
 /// `items` with each location kept once (the first wins).
 std::vector<Item> withoutRepeats(std::vector<Item> items);
 
+/// `items` without those another installed app owns: an item whose name is
+/// the ID of another app in `installedIDs`, or begins with the ID of another
+/// app longer than `ownID` followed by "." (uninstalling "com.example.tool"
+/// leaves "com.example.tool.pro.agent.plist" to "com.example.tool.pro").
+std::vector<Item> withoutOthers(std::vector<Item> items, const QString& ownID,
+                                const QSet<QString>& installedIDs);
+
+/// True when `program`, an application entry's program in `home`, is the
+/// entry's own rather than a shared one (an interpreter found through PATH,
+/// say): its file name, or the name of a folder it lies in below `home`, is
+/// named after the entry's file ID, the last part of that ID, or its name.
+/// A name is named after another when its first words (`AppKeywords::tokens`),
+/// joined, are the other's words joined, letter case and separators aside
+/// ("pixel-studio", "PixelStudio" and "Pixel Studio-2.1.AppImage" for "Pixel
+/// Studio").
+/// Names shorter than 3 characters or generic are never matched.
+bool programBelongs(const QString& program, const QString& fileID, const QString& appName,
+                    const QString& home);
+
 /// Allocated size on disk of the file or folder at `path` (a symbolic link at
 /// `path` itself is followed; links inside a folder are not): for a file its
 /// allocated blocks, for a folder the sum over every file below it. Folders'

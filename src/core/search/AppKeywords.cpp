@@ -399,68 +399,62 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
     return words;
 }
 
-int score(const QString& query, const QSet<QString>& keywords) {
-    QStringList words = tokens(query);
-    words.removeIf([](const QString& word) { return stopWords().contains(word); });
-    if (words.isEmpty())
-        return 0;
-
-    // The distinct stems of the query, and which of them some keyword shares.
-    // A typed query has a handful of words and a linear scan is fastest; a
-    // long text (a pasted question or a link) goes through a hash so the work
-    // stays linear in its length.
-    const bool large = words.size() > 16;
-    QHash<QStringView, int> stemIndex;
-    std::vector<QStringView> stems;
-    std::vector<int> stemOfWord;
-    stemOfWord.reserve(size_t(words.size()));
-    for (const QString& word : std::as_const(words)) {
+Query::Query(const QString& text) : words_(tokens(text)) {
+    words_.removeIf([](const QString& word) { return stopWords().contains(word); });
+    // The distinct stems of the query, each with how many of its words have
+    // it. A typed query has a handful of words and a linear scan is fastest;
+    // a long text (a pasted question or a link) goes through a hash so the
+    // work stays linear in its length.
+    large_ = words_.size() > 16;
+    for (const QString& word : std::as_const(words_)) {
         const QStringView stemmed = stemView(word);
-        int index = -1;
-        if (large) {
-            index = stemIndex.value(stemmed, -1);
-        } else {
-            const auto found = std::find_if(stems.begin(), stems.end(),
-                                            [&](QStringView s) { return same(s, stemmed); });
-            if (found != stems.end())
-                index = int(found - stems.begin());
-        }
+        int index = find(stemmed);
         if (index < 0) {
-            index = int(stems.size());
-            stems.push_back(stemmed);
-            if (large)
-                stemIndex.insert(stemmed, index);
+            index = int(stems_.size());
+            stems_.push_back(stemmed);
+            counts_.push_back(0);
+            if (large_)
+                index_.insert(stemmed, index);
         }
-        stemOfWord.push_back(index);
+        ++counts_[size_t(index)];
     }
-    std::vector<bool> matched(stems.size(), false);
-    size_t unmatched = stems.size();
-    for (const QString& keyword : keywords) {
-        const QStringView keywordStem = stemView(keyword);
-        if (large) {
-            const int i = stemIndex.value(keywordStem, -1);
-            if (i >= 0 && !matched[size_t(i)]) {
-                matched[size_t(i)] = true;
-                --unmatched;
-            }
-        } else {
-            for (size_t i = 0; i < stems.size(); ++i) {
-                if (!matched[i] && same(stems[i], keywordStem)) {
-                    matched[i] = true;
-                    --unmatched;
-                }
-            }
-        }
-        if (unmatched == 0)
-            break;
-    }
+}
 
-    const int count = int(words.size());
+int Query::find(QStringView stem) const {
+    if (large_)
+        return index_.value(stem, -1);
+    const auto found =
+        std::find_if(stems_.begin(), stems_.end(), [&](QStringView s) { return same(s, stem); });
+    return found == stems_.end() ? -1 : int(found - stems_.begin());
+}
+
+int Query::score(const QSet<QString>& keywords) const {
+    if (words_.isEmpty())
+        return 0;
+    // Which of the query's stems some keyword shares, each counted once.
+    std::vector<bool> matched(stems_.size(), false);
+    size_t unmatched = stems_.size();
     int hits = 0;
-    for (const int index : stemOfWord)
-        hits += matched[size_t(index)] ? 1 : 0;
-    const int need = count <= 2 ? count : (count + 1) / 2;
+    for (const QString& keyword : keywords) {
+        const int i = find(stemView(keyword));
+        if (i >= 0 && !matched[size_t(i)]) {
+            matched[size_t(i)] = true;
+            hits += counts_[size_t(i)];
+            if (--unmatched == 0)
+                break;
+        }
+    }
+    return scoreOf(hits);
+}
+
+int Query::scoreOf(int hits) const {
+    const int words = int(words_.size());
+    const int need = words <= 2 ? words : (words + 1) / 2;
     return hits < need ? 0 : hits;
+}
+
+int score(const QString& query, const QSet<QString>& keywords) {
+    return Query(query).score(keywords);
 }
 
 } // namespace velmora::AppKeywords

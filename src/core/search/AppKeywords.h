@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QVariantMap>
 
+#include <vector>
+
 /// Purpose words: finding an app by what it does ("edit photos", "video
 /// call"). Each app gets a set of lower-case keywords from its name, its App
 /// Store category and its document types; a query scores against such a set
@@ -61,5 +63,37 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
 /// for one or two words and at least half of them (rounded up) otherwise;
 /// 0 otherwise.
 int score(const QString& query, const QSet<QString>& keywords);
+
+/// A query read once, to be scored against many keyword sets as `score`
+/// scores it: its meaningful words and their distinct stems. Not copied: it
+/// keeps views of its own words.
+class Query {
+public:
+    explicit Query(const QString& text);
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    /// `score(text, keywords)`.
+    int score(const QSet<QString>& keywords) const;
+    /// The score when `hits` of the meaningful words share a stem with a
+    /// keyword.
+    int scoreOf(int hits) const;
+    /// True when the query has no meaningful word (it scores 0 everywhere).
+    bool isEmpty() const { return words_.isEmpty(); }
+    /// The distinct stems of the meaningful words, in order of first
+    /// appearance, and how many of the words have each.
+    const std::vector<QStringView>& stems() const { return stems_; }
+    const std::vector<int>& counts() const { return counts_; }
+
+private:
+    /// The index of `stem` among `stems_`; -1 when it is none of them.
+    int find(QStringView stem) const;
+
+    QStringList words_;
+    std::vector<QStringView> stems_;
+    std::vector<int> counts_;
+    bool large_ = false;
+    QHash<QStringView, int> index_;
+};
 
 } // namespace velmora::AppKeywords

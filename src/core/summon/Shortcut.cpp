@@ -2,6 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/Json.h"
+#include "core/base/Localized.h"
 
 #include <QJsonObject>
 
@@ -37,17 +38,19 @@ const std::map<std::uint32_t, QString>& specialKeys() {
     return table;
 }
 
-/// The names this desktop gives the keys that `specialKeys` stores as symbols.
-const std::map<QString, QString>& keyNames() {
-    static const std::map<QString, QString> table{
-        {QString(QChar(0x21A9)), QStringLiteral("Return")},
-        {QString(QChar(0x21E5)), QStringLiteral("Tab")},
-        {QString(QChar(0x232B)), QStringLiteral("Backspace")},
-        {QString(QChar(0x238B)), QStringLiteral("Escape")},
-        {QString(QChar(0x2190)), QStringLiteral("Left")},
-        {QString(QChar(0x2192)), QStringLiteral("Right")},
-        {QString(QChar(0x2191)), QStringLiteral("Up")},
-        {QString(QChar(0x2193)), QStringLiteral("Down")},
+/// The English names this desktop gives the keys that `specialKeys` stores
+/// as symbols, and Space; shown in the user's language.
+const std::map<QString, const char*>& keyNames() {
+    static const std::map<QString, const char*> table{
+        {QStringLiteral("Space"), QT_TRANSLATE_NOOP("Localizable", "Space")},
+        {QString(QChar(0x21A9)), QT_TRANSLATE_NOOP("Localizable", "Return")},
+        {QString(QChar(0x21E5)), QT_TRANSLATE_NOOP("Localizable", "Tab")},
+        {QString(QChar(0x232B)), QT_TRANSLATE_NOOP("Localizable", "Backspace")},
+        {QString(QChar(0x238B)), QT_TRANSLATE_NOOP("Localizable", "Escape")},
+        {QString(QChar(0x2190)), QT_TRANSLATE_NOOP("Localizable", "Left")},
+        {QString(QChar(0x2192)), QT_TRANSLATE_NOOP("Localizable", "Right")},
+        {QString(QChar(0x2191)), QT_TRANSLATE_NOOP("Localizable", "Up")},
+        {QString(QChar(0x2193)), QT_TRANSLATE_NOOP("Localizable", "Down")},
     };
     return table;
 }
@@ -91,18 +94,22 @@ QString Shortcut::display() const {
     if (disabled)
         return {};
     // As this desktop writes keys: modifier words joined by "+", the keys
-    // stored as symbols by their names ("Alt+Space", "Ctrl+Return").
+    // stored as symbols by their names ("Alt+Space", "Ctrl+Return"), the
+    // words in the user's language ("Strg+Leertaste" in German). The words
+    // are the ones Qt's own key names use.
     QString text;
+    const QString plus = QStringLiteral("+");
     if (modifiers & Control)
-        text += QStringLiteral("Ctrl+");
+        text += Localized::text(QStringLiteral("Ctrl")) + plus;
     if (modifiers & Option)
-        text += QStringLiteral("Alt+");
+        text += Localized::text(QStringLiteral("Alt")) + plus;
     if (modifiers & Shift)
-        text += QStringLiteral("Shift+");
+        text += Localized::text(QStringLiteral("Shift")) + plus;
     if (modifiers & Command)
-        text += QStringLiteral("Super+");
+        text += Localized::text(QStringLiteral("Super")) + plus;
     const auto named = keyNames().find(key);
-    return text + (named != keyNames().end() ? named->second : key);
+    return text +
+           (named != keyNames().end() ? Localized::text(QString::fromUtf8(named->second)) : key);
 }
 
 QString Shortcut::menuKey() const {

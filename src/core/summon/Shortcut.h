@@ -54,8 +54,8 @@ struct Shortcut {
 
     /// The shortcut as this desktop writes it: "Ctrl+", "Alt+", "Shift+" and
     /// "Super+" for Control, Option, Shift and Command (in that order), then
-    /// the key, a symbol by its name ("Alt+Space", "Ctrl+Return"); empty when
-    /// disabled.
+    /// the key, a symbol by its name ("Alt+Space", "Ctrl+Return"), the words
+    /// in the user's language ("Strg+Leertaste"); empty when disabled.
     QString display() const;
 
     /// The key equivalent of a menu item for this key: the platform's

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <atomic>
 #include <functional>
 
 namespace velmora {
@@ -486,8 +487,23 @@ std::optional<QList<Workspace>> decodeFile(const QByteArray& data) {
 
 } // namespace
 
+namespace {
+
+std::atomic<qint64> fileLimit{Workspace::kMaxFileBytes};
+
+} // namespace
+
+qint64 Workspace::maxFileBytes() {
+    return fileLimit.load(std::memory_order_relaxed);
+}
+
+void Workspace::setMaxFileBytes(std::optional<qint64> bytes) {
+    fileLimit.store(bytes.value_or(kMaxFileBytes), std::memory_order_relaxed);
+}
+
 QList<Workspace> Workspace::load(const QString& path) {
-    const auto data = FileIO::readStore(path, kMaxFileBytes);
+    const FileIO::Stamp read = FileIO::stamp(path);
+    const auto data = FileIO::readStore(path, maxFileBytes());
     if (!data)
         return {};
     auto workspaces = decodeFile(*data);
@@ -498,7 +514,12 @@ QList<Workspace> Workspace::load(const QString& path) {
                 .arg(path));
         return {};
     }
+    FileIO::noteDecodes(path, read);
     return *workspaces;
+}
+
+std::optional<QByteArray> Workspace::encodeFile(const QList<Workspace>& workspaces) {
+    return Json::encodePretty(toJson(workspaces));
 }
 
 bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QString* error) {
@@ -507,15 +528,31 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
         setError(error, QStringLiteral("Could not create the folder “%1”.").arg(folder));
         return false;
     }
-    const auto bytes = Json::encodePretty(toJson(workspaces));
-    if (!bytes) {
-        setError(error, QStringLiteral("The workspaces hold a number that is not finite."));
+    // The list saved is often the one this thread saved last (the backup of
+    // the workspaces before a setup replaces them): comparing a long list
+    // costs far less than encoding it again.
+    thread_local QList<Workspace> lastSaved;
+    thread_local QByteArray lastBytes;
+    if (lastBytes.isEmpty() || workspaces != lastSaved) {
+        const auto encoded = encodeFile(workspaces);
+        if (!encoded) {
+            setError(error, QStringLiteral("The workspaces hold a number that is not finite."));
+            return false;
+        }
+        lastSaved = workspaces;
+        lastBytes = *encoded;
+    }
+    const QByteArray bytes = lastBytes;
+    // A larger file would be set aside unread at the next start.
+    if (bytes.size() > maxFileBytes()) {
+        setError(error, QStringLiteral("The workspaces take more than %1, more than velmora reads.")
+                            .arg(FileIO::sizeText(maxFileBytes())));
         return false;
     }
     // A file that exists but reads as no list was loaded as empty: keep the
     // user's data under another name instead of replacing it.
     return JsonFile::writeKeepingUnreadable(
-        path, *bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
+        path, bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
 }
 
 } // namespace velmora

@@ -179,18 +179,30 @@ struct Workspace {
     static std::optional<QList<Workspace>> listFromJson(const QJsonValue& value,
                                                         QString* error = nullptr);
 
-    /// Largest "workspaces.json" read: hundreds of workspaces with their
-    /// items take well under 1 MiB; a larger file is set aside unread.
+    /// Largest "workspaces.json" read or written, and largest setup file
+    /// taken in (an import, a sync pull): a setup holds every workspace, so
+    /// one limit for both keeps what comes in readable at the next start.
+    /// Hundreds of workspaces with their items take well under 1 MiB; a
+    /// larger file is set aside unread.
     static constexpr qint64 kMaxFileBytes = 8LL * 1024 * 1024;
+    /// The limit in force: `kMaxFileBytes`, unless a test lowered it. Any
+    /// thread.
+    static qint64 maxFileBytes();
+    /// Sets the limit; nullopt restores `kMaxFileBytes`.
+    static void setMaxFileBytes(std::optional<qint64> bytes);
 
     /// The workspaces in the file; empty when it is missing, unreadable or
     /// does not decode, which is reported on the standard error. Never fails.
     static QList<Workspace> load(const QString& path);
 
+    /// The bytes `save` writes for the list (the shared pretty encoder);
+    /// none when a number is not finite.
+    static std::optional<QByteArray> encodeFile(const QList<Workspace>& workspaces);
     /// Writes the list atomically with the shared pretty encoder, creating
     /// missing folders. An existing file that does not decode is set aside
-    /// first. On failure (folder, encoding such as a non-finite frame, write)
-    /// the previous file stays as it was and `error` says why.
+    /// first. On failure (folder, encoding such as a non-finite frame, a
+    /// file larger than `maxFileBytes`, write) the previous file stays as it
+    /// was and `error` says why.
     [[nodiscard]] static bool save(const QList<Workspace>& workspaces, const QString& path,
                                    QString* error = nullptr);
 

@@ -1,41 +1,33 @@
 #include "launcher/grid/AllAppsToggle.h"
 
 #include "core/base/Localized.h"
-#include "ui/Brand.h"
-#include "ui/Fonts.h"
+#include "launcher/grid/WorkspaceChip.h"
+#include "ui/PressStyle.h"
 
 #include <QPainter>
 
 namespace velmora {
 
-AllAppsToggle::AllAppsToggle(QWidget* parent) : QAbstractButton(parent) {
+AllAppsToggle::AllAppsToggle(QWidget* parent)
+    : QAbstractButton(parent), press_(new PressStyle(this)) {
     setCheckable(true);
     setText(localized("All apps"));
-    setToolTip(QStringLiteral("Ctrl+0"));
-    setFont(semibold(font(), 11));
+    setToolTip(localized("Ctrl") + QStringLiteral("+0"));
+    setFont(WorkspaceChip::chipFont(font()));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
 }
 
 QSize AllAppsToggle::sizeHint() const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 18, metrics.height() + 8};
+    return WorkspaceChip::chipSize(font(), text());
 }
 
 void AllAppsToggle::paintEvent(QPaintEvent*) {
+    // A chip like the workspaces' beside it, accent-filled while on.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = isChecked() ? Brand::accent() : QColor(255, 255, 255, 38);
-    if (isDown())
-        fill = fill.darker(120);
-    p.setPen(QPen(QColor(255, 255, 255, isChecked() ? 0 : 40), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(box, 6, 6);
-    p.setPen(QColor(255, 255, 255, isChecked() ? 255 : 220));
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    WorkspaceChip::paintChip(p, QRectF(rect()), press_, QStringLiteral("square.grid.3x3"), text(),
+                             font(), isChecked());
 }
 
 } // namespace velmora

@@ -5,7 +5,10 @@
 
 namespace velmora {
 
-/// The "All apps" toggle: a small button-like switch, accent-filled while on.
+class PressStyle;
+
+/// The "All apps" toggle: a chip like the workspaces' beside it (the grid
+/// symbol and the name on a capsule), accent-filled while on.
 class AllAppsToggle : public QAbstractButton {
     Q_OBJECT
 public:
@@ -14,6 +17,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    PressStyle* press_;
 };
 
 } // namespace velmora

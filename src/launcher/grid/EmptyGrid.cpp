@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/BrandButton.h"
+#include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
@@ -92,12 +93,9 @@ void EmptyGrid::refresh() {
         auto* sort = new BrandButton(localized("Sort into folders by category"), this);
         sort->setObjectName(QStringLiteral("sortIntoFolders"));
         connect(sort, &QAbstractButton::clicked, this, [this] { model_.autoFolders(); });
-        auto* history = new QPushButton(localized("Layout history\u2026"), this);
+        auto* history = new SecondaryButton(localized("Layout history\u2026"), this);
         history->setObjectName(QStringLiteral("layoutHistory"));
-        history->setFlat(true);
-        history->setCursor(Qt::PointingHandCursor);
-        history->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,0.85); "
-                                              "border: none; background: transparent; }"));
+        history->matchHeight(*sort);
         connect(history, &QAbstractButton::clicked, this,
                 [this] { model_.openSettings(SettingsTab::backup); });
         buttons_->addWidget(sort);

@@ -7,9 +7,12 @@
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileGrid.h"
 #include "ui/Blur.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +32,8 @@ namespace {
 constexpr double kShadowRadius = 40;
 constexpr double kShadowOffset = 20;
 constexpr int kStyleSymbol = 14;
+/// The gap between the style button and the hint under the grid.
+constexpr int kFooterSpacing = 14;
 
 } // namespace
 
@@ -42,8 +47,21 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, double tileIcon, b
     // A launcher narrower than 120 would give a negative width: the card
     // then has no width at all rather than an inverted one.
     m.panelWidth = std::max(std::min(m.columns * (tileIcon + 60) + 80, maxSize.width() - 120), 0.0);
-    m.gridHeight =
-        std::max(std::min(m.rows * (tileIcon + labelRoom) + 16, 0.55 * maxSize.height()), 0.0);
+    m.gridHeight = std::max(m.rows * (tileIcon + labelRoom) + 16, 0.0);
+    const double room = std::max(0.55 * maxSize.height(), 0.0);
+    if (m.gridHeight > room) {
+        // Taller than the room: the rows beyond are scrolled to. The panel
+        // shows whole rows only, so that no tile is cut across its icon
+        // and every tile shown takes the pointer wherever it is drawn; a
+        // room smaller than one row is all there is.
+        const double cell = GridMetrics::cellHeight(tileIcon, labels);
+        const double step = cell + FolderGrid::kRowGap;
+        const double fit = std::floor((room - 2 * FolderGrid::kPadding + FolderGrid::kRowGap) /
+                                      std::max(step, 1.0));
+        const int shown = std::clamp(int(fit), 0, m.rows);
+        m.gridHeight =
+            shown > 0 ? shown * step - FolderGrid::kRowGap + 2 * FolderGrid::kPadding : room;
+    }
     return m;
 }
 
@@ -54,6 +72,7 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, const Prefs& prefs
 
 FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
+    setAcceptDrops(true);
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +109,7 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
     grid_->setAutoFillBackground(false); // the card shows through
 
     auto* footer = new QHBoxLayout;
-    footer->setSpacing(14);
+    footer->setSpacing(kFooterSpacing);
     style_ = new FolderStyleButton(content_);
     connect(style_, &QAbstractButton::clicked, this, [this] {
         if (folder_)
@@ -174,6 +193,12 @@ void FolderOverlay::relayout() {
     scroll_->setFixedHeight(int(std::round(metrics_.gridHeight)));
     grid_->resize(innerWidth, std::max(int(std::ceil(grid_->contentHeight())), scroll_->height()));
     content_->setFixedWidth(innerWidth);
+    // The hint keeps to one line wherever the card has the room, and wraps
+    // over the width the style button leaves only where it has not (a
+    // word-wrapped label would otherwise take a narrow column of its own).
+    const int room = innerWidth - style_->sizeHint().width() - kFooterSpacing;
+    hint_->setMinimumWidth(std::clamp(hint_->fontMetrics().horizontalAdvance(hint_->text()) + 1, 0,
+                                      std::max(room, 0)));
     const int innerHeight = content_->layout()->heightForWidth(innerWidth) > 0
                                 ? content_->layout()->heightForWidth(innerWidth)
                                 : content_->sizeHint().height();
@@ -293,6 +318,40 @@ void FolderOverlay::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FolderOverlay::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void FolderOverlay::dragMoveEvent(QDragMoveEvent* event) {
+    const auto payload = TileDrag::payload(event->mimeData());
+    if (!payload) {
+        event->ignore();
+        return;
+    }
+    if (card().contains(event->position().toPoint())) {
+        // Over the card's title or footer: the tile stays where it is.
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    // Out of the card: the folder closes under the drag, and the launcher
+    // (then the grid, at the next move) takes it.
+    if (folder_ && payload->folder == folder_ && state_.openFolder() == folder_)
+        state_.setOpenFolder(std::nullopt);
+    event->ignore();
+}
+
+void FolderOverlay::dropEvent(QDropEvent* event) {
+    // On the card the tile stays in the folder; elsewhere the launcher
+    // takes the drop.
+    if (card().contains(event->position().toPoint())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 } // namespace velmora

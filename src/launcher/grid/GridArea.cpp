@@ -4,6 +4,7 @@
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/EmptyGrid.h"
+#include "launcher/grid/GridMetrics.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
 #include "smart/AskPanel.h"
@@ -145,9 +146,14 @@ void GridArea::refresh() {
         results().refresh();
         stack_->setCurrentWidget(resultsScroll_);
         break;
-    case View::windows:
+    case View::windows: {
+        // The cards take the width of the grid's columns, inset excluded.
+        const double s = GridMetrics::iconSize(model_.prefs());
+        windows().setContentWidth(
+            int(GridMetrics::gridWidth(state_.columns(), s) - 2 * GridMetrics::kInset));
         stack_->setCurrentWidget(&windows());
         break;
+    }
     case View::vertical:
         vertical_->setTiles(model_.visibleTiles(), 0, 0, false);
         stack_->setCurrentWidget(verticalScroll_);

@@ -147,7 +147,7 @@ protected:
         p.setPen(Qt::white);
         const QFontMetricsF metrics(font());
         p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   metrics.elidedText(text_, Qt::ElideMiddle, width()));
+                   metrics.elidedText(text_, Qt::ElideRight, width()));
     }
 
 private:

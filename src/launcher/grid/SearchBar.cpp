@@ -103,7 +103,7 @@ SearchBar::SearchBar(AppModel& model, LauncherState& state, QWidget* parent)
 }
 
 QRectF SearchBar::capsule() const {
-    return {double(kOutside), 0, kCapsuleWidth, kHeight};
+    return {double(kOutside), 0, double(width() - 2 * kOutside), kHeight};
 }
 
 bool SearchBar::showsHint() const {
@@ -141,8 +141,10 @@ void SearchBar::refreshLooks() {
     const QString tip = windows ? localized("Show apps") : localized("Show open windows");
     windows_->setToolTip(tip);
     windows_->setAccessibleName(tip);
-    ask_->setSymbolColor(AskQuery::parse(state_.query()) ? Brand::teal()
-                                                         : QColor(255, 255, 255, 204));
+    const bool asking = AskQuery::parse(state_.query()).has_value();
+    ask_->setSymbolColor(asking ? Brand::teal() : QColor(255, 255, 255, 204));
+    // The layout around keeps the capsule centred as it widens.
+    setFixedSize((asking ? kAskCapsuleWidth : kCapsuleWidth) + 2 * kOutside, kHeight);
     layoutChildren();
     update();
 }

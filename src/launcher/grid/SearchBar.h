@@ -32,16 +32,18 @@ private:
     QColor color_;
 };
 
-/// The search field at the top of the launcher: a capsule 280 wide with the
-/// magnifying glass, the text field bound to the query and a clear button
-/// (or, in letter-hints mode, the typed hint letters on yellow); the Ask
-/// button floats left of it and the open-windows switch right of it.
+/// The search field at the top of the launcher: a capsule 280 wide (480
+/// while the query is an Ask question, so that a sentence shows whole) with
+/// the magnifying glass, the text field bound to the query and a clear
+/// button (or, in letter-hints mode, the typed hint letters on yellow); the
+/// Ask button floats left of it and the open-windows switch right of it.
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
     SearchBar(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
 
     static constexpr int kCapsuleWidth = 280;
+    static constexpr int kAskCapsuleWidth = 480;
     static constexpr int kOutside = 46;
 
     QLineEdit& field() const { return *field_; }

@@ -141,7 +141,8 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
         if (zone == DropZone::center && isApp) {
             Board copy = board;
             copy.drop(app, target.id(), folderTitle(board, app, target, apps));
-            return changed(board, std::move(copy), "Made a folder");
+            return changed(board, std::move(copy),
+                           QT_TRANSLATE_NOOP("Localizable", "Made a folder"));
         }
         const auto it = std::find_if(board.tiles.begin(), board.tiles.end(),
                                      [&](const Tile& t) { return t.id() == target.id(); });
@@ -154,7 +155,7 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
             copy.moveApp(app, index);
         else
             copy.moveTile(dragged, index);
-        return changed(board, std::move(copy), "Moved");
+        return changed(board, std::move(copy), QT_TRANSLATE_NOOP("Localizable", "Moved"));
     }
 
     const QString* targetApp = target.asApp();
@@ -173,16 +174,27 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
         const qsizetype at = j < 0 ? f.apps.size() : (after ? j + 1 : j);
         f.apps.insert(at, app);
     });
-    return changed(board, std::move(copy), "Reordered folder");
+    return changed(board, std::move(copy), QT_TRANSLATE_NOOP("Localizable", "Reordered folder"));
 }
 
-std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
-    if (!payload.tileId.startsWith(kApp))
+std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
+                                   std::optional<int> to) {
+    const bool isApp = payload.tileId.startsWith(kApp);
+    if (!isApp && !to)
         return std::nullopt;
-    const QString app = payload.tileId.mid(kApp.size());
+    const int end = static_cast<int>(board.tiles.size());
+    const int at = std::clamp(to.value_or(end), 0, end);
     Board copy = board;
-    copy.moveApp(app, static_cast<int>(copy.tiles.size()));
-    return changed(board, std::move(copy), payload.folder ? "Moved out of folder" : "Moved to end");
+    if (isApp)
+        copy.moveApp(payload.tileId.mid(kApp.size()), at);
+    else
+        copy.moveTile(payload.tileId, at);
+    if (payload.folder)
+        return changed(board, std::move(copy),
+                       QT_TRANSLATE_NOOP("Localizable", "Moved out of folder"));
+    return changed(board, std::move(copy),
+                   at == end ? QT_TRANSLATE_NOOP("Localizable", "Moved to end")
+                             : QT_TRANSLATE_NOOP("Localizable", "Moved"));
 }
 
 bool save(AppModel& model, const std::optional<Edit>& edit) {

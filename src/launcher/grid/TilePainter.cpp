@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,30 @@ const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle
     return icons_.insert(key, pixmap);
 }
 
+QStringList TilePainter::labelLines(const QString& text, const QFont& font, double width) {
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    // A first word longer than the line is cut at its end on one line:
+    // broken in two it would read as two words ("Dienstprogramm" / "e").
+    if (first.naturalTextWidth() > width)
+        return {metrics.elidedText(text, Qt::ElideRight, width)};
+    const qsizetype end = first.textStart() + first.textLength();
+    const QString rest = text.mid(end).trimmed();
+    QStringList lines{text.left(end).trimmed()};
+    if (!rest.isEmpty())
+        lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+    return lines;
+}
+
 const QPixmap& TilePainter::labelPixmap(const QString& text) {
     if (const QPixmap* drawn = labels_.find(text))
         return *drawn;
@@ -267,31 +292,38 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
         font.setPixelSize(12);
         font.setWeight(QFont::Medium);
         const QFontMetricsF metrics(font);
-        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, width);
+        // A name too long for the line wraps onto a second line under the
+        // cell, in the gap to the next row, rather than losing its middle.
+        const QStringList lines = labelLines(text, font, width);
         // Accents over capitals rise above the font's ascent: the picture
         // holds the ascent and descent with room above, and the text is
         // drawn at its baseline without a clip.
         const double baseline = kLabelLead + metrics.ascent();
-        const double height = baseline + metrics.descent() + 4; // 4: the shadow's spread
-        const double x = (width - metrics.horizontalAdvance(shown)) / 2;
+        const double step = metrics.lineSpacing();
+        const double height =
+            baseline + (lines.size() - 1) * step + metrics.descent() + 4; // 4: the shadow's spread
         QImage image(int(std::ceil(width * dpr_)), int(std::ceil(height * dpr_)),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr_);
         image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
+        const auto draw = [&](QPainter& p, double shift) {
             p.setFont(font);
             p.setRenderHint(QPainter::TextAntialiasing);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const double x = (width - metrics.horizontalAdvance(lines[i])) / 2;
+                p.drawText(QPointF(x, baseline + i * step + shift), lines[i]);
+            }
+        };
+        {
+            QPainter p(&image);
             p.setPen(QColor(0, 0, 0, 128));
-            p.drawText(QPointF(x, baseline + 1), shown);
+            draw(p, 1);
         }
         image = Blur::blurred(image, dpr_);
         {
             QPainter p(&image);
-            p.setFont(font);
-            p.setRenderHint(QPainter::TextAntialiasing);
             p.setPen(Qt::white);
-            p.drawText(QPointF(x, baseline), shown);
+            draw(p, 0);
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
@@ -299,14 +331,15 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
     }
 }
 
-const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
+const QPixmap& TilePainter::folderPixmap(const Folder& folder, Prefs::IconStyle style) {
     IconCache& cache = IconCache::shared();
     QPixmap cover;
     if (folder.cover)
         cover = cache.cover(*folder.cover);
     QString key = folder.id.toString() + folder.color.value_or(QString()) + QLatin1Char('\n') +
                   folder.emoji.value_or(QString()) + QLatin1Char('\n') +
-                  folder.cover.value_or(QString()) + (cover.isNull() ? u'-' : u'c');
+                  folder.cover.value_or(QString()) + (cover.isNull() ? u'-' : u'c') +
+                  QString::number(int(style));
     for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
         key +=
             QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
@@ -319,8 +352,19 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
+            // The preview's icons take the style as the tiles do; they are
+            // scaled down to about their drawn size first.
+            const int side = std::max(1, int(std::ceil(size_ * dpr_ / 2)));
             FolderIcon::paint(p, folder, QRectF(0, 0, size_, size_), size_, cover,
-                              [&cache](const QString& id) { return cache.icon(id); });
+                              [&cache, style, side](const QString& id) {
+                                  const QPixmap icon = cache.icon(id);
+                                  if (style == Prefs::IconStyle::standard)
+                                      return icon;
+                                  return QPixmap::fromImage(
+                                      styled(icon.toImage().scaled(side, side, Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation),
+                                             style));
+                              });
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
@@ -340,7 +384,7 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (const Folder* folder = tile.asFolder()) {
-        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder));
+        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder, style));
     } else {
         const QImage icon = styled(IconCache::shared()
                                        .icon(*tile.asApp())
@@ -392,11 +436,19 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     if (look.highlighted) {
+        // Around the icon and, with labels, the whole label under it.
         const double side = s + 16;
+        QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
+        if (look.labels) {
+            const QPixmap& label = labelPixmap(look.name);
+            box.setLeft(cell.left() - 2);
+            box.setRight(cell.right() + 2);
+            box.setBottom(icon.bottom() + 10 - kLabelLead +
+                          label.height() / label.devicePixelRatio() + 2);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 41));
-        painter.drawRoundedRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
-                                0.26 * s, 0.26 * s);
+        painter.drawRoundedRect(box, 0.26 * s, 0.26 * s);
     }
 
     const TilePose& pose = look.pose;
@@ -408,7 +460,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     }
     if (const Folder* folder = look.tile.asFolder()) {
         // Folder plates are not styled and cast the lighter shadow only.
-        blit(painter, icon.topLeft(), folderPixmap(*folder));
+        blit(painter, icon.topLeft(), folderPixmap(*folder, look.style));
     } else {
         const QString& bundleID = *look.tile.asApp();
         const QPointF at = icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);

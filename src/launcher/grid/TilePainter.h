@@ -6,10 +6,12 @@
 #include "launcher/grid/TileMotion.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -102,6 +104,12 @@ public:
     static QColor hintGrey();
     static QColor badgeRed();
 
+    /// The lines of a label `width` wide: the name when it fits, else as
+    /// many of its words as fit on a first line and the rest on a second,
+    /// cut at its end ("GNU Image" / "Manipulation Pro…"); a first word
+    /// longer than the width is cut at its end on one line.
+    static QStringList labelLines(const QString& text, const QFont& font, double width);
+
     /// The app icon applied with an icon style (pixel effects only).
     static QImage styled(const QImage& image, Prefs::IconStyle style);
 
@@ -120,7 +128,9 @@ private:
     void useScale(double size, double dpr);
     const QPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
     const QPixmap& labelPixmap(const QString& text);
-    const QPixmap& folderPixmap(const Folder& folder);
+    /// The folder's picture: its plate as it is, the icons of its preview
+    /// in the icon style.
+    const QPixmap& folderPixmap(const Folder& folder, Prefs::IconStyle style);
     void paintBadge(QPainter& painter, const QRectF& icon, const QString& text);
     void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
     void paintSelection(QPainter& painter, const QRectF& icon) const;

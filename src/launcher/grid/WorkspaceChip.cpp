@@ -26,7 +26,7 @@ WorkspaceChip::WorkspaceChip(AppModel& model, const Workspace& workspace, int po
                              QWidget* parent)
     : QAbstractButton(parent), model_(model), workspace_(workspace), press_(new PressStyle(this)) {
     setText(workspace_.name);
-    setFont(semibold(font(), kChipText));
+    setFont(chipFont(font()));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setToolTip(plainTooltip(tooltip(workspace_.name, position)));
@@ -61,20 +61,34 @@ std::unique_ptr<QMenu> WorkspaceChip::contextMenu() {
     return menu;
 }
 
-QSize WorkspaceChip::sizeHint() const {
-    const QFontMetrics metrics(font());
-    const int content = kChipSymbol + kSymbolGap + metrics.horizontalAdvance(text());
+QFont WorkspaceChip::chipFont(const QFont& base) {
+    return semibold(base, kChipText);
+}
+
+QSize WorkspaceChip::chipSize(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    const int content = kChipSymbol + kSymbolGap + metrics.horizontalAdvance(text);
     return {content + 24, std::max(metrics.height(), kChipSymbol) + 12};
+}
+
+void WorkspaceChip::paintChip(QPainter& painter, const QRectF& rect, PressStyle* press,
+                              const QString& symbol, const QString& text, const QFont& font,
+                              bool on) {
+    RowPainter chip(painter, rect, press);
+    chip.fill(on ? Brand::accent() : QColor(255, 255, 255, 31), -1); // 0.12
+    chip.inset(12, 0);
+    chip.leadingSymbol(symbol, Qt::white, kChipSymbol, kChipSymbol, kSymbolGap);
+    // The chip is as wide as its name: nothing to elide.
+    chip.text(text, font, Qt::white, Qt::AlignLeft, Qt::ElideNone);
+}
+
+QSize WorkspaceChip::sizeHint() const {
+    return chipSize(font(), text());
 }
 
 void WorkspaceChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    RowPainter chip(p, QRectF(rect()), press_);
-    chip.fill(highlighted() ? Brand::accent() : QColor(255, 255, 255, 31), -1); // 0.12
-    chip.inset(12, 0);
-    chip.leadingSymbol(workspace_.symbol, Qt::white, kChipSymbol, kChipSymbol, kSymbolGap);
-    // The chip is as wide as its name: nothing to elide.
-    chip.text(text(), font(), Qt::white, Qt::AlignLeft, Qt::ElideNone);
+    paintChip(p, QRectF(rect()), press_, workspace_.symbol, text(), font(), highlighted());
 }
 
 void WorkspaceChip::contextMenuEvent(QContextMenuEvent* event) {

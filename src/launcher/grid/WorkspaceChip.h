@@ -8,6 +8,7 @@
 #include <memory>
 
 class QMenu;
+class QPainter;
 
 namespace velmora {
 
@@ -35,6 +36,14 @@ public:
     static QString tooltip(const QString& name, int position);
     /// `text` as a tooltip that is never read as markup.
     static QString plainTooltip(const QString& text);
+
+    /// The look every chip of the bar shares (the workspaces' and the "All
+    /// apps" toggle): the size of a chip with `symbol` and `text` in
+    /// `font` (`chipFont`), and its painting, accent-filled when `on`.
+    static QFont chipFont(const QFont& base);
+    static QSize chipSize(const QFont& font, const QString& text);
+    static void paintChip(QPainter& painter, const QRectF& rect, PressStyle* press,
+                          const QString& symbol, const QString& text, const QFont& font, bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

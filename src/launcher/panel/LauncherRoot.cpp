@@ -160,8 +160,9 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         layoutColumn();
         update();
     });
-    for (auto signal : {&LauncherState::queryChanged, &LauncherState::pageChanged,
-                        &LauncherState::columnsChanged, &LauncherState::rowsChanged})
+    for (auto signal :
+         {&LauncherState::queryChanged, &LauncherState::pageChanged, &LauncherState::columnsChanged,
+          &LauncherState::rowsChanged, &LauncherState::showWindowsChanged})
         connect(&state_, signal, this, &LauncherRoot::refreshRows);
     for (auto signal : {&AppModel::workspacesChanged, &AppModel::focusFilterChanged,
                         &AppModel::usageChanged, &AppModel::boardChanged, &AppModel::appsChanged,
@@ -277,20 +278,24 @@ void LauncherRoot::layoutColumn() {
 void LauncherRoot::refreshRows() {
     const Prefs& prefs = model_.prefs();
     const bool searching = state_.searching();
-    const bool folderOpen = state_.openFolder().has_value();
-    const bool smart = !searching && prefs.smartList != Prefs::SmartList::off && !folderOpen &&
-                       !model_.smartList().isEmpty();
+    // An open folder leaves the column under its panel as it was: the rows
+    // stay, blurred, so that the grid behind keeps its layout (the panel
+    // takes every click around it).
+    const bool smart =
+        !searching && prefs.smartList != Prefs::SmartList::off && !model_.smartList().isEmpty();
     if (smart)
         smart_->refresh();
     smart_->setVisible(smart);
     const auto& habits = HabitCenter::shared().suggestions();
-    const bool habit = !searching && !folderOpen && !habits.isEmpty();
+    const bool habit = !searching && !habits.isEmpty();
     if (habit)
         habit_->setHabit(habits.first());
     habit_->setVisible(habit);
     workspaces_->setVisible(prefs.showWorkspaceBar &&
                             (!model_.workspaces().isEmpty() || model_.focusFilter()) && !searching);
-    const bool dots = prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 && !searching;
+    // The dots count the grid's pages: none over the open windows.
+    const bool dots = prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 &&
+                      !searching && !state_.showWindows();
     if (dots)
         dots_->refresh();
     dots_->setVisible(dots);

@@ -3,6 +3,7 @@
 #include "launcher/search/FileIcon.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
+#include "ui/SecondaryButton.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -57,7 +58,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     big.setWeight(QFont::DemiBold);
     name_->setFont(big);
     column->addWidget(name_);
-    open_ = new QPushButton(tr("Open"));
+    open_ = new SecondaryButton(tr("Open"));
     open_->setObjectName(QStringLiteral("openButton"));
     column->addWidget(open_, 0, Qt::AlignHCenter);
     column->addStretch(1);

@@ -23,8 +23,8 @@ SearchExtrasView::SearchExtrasView(QWidget* parent) : QWidget(parent) {
     column_ = new QWidget(this);
     column_->setMaximumWidth(kMaxWidth);
     column_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // As wide as the room allows up to the maximum, centred.
-    outer->addStretch(0);
+    // As wide as the room allows up to the maximum, from the left, so that
+    // the sections start where the grid above them does.
     outer->addWidget(column_, 1);
     outer->addStretch(0);
     stack_ = new QVBoxLayout(column_);

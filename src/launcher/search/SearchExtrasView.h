@@ -15,8 +15,8 @@ class PressStyle;
 /// calculator's result as a button that copies it, a grid of emoji for a
 /// ":" query whose cells copy one emoji each, and the files the file search
 /// found, one `FileRow` each. Each section shows only when it has something
-/// to say; with none the view is empty. At most 760 points wide, centred,
-/// with 40 points of room on each side.
+/// to say; with none the view is empty. At most 760 points wide, from the
+/// left, with 40 points of room on each side (the grid's inset).
 ///
 /// It keeps no state but the query it is given: the sections are rebuilt
 /// when the query changes and when the file search reports new results.

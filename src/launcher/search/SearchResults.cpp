@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -25,6 +27,15 @@ QLabel* plainLabel(const QString& style, QWidget* parent) {
     return label;
 }
 
+/// The title of a section of results, in small capitals.
+QLabel* sectionTitle(QWidget* parent) {
+    QLabel* label = plainLabel(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 10px; "
+                                              "font-weight: 600; letter-spacing: 1.2px;"),
+                               parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
 } // namespace
 
 SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* parent)
@@ -32,10 +43,10 @@ SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(18);
+    hitsTitle_ = sectionTitle(this);
+    hitsTitle_->setText(localized("Apps").toUpper());
     hits_ = new PageGrid(model, state, this);
-    moreTitle_ = plainLabel(QStringLiteral("color: rgba(255,255,255,0.5); font-size: 10px; "
-                                           "font-weight: 600; letter-spacing: 1.2px;"),
-                            this);
+    moreTitle_ = sectionTitle(this);
     more_ = new PageGrid(model, state, this);
     extrasBox_ = new QWidget(this);
     auto* extras = new QVBoxLayout(extrasBox_);
@@ -64,8 +75,11 @@ SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* par
     block->addWidget(noMatchTitle_);
     block->addWidget(tip);
 
+    // Every section, its title and the extras (the files among them) start
+    // at the grid's first column: each is the grid's width, centred.
+    column->addWidget(hitsTitle_, 0, Qt::AlignHCenter);
     column->addWidget(hits_);
-    column->addWidget(moreTitle_);
+    column->addWidget(moreTitle_, 0, Qt::AlignHCenter);
     column->addWidget(more_);
     column->addWidget(extrasBox_, 0, Qt::AlignHCenter);
     column->addWidget(noMatch_);
@@ -94,12 +108,12 @@ void SearchResults::refresh() {
     hits_->setTiles(std::move(hitTiles), 0, 0, true);
     more_->setTiles(std::move(moreTiles), int(hits.size()), 0, true);
     hits_->setVisible(!hits.isEmpty());
+    hitsTitle_->setVisible(!hits.isEmpty());
     more_->setVisible(!more.isEmpty());
     moreTitle_->setVisible(!more.isEmpty());
     if (!more.isEmpty())
         moreTitle_->setText(localized("APPS FOR \u201C%1\u201D").arg(query.toUpper()));
-    extrasBox_->setMaximumWidth(
-        int(GridMetrics::gridWidth(state_.columns(), GridMetrics::iconSize(model_.prefs()))));
+    alignSections();
 
     extrasView_->setQuery(query);
     const bool files = hasFileResults_ && hasFileResults_(query);
@@ -108,6 +122,26 @@ void SearchResults::refresh() {
     noMatch_->setVisible(nothing);
     if (nothing)
         noMatchTitle_->setText(localized("Nothing matches \u201C%1\u201D").arg(query));
+}
+
+void SearchResults::alignSections() {
+    // The grids lay their columns out from the inset (or centred in more
+    // room): a box of the grid's width, centred, with the inset inside,
+    // starts where the first column does.
+    const int grid = std::min(
+        int(GridMetrics::gridWidth(state_.columns(), GridMetrics::iconSize(model_.prefs()))),
+        width());
+    const int inset = int(GridMetrics::kInset);
+    for (QLabel* title : {hitsTitle_, moreTitle_}) {
+        title->setFixedWidth(grid);
+        title->setContentsMargins(inset, 0, inset, 0);
+    }
+    extrasBox_->setFixedWidth(grid);
+}
+
+void SearchResults::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    alignSections();
 }
 
 } // namespace velmora

@@ -14,9 +14,10 @@ class LauncherState;
 class PageGrid;
 class SearchExtrasView;
 
-/// The search results: the name hits, the purpose matches under their
-/// title, the search extras and, when nothing at all matches, the no-match
-/// block. Cells are numbered hits first, then purpose matches, as the
+/// The search results: the name hits and the purpose matches, each under
+/// its title, the search extras and, when nothing at all matches, the
+/// no-match block. The titles and the extras start where the grid's first
+/// column does. Cells are numbered hits first, then purpose matches, as the
 /// keyboard counts them.
 class SearchResults : public QWidget {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     void refresh();
     PageGrid& hits() const { return *hits_; }
     PageGrid& more() const { return *more_; }
+    QLabel& hitsTitle() const { return *hitsTitle_; }
     QLabel& moreTitle() const { return *moreTitle_; }
     /// The no-match block (shown or not).
     QWidget& noMatch() const { return *noMatch_; }
@@ -37,9 +39,15 @@ public:
     /// shared file search's results for it).
     void setFileResults(std::function<bool(const QString& query)> hasResults);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void alignSections();
+
     AppModel& model_;
     LauncherState& state_;
+    QLabel* hitsTitle_;
     PageGrid* hits_;
     QLabel* moreTitle_;
     PageGrid* more_;

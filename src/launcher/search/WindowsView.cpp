@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -134,8 +135,23 @@ void WindowsView::refresh() {
     layoutCards();
 }
 
+void WindowsView::setContentWidth(std::optional<int> width) {
+    if (width == contentWidth_)
+        return;
+    contentWidth_ = width;
+    layoutCards();
+}
+
+int WindowsView::sidePadding() const {
+    if (!contentWidth_)
+        return kSidePadding;
+    return std::max(0, (viewport()->width() - *contentWidth_) / 2);
+}
+
 void WindowsView::layoutCards() {
-    columns_ = columnsFor(viewport()->width() - 2.0 * kSidePadding);
+    const int side = sidePadding();
+    grid_->setContentsMargins(side, 0, side, 0);
+    columns_ = columnsFor(viewport()->width() - 2.0 * side);
     while (grid_->count() > 0)
         delete grid_->takeAt(0);
     for (int c = 0; c < grid_->columnCount(); ++c)
@@ -148,7 +164,8 @@ void WindowsView::layoutCards() {
 
 void WindowsView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (columnsFor(viewport()->width() - 2.0 * kSidePadding) != columns_)
+    if (columnsFor(viewport()->width() - 2.0 * sidePadding()) != columns_ ||
+        grid_->contentsMargins().left() != sidePadding())
         layoutCards();
 }
 

@@ -61,6 +61,13 @@ public:
     /// Columns of at least 300 points with 16 between them in `width`.
     static int columnsFor(double width);
 
+    /// The width the cards may take, centred (the launcher gives the width
+    /// of its grid's columns, so that the cards line up with them); none:
+    /// the whole width less 60 points of room on each side.
+    void setContentWidth(std::optional<int> width);
+    /// The room on each side of the cards now.
+    int sidePadding() const;
+
     static constexpr int kSidePadding = 60;
     static constexpr int kMinColumn = 300;
     static constexpr int kGap = 16;
@@ -75,6 +82,7 @@ private:
     QGridLayout* grid_ = nullptr;
     QList<WindowsCard*> cards_;
     int columns_ = 1;
+    std::optional<int> contentWidth_;
 };
 
 } // namespace velmora

@@ -136,15 +136,20 @@ QString serverMessage(const QByteArray& body) {
 /// deadline. Destroying it aborts its request.
 class LocalLanguageModel::Call : public QObject {
 public:
+    /// The session's deadline runs from here: the look at the server that
+    /// may come before `start` counts too.
     Call(LocalLanguageModel& owner, int token, Endpoint endpoint, Session session, Done done)
         : owner_(owner), token_(token), endpoint_(std::move(endpoint)),
           session_(std::move(session)), done_(std::move(done)) {
         deadline_.setSingleShot(true);
         deadline_.setInterval(owner_.timing_.sessionMs);
         QObject::connect(&deadline_, &QTimer::timeout, this, [this] {
-            fail(QStringLiteral("the model took longer than %1 s")
-                     .arg(owner_.timing_.sessionMs / 1000.0));
+            owner_.finish(token_, Answer{std::nullopt,
+                                         QStringLiteral("the model took longer than %1 s")
+                                             .arg(owner_.timing_.sessionMs / 1000.0),
+                                         true});
         });
+        deadline_.start();
     }
 
     /// Ends the call: what still arrives for it is dropped.
@@ -165,7 +170,6 @@ public:
                                      {QStringLiteral("content"), system}});
         messages_.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                                      {QStringLiteral("content"), session_.prompt}});
-        deadline_.start();
         send();
     }
 
@@ -365,13 +369,31 @@ void LocalLanguageModel::checkAvailability(const Endpoint& endpoint,
 
 void LocalLanguageModel::probe(const Endpoint& endpoint) {
     known_[key(endpoint)].probing = true;
+    // The look owns its request and its deadline: ending it either way
+    // (answered, or out of time) aborts the other. The request's own
+    // time-out only bounds silence, which a server that trickles its answer
+    // a byte at a time never keeps.
+    auto* look = new QObject(owner_.get());
+    auto* deadline = new QTimer(look);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, look, [this, look, endpoint] {
+        look->deleteLater(); // aborts the request; its completion is not called
+        probed(endpoint, -1, {});
+    });
+    deadline->start(timing_.probeMs);
     Http::Request request;
     request.url = endpointUrl(endpoint.url, "/models");
     request.headers = {{"Accept", "application/json"}};
     request.timeoutMs = timing_.probeMs;
     request.followRedirects = false;
-    request.owner = owner_.get();
-    http().send(request, [this, endpoint](int status, const QByteArray& body) {
+    request.owner = look;
+    http().send(request, [this, look, deadline, endpoint](int status, const QByteArray& body) {
+        // An answer that comes in after the deadline (before the look is
+        // gone) has been counted already.
+        if (!deadline->isActive())
+            return;
+        deadline->stop();
+        look->deleteLater(); // later: the request may still be on the stack
         probed(endpoint, status, body);
     });
 }

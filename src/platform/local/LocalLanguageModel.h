@@ -26,11 +26,13 @@ namespace velmora {
 class LocalLanguageModel : public LanguageModel {
 public:
     struct Timing {
-        /// How long a look at the server may take.
+        /// How long a look at the server may take in all, however the
+        /// answer trickles in.
         int probeMs = 1500;
         /// How long a known availability counts as fresh.
         int freshMs = 5000;
-        /// How long a whole session may take.
+        /// How long a whole session may take in all, from `respond` to its
+        /// answer: the look at the server and every request included.
         int sessionMs = 60000;
         /// Most requests of one session (each answers the tool calls of the
         /// one before).
@@ -72,6 +74,8 @@ private:
     Http& http() const;
     static QString key(const Endpoint& endpoint);
     bool fresh(const Known& known) const;
+    /// Looks at the server; a look that has not ended after `probeMs` is
+    /// stopped and counts as no server.
     void probe(const Endpoint& endpoint);
     void probed(const Endpoint& endpoint, int status, const QByteArray& body);
     void finish(int token, const Answer& answer);

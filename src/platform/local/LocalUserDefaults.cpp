@@ -1,6 +1,8 @@
 #include "platform/local/LocalUserDefaults.h"
 
 #include "core/base/FileIO.h"
+#include "core/base/Localized.h"
+#include "core/base/WriteFailures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include <unistd.h>
 
@@ -76,13 +79,14 @@ bool readsBack(const QSettings& settings) {
     return same;
 }
 
-/// Writes the changes of `settings` to its file. QSettings writes through a
+/// Writes the changes of `settings` to its file; false (reported on the
+/// standard error) when it failed. QSettings writes through a
 /// buffered QSaveFile whose failing last flush (a full disk) still puts the
 /// short file in place, so the old file is kept under a second name (a hard
 /// link, which takes no room) while it writes, and the new one is read back:
 /// a file that does not read back as written is replaced by the old one
 /// (or removed, when there was none) and reported.
-void save(QSettings& settings) {
+bool save(QSettings& settings) {
     const QByteArray native = QFile::encodeName(settings.fileName());
     const QByteArray previous = native + ".previous";
     ::unlink(previous.constData());
@@ -91,7 +95,7 @@ void save(QSettings& settings) {
     if (settings.status() == QSettings::NoError && readsBack(settings)) {
         if (kept)
             ::unlink(previous.constData());
-        return;
+        return true;
     }
     if (kept)
         ::rename(previous.constData(), native.constData());
@@ -100,6 +104,7 @@ void save(QSettings& settings) {
     FileIO::reportStore(QStringLiteral("%1 could not be saved (is the disk full?); it was left as "
                                        "it was.")
                             .arg(settings.fileName()));
+    return false;
 }
 
 } // namespace
@@ -113,27 +118,73 @@ LocalUserDefaults::LocalUserDefaults(const QString& filePath)
 QSettings& LocalUserDefaults::settings() const {
     if (followsConfigFolder_) {
         const QString file = defaultFile();
-        if (file != settings_->fileName())
+        if (file != settings_->fileName()) {
             settings_ = openSettings(file);
+            unsaved_.clear(); // changes of the file left behind
+        }
     }
     return *settings_;
 }
 
 QVariant LocalUserDefaults::value(const QString& key) const {
     std::lock_guard lock(mutex_);
-    return settings().value(key);
+    QSettings& current = settings();
+    if (const auto it = unsaved_.find(key); it != unsaved_.end())
+        return it->second.value_or(QVariant());
+    return current.value(key);
 }
 
 void LocalUserDefaults::setValue(const QString& key, const QVariant& value) {
     std::lock_guard lock(mutex_);
-    settings().setValue(key, value);
-    save(settings());
+    settings();
+    unsaved_[key] = value;
+    saveUnsaved();
 }
 
 void LocalUserDefaults::remove(const QString& key) {
     std::lock_guard lock(mutex_);
-    settings().remove(key);
-    save(settings());
+    settings();
+    unsaved_[key] = std::nullopt;
+    saveUnsaved();
+}
+
+void LocalUserDefaults::saveUnsaved() {
+    // QSettings keeps the error of a failed write for good (every later
+    // write would count as failed): after one, each write starts from a new
+    // one, which reads the file as it is.
+    if (failing_)
+        settings_ = openSettings(settings_->fileName());
+    QSettings& current = settings();
+    // After a failed write QSettings may read the old file back: every
+    // change since the last good write is put in again.
+    for (const auto& [key, value] : unsaved_) {
+        if (value)
+            current.setValue(key, *value);
+        else
+            current.remove(key);
+    }
+    if (save(current)) {
+        unsaved_.clear();
+        if (std::exchange(failing_, false))
+            WriteFailures::reportSuccess(WriteFailures::Kind::settings);
+        return;
+    }
+    failing_ = true;
+    WriteFailures::report(WriteFailures::Kind::settings,
+                          Localized::text(QStringLiteral(
+                              "Couldn't save your settings. velmora keeps your changes and tries "
+                              "again.")),
+                          [this, alive = std::weak_ptr<bool>(alive_)] {
+                              if (alive.lock())
+                                  retry();
+                          });
+}
+
+void LocalUserDefaults::retry() {
+    std::lock_guard lock(mutex_);
+    settings();
+    if (!unsaved_.empty())
+        saveUnsaved();
 }
 
 QString LocalUserDefaults::filePath() const {

@@ -21,6 +21,27 @@ TEST(DatesTest, SecondsFromFilesKeepTheirOrderAtAnyMagnitude) {
     EXPECT_LT(Dates::fromSecondsSince1970(std::numeric_limits<double>::quiet_NaN()), now);
 }
 
+TEST(DatesTest, DatesKeepTheOrderAndPunctuationOfTheirLocale) {
+    // Monday 14 December 2026.
+    const QDate day(2026, 12, 14);
+    const struct {
+        const char* locale;
+        const char* abbreviated;
+        const char* withWeekday;
+    } cases[] = {
+        {"de_DE", "14. Dez. 2026", "Montag, 14. Dez."},
+        {"de_CH", "14. Dez. 2026", "Montag, 14. Dez."},
+        {"en_US", "Dec 14, 2026", "Monday, Dec 14"},
+        {"en_GB", "14 Dec 2026", "Monday, 14 Dec"},
+        {"C", "14 Dec 2026", "Monday, 14 Dec"},
+    };
+    for (const auto& c : cases) {
+        const QLocale locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(Dates::abbreviatedDay(day, locale), QString::fromUtf8(c.abbreviated)) << c.locale;
+        EXPECT_EQ(Dates::weekdayAndDay(day, locale), QString::fromUtf8(c.withWeekday)) << c.locale;
+    }
+}
+
 TEST(DatesTest, ShortTimesShowNoSeconds) {
     const QTime time(9, 5, 30);
     EXPECT_EQ(Dates::shortTime(time, QLocale::c()), "09:05");

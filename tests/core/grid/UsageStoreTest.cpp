@@ -65,7 +65,7 @@ TEST(UsageStoreTest, SavesCompactJsonAndLoadsItBack) {
     UsageStore store;
     store.record("com.apple.Safari", at(789012345.25));
     store.entries["com.example.max"] = {std::numeric_limits<qint64>::max(), at(-10.5)};
-    store.save(path); // creates the folders
+    ASSERT_TRUE(store.save(path)); // creates the folders
 
     const auto bytes = FileIO::read(path);
     ASSERT_TRUE(bytes);
@@ -114,7 +114,7 @@ TEST(UsageStoreTest, DamagedFilesLoadEmptyAndAreSetAsideBeforeTheNextSave) {
         EXPECT_EQ(store, UsageStore{});
 
         store.record("com.example.new", clock->now());
-        store.save(path);
+        ASSERT_TRUE(store.save(path));
         const QString aside =
             path + ".unreadable-" + QString::number(clock->now().toMSecsSinceEpoch());
         EXPECT_EQ(FileIO::read(aside), c.bytes);
@@ -131,7 +131,7 @@ TEST(UsageStoreTest, AReadableFileIsReplacedWithoutSettingItAside) {
     EXPECT_EQ(store.count("com.a"), 2);
     // A long bundle ID is only a long string.
     store.record(QString(200000, QChar('b')), at(3));
-    store.save(path);
+    ASSERT_TRUE(store.save(path));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"usage.json"});
     EXPECT_EQ(UsageStore::load(path), store);
 }

@@ -106,7 +106,7 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
     const QString path = home.file("support/habits.json");
     HabitLog log;
     log.record("com.apple.mail", utc(2025, 5, 5, 9, 1), QTimeZone::utc());
-    log.save(path);
+    ASSERT_TRUE(log.save(path));
     EXPECT_EQ(
         *FileIO::read(path),
         QByteArray(
@@ -138,7 +138,7 @@ TEST(HabitLogTest, FileRoundTripsAndDamagedFilesAreSetAside) {
         EXPECT_EQ(loaded.keepDays, row.keepDays);
         loaded.record("b", utc(2025, 5, 5, 9, 1), QTimeZone::utc());
         EXPECT_EQ(loaded.events.size(), 1);
-        loaded.save(file);
+        ASSERT_TRUE(loaded.save(file));
         EXPECT_EQ(QDir(h.path()).entryList({"habits.json.unreadable-*"}).size(),
                   row.decodes ? 0 : 1);
         EXPECT_EQ(HabitLog::load(file), loaded);

@@ -45,7 +45,7 @@ TEST(LaunchLogTest, FileFormRoundTrips) {
     LaunchLog log;
     log.record("com.apple.Safari", at(1'700'000'000).addMSecs(250), workspace);
     log.record("com.apple.Notes", at(1'700'000'100), std::nullopt);
-    log.save(path);
+    ASSERT_TRUE(log.save(path));
 
     const auto json = Json::parse(*FileIO::read(path))->toObject();
     EXPECT_EQ(json.value("limit").toInteger(), 4000);
@@ -89,7 +89,7 @@ TEST(LaunchLogTest, DamagedFilesLoadEmptyAndAreSetAsideBeforeTheNextSave) {
         EXPECT_EQ(log.limit, row.limit);
         EXPECT_EQ(log.events.isEmpty(), !row.decodes || !row.bytes.contains("app"));
         log.record("b", at(2), std::nullopt);
-        log.save(path);
+        ASSERT_TRUE(log.save(path));
         const QStringList aside = QDir(home.path()).entryList({"launches.json.unreadable-*"});
         EXPECT_EQ(aside.size(), row.decodes ? 0 : 1);
         if (!row.decodes) {
@@ -106,7 +106,7 @@ TEST(LaunchLogTest, StoredLimitTrimsFromTheNextRecord) {
     big.limit = 10;
     for (int i = 0; i < 25; ++i)
         big.events.append({QStringLiteral("a%1").arg(i), at(i), std::nullopt});
-    big.save(path);
+    ASSERT_TRUE(big.save(path));
     LaunchLog log = LaunchLog::load(path);
     EXPECT_EQ(log.events.size(), 25); // loaded untrimmed
     log.record("new", at(100), std::nullopt);

@@ -283,3 +283,69 @@ TEST(LeftoversTest, EntriesAlsoLeaveFilesInTheDesktopsUserFolders) {
                                         home.path(), folders)
                     .size() == 3);
 }
+
+TEST(LeftoversTest, WhatAnotherInstalledAppOwnsIsLeftToIt) {
+    const QSet<QString> installed{"com.example.tool", "com.example.tool.pro", "com.example",
+                                  "org.other"};
+    const struct {
+        const char* own;
+        const char* name;
+        bool kept;
+    } rows[] = {
+        {"com.example.tool", "com.example.tool", true},
+        {"com.example.tool", "com.example.tool.plist", true},
+        {"com.example.tool", "com.example.tool.helper.plist", true},
+        {"com.example.tool", "TEAM12345.com.example.tool", true},
+        // The longer ID of another installed app owns what begins with it.
+        {"com.example.tool", "com.example.tool.pro", false},
+        {"com.example.tool", "com.example.tool.pro.plist", false},
+        {"com.example.tool", "com.example.tool.pro.agent.plist", false},
+        {"com.example.tool", "com.example.tool.professional.plist", true},
+        // Another app's ID as a whole name, shorter or not.
+        {"com.example.tool", "com.example", false},
+        {"com.example.tool", "org.other", false},
+        // The longer app keeps its own although a shorter ID begins it.
+        {"com.example.tool.pro", "com.example.tool.pro.agent.plist", true},
+        {"com.example.tool.pro", "com.example.tool.pro", true},
+    };
+    for (const auto& row : rows) {
+        const QString path = QStringLiteral("/home/me/Library/LaunchAgents/") + row.name;
+        const auto kept = Leftovers::withoutOthers({{path, QStringLiteral("Login helper"), 1}},
+                                                   QString::fromUtf8(row.own), installed);
+        EXPECT_EQ(kept.size() == 1, row.kept) << row.own << " / " << row.name;
+    }
+}
+
+TEST(LeftoversTest, AnEntrysProgramIsItsOwnWhenNamedAfterIt) {
+    const QString home = QStringLiteral("/home/me");
+    const struct {
+        const char* program;
+        const char* fileID;
+        const char* name;
+        bool own;
+    } rows[] = {
+        {"/home/me/bin/sketch", "org.example.Sketch", "Sketch", true},
+        {"/home/me/bin/pixel-studio", "pixel", "Pixel Studio", true},
+        {"/home/me/Apps/PixelStudio-2.1-x86_64.AppImage", "pixel", "Pixel Studio", true},
+        {"/home/me/Apps/Pixel Studio/bin/run.sh", "pixel", "Pixel Studio", true},
+        {"/home/me/.local/share/JetBrains/Toolbox/bin/jetbrains-toolbox", "jetbrains-toolbox",
+         "JetBrains Toolbox", true},
+        // An interpreter found through PATH serves other programs too.
+        {"/home/me/miniconda3/bin/python3", "jupyter-notebook", "Jupyter Notebook", false},
+        {"/home/me/bin/sketchbook", "org.example.Sketch", "Sketch", false},
+        // Outside the home, short or generic names.
+        {"/usr/bin/sketch", "org.example.Sketch", "Sketch", false},
+        {"/home/me/bin/ab", "ab", "Ab", false},
+        {"/home/me/bin/launcher", "com.x.launcher", "Launcher", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Leftovers::programBelongs(QString::fromUtf8(row.program),
+                                            QString::fromUtf8(row.fileID),
+                                            QString::fromUtf8(row.name), home),
+                  row.own)
+            << row.program;
+    // The home folder's own name does not count.
+    EXPECT_FALSE(Leftovers::programBelongs(
+        QStringLiteral("/home/sketch/bin/python3"), QStringLiteral("org.example.Sketch"),
+        QStringLiteral("Sketch"), QStringLiteral("/home/sketch")));
+}

@@ -1,6 +1,7 @@
 #include "core/summon/Shortcut.h"
 
 #include "core/base/Json.h"
+#include "support/Language.h"
 
 #include <QJsonObject>
 
@@ -73,6 +74,24 @@ TEST(ShortcutTest, DisplayAndMenuKey) {
     };
     for (const auto& c : shown)
         EXPECT_EQ(c.shortcut.display(), QString::fromUtf8(c.shown)) << c.shown;
+    {
+        // The key words follow the language of the texts, as the other texts
+        // that name keys do ("Strg+0").
+        const test::LanguageScope german(QStringLiteral("de"));
+        ASSERT_TRUE(german.translated());
+        const struct {
+            Shortcut shortcut;
+            const char* shown;
+        } inGerman[] = {
+            {optionSpace(), "Alt+Leertaste"},
+            {Shortcut{0, 0x1B00, QStringLiteral("A"), false}, "Strg+Alt+Umschalt+Super+A"},
+            {Shortcut{36, 0x100, QString(QChar(0x21A9)), false}, "Super+Eingabe"},
+            {Shortcut{126, 0x800, QString(QChar(0x2191)), false}, "Alt+Hoch"},
+            {Shortcut{118, 0, QStringLiteral("F4"), false}, "F4"},
+        };
+        for (const auto& c : inGerman)
+            EXPECT_EQ(c.shortcut.display(), QString::fromUtf8(c.shown)) << c.shown;
+    }
 
     const Shortcut disabled{49, 0x800, QStringLiteral("Space"), true};
     EXPECT_EQ(disabled.display(), QString());

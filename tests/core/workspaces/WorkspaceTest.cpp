@@ -2,6 +2,7 @@
 
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
+#include "support/LoweredSetupLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -283,6 +284,39 @@ TEST(WorkspaceTest, SaveFailuresLeaveTheOldFileByteIdentical) {
     // A folder that cannot be created (a file stands in its way).
     writeAll(home.file(QStringLiteral("blocked")), "x");
     EXPECT_FALSE(Workspace::save({full()}, home.file(QStringLiteral("blocked/workspaces.json"))));
+
+    // A list larger than the store reads back is not written: the next
+    // start would set the file aside and find no workspaces.
+    const qint64 size = Workspace::encodeFile({full(), full()})->size();
+    {
+        test::LoweredSetupLimit limit(size - 1);
+        QString error;
+        EXPECT_FALSE(Workspace::save({full(), full()}, path, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The workspaces take more than")))
+            << error.toStdString();
+        EXPECT_EQ(readAll(path), before);
+    }
+    {
+        test::LoweredSetupLimit limit(size);
+        ASSERT_TRUE(Workspace::save({full(), full()}, path));
+        EXPECT_EQ(Workspace::load(path).size(), 2);
+    }
+}
+
+TEST(WorkspaceTest, ListsSavedByTurnsEachWriteTheirOwnBytes) {
+    // A list saved again reuses its encoding: each file must still hold the
+    // list saved to it, whichever was saved before.
+    TempHome home;
+    Workspace other = full();
+    other.name = QStringLiteral("Other");
+    const QList<QList<Workspace>> turns = {{full()}, {other}, {full()}, {}, {other, full()}, {}};
+    for (int i = 0; i < int(turns.size()); ++i) {
+        const QString path = home.file(QStringLiteral("turn%1.json").arg(i));
+        ASSERT_TRUE(Workspace::save(turns[i], path));
+        EXPECT_EQ(Workspace::load(path), turns[i]) << i;
+    }
+    EXPECT_EQ(readAll(home.file(QStringLiteral("turn0.json"))),
+              readAll(home.file(QStringLiteral("turn2.json"))));
 }
 
 TEST(WorkspaceTest, UndecodableFileIsSetAsideBeforeTheNextSave) {

@@ -213,6 +213,11 @@ TEST(BottomRowsTest, AllAppsToggleFlipsTheFlagBothWays) {
     EXPECT_EQ(bar.focusText(), QStringLiteral("Focus filter paused"));
     EXPECT_EQ(chipNames(bar), (QStringList{"W1", "W2", "W3"}));
     EXPECT_EQ(bar.allAppsToggle()->toolTip(), QStringLiteral("Ctrl+0"));
+    // One of the chips: their height and look.
+    const auto chips = bar.findChildren<WorkspaceChip*>();
+    ASSERT_FALSE(chips.isEmpty());
+    EXPECT_EQ(bar.allAppsToggle()->height(), chips.first()->height());
+    EXPECT_EQ(bar.allAppsToggle()->font(), chips.first()->font());
     bar.allAppsToggle()->click();
     EXPECT_FALSE(t.m.showAllApps());
     EXPECT_EQ(chipNames(bar), QStringList{"W3"});

@@ -15,7 +15,10 @@
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
+#include "launcher/search/FileSearch.h"
+#include "launcher/search/SearchExtrasView.h"
 #include "launcher/search/SearchResults.h"
+#include "launcher/search/WindowsCard.h"
 #include "launcher/search/WindowsView.h"
 #include "smart/AskPanel.h"
 #include "smart/HabitCenter.h"
@@ -307,6 +310,24 @@ TEST(GridViewsTest, RowsFollowSearchFolderAndSettings) {
     EXPECT_TRUE(root.pageDots().isVisibleTo(&root)) << "dots stay under the blur";
     EXPECT_GT(root.columnEffect().blur(), -1);
     t.state.setOpenFolder(std::nullopt);
+
+    // The open windows: no page dots, and the cards span the grid's columns.
+    const auto cells = root.gridArea().paged().cells();
+    ASSERT_FALSE(cells.isEmpty());
+    const int firstColumn =
+        root.gridArea().paged().mapTo(&root, cells.first().rect.topLeft().toPoint()).x();
+    WindowsView::demo() =
+        QList<WindowsView::DemoEntry>{{QStringLiteral("a01"), QStringLiteral("App 01"), false, {}}};
+    t.state.setShowWindows(true);
+    EXPECT_FALSE(root.pageDots().isVisibleTo(&root)) << "no pages over the open windows";
+    grab(root);
+    const QList<WindowsCard*> cards = root.gridArea().windows().cards();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_NEAR(cards.first()->mapTo(&root, QPoint()).x(), firstColumn, 1);
+    WindowsView::demo().reset();
+    t.state.setShowWindows(false);
+    EXPECT_TRUE(root.pageDots().isVisibleTo(&root));
+
     t.state.setQuery(QStringLiteral("app"));
     EXPECT_FALSE(root.pageDots().isVisibleTo(&root));
     EXPECT_FALSE(root.workspaceBar().isVisibleTo(&root));
@@ -496,6 +517,20 @@ TEST(GridViewsTest, SearchResultsNumberHitsThenPurposeMatches) {
     ASSERT_FALSE(hits.isEmpty());
     EXPECT_EQ(hits.first().index, 0);
     EXPECT_FALSE(area.results().noMatch().isVisibleTo(&area));
+    // The sections' titles and the files start where the first column does.
+    FileSearch::shared().setResults({QUrl::fromLocalFile(QDir::homePath() + "/App 0 notes.txt")},
+                                    QStringLiteral("App 0"));
+    grab(area);
+    SearchResults& results = area.results();
+    EXPECT_TRUE(results.hitsTitle().isVisibleTo(&area));
+    EXPECT_EQ(results.hitsTitle().text(), QStringLiteral("APPS"));
+    const int firstColumn =
+        results.hits().mapTo(&results, results.hits().cells().first().rect.topLeft().toPoint()).x();
+    EXPECT_NEAR(results.hitsTitle().x() + results.hitsTitle().contentsMargins().left(), firstColumn,
+                1);
+    ASSERT_EQ(results.extras().fileRows().size(), 1);
+    EXPECT_NEAR(results.extras().fileRows().first()->mapTo(&results, QPoint()).x(), firstColumn, 1);
+    FileSearch::shared().setResults({});
     t.state.setQuery(QStringLiteral("zzqx"));
     EXPECT_TRUE(area.results().noMatch().isVisibleTo(&area));
     EXPECT_EQ(area.results().noMatchTitle().text(),
@@ -570,12 +605,36 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     for (const Case& c : cases) {
         std::unique_ptr<QMimeData> data(tile(c.dragged, c.from));
         ASSERT_NE(dragTo(grid, c.at, data.get(), false), Qt::IgnoreAction) << c.name;
+
         const auto under = grid.cellAt(c.at);
         EXPECT_EQ(under ? grid.dropZone(under->tile.id()) : std::nullopt, c.zone) << c.name;
         t.f.clock->advance(1); // each history file gets its own time
         EXPECT_EQ(dragTo(grid, c.at, data.get(), true), Qt::MoveAction) << c.name;
         EXPECT_EQ(t.reasons().value(0), QString::fromLatin1(c.reason)) << c.name;
         EXPECT_FALSE(grid.dropZone(QStringLiteral("app:a02"))) << "a drop clears the zone";
+    }
+
+    // Dropped where the pointer is: an app out of the folder in the gap
+    // between two tiles stands between them; past the page's last tile it
+    // goes after that tile.
+    {
+        GridFixture fresh;
+        PagedGrid onPage(fresh.model(), fresh.state);
+        onPage.resize(1440, 700);
+        grab(onPage);
+        const QRectF second = onPage.cells()[1].rect;
+        const QPointF gap(second.right() + 9, second.center().y());
+        ASSERT_FALSE(onPage.cellAt(gap));
+        EXPECT_EQ(onPage.slotAt(gap), 2);
+        EXPECT_EQ(onPage.slotAt({700, 650}), int(fresh.model().board().tiles.size()));
+        std::unique_ptr<QMimeData> data(
+            TileDrag::mimeData(Tile::app(QStringLiteral("a11")), kFolder, fresh.model().apps()));
+        EXPECT_EQ(dragTo(onPage, gap, data.get(), true), Qt::MoveAction);
+        const std::vector<Tile>& tiles = fresh.model().board().tiles;
+        ASSERT_GE(tiles.size(), 3u);
+        EXPECT_EQ(tiles[1].id(), QStringLiteral("app:a02"));
+        EXPECT_EQ(tiles[2].id(), QStringLiteral("app:a11"));
+        EXPECT_EQ(fresh.reasons().value(0), QStringLiteral("Moved out of folder"));
     }
 
     // Tiles of another program are refused; files open with the app.
@@ -851,8 +910,15 @@ TEST(GridViewsTest, SearchBarFollowsTheQuery) {
     EXPECT_EQ(t.state.query(), QStringLiteral("? "));
     EXPECT_EQ(bar.askButton().symbolColor(), Brand::teal());
     EXPECT_EQ(searched.last(), QString()) << "no file search for a question";
+    // A question widens the capsule so that a sentence shows whole.
+    EXPECT_EQ(bar.capsule().width(), SearchBar::kAskCapsuleWidth);
+    const QString question = QStringLiteral("? set me up for a client call");
+    t.state.setQuery(question);
+    EXPECT_GT(bar.field().width(), bar.field().fontMetrics().horizontalAdvance(question) + 8);
+    EXPECT_EQ(bar.windowsSwitch().geometry().right() + 1, bar.width());
     bar.askButton().click();
     EXPECT_EQ(t.state.query(), QString());
+    EXPECT_EQ(bar.capsule().width(), SearchBar::kCapsuleWidth);
     t.state.setQuery(QStringLiteral("notes"));
     EXPECT_EQ(searched.last(), QStringLiteral("notes"));
     t.state.setHintsMode(true);
@@ -868,6 +934,58 @@ TEST(GridViewsTest, SearchBarFollowsTheQuery) {
     bar.windowsSwitch().click();
     EXPECT_TRUE(t.state.showWindows());
     EXPECT_EQ(bar.windowsSwitch().toolTip(), QStringLiteral("Show apps"));
+}
+
+// The icon style reaches every icon of the grid: the apps in a folder's
+// preview and in the suggestions row are tinted as the app tiles are (the
+// folder's plate keeps its own colour). Tinted, icons of different colours
+// take one hue.
+TEST(GridViewsTest, TheIconStyleTintsFolderPreviewsAndTheSuggestionsRow) {
+    GridFixture t;
+    // The spread of the hues at `points` of `image`, in degrees.
+    const auto hueSpread = [](const QImage& image, const QList<QPoint>& points) {
+        int low = 360;
+        int high = 0;
+        for (const QPoint& at : points) {
+            const int hue = image.pixelColor(at).hsvHue();
+            low = std::min(low, hue);
+            high = std::max(high, hue);
+        }
+        return high - low;
+    };
+    const auto spreads = [&](Prefs::IconStyle style) {
+        Prefs p = t.model().prefs();
+        p.iconStyle = style;
+        t.model().setPrefs(p);
+        TilePainter::shared().clear();
+        PagedGrid grid(t.model(), t.state);
+        grid.resize(1440, 500);
+        grab(grid);
+        QImage shot(1440, 500, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::black);
+        grid.render(&shot, {}, {}, QWidget::DrawChildren);
+        const QRectF folder = TilePainter::iconRect(grid.cells().last().rect, 88);
+        QList<QPoint> minis;
+        for (const QRectF& mini : FolderIcon::miniRects(3, 88, folder.center()))
+            minis.append(mini.center().toPoint());
+        // Two suggestions of different colours.
+        QList<QPoint> centres;
+        QImage row(200, 60, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::black);
+        for (const char* id : {"a01", "a05"}) {
+            SmartRowItem item(t.model(), QString::fromLatin1(id), 48);
+            const QPoint at(centres.size() * 100, 0);
+            item.render(&row, at);
+            centres.append(at + QPoint(24, 24));
+        }
+        return std::pair{hueSpread(shot, minis), hueSpread(row, centres)};
+    };
+    const auto [folderStandard, rowStandard] = spreads(Prefs::IconStyle::standard);
+    const auto [folderTinted, rowTinted] = spreads(Prefs::IconStyle::tinted);
+    EXPECT_GT(folderStandard, 60);
+    EXPECT_GT(rowStandard, 60);
+    EXPECT_LT(folderTinted, 15);
+    EXPECT_LT(rowTinted, 15);
 }
 
 TEST(GridViewsTest, SmartRowAndEmptyGrid) {
@@ -899,7 +1017,7 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     save(shot, QStringLiteral("empty.png"));
 }
 
-TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
+TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOverTheGridAndUnderAnOpenFolder) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
     root.resize(1440, 1000);
@@ -920,8 +1038,13 @@ TEST(GridViewsTest, HabitBarOffersTheFirstSuggestionOnlyOverTheGrid) {
     EXPECT_FALSE(bar.isVisibleTo(&root));
     t.state.setQuery(QString());
     EXPECT_TRUE(bar.isVisibleTo(&root));
+    // An open folder leaves the column under its panel as it was.
+    grab(root);
+    const QRect gridArea = root.gridArea().geometry();
     t.state.setOpenFolder(kFolder);
-    EXPECT_FALSE(bar.isVisibleTo(&root));
+    EXPECT_TRUE(bar.isVisibleTo(&root));
+    grab(root);
+    EXPECT_EQ(root.gridArea().geometry(), gridArea);
     t.state.setOpenFolder(std::nullopt);
     HabitCenter::shared().setSuggestions({second});
     EXPECT_TRUE(bar.isVisibleTo(&root));

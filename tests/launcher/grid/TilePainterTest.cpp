@@ -3,6 +3,7 @@
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -78,4 +79,75 @@ TEST(TilePainterTest, LabelsHoldTheAccentsOverCapitals) {
     const int accented = labelTop(QStringLiteral("\u00C9cran \u00D6lbild"));
     ASSERT_GT(plain, 0);
     EXPECT_LT(accented, plain - 1) << "the accents over the capitals are cut";
+}
+
+TEST(TilePainterTest, LongNamesTakeASecondLineCutAtItsEnd) {
+    QFont font;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const struct {
+        const char* name;
+        double width;
+        int lines;
+        const char* first;
+    } cases[] = {
+        {"Safari", 112, 1, "Safari"},
+        {"Image Viewer", 112, 1, "Image Viewer"},
+        {"Image Viewer", 60, 2, "Image"},
+        {"GNU Image Manipulation Program", 112, 2, "GNU Image"},
+        {"Bluetooth File Exchange", 112, 2, "Bluetooth File"},
+        {"Supercalifragilisticexpialidocious", 112, 1, "Supercalifragil"},
+        {"Dienstprogramme", 80, 1, "Dienstprog"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QStringList lines = TilePainter::labelLines(name, font, c.width);
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        EXPECT_TRUE(lines.first().startsWith(QString::fromUtf8(c.first))) << c.name;
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << c.name;
+        // Read in order, the lines give the name's start: nothing is left
+        // out in the middle.
+        QString read = lines.join(QLatin1Char(' '));
+        read.remove(QChar(0x2026));
+        QString spaced = name;
+        EXPECT_TRUE(spaced.remove(QLatin1Char(' ')).startsWith(read.remove(QLatin1Char(' '))))
+            << c.name;
+    }
+}
+
+TEST(TilePainterTest, TheHighlightHoldsTheWholeLabel) {
+    ModelFixture f;
+    f.makeModel();
+    TilePainter::shared().clear();
+    for (const char* name : {"Notes", "GNU Image Manipulation Program"}) {
+        TileLook look;
+        look.tile = Tile::app(QStringLiteral("org.example.none"));
+        look.name = QString::fromUtf8(name);
+        const QRectF cell(10, 10, 72 + 44, 72 + 25);
+        const auto painted = [&](bool highlighted) {
+            look.highlighted = highlighted;
+            QImage image(160, 180, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            TilePainter::shared().paint(p, look, cell);
+            return image;
+        };
+        const QImage plain = painted(false);
+        const QImage highlighted = painted(true);
+        // The lowest row of the label's white text, and of the highlight's
+        // veil (where the two pictures differ).
+        int text = -1;
+        int veil = -1;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (qGray(plain.pixel(x, y)) > 140)
+                    text = y;
+                if (qGray(highlighted.pixel(x, y)) > qGray(plain.pixel(x, y)) + 10)
+                    veil = y;
+            }
+        ASSERT_GT(text, int(cell.top() + 72)) << name;
+        EXPECT_GT(veil, text) << name;
+    }
 }

@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -107,11 +111,84 @@ TEST(LocalTrashTest, MovesIntoTheUsersTrashAndExplainsAFailure) {
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(readFile(home.file(QStringLiteral(".local/share/Trash/files/old.txt"))),
               QStringLiteral("keep me"));
+    const QString record = readFile(home.file(".local/share/Trash/info/old.txt.trashinfo"));
+    EXPECT_TRUE(record.startsWith(QStringLiteral("[Trash Info]\nPath=") +
+                                  QString::fromUtf8(LocalTrash::infoPath(QFile::encodeName(file))) +
+                                  QStringLiteral("\nDeletionDate=")))
+        << record.toStdString();
+
+    // A second item of the same name takes a name of its own.
+    writeFile(file, "me too");
+    EXPECT_EQ(trash.moveToTrash(file), std::nullopt);
+    EXPECT_EQ(readFile(home.file(QStringLiteral(".local/share/Trash/files/old.txt.2"))),
+              QStringLiteral("me too"));
+    EXPECT_TRUE(QFileInfo::exists(home.file(".local/share/Trash/info/old.txt.2.trashinfo")));
 
     const std::optional<QString> missing = trash.moveToTrash(file);
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->contains(QLatin1String("old.txt"))) << missing->toStdString();
     EXPECT_TRUE(trash.moveToTrash(QString()));
+}
+
+TEST(LocalTrashTest, RecordedPathsArePercentEncoded) {
+    const struct {
+        const char* path;
+        const char* recorded;
+    } rows[] = {
+        {"/home/me/plain-name_1.0~", "/home/me/plain-name_1.0~"},
+        {"/home/me/two words", "/home/me/two%20words"},
+        {"/home/me/line\nbreak", "/home/me/line%0Abreak"},
+        {"/home/me/r\u00E9sum\u00E9 100%", "/home/me/r%C3%A9sum%C3%A9%20100%25"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LocalTrash::infoPath(QByteArray(row.path)), QByteArray(row.recorded)) << row.path;
+
+    // A name with a line break keeps its record to one line per key.
+    TempHome home;
+    const QString file = home.file(QStringLiteral("line\nbreak"));
+    writeFile(file);
+    ASSERT_EQ(LocalTrash().moveToTrash(file), std::nullopt);
+    const QStringList lines =
+        readFile(home.file(QStringLiteral(".local/share/Trash/info/line\nbreak.trashinfo")))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("/line%0Abreak"))) << lines[1].toStdString();
+}
+
+TEST(LocalTrashTest, ALinkGoesItselfAndNothingIsMadeWhereItPoints) {
+    TempHome home;
+    struct stat homeStat {};
+    ASSERT_EQ(::stat(QFile::encodeName(home.path()).constData(), &homeStat), 0);
+    // A folder on another file system when this machine has one to write
+    // to, else beside the home.
+    QString elsewhere = QDir::tempPath();
+    for (const QString& candidate :
+         {QStringLiteral("/dev/shm"), QStringLiteral("/run/user/") + QString::number(::getuid()),
+          QStringLiteral("/var/tmp"), QDir::tempPath()}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(candidate).constData(), &st) == 0 &&
+            st.st_dev != homeStat.st_dev && QFileInfo(candidate).isWritable()) {
+            elsewhere = candidate;
+            break;
+        }
+    }
+    QTemporaryDir target(elsewhere + QStringLiteral("/velmora-trash-XXXXXX"));
+    ASSERT_TRUE(target.isValid());
+    writeFile(target.filePath(QStringLiteral("data/big.bin")), "precious");
+    const QString otherTrash = elsewhere + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    const bool otherTrashBefore = QFileInfo::exists(otherTrash);
+
+    const QString link = home.file(QStringLiteral(".cache/tool"));
+    QDir().mkpath(home.file(QStringLiteral(".cache")));
+    ASSERT_TRUE(QFile::link(target.filePath(QStringLiteral("data")), link));
+    EXPECT_EQ(LocalTrash().moveToTrash(link), std::nullopt);
+
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    const QFileInfo trashed(home.file(QStringLiteral(".local/share/Trash/files/tool")));
+    EXPECT_TRUE(trashed.isSymLink());
+    EXPECT_EQ(readFile(target.filePath(QStringLiteral("data/big.bin"))),
+              QStringLiteral("precious"));
+    EXPECT_EQ(QFileInfo::exists(otherTrash), otherTrashBefore);
 }
 
 TEST(LocalClipboardTest, TextAndFileUrlsEachReplaceTheOther) {

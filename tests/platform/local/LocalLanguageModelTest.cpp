@@ -3,10 +3,12 @@
 #include "core/base/Clock.h"
 #include "platform/local/LocalHttp.h"
 #include "support/ModelServer.h"
+#include "support/ScriptedServer.h"
 #include "support/Wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,7 @@ TEST(LocalLanguageModelTest, FailuresAreReportedAsErrors) {
         EXPECT_TRUE(answer.error.contains(QString::fromUtf8(c.error)))
             << c.name << ": " << answer.error.toStdString();
         EXPECT_EQ(f.server.requestsTo("/v1/chat/completions").size(), c.chatRequests) << c.name;
+        EXPECT_EQ(answer.timedOut, QByteArray(c.name) == "time-out") << c.name;
     }
 
     // A server without a model is not asked to plan.
@@ -266,4 +269,70 @@ TEST(LocalLanguageModelTest, ACancelledSessionIsNeverAnswered) {
     // Later answers for it (here: none ever come) would be dropped too.
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered);
+}
+
+/// A server that answers every look at its models list one byte at a time,
+/// each soon after the one before, so that a request's silence time-out
+/// never ends the wait: only a total deadline does.
+struct TricklingServer {
+    ScriptedServer server;
+    QList<ScriptedServer::Request> answering;
+    QTimer trickle;
+
+    TricklingServer() {
+        server.on("/v1/models", [this](ScriptedServer::Request& request) {
+            ScriptedServer::openStream(request, 200, "application/json");
+            ScriptedServer::write(request, "{");
+            answering.append(request);
+        });
+        QObject::connect(&trickle, &QTimer::timeout, [this] {
+            for (const ScriptedServer::Request& request : std::as_const(answering))
+                ScriptedServer::write(request, " ");
+        });
+        trickle.start(20);
+    }
+    LanguageModel::Endpoint endpoint() const {
+        return {server.base().toString() + QStringLiteral("/v1"), {}};
+    }
+};
+
+TEST(LocalLanguageModelTest, AServerThatTricklesItsAnswerRunsIntoTheDeadlines) {
+    const auto http = std::make_shared<LocalHttp>();
+
+    // The look at the server ends after its own time in all: no server, and
+    // the sessions that waited for the look hear so at once.
+    {
+        TricklingServer slow;
+        LocalLanguageModel::Timing timing;
+        timing.probeMs = 300;
+        LocalLanguageModel model(http, timing);
+        EXPECT_EQ(waitForCheck(model, slow.endpoint()), A::noServer);
+        EXPECT_EQ(model.availability(slow.endpoint()), A::noServer);
+        EXPECT_EQ(slow.server.count("/v1/models"), 1);
+    }
+
+    // A session's deadline runs from its start, the look included: each of
+    // two sessions ends in its time while the look still trickles, the
+    // second not queued behind the first.
+    {
+        TricklingServer slow;
+        LocalLanguageModel::Timing timing;
+        timing.probeMs = 600000;
+        timing.sessionMs = 300;
+        LocalLanguageModel model(http, timing);
+        QList<LanguageModel::Answer> answers;
+        for (int i = 0; i < 2; ++i)
+            model.respond(slow.endpoint(), session(),
+                          [&](const LanguageModel::Answer& a) { answers.append(a); });
+        ASSERT_TRUE(velmora::test::waitUntil([&] { return answers.size() == 2; }));
+        for (const LanguageModel::Answer& answer : answers) {
+            EXPECT_FALSE(answer.content);
+            EXPECT_TRUE(answer.timedOut);
+            EXPECT_TRUE(answer.error.contains(QStringLiteral("took longer than 0.3 s")))
+                << answer.error.toStdString();
+        }
+        // The look was still under way: nothing was sent to plan.
+        EXPECT_EQ(slow.server.count("/v1/models"), 1);
+        EXPECT_EQ(slow.server.count("/v1/chat/completions"), 0);
+    }
 }
