@@ -169,6 +169,7 @@ void AppModel::setBoard(const Board& board) {
         return;
     board_ = board;
     visible_.reset();
+    searchNames_.reset();
     emit boardChanged();
 }
 
@@ -177,6 +178,7 @@ void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
         return;
     apps_ = apps;
     visible_.reset();
+    searchNames_.reset();
     emit appsChanged();
 }
 

@@ -580,8 +580,8 @@ private:
     std::optional<QString> layoutDisplay_;
     QHash<QString, QSet<QString>> keywords_;
     QSet<QString> settingsDialogs_;
-    /// The searched apps' names prepared for matching, kept while the apps
-    /// and their names stay the same (AppModelGrid.cpp).
+    /// The searched apps, their names and the names prepared for matching,
+    /// dropped by every change of the board or the apps (AppModelGrid.cpp).
     struct SearchNames;
     mutable std::shared_ptr<SearchNames> searchNames_;
     struct VisibleTiles;
