@@ -136,6 +136,17 @@ QRegion ColumnEffect::sourceFor(const QPainter& painter) const {
     return source & whole;
 }
 
+void ColumnEffect::clearPicture(const QRegion& part) {
+    // A few lines at a time, on this thread (`PaintBands`).
+    QPainter clear(&picture_);
+    clear.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : part)
+        for (int top = rect.top(); top <= rect.bottom(); top += PaintBands::kLines)
+            clear.fillRect(QRect(rect.left(), top, rect.width(),
+                                 std::min(PaintBands::kLines, rect.bottom() + 1 - top)),
+                           Qt::transparent);
+}
+
 void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
     const QSize size = area.size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
@@ -143,10 +154,15 @@ void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
         picture_ = QPixmap::fromImage(LargeImage::make(size, QImage::Format_ARGB32_Premultiplied),
                                       Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
-        invalidate();
+        pictureArea_ = QRect();
     }
-    if (area != pictureArea_)
+    if (area != pictureArea_) {
+        // A frame's filter reaches a little past what it made: there the
+        // picture must be clear, not what fresh or reused memory holds or
+        // what the widget showed elsewhere before.
         invalidate();
+        clearPicture(QRect(QPoint(), area.size()));
+    }
     pictureArea_ = area;
     // What changes on its own is made again at every frame: all of it
     // where nothing says what that is.
@@ -159,16 +175,7 @@ void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
     const QRegion part = needed.translated(-area.topLeft());
     if (part.isEmpty())
         return;
-    {
-        // A few lines at a time, on this thread (`PaintBands`).
-        QPainter clear(&picture_);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& rect : part)
-            for (int top = rect.top(); top <= rect.bottom(); top += PaintBands::kLines)
-                clear.fillRect(QRect(rect.left(), top, rect.width(),
-                                     std::min(PaintBands::kLines, rect.bottom() + 1 - top)),
-                               Qt::transparent);
-    }
+    clearPicture(part);
     // `render` puts the top left corner of the region it draws at the
     // offset given.
     widget_->render(&picture_, part.boundingRect().topLeft(), part.translated(area.topLeft()),

@@ -75,6 +75,8 @@ private:
     /// Makes again the part of the kept picture of `area` that `source`
     /// needs and that may have changed since it was made.
     void render(const QRect& area, const QRegion& source, qreal dpr);
+    /// Makes `part` of the kept picture (in its own coordinates) clear.
+    void clearPicture(const QRegion& part);
     /// Forgets what the kept picture holds: all of it is made again.
     void invalidate() { valid_ = QRegion(); }
     /// True when the look draws the kept picture (rather than nothing, or
