@@ -21,7 +21,7 @@ QList<double> OpeningTab::compactIconStops() {
 }
 
 OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    AppModel* m = &model;
+    Settings* m = &settings();
 
     FormSection* keyboard = section(localized("Keyboard"));
     // Clearing the recorder restores the default: the launcher always has a hot key.
@@ -65,16 +65,16 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
             if (!on) {
                 Prefs next = m->prefs();
                 next.voice = false;
-                m->setPrefs(next);
+                m->set(next);
                 return;
             }
-            QPointer<AppModel> model(m);
-            VoiceCommander::shared().enableFromSettings([model](bool allowed) {
-                if (!allowed || !model)
+            QPointer<Settings> settings(m);
+            VoiceCommander::shared().enableFromSettings([settings](bool allowed) {
+                if (!allowed || !settings)
                     return;
-                Prefs next = model->prefs();
+                Prefs next = settings->prefs();
                 next.voice = true;
-                model->setPrefs(next);
+                settings->set(next);
             });
         })
         ->setObjectName(QStringLiteral("voice"));
@@ -106,7 +106,7 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     voiceSettings->setObjectName(QStringLiteral("voiceSettings"));
     voiceSettings->hide();
     showWhen(voiceStatus, [](const Prefs& p) { return p.voice; });
-    if (model.prefs().voice) {
+    if (m->prefs().voice) {
         QPointer<QWidget> row(voiceStatus);
         QPointer<QWidget> button(voiceSettings);
         VoiceCommander::checkAccess(this, [row, button](VoiceCommander::Access access) {
