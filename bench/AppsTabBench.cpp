@@ -1,8 +1,10 @@
 // Opening the settings' Apps tab on a large collection of apps.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "settings/AppsTab.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@ QString appID(int i) {
 /// are once the app has run a while.
 void BM_AppsTabOpen(benchmark::State& state) {
     TempHome home;
+    test::FreshServices services;
     Shared<IconCache>::Scope icons;
     AppModel model;
     AppModelScope scope{model};
@@ -49,7 +52,7 @@ void BM_AppsTabOpen(benchmark::State& state) {
         tab.show();
         benchmark::DoNotOptimize(tab.grab());
     }
-    state.SetLabel("500 apps, 50 hidden, 50 renamed");
+    bench::target(state, "≤ 50 ms", "500 apps, 50 hidden, 50 renamed");
 }
 BENCHMARK(BM_AppsTabOpen)->Unit(benchmark::kMillisecond);
 

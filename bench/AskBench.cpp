@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "core/ask/AskFallback.h"
 #include "core/base/Uuid.h"
 
@@ -92,6 +93,7 @@ void runPlan(benchmark::State& state, const QString& question) {
 // template (three needs ranked over every app, then the leftover words
 // matched against every name), with 20 saved workspaces and 10 saved layouts.
 static void BM_AskPlan(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     runPlan(state, QStringLiteral("set me up for a client call and keep my notes at hand"));
 }
 BENCHMARK(BM_AskPlan)->Arg(300)->Unit(benchmark::kMicrosecond);
@@ -99,6 +101,7 @@ BENCHMARK(BM_AskPlan)->Arg(300)->Unit(benchmark::kMicrosecond);
 // A sentence that no template takes: the whole question is ranked, then each
 // word is tried on the names and ranked on its own.
 static void BM_AskPlanGeneral(benchmark::State& state) {
+    bench::target(state, "");
     runPlan(state, QStringLiteral("edit the quarterly budget spreadsheet and translate slides"));
 }
 BENCHMARK(BM_AskPlanGeneral)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,8 @@
 #include "platform/local/LocalLanguageModel.h"
 #include "smart/AskEngine.h"
 
+#include "Target.h"
+#include "support/ModelFixture.h"
 #include "support/ModelServer.h"
 #include "support/TestSupport.h"
 
@@ -23,6 +25,7 @@ namespace {
 /// server of this process as the local model.
 struct AskModel {
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope scope{model};
     Shared<AskEngine>::Scope engine;
@@ -52,6 +55,7 @@ struct AskModel {
 // answers at once, so this is velmora's own cost of a round trip; a real
 // model adds its thinking time.
 static void BM_AskModelRoundTrip(benchmark::State& state) {
+    bench::target(state, "");
     AskModel fixture(int(state.range(0)));
     fixture.server.handler = [](const test::ModelServer::Request& r) {
         if (r.path.endsWith("/models"))

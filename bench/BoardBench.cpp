@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "core/base/Uuid.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
@@ -45,6 +46,7 @@ Board makeBoard(int tileCount) {
 // Encode with the shared encoder and decode the bytes again, as one save and
 // one load of layout.json do.
 void BM_BoardRoundTrip(benchmark::State& state) {
+    bench::target(state, "≤ 5 ms (median)");
     const Board board = makeBoard(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {

@@ -1,4 +1,5 @@
 #include "DeskBench.h"
+#include "Target.h"
 #include "core/history/DeskHistory.h"
 #include "core/history/HabitDetector.h"
 #include "core/history/Suggestions.h"
@@ -73,7 +74,7 @@ static void BM_HabitDetect(benchmark::State& state) {
     const HabitDetector::Settings settings;
     for (auto _ : state)
         benchmark::DoNotOptimize(HabitDetector::detect(log, settings, {}, {}, {}));
-    state.SetLabel("42 days x 200 openings, 60 apps");
+    bench::target(state, "≤ 20 ms", "42 days x 200 openings, 60 apps");
 }
 BENCHMARK(BM_HabitDetect)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +99,7 @@ static void BM_SuggestionsRank(benchmark::State& state) {
     const Suggestions::Context context{now.toUTC(), work, {app(1), app(2), app(3)}};
     for (auto _ : state)
         benchmark::DoNotOptimize(Suggestions::rank(log, context, among, 7, zone()));
-    state.SetLabel("4000 events, 300 candidates");
+    bench::target(state, "≤ 2 ms", "4000 events, 300 candidates");
 }
 BENCHMARK(BM_SuggestionsRank)->Unit(benchmark::kMillisecond);
 
@@ -113,6 +114,6 @@ static void BM_DeskHistoryAll(benchmark::State& state) {
             state.SkipWithError("unexpected snapshot count");
         benchmark::DoNotOptimize(all);
     }
-    state.SetLabel("7 files x 96 snapshots x 20 windows");
+    bench::target(state, "≤ 30 ms", "7 files x 96 snapshots x 20 windows");
 }
 BENCHMARK(BM_DeskHistoryAll)->Unit(benchmark::kMillisecond);

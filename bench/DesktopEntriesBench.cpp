@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/local/GioDesktopApps.h"
 
+#include "Target.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ private:
 // the scan before timing and older than two seconds, so each is only looked
 // at, not read again. The file system cache is warm.
 void BM_DesktopEntries(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 25 ms");
     const int count = static_cast<int>(state.range(0));
     const EntryFixture fixture(count);
     if (!fixture.written()) {
@@ -103,6 +105,7 @@ BENCHMARK(BM_DesktopEntries)
 // The first reading of N entries after the app starts, every file read and
 // judged by GIO (on the scan worker; the file system cache is warm).
 void BM_DesktopEntriesFirstRead(benchmark::State& state) {
+    velmora::bench::target(state, "");
     const int count = static_cast<int>(state.range(0));
     const EntryFixture fixture(count);
     if (!fixture.written()) {

@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "platform/local/LocalSearchIndex.h"
 #include "system/DesktopSearch.h"
 #include "system/SessionBusAdaptors.h"
@@ -16,6 +17,7 @@ using namespace velmora;
 /// the provider object over an index of 50 workspaces and 100 folders (the
 /// workspace and folder names vary, a tenth of them hold the typed word).
 void BM_SearchProviderQuery(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     LocalSearchIndex index;
     QList<SearchableItem> items;
     for (int i = 0; i < 150; ++i) {

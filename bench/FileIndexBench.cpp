@@ -1,6 +1,7 @@
 // File search speed: one query over an index of file names, and building
 // that index by walking a fixture tree (as the worker thread does).
 
+#include "Target.h"
 #include "core/search/FileIndex.h"
 
 #include <QDir>
@@ -68,11 +69,12 @@ void BM_FileIndexQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(index.query(queries[q], 8));
         q = (q + 1) % queries.size();
     }
-    state.SetLabel("mix of 6 queries");
+    bench::target(state, "≤ 10 ms", "mix of 6 queries");
 }
 BENCHMARK(BM_FileIndexQuery)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_FileIndexBuild(benchmark::State& state) {
+    bench::target(state, "");
     const int n = int(state.range(0));
     static std::unique_ptr<QTemporaryDir> tree;
     if (!tree) {

@@ -11,7 +11,9 @@
 #include "platform/Platform.h"
 #include "smart/AskEngine.h"
 
+#include "Target.h"
 #include "support/FakeLanguageModel.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -28,13 +30,15 @@ using namespace velmora;
 namespace {
 
 /// A model (not started) with `count` apps on the board, each with a
-/// coloured icon held in the icon cache, some with badges and running.
+/// coloured icon held in the icon cache, some with badges and running. With
+/// a `common` word, every name holds it too.
 struct GridModel {
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope scope{model};
 
-    explicit GridModel(int count) {
+    explicit GridModel(int count, const QString& common = {}) {
         static const char* words[] = {"Photo", "Music", "Text",  "Cloud", "Pixel", "Mail",
                                       "Notes", "Maps",  "Logic", "Sync",  "Draw",  "Code"};
         QHash<QString, InstalledApp> apps;
@@ -43,10 +47,11 @@ struct GridModel {
         QSet<QString> running;
         for (int i = 0; i < count; ++i) {
             const QString id = QStringLiteral("com.example.app%1").arg(i);
-            const QString name =
-                QStringLiteral("%1 %2 %3")
-                    .arg(QLatin1String(words[i % 12]), QLatin1String(words[(i / 12) % 12]))
-                    .arg(i);
+            QString name = QStringLiteral("%1 %2").arg(QLatin1String(words[i % 12]),
+                                                       QLatin1String(words[(i / 12) % 12]));
+            if (!common.isEmpty())
+                name += QLatin1Char(' ') + common;
+            name += QLatin1Char(' ') + QString::number(i);
             apps.insert(id, InstalledApp{id, name, QStringLiteral("/apps/%1.app").arg(i)});
             board.tiles.push_back(Tile::app(id));
             QImage icon(256, 256, QImage::Format_ARGB32_Premultiplied);
@@ -65,6 +70,7 @@ struct GridModel {
 };
 
 void BM_PagePaint(benchmark::State& state) {
+    bench::target(state, "≤ 4 ms");
     const int count = int(state.range(0));
     GridModel fixture(count);
     LauncherState launcher;
@@ -94,6 +100,7 @@ BENCHMARK(BM_PagePaint)->Arg(35)->Unit(benchmark::kMillisecond);
 /// of a large desktop: the hand-backs of all `count` icons and the repaints
 /// they cause. Each arrival finds its cell through the grid's index.
 void BM_IconDeliveries(benchmark::State& state) {
+    bench::target(state, "");
     const int count = int(state.range(0));
     GridModel fixture(count);
     LauncherState launcher;
@@ -147,13 +154,20 @@ void typeByTurns(benchmark::State& state, AppModel& model, const QString (&queri
     }
 }
 
+/// One more character typed with 2,000 apps (every name holds the word
+/// "App"): search, purpose search, layout and paint of the results. The
+/// second argument chooses the queries typed by turns: 0, "Pho" and "Phot",
+/// which a twelfth of the apps match; 1, "Ap" and "App", which every app
+/// matches.
 void BM_SearchKeystroke(benchmark::State& state) {
-    GridModel fixture(int(state.range(0)));
+    GridModel fixture(int(state.range(0)), QStringLiteral("App"));
     fixture.model.buildKeywords();
-    const QString queries[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
-    typeByTurns(state, fixture.model, queries);
+    const QString some[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
+    const QString all[] = {QStringLiteral("Ap"), QStringLiteral("App")};
+    typeByTurns(state, fixture.model, state.range(1) ? all : some);
+    bench::target(state, "≤ 4 ms", state.range(1) ? "every app matches" : "a twelfth matches");
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 // One more character of an Ask question typed, with the Ask panel laid out
 // and painted (300 apps, a model that is available). The second argument
@@ -161,6 +175,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(2000)->Unit(benchmark::kMillisecond);
 // Return to ask" stays); 1, the last letter of a question whose plan is shown
 // typed again, so the plan's card (five apps, a link) goes and comes back.
 void BM_AskKeystroke(benchmark::State& state) {
+    bench::target(state, "≤ 4 ms");
     GridModel fixture(int(state.range(0)));
     Shared<AskEngine>::Scope engine;
     PlatformScope<LanguageModel> languageModel(std::make_shared<test::FakeLanguageModel>());

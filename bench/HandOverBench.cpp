@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "support/VelmoraProcess.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@ namespace {
 // but the program itself is measured. The instance runs offscreen with an
 // empty system root; each toggle shows or hides its launcher.
 void BM_HandOver(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 30 ms");
     using namespace velmora::test;
     VelmoraUser user;
     VelmoraProcess instance(user, {QStringLiteral("velmora://search?q=ready")});

@@ -2,7 +2,9 @@
 #include "core/base/FileIO.h"
 #include "launcher/IconCache.h"
 
+#include "Target.h"
 #include "support/IcnsFixture.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -33,7 +35,9 @@ QByteArray realSizedIcns() {
 
 /// A cached lookup: what every tile does on every repaint.
 void BM_IconLookupHit(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 1 µs");
     velmora::test::TempHome home;
+    velmora::test::FreshServices services;
     AppModel model;
     AppModelScope scope(model);
     QImage image(256, 256, QImage::Format_ARGB32);
@@ -46,11 +50,18 @@ void BM_IconLookupHit(benchmark::State& state) {
 BENCHMARK(BM_IconLookupHit);
 
 /// Warming the cache for N apps whose bundles hold real-sized icon files:
-/// wall time until every icon is ready. Also reports the longest hand-back
-/// to the main thread and the pixels held.
+/// wall time from `clear()` until the warm-up is done. The warm-up decodes
+/// the icons that fit three quarters of the cache's room (its byte budget,
+/// or 160 icons at the kept size where that is more), first pages first: 120
+/// icons at 88 pixels whatever N, so not every app's icon is ready at the end
+/// ("icons_ready"); the others are decoded when a page asks for them. Also
+/// reports the longest hand-back to the main thread and the pixels held.
 void BM_IconWarm(benchmark::State& state) {
+    velmora::bench::target(state,
+                           state.range(0) == 300 ? "≤ 400 ms, no hand-back over 0.5 ms" : "");
     const int count = int(state.range(0));
     velmora::test::TempHome home;
+    velmora::test::FreshServices services;
     const QByteArray icns = realSizedIcns();
     QHash<QString, InstalledApp> apps;
     for (int i = 0; i < count; ++i) {
@@ -73,6 +84,10 @@ void BM_IconWarm(benchmark::State& state) {
         }
         longestMs = std::max(longestMs, cache.longestHandBackNs() / 1e6);
     }
+    int ready = 0;
+    for (auto it = apps.cbegin(); it != apps.cend(); ++it)
+        ready += cache.holds(it.key()) ? 1 : 0;
+    state.counters["icons_ready"] = ready;
     state.counters["longest_handback_ms"] = longestMs;
     state.counters["pixel_MB"] = double(cache.pixelBytes()) / 1e6;
     state.counters["pixels"] = cache.pixelSize();

@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "core/import/LaunchpadImporter.h"
 #include "support/LaunchpadDatabase.h"
 
@@ -67,6 +68,7 @@ void writeDatabase(const QString& path) {
 // Reading the system's Launchpad database into a layout: open, query, group,
 // order and build, for 1,000 apps in 60 folders over 12 pages.
 static void BM_LaunchpadImport(benchmark::State& state) {
+    bench::target(state, "≤ 20 ms");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("db"));
     writeDatabase(path);

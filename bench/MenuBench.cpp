@@ -9,8 +9,10 @@
 #include "launcher/menus/TileMenu.h"
 #include "platform/Platform.h"
 
+#include "Target.h"
 #include "support/FakeServices.h"
 #include "support/FakeWindowSystem.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -67,7 +69,9 @@ void writeRecentList(const test::TempHome& home, int others) {
 /// 5 saved workspaces. The list is parsed on the first build and reused
 /// while the file stays as it is.
 static void BM_TileMenuBuild(benchmark::State& state) {
+    bench::target(state, "≤ 1 ms");
     test::TempHome home;
+    test::FreshServices services;
     writeRecentList(home, int(state.range(0)));
     auto running = std::make_shared<test::FakeRunningApps>();
     RunningApps::App app;
@@ -111,6 +115,7 @@ static void BM_TileMenuBuild(benchmark::State& state) {
 /// Reading the desktop's recently-used list of 10 + range(0) bookmarks:
 /// what the first menu after a change of the list pays on top.
 static void BM_RecentListRead(benchmark::State& state) {
+    bench::target(state, "");
     test::TempHome home;
     writeRecentList(home, int(state.range(0)));
     const QString path = home.file(QStringLiteral(".local/share/recently-used.xbel"));

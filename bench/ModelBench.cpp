@@ -1,7 +1,9 @@
 #include "app/AppModel.h"
 #include "core/grid/VelmoraPaths.h"
 
+#include "Target.h"
 #include "support/FixtureBundles.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,7 @@ using velmora::AppModelScope;
 void startModel(benchmark::State& state, bool firstRun) {
     const int count = static_cast<int>(state.range(0));
     velmora::test::TempHome home;
+    velmora::test::FreshServices services;
     velmora::test::writeBundles(home.systemRoot() + QStringLiteral("/Applications"), count);
     {
         AppModel warm;
@@ -62,9 +65,11 @@ void startModel(benchmark::State& state, bool firstRun) {
 }
 
 void BM_ModelStart(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 100 ms (median)");
     startModel(state, false);
 }
 void BM_ModelStartFirstRun(benchmark::State& state) {
+    velmora::bench::target(state, "");
     startModel(state, true);
 }
 

@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
@@ -8,6 +9,7 @@
 #include "platform/ScreenPixels.h"
 #include "platform/local/X11ScreenPixels.h"
 #include "support/FakeScreens.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "support/X11Fixture.h"
 #include "ui/Blur.h"
@@ -32,14 +34,16 @@ using namespace velmora;
 /// launcher hosting the real grid.
 struct PanelWorld {
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope modelScope{model};
     std::shared_ptr<test::FakeScreens> screens = std::make_shared<test::FakeScreens>();
     PlatformScope<Screens> screensScope{screens};
     Shared<LauncherController>::Scope launcherScope;
-    explicit PanelWorld(int count) {
-        screens->list = {{"Main", QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
-        screens->mouse = {700, 450};
+    explicit PanelWorld(int count, QSize screen = QSize(1440, 900)) {
+        screens->list = {{"Main", QRectF(QPointF(0, 0), QSizeF(screen)),
+                          QRectF(0, 0, screen.width(), screen.height() - 25)}};
+        screens->mouse = {screen.width() / 2.0, screen.height() / 2.0};
         QHash<QString, InstalledApp> apps;
         std::vector<Tile> tiles;
         QImage icon(256, 256, QImage::Format_ARGB32);
@@ -75,11 +79,58 @@ struct PanelWorld {
     }
 };
 
-/// From show() on the hidden launcher to the first full frame of the panel
-/// rendered offscreen (the panel already built by an earlier opening, the
-/// icons warm). Hiding is outside the timing.
+/// A screen handed over in bands, as the shared-memory reading does, without
+/// the X server's copy.
+struct BandedScreen : ScreenPixels {
+    QImage screen;
+    explicit BandedScreen(QSize size) : screen(size, QImage::Format_RGB32) {
+        for (int y = 0; y < screen.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(screen.scanLine(y));
+            for (int x = 0; x < screen.width(); ++x)
+                line[x] = qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 5) & 0xFF);
+        }
+    }
+    bool read(const QRect& area, int bandRows, const Band& take) override {
+        const uchar* first = screen.constBits() + area.y() * screen.bytesPerLine() + area.x() * 4;
+        for (int y = 0; y < area.height(); y += bandRows)
+            take(first + y * screen.bytesPerLine(), screen.bytesPerLine(),
+                 std::min(bandRows, area.height() - y));
+        return true;
+    }
+};
+
+/// The screen a show reads the desktop from: a private Xvfb of `size` read
+/// through the app's own shared-memory reading, or, where Xvfb cannot run,
+/// a fake screen handed over in bands the same way (`what` says which).
+struct ShowScreen {
+    std::unique_ptr<test::X11Fixture> x11;
+    std::shared_ptr<ScreenPixels> pixels;
+    std::string what;
+    explicit ShowScreen(QSize size) {
+        QString whyNot;
+        x11 = test::X11Fixture::start(&whyNot, size);
+        if (x11)
+            pixels = X11ScreenPixels::open(x11->name());
+        if (pixels) {
+            what = "screen read from a private Xvfb";
+        } else {
+            pixels = std::make_shared<BandedScreen>(size);
+            what = "fake screen pixels (" + whyNot.toStdString() + ")";
+        }
+    }
+};
+
+/// A show as the hot key makes it, on a full-HD screen: from show() on the
+/// hidden launcher (the panel built by an earlier opening, the icons warm)
+/// through the grab of the desktop under the panel, its shrinking and its
+/// blur on the effect's threads, to the first full frame of the panel with
+/// that backdrop, drawn offscreen. Wall time, as the blur runs on threads of
+/// its own; hiding is outside the timing.
 void BM_PanelShow(benchmark::State& state) {
-    PanelWorld world(int(state.range(0)));
+    const QSize size(1920, 1080);
+    ShowScreen screen(size);
+    PlatformScope<ScreenPixels> pixelsScope(screen.pixels);
+    PanelWorld world(int(state.range(0)), size);
     if (!PanelWorld::builtHidden(state))
         return;
     LauncherController& launcher = LauncherController::shared();
@@ -92,8 +143,9 @@ void BM_PanelShow(benchmark::State& state) {
         launcher.hide();
         state.ResumeTiming();
     }
+    bench::target(state, "≤ 8 ms", screen.what);
 }
-BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Counts the frames a window paints (its update requests).
 class FrameCounter : public QObject {
@@ -113,6 +165,7 @@ public:
 /// figure is the process's CPU time per show; the wall time is the motion's
 /// own length.
 void BM_ShowMotionPaint(benchmark::State& state) {
+    bench::target(state, "");
     PanelWorld world(int(state.range(0)));
     if (!PanelWorld::builtHidden(state))
         return;
@@ -146,6 +199,7 @@ BENCHMARK(BM_ShowMotionPaint)
 /// One frame of a page drag: the state's drag step plus a repaint of the
 /// panel's content.
 void BM_PageDragFrame(benchmark::State& state) {
+    bench::target(state, "≤ 4 ms");
     PanelWorld world(300);
     LauncherController& launcher = LauncherController::shared();
     launcher.show();
@@ -169,6 +223,7 @@ BENCHMARK(BM_PageDragFrame)->Unit(benchmark::kMillisecond);
 
 /// The timers of a hidden, idle launcher: none may run.
 void BM_HiddenLauncherTimers(benchmark::State& state) {
+    bench::target(state, "0 active timers");
     PanelWorld world(300);
     LauncherController& launcher = LauncherController::shared();
     launcher.show();
@@ -191,6 +246,7 @@ namespace {
 /// The blurred desktop behind the panel, made from a full-HD grab at every
 /// showing, before the panel is mapped.
 void BM_BackdropBlur(benchmark::State& state) {
+    bench::target(state, "");
     QImage grab(1920, 1080, QImage::Format_RGB32);
     for (int y = 0; y < grab.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(grab.scanLine(y));
@@ -207,31 +263,13 @@ BENCHMARK(BM_BackdropBlur)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-/// A full-HD screen handed over in bands, as the shared-memory reading
-/// does, without the X server's copy.
-struct BandedScreen : velmora::ScreenPixels {
-    QImage screen;
-    bool read(const QRect& area, int bandRows, const Band& take) override {
-        const uchar* first = screen.constBits() + area.y() * screen.bytesPerLine() + area.x() * 4;
-        for (int y = 0; y < area.height(); y += bandRows)
-            take(first + y * screen.bytesPerLine(), screen.bytesPerLine(),
-                 std::min(bandRows, area.height() - y));
-        return true;
-    }
-};
-
 /// The whole backdrop path of a showing: the screen read in bands and
 /// shrunk (before the panel is mapped: "beforeMap_ms"), then blurred and
 /// enlarged on the effect's own thread until the picture is there.
 void BM_BackdropCapture(benchmark::State& state) {
+    bench::target(state, "");
     using namespace velmora;
-    auto screen = std::make_shared<BandedScreen>();
-    screen->screen = QImage(1920, 1080, QImage::Format_RGB32);
-    for (int y = 0; y < 1080; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(screen->screen.scanLine(y));
-        for (int x = 0; x < 1920; ++x)
-            line[x] = qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, ((x ^ y) * 5) & 0xFF);
-    }
+    auto screen = std::make_shared<BandedScreen>(QSize(1920, 1080));
     PlatformScope<ScreenPixels> scope(screen);
     VisualEffect effect(VisualEffect::Material::fullScreenUI);
     double beforeMap = 0;
@@ -252,9 +290,9 @@ BENCHMARK(BM_BackdropCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 /// with the veil, or the whole 1920 × 1080 screen (arg 1, the first frame
 /// of a page turning), for which the whole picture is made again.
 void BM_BackdropRestRepaint(benchmark::State& state) {
+    bench::target(state, "");
     using namespace velmora;
-    auto screen = std::make_shared<BandedScreen>();
-    screen->screen = QImage(1920, 1080, QImage::Format_RGB32);
+    auto screen = std::make_shared<BandedScreen>(QSize(1920, 1080));
     screen->screen.fill(qRgb(40, 90, 160));
     PlatformScope<ScreenPixels> scope(screen);
     VisualEffect effect(VisualEffect::Material::fullScreenUI);
@@ -275,6 +313,7 @@ BENCHMARK(BM_BackdropRestRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 /// The screen of a private X display (1280 × 800) read through shared
 /// memory in the bands the backdrop asks for.
 void BM_ScreenPixelsRead(benchmark::State& state) {
+    bench::target(state, "");
     using namespace velmora;
     QString whyNot;
     const auto x11 = test::X11Fixture::start(&whyNot);

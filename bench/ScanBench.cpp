@@ -1,7 +1,9 @@
 #include "app/AppModel.h"
 #include "core/grid/AppDiscovery.h"
 
+#include "Target.h"
 #include "support/FixtureBundles.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@ namespace {
 // are written once and read once before timing, so the file system cache is
 // warm.
 void BM_Scan(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 40 ms (median)");
     const int count = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     velmora::test::writeBundles(dir.path(), count);
@@ -42,9 +45,11 @@ BENCHMARK(BM_Scan)
 // entry, watching the scanned folders). The worker's listing and reading
 // runs untimed between the two.
 void BM_Rescan(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 5 ms of the main thread");
     using velmora::AppModel;
     const int count = static_cast<int>(state.range(0));
     velmora::test::TempHome home;
+    velmora::test::FreshServices services;
     const QString applications = home.systemRoot() + QStringLiteral("/Applications");
     velmora::test::writeBundles(applications, count);
     AppModel model;

@@ -5,6 +5,7 @@
 // line; its names are then used in order, repeated as needed to reach the
 // benchmark's size.
 
+#include "Target.h"
 #include "core/search/AppKeywords.h"
 #include "core/search/FuzzySearch.h"
 
@@ -114,6 +115,7 @@ const QStringList& keystrokes() {
 }
 
 void BM_FuzzyRank(benchmark::State& state) {
+    bench::target(state, state.range(0) == 2000 ? "≤ 0.2 ms (median)" : "");
     const FuzzySearch::NameList names(benchNames(int(state.range(0))));
     const QStringList& queries = keystrokes();
     qsizetype next = 0;
@@ -132,6 +134,7 @@ BENCHMARK(BM_FuzzyRank)
 
 /// Ranking through the generic form, which folds every name on each call.
 void BM_FuzzyRankUnprepared(benchmark::State& state) {
+    bench::target(state, "");
     const QStringList names = benchNames(int(state.range(0)));
     const QStringList& queries = keystrokes();
     qsizetype next = 0;
@@ -149,6 +152,7 @@ BENCHMARK(BM_FuzzyRankUnprepared)
 
 /// Preparing the names once (after each scan).
 void BM_FuzzyPrepare(benchmark::State& state) {
+    bench::target(state, "");
     const QStringList names = benchNames(int(state.range(0)));
     for (auto _ : state) {
         FuzzySearch::NameList prepared(names);
@@ -163,6 +167,7 @@ BENCHMARK(BM_FuzzyPrepare)
 
 /// One keystroke's purpose search: a query scored against every app's set.
 void BM_KeywordScore(benchmark::State& state) {
+    bench::target(state, "");
     static const QStringList categories = {
         "public.app-category.developer-tools", "public.app-category.graphics-design",
         "public.app-category.photography",     "public.app-category.video",

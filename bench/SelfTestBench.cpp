@@ -2,9 +2,11 @@
 // `velmora --selftest` runs it, with the companion's port closed (a refused
 // connection must end the probe at once) and no product site.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "app/SelfTestRun.h"
 #include "support/FixtureRoot.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QTcpServer>
@@ -18,11 +20,13 @@ namespace {
 using namespace velmora;
 
 void BM_SelfTestCore(benchmark::State& state) {
+    bench::target(state, "");
     test::TempHome home;
     if (!test::FixtureRoot::writeSystem(home.systemRoot())) {
         state.SkipWithError("fixture root not written");
         return;
     }
+    test::FreshServices services;
     AppModel model;
     AppModelScope scope(model);
     QTcpServer closed;

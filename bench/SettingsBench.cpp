@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
@@ -7,6 +8,7 @@
 #include "settings/LookTab.h"
 #include "settings/SettingsView.h"
 #include "support/FakeScreens.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@ using namespace velmora;
 /// saved to its user-defaults file), and the launcher hosting the real grid.
 struct SettingsWorld {
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope modelScope{model};
     std::shared_ptr<test::FakeScreens> screens = std::make_shared<test::FakeScreens>();
@@ -56,6 +59,7 @@ struct SettingsWorld {
 /// From asking for the window to the first full frame of the General tab
 /// (60 apps, no other launcher's folders); closing is outside the timing.
 void BM_SettingsOpen(benchmark::State& state) {
+    bench::target(state, "≤ 150 ms");
     SettingsWorld world;
     for (auto _ : state) {
         auto* view = new SettingsView(SettingsTab::general);
@@ -73,6 +77,7 @@ BENCHMARK(BM_SettingsOpen)->Unit(benchmark::kMillisecond);
 /// One click in the sidebar to the next tab's first frame, going round the
 /// five built tabs (General, Opening, Look, Backup & History, About).
 void BM_SettingsTabSwitch(benchmark::State& state) {
+    bench::target(state, "≤ 50 ms");
     SettingsWorld world;
     SettingsView view(SettingsTab::general);
     view.resize(view.sizeHint());
@@ -96,6 +101,7 @@ BENCHMARK(BM_SettingsTabSwitch)->Unit(benchmark::kMillisecond);
 /// (60 apps): the settings write with its save, and the launcher's next
 /// frame at the new size. The slider goes up and down between 48 and 140.
 void BM_SettingsSliderStep(benchmark::State& state) {
+    bench::target(state, "≤ 8 ms");
     SettingsWorld world;
     LookTab tab(world.model);
     auto* slider = tab.findChild<QSlider*>(QStringLiteral("iconSize"));

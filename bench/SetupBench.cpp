@@ -3,10 +3,18 @@
 // bundles and a setup file of about 1 MB (those 300 apps in folders and 50
 // workspaces with apps, links and files). Two files that order the grid
 // differently take turns, so every import replaces the grid and writes it.
+// The argument chooses what the import finds: 0, the workspaces the import
+// before saved (their file and their encoding are known); 1, as the first
+// import after a start, the workspaces file as an earlier run left it, read
+// at the start, and no list of them saved since.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "core/base/FileIO.h"
+#include "core/grid/VelmoraPaths.h"
+#include "core/workspaces/Workspace.h"
 #include "support/FixtureBundles.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -59,7 +67,9 @@ BoardStore::Backup setup(const QStringList& apps, bool reversed) {
 }
 
 void BM_SetupImport(benchmark::State& state) {
+    bench::target(state, "≤ 150 ms");
     test::TempHome home;
+    test::FreshServices services;
     test::writeBundles(home.systemRoot() + QStringLiteral("/Applications"), 300);
     AppModel model;
     AppModelScope scope(model);
@@ -76,8 +86,18 @@ void BM_SetupImport(benchmark::State& state) {
     for (int i = 0; i < 2; ++i)
         (void)FileIO::writeAtomically(files[i], *BoardStore::encoder(setup(apps, i == 1).toJson()));
     state.counters["file_bytes"] = double(QFileInfo(files[0]).size());
+    const bool afterStart = state.range(0) == 1;
+    const QString workspaces = VelmoraPaths::workspaces();
     int turn = 0;
     for (auto _ : state) {
+        if (afterStart) {
+            state.PauseTiming();
+            if (const auto bytes = FileIO::read(workspaces))
+                (void)FileIO::writeAtomically(workspaces, *bytes);
+            (void)Workspace::load(workspaces);
+            (void)Workspace::save({}, home.file(QStringLiteral("other.json")));
+            state.ResumeTiming();
+        }
         if (!model.importSetup(files[turn]) && turn == 1)
             state.SkipWithError("the grid did not change");
         turn = 1 - turn;
@@ -86,4 +106,4 @@ void BM_SetupImport(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SetupImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetupImport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 // The screenshot mode's launcher scene: building, laying out and drawing
 // one scene as a shot does.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "system/SnapshotScene.h"
 
@@ -21,7 +23,9 @@ using namespace velmora;
 /// with an icon in the cache; the scene is built, laid out and rendered
 /// into a picture, as the screenshot mode does for each launcher shot.
 void BM_SnapshotLauncherScene(benchmark::State& state) {
+    bench::target(state, "≤ 60 ms");
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope scope(model);
     QHash<QString, InstalledApp> apps;

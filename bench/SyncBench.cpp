@@ -2,6 +2,7 @@
 // (the file's size and time compared, nothing read) and with a new file
 // (read and decoded). Workload: a setup of 300 apps and 20 workspaces.
 
+#include "Target.h"
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "support/TestSupport.h"
@@ -51,6 +52,7 @@ struct SyncedSetup {
 };
 
 void BM_SyncPullNoChange(benchmark::State& state) {
+    bench::target(state, "≤ 2 ms");
     SyncedSetup setup;
     const CloudSync::Stamp seen = CloudSync::look(*CloudSync::syncedFolder(), {}).stamp;
     for (auto _ : state) {
@@ -64,6 +66,7 @@ void BM_SyncPullNoChange(benchmark::State& state) {
 BENCHMARK(BM_SyncPullNoChange)->Unit(benchmark::kMicrosecond);
 
 void BM_SyncPullNewFile(benchmark::State& state) {
+    bench::target(state, "");
     SyncedSetup setup;
     for (auto _ : state) {
         const auto synced = CloudSync::syncedFolder();

@@ -3,6 +3,7 @@
 // windows and on a real X11 display.
 
 #include "DeskBench.h"
+#include "Target.h"
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "platform/Platform.h"
@@ -12,9 +13,12 @@
 #include "smart/TimeMachineView.h"
 #include "support/FakeServices.h"
 #include "support/FakeWindowSystem.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "support/X11Fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -34,6 +38,7 @@ QString appID(int i) {
 /// with a desk recorder of its own.
 struct Scene {
     TempHome home;
+    FreshServices services;
     std::shared_ptr<FakeRunningApps> running = std::make_shared<FakeRunningApps>();
     PlatformScope<RunningApps> runningScope{running};
     AppModel model;
@@ -77,7 +82,7 @@ void BM_TimeMachineOpen(benchmark::State& state) {
         if (view.all().size() != 7 * 96)
             state.SkipWithError("unexpected snapshot count");
     }
-    state.SetLabel("7 days x 96 snapshots x 20 windows");
+    bench::target(state, "≤ 50 ms", "7 days x 96 snapshots x 20 windows");
 }
 BENCHMARK(BM_TimeMachineOpen)->Unit(benchmark::kMillisecond);
 
@@ -94,19 +99,63 @@ void snapshotLoop(benchmark::State& state) {
     }
 }
 
-/// 20 running apps with two windows each, on fake windows.
-void BM_DeskSnapshotCapture(benchmark::State& state) {
-    Scene scene;
+/// Two windows for each of the 20 running apps of the scene, on fake windows.
+std::shared_ptr<FakeWindowSystem> fakeWindows() {
     auto windows = std::make_shared<FakeWindowSystem>();
-    const PlatformScope<WindowSystem> windowsScope(windows);
     for (int i = 0; i < 20; ++i) {
         windows->add(1000 + i, QRectF(40.0 * i, 30, 800, 600), std::nullopt);
         windows->add(1000 + i, QRectF(60.0 * i, 90, 640, 480), std::nullopt);
     }
+    return windows;
+}
+
+/// 20 running apps with two windows each, on fake windows.
+void BM_DeskSnapshotCapture(benchmark::State& state) {
+    Scene scene;
+    const PlatformScope<WindowSystem> windowsScope(fakeWindows());
     snapshotLoop(state);
-    state.SetLabel("20 apps, 40 windows, fake windows");
+    bench::target(state, "≤ 5 ms of the main thread", "20 apps, 40 windows, fake windows");
 }
 BENCHMARK(BM_DeskSnapshotCapture)->Unit(benchmark::kMillisecond);
+
+/// A burst of N snapshots as a script that opens workspaces in a loop makes
+/// them: each taken before a workspace opened (such are never skipped), one
+/// right after the other on the main thread, until the last is on disk; the
+/// day file starts empty at every burst. "per_snapshot" stays about the same
+/// whatever N: the writer takes every snapshot that came while it wrote the
+/// last ones, so a burst reads and writes its day file a few times, not once
+/// per snapshot (which grew with the square of N).
+void BM_DeskSnapshotBurst(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Scene scene;
+    const PlatformScope<WindowSystem> windowsScope(fakeWindows());
+    DeskRecorder& recorder = DeskRecorder::shared();
+    qint64 dayBytes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            recorder.snapshot(DeskSnapshot::Reason::beforeWorkspace);
+        recorder.flush();
+        state.PauseTiming();
+        const DeskHistory& history = recorder.history();
+        if (history.all().size() != count)
+            state.SkipWithError("the burst was not stored whole");
+        dayBytes = 0;
+        for (const QFileInfo& day : QDir(history.folder()).entryInfoList(QDir::Files))
+            dayBytes += day.size();
+        (void)history.forget();
+        state.ResumeTiming();
+    }
+    state.counters["per_snapshot"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["day_MB"] = double(dayBytes) / 1e6;
+    bench::target(state, "", "20 apps, 40 windows, fake windows");
+}
+BENCHMARK(BM_DeskSnapshotBurst)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 /// The same desk as real windows on a private Xvfb display with openbox,
 /// read over the app's own X11 connection.
@@ -136,7 +185,7 @@ void BM_DeskSnapshotCaptureX11(benchmark::State& state) {
     const PlatformScope<WindowSystem> windowsScope(
         std::make_shared<LocalWindowSystem>(X11Desktop::open(x11->name())));
     snapshotLoop(state);
-    state.SetLabel("20 apps, 40 windows, Xvfb with openbox");
+    bench::target(state, "≤ 5 ms of the main thread", "20 apps, 40 windows, Xvfb with openbox");
 }
 BENCHMARK(BM_DeskSnapshotCaptureX11)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "app/AppModel.h"
 #include "core/search/AppKeywords.h"
 #include "platform/Platform.h"
@@ -5,6 +6,7 @@
 #include "platform/local/PocketSphinxRecognizer.h"
 #include "platform/local/WavAudioInput.h"
 #include "smart/ShakeTrigger.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "support/X11Fixture.h"
 
@@ -96,6 +98,7 @@ std::vector<qint16> samples(const char* name, benchmark::State& state) {
 /// grammar of 120 apps, the model loaded: the longest the final text can
 /// take after the key goes up, when the decoder had not kept up at all.
 void BM_VoiceDecode(benchmark::State& state) {
+    bench::target(state, "the final text ≤ 1 s after the key goes up");
     const std::vector<qint16> audio = samples("velmora-open-firefox", state);
     if (audio.empty())
         return;
@@ -120,6 +123,7 @@ BENCHMARK(BM_VoiceDecode)->Unit(benchmark::kMillisecond);
 /// file as the microphone, then silence), the decoder follows it; the time
 /// is from the key going up (`finish`) to the final text on the main thread.
 void BM_VoiceKeyUpToText(benchmark::State& state) {
+    bench::target(state, "≤ 1 s");
     auto audio = std::make_shared<WavAudioInput>(fixture("velmora-search-budget"), /*live*/ true);
     PocketSphinxRecognizer recognizer(PocketSphinxRecognizer::Model::standard(),
                                       [audio] { return audio; });
@@ -155,6 +159,7 @@ BENCHMARK(BM_VoiceKeyUpToText)->UseManualTime()->Iterations(3)->Unit(benchmark::
 /// asking for the session (the model loads on the worker meanwhile), and,
 /// as a counter, how long the worker takes to load the model.
 void BM_VoiceFirstPress(benchmark::State& state) {
+    bench::target(state, "never blocks the main thread");
     auto audio =
         std::make_shared<WavAudioInput>(fixture("velmora-close-workspace"), /*live*/ false);
     double loadMs = 0;
@@ -197,6 +202,7 @@ double cpuSeconds() {
 /// that time (counter `cpuPercent`); `monitorsOff` is the number of
 /// monitors with the setting off.
 void BM_ShakeIdleCpu(benchmark::State& state) {
+    bench::target(state, "≤ 0.2 % idle CPU with the pointer still, no subscription when off");
     QString whyNot;
     auto x = test::X11Fixture::start(&whyNot);
     if (!x) {
@@ -204,6 +210,7 @@ void BM_ShakeIdleCpu(benchmark::State& state) {
         return;
     }
     test::TempHome home;
+    test::FreshServices services;
     AppModel model;
     AppModelScope modelScope(model);
     PlatformScope<PointerMotion> pointer(

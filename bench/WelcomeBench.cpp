@@ -1,3 +1,4 @@
+#include "Target.h"
 #include "onboarding/WelcomeHero.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@ namespace {
 /// One frame of the tour's illustration while all 18 tiles are in flight,
 /// painted at twice the pixel density into a window-sized picture.
 void BM_WelcomeHeroFrame(benchmark::State& state) {
+    velmora::bench::target(state, "≤ 4 ms");
     const double ratio = 2;
     const velmora::WelcomeHero::Pictures pictures(ratio);
     QImage target(int(640 * ratio), int(290 * ratio), QImage::Format_ARGB32_Premultiplied);

@@ -1,16 +1,20 @@
 // Opening a workspace over a busy desk, and one keystroke in the editor's
 // name field with its save, on fake desk services.
 
+#include "Target.h"
 #include "app/AppModel.h"
 #include "platform/Platform.h"
+#include "smart/DeskRecorder.h"
 #include "support/FakeDesk.h"
 #include "support/FakeServices.h"
 #include "support/FakeWindowSystem.h"
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "workspaces/WorkspaceEditor.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -45,8 +49,10 @@ QHash<QString, InstalledApp> apps(int count) {
 /// A workspace of N items (apps, half of them running, then a file and a
 /// link) that hides the others, with one window slot per app item.
 void BM_WorkspaceOpen(benchmark::State& state) {
+    bench::target(state, "≤ 5 ms");
     const int items = int(state.range(0));
     TempHome home;
+    FreshServices services;
     Desk desk;
     AppModel model;
     AppModelScope scope(model);
@@ -80,6 +86,13 @@ void BM_WorkspaceOpen(benchmark::State& state) {
         desk.windows->frameRequests.clear();
         state.ResumeTiming();
     }
+    // Each opening handed a snapshot of the desk to the recorder's writer;
+    // they are on disk before the benchmark ends, and the wait for the last
+    // of them ("snapshots_wait_ms", after the loop) is told.
+    QElapsedTimer wait;
+    wait.start();
+    DeskRecorder::shared().flush();
+    state.counters["snapshots_wait_ms"] = double(wait.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_WorkspaceOpen)->Arg(20)->Unit(benchmark::kMillisecond);
 
@@ -87,6 +100,7 @@ BENCHMARK(BM_WorkspaceOpen)->Arg(20)->Unit(benchmark::kMillisecond);
 /// the editor, its name field focused.
 struct EditorScene {
     TempHome home;
+    FreshServices services;
     Desk desk;
     AppModel model;
     AppModelScope scope{model};
@@ -136,6 +150,7 @@ struct EditorScene {
 /// the model takes the name (the window and the editor follow) and the
 /// write of workspaces.json is scheduled for when the typing pauses.
 void BM_EditorKeystroke(benchmark::State& state) {
+    bench::target(state, "≤ 4 ms");
     EditorScene scene;
     for (auto _ : state)
         scene.type(&state);
@@ -146,6 +161,7 @@ BENCHMARK(BM_EditorKeystroke)->Unit(benchmark::kMillisecond);
 /// closes: workspaces.json with 20 workspaces replaced on disk, hot keys and
 /// the other services told.
 void BM_EditorNameWrite(benchmark::State& state) {
+    bench::target(state, "");
     EditorScene scene;
     for (auto _ : state) {
         state.PauseTiming();

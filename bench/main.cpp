@@ -55,13 +55,15 @@ int main(int argc, char** argv) {
     velmora::installLocalPlatform();
     // The model shows what it asks for in the app's real views.
     velmora::Shared<velmora::Surfaces>::install(std::make_shared<velmora::AppSurfaces>());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    // The format is read before the library takes its flags out of the
+    // arguments: a report in JSON or CSV goes to the library's own reporter.
     bool console = true;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0)
             console = std::strcmp(argv[i] + 19, "console") == 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     if (console) {
         ConsoleReport report;
         benchmark::RunSpecifiedBenchmarks(&report);

@@ -64,10 +64,6 @@
         <translation>%@ umbenannt</translation>
     </message>
     <message>
-        <source>Imported %@ apps and %@ folders from %@</source>
-        <translation>%@ Apps und %@ Ordner aus %@ importiert</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t import from %@</source>
         <translation>Import aus %@ fehlgeschlagen</translation>
     </message>
@@ -94,10 +90,6 @@
     <message>
         <source>None of its apps is installed on this computer.</source>
         <translation>Keine seiner Apps ist auf diesem Computer installiert.</translation>
-    </message>
-    <message>
-        <source>Imported %@ apps and %@ folders from Launchpad</source>
-        <translation>%@ Apps und %@ Ordner aus Launchpad importiert</translation>
     </message>
     <message>
         <source>Choose a layout backup or export from another launcher</source>
@@ -268,10 +260,6 @@
         <translation>Anmeldeobjekt konnte nicht geändert werden: </translation>
     </message>
     <message>
-        <source>%@ focus: %lld minutes</source>
-        <translation>%@-Fokus: %lld Minuten</translation>
-    </message>
-    <message>
         <source>Workspace</source>
         <translation>Arbeitsbereich</translation>
     </message>
@@ -346,10 +334,6 @@
     <message>
         <source>Folder</source>
         <translation>Ordner</translation>
-    </message>
-    <message>
-        <source>velmora folder · %lld apps</source>
-        <translation>velmora-Ordner · %lld Apps</translation>
     </message>
     <message>
         <source>velmora folder</source>
@@ -800,10 +784,6 @@
         <translation>Schritt %lld von %lld</translation>
     </message>
     <message>
-        <source>%lld apps found on this computer.</source>
-        <translation>%lld Apps auf diesem Computer gefunden.</translation>
-    </message>
-    <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
     </message>
@@ -956,10 +936,6 @@
         <translation>Alles ist aktuell.</translation>
     </message>
     <message>
-        <source>%lld updates</source>
-        <translation>%lld Updates</translation>
-    </message>
-    <message>
         <source>Copy brew command</source>
         <translation>brew-Befehl kopieren</translation>
     </message>
@@ -1090,6 +1066,10 @@
     <message>
         <source>Sort A–Z</source>
         <translation>A–Z sortieren</translation>
+    </message>
+    <message>
+        <source>This desktop has no Launchpad layout to import; bring in another launcher&apos;s with “Import a backup file…”. Every change is saved in Backup &amp; History, so you can go back.</source>
+        <translation>Dieser Desktop hat kein Launchpad-Layout zum Importieren; übernimm das eines anderen Launchers mit „Sicherungsdatei importieren …“. Jede Änderung wird in „Sicherung &amp; Verlauf“ gesichert, sodass du zurückgehen kannst.</translation>
     </message>
     <message>
         <source>Every change is saved in Backup &amp; History, so you can go back.</source>
@@ -1296,10 +1276,6 @@
         <translation>Mikrofon und Spracherkennung werden geprüft …</translation>
     </message>
     <message>
-        <source>Microphone or speech recognition not ready yet</source>
-        <translation>Mikrofon oder Spracherkennung noch nicht bereit</translation>
-    </message>
-    <message>
         <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
         <translation>Sag auf Englisch eine App („open Notes“), einen Arbeitsbereich („open my Writing workspace“), „search for invoices“, „show the grid“ oder „close the workspace“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
@@ -1338,10 +1314,6 @@
     <message>
         <source>Focus filter: only %@</source>
         <translation>Fokusfilter: nur %@</translation>
-    </message>
-    <message>
-        <source>Focus filter: %lld folders, %lld workspaces</source>
-        <translation>Fokusfilter: %lld Ordner, %lld Arbeitsbereiche</translation>
     </message>
     <message>
         <source>Type ? in the grid (or click ✦ next to the search) and say what you&apos;re about to do: “set me up for a client call”, “writing mode”. velmora proposes a workspace: apps, links and a window layout. Run it once or save it.</source>
@@ -1396,10 +1368,6 @@
         <translation>Schreibtischverlauf löschen</translation>
     </message>
     <message>
-        <source>%lld snapshots</source>
-        <translation>%lld Momentaufnahmen</translation>
-    </message>
-    <message>
         <source>Also Ctrl+Y in the grid, the tray icon&apos;s menu, the session bus and velmora://time-machine.</source>
         <translation>Auch Strg+Y im Raster, das Menü des Infobereichssymbols, der Sitzungsbus und velmora://time-machine.</translation>
     </message>
@@ -1440,10 +1408,6 @@
         <translation>Sichern + um %@ öffnen</translation>
     </message>
     <message>
-        <source>Learned from %lld app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
-        <translation>Gelernt aus %lld App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</translation>
-    </message>
-    <message>
         <source>No Focus filter is on now</source>
         <translation>Gerade ist kein Fokusfilter aktiv</translation>
     </message>
@@ -1458,10 +1422,6 @@
     <message>
         <source>This desktop has no Focus settings.</source>
         <translation>Dieser Desktop hat keine Fokuseinstellungen.</translation>
-    </message>
-    <message>
-        <source>%lld workspaces and %lld folders indexed</source>
-        <translation>%lld Arbeitsbereiche und %lld Ordner indiziert</translation>
     </message>
     <message>
         <source>A workspace opens a set of apps, files and links together, can put their windows back where you like them, and can hide or quit everything else.</source>
@@ -1502,10 +1462,6 @@
     <message>
         <source>Add app</source>
         <translation>App hinzufügen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows</source>
-        <translation>%lld Objekte · %lld Fenster</translation>
     </message>
     <message>
         <source>Saved workspace “%@”</source>
@@ -2056,10 +2012,6 @@
         <translation>Keine gesicherte Anordnung. Ordne die Fenster dieses Arbeitsbereichs nach Wunsch an und sichere dann.</translation>
     </message>
     <message>
-        <source>%lld windows saved. velmora puts them back when the workspace opens.</source>
-        <translation>%lld Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</translation>
-    </message>
-    <message>
         <source>Remove trigger</source>
         <translation>Auslöser entfernen</translation>
     </message>
@@ -2130,10 +2082,6 @@
     <message>
         <source>Make workspace</source>
         <translation>Arbeitsbereich machen</translation>
-    </message>
-    <message>
-        <source>%lld items · %lld windows saved</source>
-        <translation>%lld Objekte · %lld Fenster gesichert</translation>
     </message>
     <message>
         <source>Quick Look</source>
@@ -2986,6 +2934,172 @@
     <message>
         <source>My notes</source>
         <translation>Meine Notizen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%@ focus: %n minutes</source>
+        <translation>
+            <numerusform>%@-Fokus: %n Minute</numerusform>
+            <numerusform>%@-Fokus: %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>velmora folder · %n apps</source>
+        <translation>
+            <numerusform>velmora-Ordner · %n App</numerusform>
+            <numerusform>velmora-Ordner · %n Apps</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps found on this computer.</source>
+        <translation>
+            <numerusform>%n App auf diesem Computer gefunden.</numerusform>
+            <numerusform>%n Apps auf diesem Computer gefunden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so there is no page to open.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher gibt es keine Seite zum Öffnen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n updates</source>
+        <translation>
+            <numerusform>%n Update</numerusform>
+            <numerusform>%n Updates</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The software centre didn&apos;t start.</source>
+        <translation>Die Softwareverwaltung ist nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Wird aktualisiert …</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>This build of velmora names no website, so it never checks for updates.</source>
+        <translation>Dieser Build von velmora nennt keine Website, daher sucht er nie nach Updates.</translation>
+    </message>
+    <message>
+        <source>No microphone found. Connect one, or choose it as the input in your desktop&apos;s sound settings, then check again.</source>
+        <translation>Kein Mikrofon gefunden. Schließen Sie eines an oder wählen Sie es in den Klangeinstellungen Ihres Desktops als Eingang, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Speech recognition isn&apos;t installed. Install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Die Spracherkennung ist nicht installiert. Installieren Sie das Paket pocketsphinx-en-us und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>No microphone found, and speech recognition isn&apos;t installed. Connect a microphone and install the pocketsphinx-en-us package, then check again.</source>
+        <translation>Kein Mikrofon gefunden, und die Spracherkennung ist nicht installiert. Schließen Sie ein Mikrofon an und installieren Sie das Paket pocketsphinx-en-us, und prüfen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>Focus filter: %@, %@</source>
+        <translation>Fokusfilter: %@, %@</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folders</source>
+        <translation>
+            <numerusform>%n Ordner</numerusform>
+            <numerusform>%n Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n workspaces</source>
+        <translation>
+            <numerusform>%n Arbeitsbereich</numerusform>
+            <numerusform>%n Arbeitsbereiche</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n snapshots</source>
+        <translation>
+            <numerusform>%n Momentaufnahme</numerusform>
+            <numerusform>%n Momentaufnahmen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Learned from %n app openings (app IDs and 5-minute time slots only, last 6 weeks)</source>
+        <translation>
+            <numerusform>Gelernt aus %n App-Öffnung (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+            <numerusform>Gelernt aus %n App-Öffnungen (nur App-IDs und 5-Minuten-Zeitfenster, letzte 6 Wochen)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%@ and %@ indexed</source>
+        <translation>%@ und %@ indiziert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation>
+            <numerusform>%n Objekt</numerusform>
+            <numerusform>%n Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows</source>
+        <translation>
+            <numerusform>%n Fenster</numerusform>
+            <numerusform>%n Fenster</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show in Software</source>
+        <translation>In „Software“ zeigen</translation>
+    </message>
+    <message>
+        <source>Show in Discover</source>
+        <translation>In Discover zeigen</translation>
+    </message>
+    <message>
+        <source>Updated %@ to %@</source>
+        <translation>%@ auf %@ aktualisiert</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@</source>
+        <translation>%@ konnte nicht aktualisiert werden</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t update %@: %@</source>
+        <translation>%@ konnte nicht aktualisiert werden: %@</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved. velmora puts them back when the workspace opens.</source>
+        <translation>
+            <numerusform>%n Fenster gesichert. velmora legt es zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+            <numerusform>%n Fenster gesichert. velmora legt sie zurück, wenn sich der Arbeitsbereich öffnet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Saved %n windows</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n windows saved</source>
+        <translation>
+            <numerusform>%n Fenster gesichert</numerusform>
+            <numerusform>%n Fenster gesichert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Imported %@ and %@ from %@</source>
+        <translation>%@ und %@ aus %@ importiert</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n apps</source>
+        <translation>
+            <numerusform>%n App</numerusform>
+            <numerusform>%n Apps</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

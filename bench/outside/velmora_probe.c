@@ -7,11 +7,15 @@
 //   velmora_probe press KEYSYM... [--quiet MS] [--timeout MS]
 //       Presses the keys together (then releases them) and reports when the
 //       first window was mapped, when the first large frame (a quarter of
-//       the screen or more) was painted, when the screen first showed
-//       content ("content": a bright pixel on lines across its middle, over
-//       the dark panel and the black desktop), and how long painting went on
-//       until the screen was still for MS milliseconds (default 1000), with
-//       the area painted meanwhile ("painted_mpx", megapixels).
+//       the screen or more) was painted ("first_paint"), when a painting
+//       first showed the grid's tiles ("tiles": a pixel on lines across the
+//       middle of the screen lighter than the black desktop and the dark
+//       panel over it, as a tile is from the first pose of its open motion
+//       on), when the last painting was ("last_paint") before the screen was
+//       still for MS milliseconds (default 1000), how long painting went on
+//       after the first frame ("repaint"), and the area painted meanwhile
+//       ("painted_mpx", megapixels). With PROBE_TRACE set, each painting's
+//       level on those lines goes to the standard error.
 //   velmora_probe run [--quiet MS] [--timeout MS] -- COMMAND ARG...
 //       The same for a started command (a cold start, a link toggle); the
 //       command's exit is not waited for.
@@ -167,28 +171,67 @@ static void saveScreen(Probe* p, const char* file) {
         XDestroyImage(image);
 }
 
-/// True when a few lines across the middle of the screen hold a bright
-/// pixel: the tiles' icons and names, over a backdrop that is dark (the
-/// display's desktop is black).
-static int showsContent(Probe* p) {
+/// The lines across the middle of the screen (from 3/16 to 12/16 of its
+/// height) where the grid's tiles lie, and the brightest channel of each of
+/// their pixels as the first large frame showed them: the panel's backdrop
+/// alone, a dark gradient over the black desktop.
+enum { kLines = 10 };
+static unsigned char* backdrop = NULL;
+
+/// How much lighter than the backdrop a pixel must be, in one of its
+/// channels, to be a tile's, and how many such pixels make the tiles shown:
+/// the icons and names are coloured and light, so a tile shows from about a
+/// twentieth of its opacity on, as the first pose of its open motion has it.
+static const int kTileStep = 10;
+static const int kTilePixels = 16;
+/// A first frame this bright somewhere on the lines already shows tiles.
+static const int kBrightLevel = 96;
+
+/// Reads the lines into `levels` (kLines × the screen's width, the brightest
+/// channel of each pixel); false when the screen could not be read.
+static int readMiddle(Probe* p, unsigned char* levels) {
     const int screen = DefaultScreen(p->display);
     const int w = DisplayWidth(p->display, screen), h = DisplayHeight(p->display, screen);
-    for (int k = 3; k <= 12; ++k) {
+    for (int k = 0; k < kLines; ++k) {
         XImage* line =
-            XGetImage(p->display, p->root, 0, h * k / 16, (unsigned)w, 1, AllPlanes, ZPixmap);
+            XGetImage(p->display, p->root, 0, h * (k + 3) / 16, (unsigned)w, 1, AllPlanes, ZPixmap);
         if (!line)
             return 0;
-        int bright = 0;
-        for (int x = 0; x < w && !bright; ++x) {
+        for (int x = 0; x < w; ++x) {
             const unsigned long pixel = XGetPixel(line, x, 0);
-            bright =
-                ((pixel >> 16) & 0xFF) >= 96 || ((pixel >> 8) & 0xFF) >= 96 || (pixel & 0xFF) >= 96;
+            const int r = (int)((pixel >> 16) & 0xFF), g = (int)((pixel >> 8) & 0xFF),
+                      b = (int)(pixel & 0xFF);
+            levels[k * w + x] = (unsigned char)(r > g ? (r > b ? r : b) : (g > b ? g : b));
         }
         XDestroyImage(line);
-        if (bright)
-            return 1;
     }
-    return 0;
+    return 1;
+}
+
+/// Whether the lines show the tiles now: at the first large frame (`first`)
+/// when they are bright already, later when enough pixels are lighter than
+/// that frame showed them. `level` gets the brightest channel on the lines.
+static int showsTiles(Probe* p, int first, int* level) {
+    const int screen = DefaultScreen(p->display);
+    const long size = (long)kLines * DisplayWidth(p->display, screen);
+    if (!backdrop)
+        backdrop = malloc((size_t)size);
+    unsigned char* now = first ? backdrop : malloc((size_t)size);
+    int shows = 0;
+    *level = 0;
+    if (now && readMiddle(p, now)) {
+        long lighter = 0;
+        for (long i = 0; i < size; ++i) {
+            if (now[i] > *level)
+                *level = now[i];
+            if (!first && now[i] >= backdrop[i] + kTileStep)
+                ++lighter;
+        }
+        shows = first ? *level >= kBrightLevel : lighter >= kTilePixels;
+    }
+    if (now != backdrop)
+        free(now);
+    return shows;
 }
 
 typedef struct {
@@ -196,7 +239,7 @@ typedef struct {
     double unmap;      ///< first unmap after the start, or -1
     double firstAny;   ///< first damage of any size, or -1
     double firstPaint; ///< first damage of a quarter of the screen or more, or -1
-    double content;    ///< first painting after which the screen shows something bright, or -1
+    double tiles;      ///< first painting after which the middle shows the tiles, or -1
     double lastPaint;  ///< last damage before the screen was still
     int frames;        ///< damage bursts (rectangles less than 2 ms apart are one)
     double pixels;     ///< area of all damage from the first large frame on
@@ -209,11 +252,14 @@ typedef struct {
 /// the first answer of any kind.
 static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int firstOnly) {
     Seen seen = {-1, -1, -1, -1, -1, -1, 0, 0, -1, -1};
+    const int trace = getenv("PROBE_TRACE") != NULL;
+    int backdropRead = 0; // the lines at the first large frame
     double lastRect = -1;
     const double cpuAtStart = cpuMs(cpuPid), xcpuAtStart = cpuMs(xcpuPid);
     const int fd = ConnectionNumber(p->display);
     for (;;) {
         int painted = 0;
+        double paintedAt = -1;
         while (XPending(p->display)) {
             XEvent event;
             XNextEvent(p->display, &event);
@@ -228,6 +274,7 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                 if (seen.firstAny < 0)
                     seen.firstAny = at;
                 painted = 1;
+                paintedAt = at;
                 if (seen.firstPaint < 0 && area * 4 >= p->screenArea) {
                     seen.firstPaint = at;
                     if (shotFile)
@@ -248,8 +295,16 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                     seen.xcpu = cpuMs(xcpuPid) - xcpuAtStart;
             }
         }
-        if (painted && seen.firstPaint >= 0 && seen.content < 0 && showsContent(p))
-            seen.content = nowMs() - start;
+        if (painted && seen.firstPaint >= 0 && (seen.tiles < 0 || trace)) {
+            int level = 0;
+            const int shows = showsTiles(p, !backdropRead, &level);
+            backdropRead = 1;
+            if (trace)
+                fprintf(stderr, "paint at %.1f: middle level %d%s\n", paintedAt, level,
+                        shows ? ", tiles" : "");
+            if (seen.tiles < 0 && shows)
+                seen.tiles = paintedAt;
+        }
         const double at = nowMs() - start;
         const int answered = seen.map >= 0 || seen.unmap >= 0 || seen.firstAny >= 0;
         if (firstOnly && answered)
@@ -268,9 +323,9 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
 }
 
 static void report(const Seen* s) {
-    printf("map=%.1f first_paint=%.1f content=%.1f repaint=%.1f frames=%d painted_mpx=%.1f "
-           "unmap=%.1f cpu_ms=%.0f xcpu_ms=%.0f\n",
-           s->map, s->firstPaint, s->content,
+    printf("map=%.1f first_paint=%.1f tiles=%.1f last_paint=%.1f repaint=%.1f frames=%d "
+           "painted_mpx=%.1f unmap=%.1f cpu_ms=%.0f xcpu_ms=%.0f\n",
+           s->map, s->firstPaint, s->tiles, s->firstPaint >= 0 ? s->lastPaint : -1.0,
            s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->pixels / 1e6,
            s->unmap, s->cpu, s->xcpu);
     fflush(stdout);

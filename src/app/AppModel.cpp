@@ -340,6 +340,9 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
                          at = Clock::current().now()] {
         try {
             store.save(board, reason, at);
+            if (reason)
+                QMetaObject::invokeMethod(
+                    this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
         } catch (const StoreError& error) {
             QMetaObject::invokeMethod(
                 this,
@@ -369,6 +372,8 @@ bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) 
     }
     try {
         store_->save(board_, reason);
+        if (reason)
+            emit layoutHistoryChanged();
         return true;
     } catch (const StoreError& failure) {
         if (error)
@@ -601,6 +606,7 @@ void AppModel::useLayout(const std::optional<QString>& forDisplay) {
     setBoard(loaded);
     reconcile(std::nullopt);
     saveBoard(std::nullopt);
+    emit layoutHistoryChanged();
 }
 
 void AppModel::seedLaunchLogIfEmpty() {

@@ -466,6 +466,12 @@ public:
 
 signals:
     void boardChanged();
+    /// The layout history may have new entries: a save with a reason was
+    /// written (also on the writer thread), or the grid now keeps the
+    /// history of another display.
+    void layoutHistoryChanged();
+    /// A named layout was saved.
+    void savedLayoutsChanged();
     void appsChanged();
     void usageChanged();
     void sessionChanged();

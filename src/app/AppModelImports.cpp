@@ -36,9 +36,10 @@ namespace {
 const QString kImportSymbol = QStringLiteral("square.and.arrow.down");
 
 QString importedToast(const Layout& layout, const QString& from) {
-    return Localized::format(
-        QStringLiteral("Imported %@ apps and %@ folders from %@"),
-        {QString::number(layout.appCount()), QString::number(layout.folderCount()), from});
+    return Localized::format(QStringLiteral("Imported %@ and %@ from %@"),
+                             {Localized::plural("%n app", "%n apps", layout.appCount()),
+                              Localized::plural("%n folder", "%n folders", layout.folderCount()),
+                              from});
 }
 
 QString launcherFailureTitle(const QString& name) {
@@ -152,11 +153,7 @@ bool AppModel::importLaunchpad() {
         *layout, Localized::text(QStringLiteral("Imported Launchpad")), unreadableTitle,
         Localized::text(QStringLiteral("None of its apps is installed on this computer.")));
     if (outcome.applied)
-        Toast::show(Localized::format(QStringLiteral("Imported %@ apps and %@ folders from "
-                                                     "Launchpad"),
-                                      {QString::number(layout->appCount()),
-                                       QString::number(layout->folderCount())}),
-                    kImportSymbol, 1.8);
+        Toast::show(importedToast(*layout, QStringLiteral("Launchpad")), kImportSymbol, 1.8);
     return outcome.changed;
 }
 

@@ -102,6 +102,7 @@ void AppModel::saveLayout(const QString& as) {
                                        error.message());
         return;
     }
+    emit savedLayoutsChanged();
     Toast::show(Localized::format(QStringLiteral("Saved layout %@"), {quoted(name)}),
                 QStringLiteral("square.and.arrow.down"), 1.8);
 }

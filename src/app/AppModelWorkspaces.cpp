@@ -113,8 +113,8 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
         scheduleSessionEnd();
     LumenperchBridge::shared().update();
     if (minutes)
-        Toast::show(Localized::format(QStringLiteral("%@ focus: %lld minutes"),
-                                      {workspace.name, QString::number(*minutes)}),
+        Toast::show(Localized::plural("%@ focus: %n minute", "%@ focus: %n minutes", *minutes,
+                                      {workspace.name}),
                     QStringLiteral("timer"), 1.8);
 }
 

@@ -22,14 +22,17 @@
 #include "core/workspaces/TriggerEngine.h"
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
+#include "platform/GlobalHotkeys.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
+#include "platform/local/LocalGlobalHotkeys.h"
 #include "system/HotkeyCenter.h"
 #include "system/Updater.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QObject>
 #include <QSet>
 #include <QTimeZone>
@@ -136,6 +139,63 @@ void layoutStore(SelfTestRun& run, const Board& board) {
     QDir(folder).removeRecursively();
 }
 
+// The launcher's default hot key, grabbed from the desktop as the app grabs
+// its own. Where another program holds it (the window manager often owns
+// Alt+Space) the app keeps the setting and says so; another combination
+// then shows whether a grab works at all.
+void globalShortcut(SelfTestRun& run, const CoreProbes& probes) {
+    const QString name = QStringLiteral("global shortcut");
+    std::shared_ptr<GlobalHotkeys> service = Platform::find<GlobalHotkeys>();
+    // The headless run grabs nothing itself: the hot keys are tried on the
+    // desktop it was started from, through a service of their own.
+    std::optional<PlatformScope<GlobalHotkeys>> onDesktop;
+    if ((!service || !service->systemWide()) && !probes.x11Display.isEmpty()) {
+        auto desktop = std::make_shared<LocalGlobalHotkeys>(true, probes.x11Display);
+        if (desktop->systemWide()) {
+            onDesktop.emplace(desktop);
+            service = desktop;
+        }
+    }
+    const Shortcut toggle{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
+    HotkeyCenter& hotkeys = HotkeyCenter::shared();
+    const auto grabbed = [&hotkeys](const Shortcut& shortcut) {
+        hotkeys.registerTable({{QStringLiteral("toggle"), shortcut}});
+        return hotkeys.ids().size() == 1;
+    };
+    const bool taken = grabbed(toggle);
+    if (!service || !service->systemWide()) {
+        run.skip(name + QStringLiteral(": no X11 display, so no hot key is grabbed from the "
+                                       "desktop (%1 registered in the app only: %2)")
+                            .arg(toggle.display(), yesNo(taken)));
+        return;
+    }
+    QString detail = QStringLiteral("%1 registered: %2").arg(toggle.display(), yesNo(taken));
+    bool works = taken;
+    if (!taken) {
+        detail += QStringLiteral(" (in use by another program, the setting is kept)");
+        // Combinations no common desktop binds: one of them is free unless
+        // grabbing fails altogether.
+        const Shortcut others[] = {
+            {KeyCode::Space, Shortcut::Control | Shortcut::Option, QStringLiteral("Space"), false},
+            {KeyCode::Space, Shortcut::Control | Shortcut::Option | Shortcut::Shift,
+             QStringLiteral("Space"), false},
+        };
+        for (const Shortcut& other : others) {
+            works = grabbed(other);
+            detail += QStringLiteral("; %1 registered: %2").arg(other.display(), yesNo(works));
+            if (works)
+                break;
+        }
+    }
+    run.check(name, works, detail);
+    if (onDesktop) {
+        // The desktop's grabs end with their service.
+        hotkeys.registerTable({});
+        onDesktop.reset();
+        hotkeys.registerTable({});
+    }
+}
+
 void updateFeed(SelfTestRun& run, const CoreProbes& probes) {
     if (probes.manifest.isEmpty()) {
         run.info(QStringLiteral("update feed: this build names no product site"));
@@ -174,6 +234,9 @@ CoreProbes defaultCoreProbes() {
     probes.notchStatus =
         QUrl(QStringLiteral("http://127.0.0.1:%1/v1/status").arg(LumenperchBridge::kPort));
     probes.home = QDir::homePath();
+    // On Qt's X11 platform the app's own hot keys grab from the desktop.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        probes.x11Display = qgetenv("DISPLAY");
     return probes;
 }
 
@@ -237,12 +300,7 @@ void core(SelfTestRun& run, const CoreProbes& probes) {
     }
 
     // 7. A system-wide hot key.
-    const Shortcut toggle{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
-    HotkeyCenter& hotkeys = HotkeyCenter::shared();
-    hotkeys.registerTable({{QStringLiteral("toggle"), toggle}});
-    const bool registered = hotkeys.ids().size() == 1;
-    run.check(QStringLiteral("global shortcut"), registered,
-              QStringLiteral("%1 registered: %2").arg(toggle.display(), yesNo(registered)));
+    globalShortcut(run, probes);
 
     // 8. Which running apps a workspace sets aside.
     const Workspace workspace = selftestWorkspace(browser.bundleID);

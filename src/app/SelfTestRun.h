@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -73,6 +74,10 @@ struct CoreProbes {
     QUrl notchStatus;
     int notchTimeoutMs = 2000;
     QString home;
+    /// The X11 display (":1") the global hot key is tried on when the app's
+    /// own hot keys are not grabbed from a desktop (the headless run);
+    /// empty: none.
+    QByteArray x11Display;
 };
 /// The probes of the app: the build's product site, the companion on
 /// 127.0.0.1:47829 and the user's home folder.

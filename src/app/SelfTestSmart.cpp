@@ -85,7 +85,16 @@ namespace {
 
 using SelfTestSmart::Verdict;
 
-const QString kClientCall = QStringLiteral("set me up for a client call");
+/// The requests the Ask checks plan, in this order: the first whose keyword
+/// plan finds installed apps is the one checked. A client call needs a
+/// calling app, which many desktops lack; research needs a browser, which
+/// the core checks want installed.
+struct Request {
+    const char* text;
+    const char* label; ///< how a line names it
+};
+constexpr Request kRequests[] = {{"set me up for a client call", "client call"},
+                                 {"set me up for research", "research"}};
 const QString kTerminal = QStringLiteral("com.apple.Terminal");
 
 /// How long a fresh look at the language model may take before its status
@@ -127,8 +136,8 @@ void lookAtModel() {
     SelfTestRun::waitUntil([looked] { return *looked; }, kModelLookMs);
 }
 
-/// The model's plan for the client call, raced against the time limit.
-void modelProposal(SelfTestRun& run) {
+/// The model's plan for `request`, raced against the time limit.
+void modelProposal(SelfTestRun& run, const QString& request) {
     struct Race {
         bool answered = false;
         std::optional<AskPlan> plan;
@@ -137,15 +146,24 @@ void modelProposal(SelfTestRun& run) {
     auto race = std::make_shared<Race>();
     QElapsedTimer clock;
     clock.start();
-    AskEngine::shared().propose(kClientCall, [race](const std::optional<AskPlan>& plan) {
+    AskEngine::shared().propose(request, [race](const std::optional<AskPlan>& plan) {
         race->answered = true;
         race->plan = plan;
     });
     SelfTestRun::waitUntil([race] { return race->answered; }, SelfTestSmart::modelRaceMs());
     const QString seconds = QString::number(clock.elapsed() / 1000) + QStringLiteral(" s \u2192 ");
-    if (!race->answered || !race->plan) {
+    if (!race->answered) {
         run.check(QStringLiteral("ask: on-device model proposal"), false,
                   seconds + QStringLiteral("no answer"));
+        return;
+    }
+    if (!race->plan) {
+        // Planning ended without a plan: the model's answer was refused and
+        // the keyword planner found nothing either. What the model said
+        // tells why.
+        run.check(QStringLiteral("ask: on-device model proposal"), false,
+                  seconds + QStringLiteral("no plan (") +
+                      AskEngine::shared().lastModelIssue().value_or(QStringLiteral("?")) + u')');
         return;
     }
     const AskPlan& plan = *race->plan;
@@ -163,11 +181,23 @@ void ask(SelfTestRun& run) {
               AskQuery::parse(QStringLiteral("? writing mode")) == QStringLiteral("writing mode") &&
                   !AskQuery::parse(QStringLiteral("safari")));
 
-    const std::optional<AskPlan> keywords = AskFallback::plan(kClientCall, model.askApps(), {}, {});
-    run.check(QStringLiteral("ask: keyword fallback"), keywords && !keywords->apps.isEmpty(),
-              QStringLiteral("client call \u2192 ") +
-                  (keywords ? keywords->name + QStringLiteral(": ") + names(keywords->apps)
-                            : QStringLiteral("nothing")));
+    std::optional<QString> request;
+    QStringList asked;
+    for (const Request& r : kRequests) {
+        const QString text = QString::fromUtf8(r.text);
+        asked.append(QStringLiteral("\u201C") + text + QStringLiteral("\u201D"));
+        const std::optional<AskPlan> keywords = AskFallback::plan(text, model.askApps(), {}, {});
+        if (!keywords || keywords->apps.isEmpty())
+            continue;
+        request = text;
+        run.check(QStringLiteral("ask: keyword fallback"), true,
+                  QString::fromUtf8(r.label) + QStringLiteral(" \u2192 ") + keywords->name +
+                      QStringLiteral(": ") + names(keywords->apps));
+        break;
+    }
+    if (!request)
+        run.skip(QStringLiteral("ask: keyword fallback: no installed app answers ") +
+                 asked.join(QStringLiteral(" or ")));
 
     AskPlan p;
     p.name = QStringLiteral("T");
@@ -181,11 +211,14 @@ void ask(SelfTestRun& run) {
     lookAtModel();
     const AskEngine::ModelStatus status = AskEngine::modelStatus();
     run.info(QStringLiteral("ask: ") + status.text);
-    if (status.ok && model.prefs().askUseModel)
-        modelProposal(run);
-    else
+    if (!status.ok || !model.prefs().askUseModel)
         run.skip(QStringLiteral(
             "ask: on-device model not available here; keyword fallback checked above"));
+    else if (!request)
+        run.skip(QStringLiteral("ask: on-device model proposal: no request the installed apps "
+                                "can answer"));
+    else
+        modelProposal(run, *request);
 }
 
 // ----- Habits ------------------------------------------------------------------

@@ -44,13 +44,6 @@ QString text(const char* english) {
     return Localized::text(QString::fromUtf8(english));
 }
 
-/// Whether the Launchpad layout database of the other platform is found
-/// (under the system root): this desktop never has one.
-bool launchpadLayoutFound() {
-    const std::optional<QString> database = LaunchpadImporter::defaultDatabaseURL();
-    return database && QFileInfo::exists(*database);
-}
-
 QLabel* label(const QString& content, int pointDelta = 0, bool bold = false,
               bool secondary = false) {
     auto* l = new QLabel(content);
@@ -484,7 +477,8 @@ void WelcomeView::choose(const QString& id) {
     if (id == kImport) {
         // The import reports its outcome itself; the option is marked only
         // when the board took the imported layout.
-        changed = launchpadLayoutFound() ? model.importLaunchpad() : model.importRivalFile();
+        changed = LaunchpadImporter::hasDefaultDatabase() ? model.importLaunchpad()
+                                                          : model.importRivalFile();
     } else if (id == kAuto) {
         const Board built = model.categoryBoard();
         Board edited = model.board();
@@ -519,7 +513,7 @@ QWidget* WelcomeView::startStep() {
     v->addWidget(intro);
     // This desktop never had Launchpad: unless its old layout is found
     // here, the import takes another launcher's backup or export.
-    if (launchpadLayoutFound())
+    if (LaunchpadImporter::hasDefaultDatabase())
         v->addWidget(option(kImport, text("Import my old Launchpad layout"),
                             text("Brings back your pages and folders, if this computer still has "
                                  "a Launchpad layout from an earlier system."),
@@ -535,9 +529,10 @@ QWidget* WelcomeView::startStep() {
                         QStringLiteral("folder.badge.gearshape")));
     v->addWidget(option(kAZ, text("Every app, A to Z"), text("One alphabetical grid, no folders."),
                         QStringLiteral("textformat.abc")));
-    auto* count = label(Localized::format(QStringLiteral("%lld apps found on this computer."),
-                                          {QString::number(AppModel::shared().apps().size())}),
-                        -2, false, true);
+    auto* count =
+        label(Localized::plural("%n app found on this computer.", "%n apps found on this computer.",
+                                AppModel::shared().apps().size()),
+              -2, false, true);
     count->setObjectName(QStringLiteral("count"));
     v->addWidget(count);
     v->addStretch(1);

@@ -30,6 +30,11 @@ public:
 
     /// Removes the hot key registered under `number`; nothing when none is.
     virtual void remove(std::uint32_t number) = 0;
+
+    /// True when the hot keys are grabbed from the whole desktop, so that
+    /// they reach the app while another application is in front; false
+    /// when they are heard only inside the app (no X11 display).
+    virtual bool systemWide() { return false; }
 };
 
 } // namespace velmora

@@ -76,6 +76,9 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     links->setSpacing(16);
     links->addStretch(1);
     const QUrl site = AppConfig::site();
+    const bool hasSite = site.isValid() && !site.isEmpty();
+    const QString noSite =
+        localized("This build of velmora names no website, so there is no page to open.");
     const struct {
         const char* title;
         QUrl url;
@@ -95,9 +98,10 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
             pal.setColor(group, QPalette::ButtonText, Appearance::linkText(pal));
         pal.setColor(QPalette::Disabled, QPalette::ButtonText, Appearance::secondaryText(pal));
         b->setPalette(pal);
-        b->setToolTip(link.url.toString());
-        // A build without a product site has nowhere to send the reader.
-        b->setEnabled(site.isValid() && !site.isEmpty());
+        // A build without a product site has nowhere to send the reader:
+        // the links are disabled and say why.
+        b->setToolTip(hasSite ? link.url.toString() : noSite);
+        b->setEnabled(hasSite);
         const QUrl url = link.url;
         connect(b, &QPushButton::clicked, this,
                 [url] { (void)Platform::get<UrlOpener>().open(url); });
@@ -105,6 +109,15 @@ AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
     }
     links->addStretch(1);
     column->addLayout(links);
+    if (!hasSite) {
+        QLabel* why = plain(noSite);
+        why->setObjectName(QStringLiteral("noSite"));
+        QFont small = why->font();
+        small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.5));
+        why->setFont(small);
+        dim(why);
+        column->addWidget(why);
+    }
 
     QLabel* privacy = plain(localized(
         "No telemetry. Your layout, workspaces, usage, learned app habits and desk history stay on "

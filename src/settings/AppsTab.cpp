@@ -250,10 +250,9 @@ void AppsTab::showUpdates() {
     check_->setText(check.checking() ? localized("Checking…") : localized("Check for app updates"));
     check_->setEnabled(!check.checking());
     status_->setVisible(check.checked());
-    status_->setText(check.found().empty()
-                         ? localized("Everything is up to date.")
-                         : Localized::format(QStringLiteral("%lld updates"),
-                                             {QString::number(check.found().size())}));
+    status_->setText(check.found().empty() ? localized("Everything is up to date.")
+                                           : Localized::plural("%n update", "%n updates",
+                                                               qint64(check.found().size())));
     packagesNote_->parentWidget()->setVisible(
         check.checked() && check.packages() == AppUpdateCheck::Packages::unavailable);
     if (check.checking())
@@ -283,6 +282,26 @@ void AppsTab::showUpdates() {
                 RowList::button(localized("Open app"), [this, id] { model().launch(id); });
             open->setObjectName(QStringLiteral("openApp"));
             row->addWidget(open);
+        } else if (const auto centre = AppUpdateCheck::softwareCentre(found.package)) {
+            // The desktop's own way: its software centre, at the package.
+            QPushButton* show = RowList::button(centre->title, [centre = *centre] {
+                const auto runner = Platform::find<ProcessRunner>();
+                if (!runner || !runner->startDetached(centre.program, centre.arguments))
+                    Toast::show(localized("The software centre didn't start."),
+                                QStringLiteral("exclamationmark.triangle"), 3.0);
+            });
+            show->setObjectName(QStringLiteral("softwareCentre"));
+            row->addWidget(show);
+        } else if (!found.updateID.isEmpty()) {
+            // Without one, the package service installs it; it asks for the
+            // user's authorization itself.
+            const bool busy = check.updating(found.id);
+            QPushButton* update =
+                RowList::button(busy ? localized("Updating…") : localized("Update"),
+                                [this, found] { updates_->update(found); });
+            update->setObjectName(QStringLiteral("updatePackage"));
+            update->setEnabled(!busy);
+            row->addWidget(update);
         }
     }
 }

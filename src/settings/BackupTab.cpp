@@ -93,9 +93,8 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     const auto saveNow = [this, m] {
         if (Text::trimmedSpaces(name_->text()).isEmpty())
             return;
-        m->saveLayout(name_->text());
+        m->saveLayout(name_->text()); // the list follows the model's signal
         name_->clear();
-        reloadLayouts();
     };
     connect(save_, &QPushButton::clicked, this, saveNow);
     connect(name_, &QLineEdit::returnPressed, this, saveNow);
@@ -114,6 +113,10 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
 
     reloadLayouts();
     reloadHistory();
+    // The lists follow the stores while the tab is shown: a layout saved
+    // from the grid, an import, a sync or any edit of the grid.
+    connect(&model, &AppModel::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
+    connect(&model, &AppModel::layoutHistoryChanged, this, &BackupTab::reloadHistory);
 }
 
 void BackupTab::reloadLayouts() {
@@ -178,10 +181,8 @@ void BackupTab::reloadHistory() {
         layout->addLayout(texts, 1);
         QPushButton* restore = button(localized("Restore"), QStringLiteral("restore"));
         AppModel* m = &model();
-        connect(restore, &QPushButton::clicked, this, [this, m, snapshot] {
-            m->restore(snapshot);
-            reloadHistory();
-        });
+        // The list follows the model's signal once the restore is saved.
+        connect(restore, &QPushButton::clicked, this, [m, snapshot] { m->restore(snapshot); });
         layout->addWidget(restore);
         list->addWidget(row);
     }

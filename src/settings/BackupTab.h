@@ -10,7 +10,8 @@ namespace velmora {
 /// The Backup & History tab: moving the whole setup through a setup file,
 /// named copies of the grid (saved layouts) and the layout history with
 /// its restore. The two lists are read when the tab is made and again
-/// after each of its own changes.
+/// whenever the model says their stores changed, so they follow changes
+/// made anywhere while the tab is shown.
 class BackupTab : public SettingsForm {
     Q_OBJECT
 public:

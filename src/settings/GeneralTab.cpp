@@ -1,5 +1,6 @@
 #include "settings/GeneralTab.h"
 
+#include "core/import/LaunchpadImporter.h"
 #include "core/import/RivalImport.h"
 #include "system/CloudSync.h"
 #include "system/Updater.h"
@@ -59,7 +60,16 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     QPushButton* sorted = button(localized("Sort A–Z"), QStringLiteral("sortAlphabetically"));
     connect(sorted, &QPushButton::clicked, this, [m] { m->sortAlphabetically(); });
     buttonRow(over, {launchpad, folders, sorted});
-    caption(over, localized("Every change is saved in Backup & History, so you can go back."));
+    // This desktop never had Launchpad: the button stays where it is, off,
+    // and says why (a fixture root can bring the old database).
+    const bool hasLaunchpad = LaunchpadImporter::hasDefaultDatabase();
+    launchpad->setEnabled(hasLaunchpad);
+    caption(over, hasLaunchpad
+                      ? localized("Every change is saved in Backup & History, so you can go back.")
+                      : localized("This desktop has no Launchpad layout to import; bring in "
+                                  "another launcher's with “Import a backup file…”. "
+                                  "Every change is saved in Backup & History, so you can go "
+                                  "back."));
 
     FormSection* sync = section(localized("Sync and updates"));
     const bool syncable = CloudSync::available();
@@ -71,18 +81,35 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
                                   "newest change wins; earlier ones stay in Layout history.")
                       : localized("Set up a sync folder (Nextcloud's, or Syncthing's ~/Sync) to "
                                   "use this."));
-    toggle(sync, localized("Check for velmora updates once a day"), &Prefs::checkUpdates);
-    checkNow_ = button(localized("Check now"), QStringLiteral("checkNow"));
     Updater& updater = Updater::shared();
+    // A build that names no product site has nowhere to check: the row is
+    // off and disabled, and says why.
+    const bool checkable = updater.available();
+    ToggleSwitch* daily = toggle(
+        sync, localized("Check for velmora updates once a day"),
+        [m, checkable] { return checkable && m->prefs().checkUpdates; },
+        [this](bool on) { write(&Prefs::checkUpdates, on); });
+    daily->setObjectName(QStringLiteral("checkUpdates"));
+    daily->setEnabled(checkable);
+    bind([daily, checkable](const Prefs& prefs) {
+        const QSignalBlocker block(daily);
+        daily->setChecked(checkable && prefs.checkUpdates);
+    });
+    checkNow_ = button(localized("Check now"), QStringLiteral("checkNow"));
     // One check at a time: the button waits for the one under way.
-    checkNow_->setEnabled(!updater.checking());
-    connect(&updater, &Updater::checkingChanged, checkNow_,
-            [this, &updater] { checkNow_->setEnabled(!updater.checking()); });
+    checkNow_->setEnabled(checkable && !updater.checking());
+    connect(&updater, &Updater::checkingChanged, checkNow_, [this, &updater, checkable] {
+        checkNow_->setEnabled(checkable && !updater.checking());
+    });
     connect(checkNow_, &QPushButton::clicked, this, [&updater] {
         if (!updater.checking())
             updater.check(true);
     });
     buttonRow(sync, {checkNow_});
+    if (!checkable)
+        caption(sync, localized("This build of velmora names no website, so it never checks for "
+                                "updates."))
+            ->setObjectName(QStringLiteral("noUpdateSite"));
 
     FormSection* ways = section(localized("More ways in"));
     toggle(ways,

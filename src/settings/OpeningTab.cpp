@@ -4,7 +4,9 @@
 #include "system/Permissions.h"
 #include "system/ShortcutRecorder.h"
 
+#include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 
 namespace velmora {
 
@@ -18,6 +20,34 @@ Shortcut OpeningTab::defaultVoiceShortcut() {
 
 QList<double> OpeningTab::compactIconStops() {
     return stops(40, 110, 4);
+}
+
+QString OpeningTab::voiceStatusText(bool microphone, bool speech) {
+    if (microphone && speech)
+        return localized("Microphone and speech recognition ready");
+    if (speech)
+        return localized("No microphone found. Connect one, or choose it as the input in your "
+                         "desktop's sound settings, then check again.");
+    if (microphone)
+        return localized("Speech recognition isn't installed. Install the pocketsphinx-en-us "
+                         "package, then check again.");
+    return localized("No microphone found, and speech recognition isn't installed. Connect a "
+                     "microphone and install the pocketsphinx-en-us package, then check again.");
+}
+
+void OpeningTab::checkVoice() {
+    const quint64 check = ++voiceCheck_;
+    setStatus(voiceStatus_, false, localized("Checking the microphone and speech recognition…"));
+    voiceSettings_->hide();
+    voiceRecheck_->hide();
+    VoiceCommander::checkAccess(this, [this, check](VoiceCommander::Access access) {
+        if (check != voiceCheck_)
+            return;
+        setStatus(voiceStatus_, access.both(), voiceStatusText(access.microphone, access.speech));
+        voiceSettings_->setVisible(!access.microphone &&
+                                   Permissions::canOpen(Permissions::Pane::microphone));
+        voiceRecheck_->setVisible(!access.both());
+    });
 }
 
 OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
@@ -93,33 +123,28 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
         localized("Record shortcut"));
     voiceRecorder->setObjectName(QStringLiteral("voiceRecorder"));
     showWhen(voiceRecorder, [](const Prefs& p) { return p.voice; });
-    // The microphone and the speech model are checked off the main thread;
-    // the row shows its answer when it arrives.
-    // Without a microphone the row offers the desktop's sound settings,
-    // where this desktop has a page for them.
-    QWidget* voiceStatus =
-        statusRow(anywhere, false, localized("Microphone and speech recognition ready"),
-                  localized("Checking the microphone and speech recognition…"),
-                  localized("Open your desktop's settings"),
-                  [] { (void)Permissions::open(Permissions::Pane::microphone); });
-    QWidget* voiceSettings = voiceStatus->findChild<QWidget*>(QStringLiteral("statusButton"));
-    voiceSettings->setObjectName(QStringLiteral("voiceSettings"));
-    voiceSettings->hide();
-    showWhen(voiceStatus, [](const Prefs& p) { return p.voice; });
-    if (m->prefs().voice) {
-        QPointer<QWidget> row(voiceStatus);
-        QPointer<QWidget> button(voiceSettings);
-        VoiceCommander::checkAccess(this, [row, button](VoiceCommander::Access access) {
-            if (row)
-                setStatus(row, access.both(),
-                          access.both() ? localized("Microphone and speech recognition ready")
-                                        : localized("Microphone or speech recognition not "
-                                                    "ready yet"));
-            if (button)
-                button->setVisible(!access.microphone &&
-                                   Permissions::canOpen(Permissions::Pane::microphone));
-        });
-    }
+    // The microphone and the speech model are checked off the main thread
+    // whenever voice is on: when the tab is made, when voice is turned on
+    // and when asked again. The row says what is missing and offers the
+    // next step: the desktop's sound settings for a microphone (where this
+    // desktop has a page for them) and another look once it is fixed.
+    voiceStatus_ = statusRow(anywhere, false, QString(),
+                             localized("Checking the microphone and speech recognition…"),
+                             localized("Open your desktop's settings"),
+                             [] { (void)Permissions::open(Permissions::Pane::microphone); });
+    voiceSettings_ = voiceStatus_->findChild<QPushButton*>(QStringLiteral("statusButton"));
+    voiceSettings_->setObjectName(QStringLiteral("voiceSettings"));
+    voiceSettings_->hide();
+    voiceRecheck_ = button(localized("Check again"), QStringLiteral("voiceRecheck"));
+    connect(voiceRecheck_, &QPushButton::clicked, this, &OpeningTab::checkVoice);
+    voiceRecheck_->hide();
+    voiceStatus_->layout()->addWidget(voiceRecheck_);
+    showWhen(voiceStatus_, [](const Prefs& p) { return p.voice; });
+    bind([this, on = std::make_shared<bool>(false)](const Prefs& p) {
+        if (p.voice && !*on)
+            checkVoice();
+        *on = p.voice;
+    });
     caption(anywhere,
             localized("Say an app (“open Firefox”), a workspace (“open my Writing workspace”), "
                       "“search for invoices”, “show the grid” or “close the workspace”. Speech is "

@@ -54,8 +54,9 @@ QString SmartTab::focusSummary(const GridFilter& filter, const QList<Workspace>&
             if (w.id == *filter.onlyWorkspace)
                 return Localized::format(QStringLiteral("Focus filter: only %@"), {w.name});
     return Localized::format(
-        QStringLiteral("Focus filter: %lld folders, %lld workspaces"),
-        {QString::number(filter.folders.size()), QString::number(filter.workspaces.size())});
+        QStringLiteral("Focus filter: %@, %@"),
+        {Localized::plural("%n folder", "%n folders", filter.folders.size()),
+         Localized::plural("%n workspace", "%n workspaces", filter.workspaces.size())});
 }
 
 std::optional<Shortcut> SmartTab::shown(const Shortcut& stored) {
@@ -233,8 +234,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
             // The count stays when the history could not be deleted.
             if (DeskRecorder::shared().forget())
                 deskCount_ = 0;
-            snapshots_->setText(
-                Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+            snapshots_->setText(Localized::plural("%n snapshot", "%n snapshots", deskCount_));
         });
         snapshots_->setObjectName(QStringLiteral("deskCount"));
         auto* row = new QWidget;
@@ -248,8 +248,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         desk->addRow(row);
     }
     deskCount_ = DeskRecorder::shared().history().all().size();
-    snapshots_->setText(
-        Localized::format(QStringLiteral("%lld snapshots"), {QString::number(deskCount_)}));
+    snapshots_->setText(Localized::plural("%n snapshot", "%n snapshots", deskCount_));
     recorderRow(
         desk, localized("Shortcut"), [m = &model] { return shown(m->prefs().timeMachineShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
@@ -325,10 +324,10 @@ void SmartTab::showHabits() {
         saveOpen->setObjectName(QStringLiteral("saveHabitOpen"));
         row->addWidget(saveOpen);
     }
-    openings_->setText(Localized::format(
-        QStringLiteral("Learned from %lld app openings (app IDs and 5-minute time slots only, last "
-                       "6 weeks)"),
-        {QString::number(center.log().events.size())}));
+    openings_->setText(Localized::plural(
+        "Learned from %n app opening (app IDs and 5-minute time slots only, last 6 weeks)",
+        "Learned from %n app openings (app IDs and 5-minute time slots only, last 6 weeks)",
+        center.log().events.size()));
 }
 
 void SmartTab::showFocus() {
@@ -364,8 +363,9 @@ void SmartTab::showFocus() {
 void SmartTab::showIndexed() {
     const SpotlightIndex::Counts counts = SpotlightIndex::shared().indexed();
     indexed_->setText(
-        Localized::format(QStringLiteral("%lld workspaces and %lld folders indexed"),
-                          {QString::number(counts.workspaces), QString::number(counts.folders)}));
+        Localized::format(QStringLiteral("%@ and %@ indexed"),
+                          {Localized::plural("%n workspace", "%n workspaces", counts.workspaces),
+                           Localized::plural("%n folder", "%n folders", counts.folders)}));
 }
 
 } // namespace velmora

@@ -110,8 +110,8 @@ void WorkspacesTab::showWorkspaces() {
         row->addWidget(mark);
         row->addWidget(RowList::text(w.name), 1);
         row->addWidget(RowList::text(
-            Localized::format(QStringLiteral("%lld items · %lld windows"),
-                              {QString::number(w.items.size()), QString::number(w.windows.size())}),
+            Localized::plural("%n item", "%n items", w.items.size()) + QStringLiteral(" · ") +
+                Localized::plural("%n window", "%n windows", w.windows.size()),
             true));
     }
 }

@@ -150,22 +150,59 @@ void DeskRecorder::write(const DeskSnapshot& snapshot, const std::optional<QDate
 
 void DeskRecorder::writeBatch(const QList<DeskSnapshot>& batch,
                               const std::optional<QDateTime>& pruneAt) {
-    // The writer works on a copy of the history (three plain fields), so
-    // nothing is shared between the threads. The model waits for the writer
-    // before it ends, so `this` outlives the job; a result queued to it is
-    // dropped with it.
-    writer_.start([this, history = history_, batch, pruneAt]() mutable {
-        for (qsizetype i = 0; i < batch.size(); ++i) {
-            if (QString error; !history.append(batch[i], &error)) {
-                QMetaObject::invokeMethod(
-                    this, [this, rest = batch.mid(i), error] { notWritten(rest, error); },
-                    Qt::QueuedConnection);
-                return;
-            }
-        }
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->snapshots.append(batch);
         if (pruneAt)
-            history.prune(*pruneAt);
-        WriteFailures::reportSuccess(WriteFailures::Kind::deskHistory);
+            queue_->pruneAt = pruneAt;
+        if (std::exchange(queue_->writing, true))
+            return; // the running task takes them with the others
+    }
+    // The task works on a copy of the history (three plain fields) and
+    // shares only the queue. It writes what has come, then looks again, so
+    // the snapshots that arrive while it writes go to disk together, one
+    // write per day file. A day whose file could not be written goes back to
+    // the main thread whole (the write of a day file is atomic), to be kept
+    // for the next snapshot or the retry. The recorder waits for its writer
+    // before it ends, so `this` outlives the task; a result queued to it is
+    // dropped with it.
+    writer_.start([this, history = history_, queue = queue_]() mutable {
+        for (;;) {
+            QList<DeskSnapshot> taken;
+            std::optional<QDateTime> pruneAt;
+            {
+                const std::lock_guard lock(queue->mutex);
+                if (queue->snapshots.isEmpty()) {
+                    queue->writing = false;
+                    return;
+                }
+                taken = std::exchange(queue->snapshots, {});
+                pruneAt = std::exchange(queue->pruneAt, std::nullopt);
+            }
+            QList<DeskSnapshot> failed;
+            QString failure;
+            for (qsizetype from = 0; from < taken.size();) {
+                const QString day = history.file(taken[from].date);
+                qsizetype to = from + 1;
+                while (to < taken.size() && history.file(taken[to].date) == day)
+                    ++to;
+                const QList<DeskSnapshot> ofDay = taken.mid(from, to - from);
+                if (QString error; !history.append(ofDay, &error)) {
+                    failed.append(ofDay);
+                    failure = error;
+                }
+                from = to;
+            }
+            if (!failed.isEmpty()) {
+                QMetaObject::invokeMethod(
+                    this, [this, failed, failure] { notWritten(failed, failure); },
+                    Qt::QueuedConnection);
+                continue;
+            }
+            if (pruneAt)
+                history.prune(*pruneAt);
+            WriteFailures::reportSuccess(WriteFailures::Kind::deskHistory);
+        }
     });
 }
 

@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <memory>
+#include <mutex>
+#include <optional>
+
 class QTimer;
 
 namespace velmora {
@@ -19,10 +23,13 @@ namespace velmora {
 /// workspace.
 ///
 /// Main thread only. The desk is read on the main thread; the day files are
-/// written and pruned on a writer thread of its own, one snapshot after the
-/// other, so that a snapshot costs the main thread only the reading. A
-/// snapshot that could not be written (a full disk) is kept and written
-/// before the next one, or by the retry (`WriteFailures`).
+/// written and pruned on a writer thread of its own, so that a snapshot
+/// costs the main thread only the reading. The writer takes every snapshot
+/// that came while it wrote the last ones and writes them together: a burst
+/// of snapshots (a script opening workspaces in a loop) costs a few writes of
+/// the day file, not one per snapshot. A snapshot that could not be written
+/// (a full disk) is kept and written before the next one, or by the retry
+/// (`WriteFailures`).
 class DeskRecorder : public QObject {
     Q_OBJECT
 public:
@@ -78,11 +85,23 @@ private:
     /// Back on the main thread: `snapshots` could not be written.
     void notWritten(const QList<DeskSnapshot>& snapshots, const QString& error);
 
+    /// The snapshots handed to the writer and not yet taken by it, shared
+    /// between the main thread and the writer's task.
+    struct Queue {
+        std::mutex mutex;
+        QList<DeskSnapshot> snapshots;
+        /// The latest moment to prune at once they are written, if any.
+        std::optional<QDateTime> pruneAt;
+        /// A writer's task is queued or runs, and takes what is added.
+        bool writing = false;
+    };
+
     DeskHistory history_;
     QTimer* timer_ = nullptr;
     QList<QTimer*> firstSnapshots_;
     /// Snapshots a failed write kept back, oldest first.
     QList<DeskSnapshot> unsaved_;
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     QThreadPool writer_;
 };
 

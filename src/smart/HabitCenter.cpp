@@ -224,7 +224,8 @@ QString HabitCenter::appsLine(const HabitDetector::Habit& habit) const {
         return Localized::format(
             QStringLiteral("%@ and %lld more"),
             {names[0] + QStringLiteral(", ") + names[1], QString::number(names.size() - 2)});
-    return QLocale().createSeparatedList(names);
+    // "A, B and C" in the texts' language, whatever the system's locale.
+    return Localized::textLocale().createSeparatedList(names);
 }
 
 QString HabitCenter::timeText(const HabitDetector::Habit& habit) const {

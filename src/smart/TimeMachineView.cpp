@@ -487,8 +487,8 @@ void TimeMachineView::fillDays() {
         const int count = counts.value(dayOf(d.day));
         auto* item = new QListWidgetItem(dayTitle(d.day), dayList_);
         item->setData(Qt::UserRole, d.day);
-        item->setData(Sidebar::kSubtitleRole, Localized::format(QStringLiteral("%lld snapshots"),
-                                                                {QString::number(count)}));
+        item->setData(Sidebar::kSubtitleRole,
+                      Localized::plural("%n snapshot", "%n snapshots", count));
         item->setData(Qt::AccessibleTextRole, item->text());
         if (day_ && d.day == *day_)
             dayList_->setCurrentItem(item);

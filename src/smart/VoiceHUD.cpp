@@ -6,6 +6,7 @@
 #include "smart/VoiceHUDView.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
+#include "ui/Toast.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -55,6 +56,8 @@ void VoiceHUD::makePanel(bool translucent) {
     panel_ = panel;
     translucent_ = translucent;
     fitShape();
+    // Both live at the top of the screen: a toast stacks below the panel.
+    Toast::keepClearOf(panel);
     // Every virtual desktop, like a status window.
     if (std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>())
         overlays->showOnAllDesktops(quint64(panel->winId()));

@@ -1,6 +1,7 @@
 #include "system/AppUpdateCheck.h"
 
 #include "app/AppModel.h"
+#include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/updates/AppUpdates.h"
 #include "core/updates/Versions.h"
@@ -11,6 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemLocations.h"
+#include "ui/Toast.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -119,7 +121,8 @@ void AppUpdateCheck::start() {
                             for (const QString& file : update.files)
                                 if (const auto it = byPath.constFind(file); it != byPath.constEnd())
                                     rows.push_back({(*it)->name, (*it)->bundleID, update.installed,
-                                                    update.available, Via::packages});
+                                                    update.available, Via::packages, update.package,
+                                                    update.updateID});
                     }
                     self->packagesAnswered(updates.has_value(), rows);
                 });
@@ -211,6 +214,63 @@ void AppUpdateCheck::askHomebrew() {
                     {cask.token, cask.token, cask.installed, cask.current, Via::homebrew});
             self->finish();
         });
+    });
+}
+
+std::optional<AppUpdateCheck::SoftwareCentre>
+AppUpdateCheck::softwareCentre(const QString& package) {
+    const auto runner = Platform::find<ProcessRunner>();
+    if (!runner || package.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> gnome = runner->find(QStringLiteral("gnome-software"));
+    const std::optional<QString> discover = runner->find(QStringLiteral("plasma-discover"));
+    const bool plasma = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                            .split(QLatin1Char(':'))
+                            .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
+    // The package name is one argument of its own: no shell sees it.
+    const SoftwareCentre software{gnome.value_or(QString()),
+                                  {QStringLiteral("--details-pkg=") + package},
+                                  localized("Show in Software")};
+    const SoftwareCentre plasmaDiscover{discover.value_or(QString()),
+                                        {QStringLiteral("--mode"), QStringLiteral("update")},
+                                        localized("Show in Discover")};
+    if (discover && (plasma || !gnome))
+        return plasmaDiscover;
+    if (gnome)
+        return software;
+    return std::nullopt;
+}
+
+void AppUpdateCheck::update(const Row& row) {
+    if (row.via != Via::packages || row.updateID.isEmpty() || updating_.contains(row.id))
+        return;
+    const auto service = Platform::find<PackageUpdates>();
+    if (!service)
+        return;
+    updating_.insert(row.id);
+    emit changed();
+    service->update(row.updateID, [self = QPointer<AppUpdateCheck>(this),
+                                   row](const std::optional<QString>& error) {
+        if (!self)
+            return;
+        self->updating_.remove(row.id);
+        if (!error) {
+            std::erase(self->found_, row);
+            Toast::show(
+                Localized::format(QStringLiteral("Updated %@ to %@"), {row.name, row.newVersion}),
+                QStringLiteral("checkmark.circle"), 2.5);
+        } else {
+            // The service's words come from outside: one line, cut short.
+            const QString details = Text::prefixGraphemes(
+                Text::trimmedSpaces(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+                kMaxShownError);
+            Toast::show(details.isEmpty()
+                            ? Localized::format(QStringLiteral("Couldn't update %@"), {row.name})
+                            : Localized::format(QStringLiteral("Couldn't update %@: %@"),
+                                                {row.name, details}),
+                        QStringLiteral("exclamationmark.triangle"), 4.0);
+        }
+        emit self->changed();
     });
 }
 

@@ -3,7 +3,9 @@
 #include "core/grid/InstalledApp.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -38,8 +40,25 @@ public:
         QString have;
         QString newVersion;
         Via via = Via::feed;
+        /// A package's name and the package service's identifier of its
+        /// newer version; empty for the other rows.
+        QString package = {};
+        QString updateID = {};
         bool operator==(const Row&) const = default;
     };
+
+    /// The desktop's software centre, where one is installed that can show
+    /// a package's update: GNOME Software, at the package, or KDE's
+    /// Discover, at its updates (first on a Plasma desktop).
+    struct SoftwareCentre {
+        /// The program's full path and its arguments for the package.
+        QString program;
+        QStringList arguments;
+        /// The button that opens it: "Show in Software".
+        QString title;
+    };
+    /// The software centre for `package`; none where none is installed.
+    static std::optional<SoftwareCentre> softwareCentre(const QString& package);
 
     /// What became of asking the package service in the last check.
     enum class Packages {
@@ -56,6 +75,14 @@ public:
 
     /// Starts a check; does nothing while one runs.
     void start();
+
+    /// Asks the package service to install the newer version of a package
+    /// row (it asks for the user's authorization itself). Once installed
+    /// the row goes; either way a toast says how it ended. Nothing while
+    /// that row is being updated.
+    void update(const Row& row);
+    /// True while the row of `id` is being updated.
+    bool updating(const QString& id) const { return updating_.contains(id); }
 
     bool checking() const { return checking_; }
     /// True once a check has finished.
@@ -78,6 +105,8 @@ public:
     static constexpr int kBrewTimeoutMs = 60000;
     /// The most of Homebrew's answer that is read.
     static constexpr qint64 kMaxBrewBytes = 8LL * 1024 * 1024;
+    /// The most of the package service's reason for a failed update shown.
+    static constexpr int kMaxShownError = 200;
     /// The arguments Homebrew is run with.
     static const QStringList& brewArguments();
 
@@ -112,6 +141,8 @@ private:
     int pending_ = 0;
     std::vector<Row> rows_;
     Packages packagesNow_ = Packages::notAsked;
+    /// The IDs of the rows being updated.
+    QSet<QString> updating_;
 };
 
 } // namespace velmora

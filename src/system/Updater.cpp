@@ -66,9 +66,13 @@ bool Updater::allowed(const QUrl& url) {
     return isLoopbackHost(url.host());
 }
 
+bool Updater::available() const {
+    return !site_.isEmpty() && allowed(manifestUrl());
+}
+
 void Updater::scheduleChecks() {
     timer_->stop();
-    if (!Settings::shared().prefs().checkUpdates || site_.isEmpty())
+    if (!Settings::shared().prefs().checkUpdates || !available())
         return;
     check(false);
     timer_->start();
@@ -85,7 +89,7 @@ void Updater::check(bool userAsked) {
     userAsked_ = userAsked;
     emit checkingChanged();
     const QUrl url = manifestUrl();
-    if (site_.isEmpty() || !allowed(url)) {
+    if (!available()) {
         failed();
         return;
     }

@@ -57,6 +57,9 @@ public:
     /// True for an address the manifest may be read from: HTTPS, or HTTP to
     /// a loopback address.
     static bool allowed(const QUrl& url);
+    /// True when checks can be made at all: the build names a product site
+    /// whose manifest may be read. Without one nothing is ever checked.
+    bool available() const;
     /// The daily timer; inactive while checks are off.
     QTimer& timer() const { return *timer_; }
 

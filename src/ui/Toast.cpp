@@ -3,11 +3,14 @@
 #include "core/base/EscapedText.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
+#include "platform/Screens.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
 #include "ui/SelfTest.h"
 #include "ui/Symbols.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,6 +69,82 @@ QPointer<QTimer>& hideWork() {
     static QPointer<QTimer> t;
     return t;
 }
+
+/// The toast's slide to its place, while it runs.
+QPointer<QPropertyAnimation>& slide() {
+    static QPointer<QPropertyAnimation> a;
+    return a;
+}
+
+/// The windows a toast keeps clear of.
+QList<QPointer<QWidget>>& keptClear() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+/// The frames of the kept windows shown now.
+QList<QRect> takenFrames() {
+    QList<QRect> frames;
+    for (const QPointer<QWidget>& window : std::as_const(keptClear()))
+        if (window && window->isVisible())
+            frames.append(window->geometry());
+    return frames;
+}
+
+/// Where the toast of `size` goes now: its place under the pointer, moved
+/// below every kept window shown there.
+QPoint target(const QSize& size) {
+    QPointF place(0, 0);
+    if (const auto screen = ScreenUtil::screenWithMouse()) {
+        const auto all = Platform::get<Screens>().screens();
+        place = Toast::placement(size, screen->visibleFrame, all.first().frame.height());
+    }
+    return Toast::clearOf(QRect(place.toPoint(), size), takenFrames()).topLeft();
+}
+
+/// Moves the current toast to where it goes now, as a kept window comes or
+/// goes: the slide under way is aimed anew, else a short one starts.
+void replace() {
+    ToastView* view = panel().data();
+    if (!view || !view->isVisible())
+        return;
+    const QPoint to = target(view->size());
+    if (slide() && slide()->state() == QAbstractAnimation::Running) {
+        slide()->setEndValue(to);
+        return;
+    }
+    if (view->pos() == to)
+        return;
+    auto* move = new QPropertyAnimation(view, "pos", view);
+    move->setDuration(200);
+    move->setEndValue(to);
+    move->setEasingCurve(Motion::springy());
+    slide() = move;
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+/// Hears the kept windows show, hide and move.
+class KeptWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            // After the event, once the window's frame is its new one.
+            QMetaObject::invokeMethod(
+                this, [] { replace(); }, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -179,14 +258,9 @@ void show(const QString& text, const QString& symbol, double seconds) {
     }
 
     auto* view = new ToastView(text, symbol, Brand::isDarkAppearance());
-    const QSizeF size = view->sizeHint();
-    QPointF target(0, 0);
-    if (const auto screen = ScreenUtil::screenWithMouse()) {
-        const auto all = Platform::get<Screens>().screens();
-        target = placement(size, screen->visibleFrame, all.first().frame.height());
-    }
+    const QPoint to = target(view->sizeHint());
     view->setWindowOpacity(0.0);
-    view->move((target - QPointF(0, 14)).toPoint());
+    view->move(to - QPoint(0, 14));
     view->show();
 
     auto* group = new QParallelAnimationGroup(view);
@@ -194,12 +268,13 @@ void show(const QString& text, const QString& symbol, double seconds) {
     fade->setDuration(320);
     fade->setEndValue(1.0);
     fade->setEasingCurve(Motion::springy());
-    auto* slide = new QPropertyAnimation(view, "pos", group);
-    slide->setDuration(320);
-    slide->setEndValue(target.toPoint());
-    slide->setEasingCurve(Motion::springy());
+    auto* move = new QPropertyAnimation(view, "pos", group);
+    move->setDuration(320);
+    move->setEndValue(to);
+    move->setEasingCurve(Motion::springy());
     group->start(QAbstractAnimation::DeleteWhenStopped);
     panel() = view;
+    slide() = move;
 
     // The fade-out belongs to this panel only; a newer toast deletes the timer.
     auto* timer = new QTimer(view);
@@ -220,6 +295,32 @@ void show(const QString& text, const QString& symbol, double seconds) {
     });
     timer->start();
     hideWork() = timer;
+}
+
+QRect clearOf(const QRect& toast, const QList<QRect>& taken) {
+    QRect placed = toast;
+    // Each move goes further down, so a pass per window is enough.
+    for (qsizetype pass = 0; pass <= taken.size(); ++pass) {
+        bool moved = false;
+        for (const QRect& frame : taken) {
+            if (frame.intersects(placed)) {
+                placed.moveTop(frame.bottom() + 1 + kStackGap);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return placed;
+}
+
+void keepClearOf(QWidget* window) {
+    if (!window || keptClear().contains(window))
+        return;
+    keptClear().removeAll(QPointer<QWidget>());
+    keptClear().append(window);
+    static KeptWatcher* watcher = new KeptWatcher(QCoreApplication::instance());
+    window->installEventFilter(watcher);
 }
 
 ToastView* currentPanel() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -58,6 +60,18 @@ void show(const QString& text, const QString& symbol, double seconds);
 /// display whose visible frame is `visibleFrame` (bottom-left coordinates):
 /// centred horizontally, its top 24 points below the top of the frame.
 QPointF placement(const QSizeF& size, const QRectF& visibleFrame, double firstScreenHeight);
+
+/// The space between a toast and a window it keeps clear of.
+inline constexpr int kStackGap = 8;
+
+/// `toast` (desktop coordinates, y down) moved down below each frame of
+/// `taken` it meets, so that it stacks under them rather than over them.
+QRect clearOf(const QRect& toast, const QList<QRect>& taken);
+
+/// Toasts keep clear of `window` (a top-level window near the top of the
+/// screen, such as the voice panel) while it is shown: a toast shown then
+/// stacks below it, and the toast shown moves as the window comes and goes.
+void keepClearOf(QWidget* window);
 
 /// The panel of the last toast shown (still set after it faded out).
 ToastView* currentPanel();

@@ -472,10 +472,10 @@ void WorkspaceEditor::refresh() {
         w.windows.isEmpty()
             ? Localized::text(QStringLiteral(
                   "No saved layout. Arrange this workspace's windows the way you like, then save."))
-            : Localized::format(
-                  QStringLiteral(
-                      "%lld windows saved. velmora puts them back when the workspace opens."),
-                  {QString::number(w.windows.size())}));
+            : Localized::plural(
+                  "%n window saved. velmora puts it back when the workspace opens.",
+                  "%n windows saved. velmora puts them back when the workspace opens.",
+                  w.windows.size()));
     others_->setCurrentIndex(int(Workspace::allOthers().indexOf(w.others)));
     focusGrid_->setChecked(w.focusGrid);
     if (!shown_ || shown_->triggers != w.triggers)
@@ -620,11 +620,11 @@ void WorkspaceEditor::captureLayout() {
     if (WindowPlacer::isTrusted(false)) {
         const auto captured = WorkspaceRunner::captureWindows(*current);
         apply([&](Workspace& w) { w.windows = captured; });
-        Toast::show(captured.isEmpty() ? Localized::text(QStringLiteral(
-                                             "None of this workspace's apps have windows open"))
-                                       : Localized::format(QStringLiteral("Saved %lld windows"),
-                                                           {QString::number(captured.size())}),
-                    QStringLiteral("macwindow"), 1.8);
+        Toast::show(
+            captured.isEmpty()
+                ? Localized::text(QStringLiteral("None of this workspace's apps have windows open"))
+                : Localized::plural("Saved %n window", "Saved %n windows", captured.size()),
+            QStringLiteral("macwindow"), 1.8);
         return;
     }
     (void)WindowPlacer::isTrusted(true);

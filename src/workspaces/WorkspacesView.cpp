@@ -380,10 +380,10 @@ void WorkspacesView::makeFromSheet() {
     if (!workspace)
         return; // the model said why
     select(workspace->id);
-    Toast::show(Localized::format(QStringLiteral("%lld items · %lld windows saved"),
-                                  {QString::number(workspace->items.size()),
-                                   QString::number(workspace->windows.size())}),
-                QStringLiteral("camera.viewfinder"), 1.8);
+    Toast::show(
+        Localized::plural("%n item", "%n items", workspace->items.size()) + QStringLiteral(" · ") +
+            Localized::plural("%n window saved", "%n windows saved", workspace->windows.size()),
+        QStringLiteral("camera.viewfinder"), 1.8);
 }
 
 void WorkspacesView::placeSheet() {

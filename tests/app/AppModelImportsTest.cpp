@@ -125,14 +125,14 @@ TEST(AppModelImportsTest, LaunchpadLayoutBecomesTheBoardOnceAndKeepsHiddenAppsAn
     EXPECT_EQ(f.lastReason(), QStringLiteral("Imported Launchpad"));
     // The toast counts the layout as it came, not the board it made.
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 3 apps and 1 folders from Launchpad"));
+              QStringLiteral("Imported 3 apps and 1 folder from Launchpad"));
 
     // The same layout again: an equal board, nothing saved, the same toast.
     ModelFixture::clearToast();
     EXPECT_FALSE(f.model().importLaunchpad());
     EXPECT_EQ(f.historySize(), history + 1);
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 3 apps and 1 folders from Launchpad"));
+              QStringLiteral("Imported 3 apps and 1 folder from Launchpad"));
     EXPECT_TRUE(f.dialogs->alerts.isEmpty());
 }
 
@@ -214,7 +214,7 @@ TEST(AppModelImportsTest, DetectedLauncherImportsOrSaysItFoundNoLayout) {
     EXPECT_TRUE(f.model().importFrom(RivalImport::Source::launchOS));
     EXPECT_EQ(topLevel(f.model().board()), QStringList({"folder:Games", kNotes}));
     EXPECT_EQ(ModelFixture::lastToast(),
-              QStringLiteral("Imported 2 apps and 1 folders from LaunchOS"));
+              QStringLiteral("Imported 2 apps and 1 folder from LaunchOS"));
     EXPECT_EQ(f.lastReason(), QStringLiteral("Imported from LaunchOS"));
 }
 

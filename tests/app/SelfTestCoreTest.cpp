@@ -5,10 +5,12 @@
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "platform/local/LocalHttp.h"
+#include "platform/local/X11KeyGrabber.h"
 #include "support/FixtureRoot.h"
 #include "support/LaunchpadDatabase.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedServer.h"
+#include "support/X11Fixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -117,29 +119,32 @@ TEST(SelfTestCoreTest, FixtureRootGivesEveryLineInOrder) {
     const QStringList lines = f.runCore(probes);
 
     const QString where = QStringLiteral("127.0.0.1:%1").arg(server.port());
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("[PASS] discovery: %1 apps in <ms> ms, Safari found: true")
-                             .arg(FixtureRoot::appCount()),
-                         QStringLiteral("[PASS] auto folders: 10 tiles, 8 folders"),
-                         QStringLiteral("[PASS] reconcile"),
-                         QStringLiteral("[PASS] fuzzy search: safri → Safari"),
-                         QStringLiteral("[PASS] layout store + history"),
-                         QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
-                                        "computer"),
-                         QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"),
-                         QStringLiteral("[PASS] workspace rules"),
-                         QStringLiteral("[PASS] url route"),
-                         QStringLiteral("[PASS] suggestions: 1 launches logged → 1 suggestions"),
-                         QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
-                         QStringLiteral("[INFO] other launchers on this computer: none"),
-                         QStringLiteral("[PASS] focus session plan"),
-                         QStringLiteral("[PASS] search by purpose: web browser → [\"Safari\"]"),
-                         QStringLiteral("[PASS] calculator"),
-                         QStringLiteral("[PASS] emoji"),
-                         QStringLiteral("[PASS] update feed: site offers 9.1, this build is ") +
-                             Updater::current(),
-                         QStringLiteral("[INFO] lumenperch SDK: running on ") + where,
-                     }));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  QStringLiteral("[PASS] discovery: %1 apps in <ms> ms, Safari found: true")
+                      .arg(FixtureRoot::appCount()),
+                  QStringLiteral("[PASS] auto folders: 10 tiles, 8 folders"),
+                  QStringLiteral("[PASS] reconcile"),
+                  QStringLiteral("[PASS] fuzzy search: safri → Safari"),
+                  QStringLiteral("[PASS] layout store + history"),
+                  QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
+                                 "computer"),
+                  QStringLiteral("[SKIP] global shortcut: no X11 display, so no hot key is grabbed "
+                                 "from the desktop (Alt+Space registered in the app only: "
+                                 "true)"),
+                  QStringLiteral("[PASS] workspace rules"),
+                  QStringLiteral("[PASS] url route"),
+                  QStringLiteral("[PASS] suggestions: 1 launches logged → 1 suggestions"),
+                  QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
+                  QStringLiteral("[INFO] other launchers on this computer: none"),
+                  QStringLiteral("[PASS] focus session plan"),
+                  QStringLiteral("[PASS] search by purpose: web browser → [\"Safari\"]"),
+                  QStringLiteral("[PASS] calculator"),
+                  QStringLiteral("[PASS] emoji"),
+                  QStringLiteral("[PASS] update feed: site offers 9.1, this build is ") +
+                      Updater::current(),
+                  QStringLiteral("[INFO] lumenperch SDK: running on ") + where,
+              }));
     EXPECT_EQ(f.failures, 0);
     EXPECT_EQ(FileIO::read(f.support(QStringLiteral("launches.json"))), logBytes);
 }
@@ -198,30 +203,33 @@ TEST(SelfTestCoreTest, FewAppsNoLaunchpadAndUnreachableProbesGiveTheirLines) {
 
     const QStringList lines = f.runCore(probes);
 
-    EXPECT_EQ(lines, (QStringList{
-                         QStringLiteral("[FAIL] discovery: 4 apps in <ms> ms, Safari found: false"),
-                         QStringLiteral("[PASS] auto folders: 3 tiles, 1 folders"),
-                         QStringLiteral("[PASS] reconcile"),
-                         QStringLiteral("[FAIL] fuzzy search: safri → nothing"),
-                         // The sort leaves the board as it was; the second
-                         // save still differs and makes the history entry.
-                         QStringLiteral("[PASS] layout store + history"),
-                         QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
-                                        "computer"),
-                         QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"),
-                         QStringLiteral("[PASS] workspace rules"),
-                         QStringLiteral("[PASS] url route"),
-                         QStringLiteral("[PASS] suggestions: 0 launches logged → 0 suggestions"),
-                         QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
-                         QStringLiteral("[INFO] other launchers on this computer: none"),
-                         QStringLiteral("[PASS] focus session plan"),
-                         QStringLiteral("[FAIL] search by purpose: web browser → []"),
-                         QStringLiteral("[PASS] calculator"),
-                         QStringLiteral("[PASS] emoji"),
-                         QStringLiteral("[INFO] update feed: site not reachable at ") +
-                             probes.manifest.toString(),
-                         QStringLiteral("[INFO] lumenperch SDK: not running (bridge waits for it)"),
-                     }));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  QStringLiteral("[FAIL] discovery: 4 apps in <ms> ms, Safari found: false"),
+                  QStringLiteral("[PASS] auto folders: 3 tiles, 1 folders"),
+                  QStringLiteral("[PASS] reconcile"),
+                  QStringLiteral("[FAIL] fuzzy search: safri → nothing"),
+                  // The sort leaves the board as it was; the second
+                  // save still differs and makes the history entry.
+                  QStringLiteral("[PASS] layout store + history"),
+                  QStringLiteral("[SKIP] launchpad import: no Launchpad database on this "
+                                 "computer"),
+                  QStringLiteral("[SKIP] global shortcut: no X11 display, so no hot key is grabbed "
+                                 "from the desktop (Alt+Space registered in the app only: "
+                                 "true)"),
+                  QStringLiteral("[PASS] workspace rules"),
+                  QStringLiteral("[PASS] url route"),
+                  QStringLiteral("[PASS] suggestions: 0 launches logged → 0 suggestions"),
+                  QStringLiteral("[PASS] recent documents: 0 apps have recent documents"),
+                  QStringLiteral("[INFO] other launchers on this computer: none"),
+                  QStringLiteral("[PASS] focus session plan"),
+                  QStringLiteral("[FAIL] search by purpose: web browser → []"),
+                  QStringLiteral("[PASS] calculator"),
+                  QStringLiteral("[PASS] emoji"),
+                  QStringLiteral("[INFO] update feed: site not reachable at ") +
+                      probes.manifest.toString(),
+                  QStringLiteral("[INFO] lumenperch SDK: not running (bridge waits for it)"),
+              }));
     EXPECT_EQ(f.failures, 3);
     EXPECT_EQ(notch.count("/v1/status"), 1);
 }
@@ -289,3 +297,47 @@ TEST(SelfTestCoreTest, ALaunchpadDatabaseIsImportedOrFailsTheCheck) {
 }
 
 } // namespace
+
+// The headless run tries the hot key on the desktop it was started from, as
+// the app grabs its own, and says what the grab did: the window manager here
+// holds Alt+Space, as openbox's default settings do.
+TEST(SelfTestCoreTest, TheGlobalShortcutIsGrabbedOnTheDesktopTheRunWasStartedFrom) {
+    VELMORA_START_X11(x11);
+    CoreFixture f;
+    f.makeModel();
+    SelfTestGroups::CoreProbes probes = f.baseProbes();
+    probes.x11Display = x11->name();
+    const auto shortcutLine = [&f, &probes] {
+        for (const QString& line : f.runCore(probes))
+            if (line.contains(QStringLiteral("global shortcut")))
+                return line;
+        return QString();
+    };
+    const auto noEvent = [](std::uint32_t, std::uint32_t, bool) {};
+    auto other = X11KeyGrabber::openDisplay(x11->name(), noEvent);
+    ASSERT_TRUE(other);
+    constexpr std::uint32_t kSpace = 49;
+    // The manager takes its keys as it starts.
+    ASSERT_TRUE(waitUntil([&] { return !other->grab(kSpace, Shortcut::Option); }));
+
+    EXPECT_EQ(shortcutLine(), QStringLiteral("[PASS] global shortcut: Alt+Space registered: false "
+                                             "(in use by another program, the setting is kept); "
+                                             "Ctrl+Alt+Space registered: true"));
+
+    // Every combination tried is held by another program: the grab is
+    // refused and the check fails.
+    ASSERT_TRUE(other->grab(kSpace, Shortcut::Control | Shortcut::Option));
+    ASSERT_TRUE(other->grab(kSpace, Shortcut::Control | Shortcut::Option | Shortcut::Shift));
+    EXPECT_EQ(shortcutLine(),
+              QStringLiteral("[FAIL] global shortcut: Alt+Space registered: false (in use by "
+                             "another program, the setting is kept); Ctrl+Alt+Space registered: "
+                             "false; Ctrl+Alt+Shift+Space registered: false"));
+    other.reset();
+
+    // Without the manager Alt+Space is free; the run lets it go again.
+    x11->stopWindowManager();
+    EXPECT_EQ(shortcutLine(), QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"));
+    auto after = X11KeyGrabber::openDisplay(x11->name(), noEvent);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->grab(kSpace, Shortcut::Option));
+}

@@ -49,13 +49,22 @@ struct SmartRun {
     std::function<void(int token)> answer;
     QTimer answering;
 
-    SmartRun() {
-        f.install(QStringLiteral("Zoom"), QStringLiteral("us.zoom"),
-                  QStringLiteral("public.app-category.business"));
-        f.install(QStringLiteral("Calendar"), QStringLiteral("org.calendar"),
-                  QStringLiteral("public.app-category.productivity"));
-        f.install(QStringLiteral("Notes"), QStringLiteral("org.notes"),
-                  QStringLiteral("public.app-category.productivity"));
+    /// An installed app: name, bundle ID and category.
+    struct Installed {
+        const char* name;
+        const char* id;
+        const char* category;
+    };
+    static constexpr Installed kCallApps[] = {
+        {"Zoom", "us.zoom", "public.app-category.business"},
+        {"Calendar", "org.calendar", "public.app-category.productivity"},
+        {"Notes", "org.notes", "public.app-category.productivity"}};
+
+    explicit SmartRun(std::initializer_list<Installed> apps = {kCallApps[0], kCallApps[1],
+                                                               kCallApps[2]}) {
+        for (const Installed& app : apps)
+            f.install(QString::fromUtf8(app.name), QString::fromUtf8(app.id),
+                      QString::fromUtf8(app.category));
         f.start();
         f.running->apps = {app("us.zoom"), app("org.notes")};
         lm->state = A::noServer;
@@ -242,6 +251,75 @@ TEST(SelfTestSmartTest, TheModelProposalIsCheckedOnlyWhenTheModelMayPlan) {
         EXPECT_EQ(SmartRun::modelLines(out.lines), c.lines);
         EXPECT_EQ(out.failures, c.failures);
         EXPECT_EQ(t.lm->sessions.size(), c.state == A::available && c.useModel ? 1 : 0);
+    }
+}
+
+// A desktop without a calling app (the usual one) is asked for research,
+// which its browser answers; one where neither request finds an app skips
+// both Ask checks with the reason.
+TEST(SelfTestSmartTest, AskIsCheckedWithARequestTheInstalledAppsCanAnswer) {
+    const auto plan = [](const char* needs, const char* apps) {
+        return QJsonDocument::fromJson(QByteArray(R"({"name":"Research","symbol":"sparkles",
+            "needs":)") + needs + R"(,"apps":)" +
+                                       apps + R"(,"links":[],"arrangement":"split",
+            "hideOtherApps":false,"existingWorkspace":"","gridLayout":"","reason":"."})")
+            .object();
+    };
+    const QString available =
+        QStringLiteral("[INFO] ask: A local model is on: Ask velmora uses the on-device model.");
+    const QString keywords =
+        QStringLiteral("[PASS] ask: keyword fallback: research → Research: Web Browser");
+    struct Case {
+        const char* name;
+        bool browser;
+        std::optional<QJsonObject> answer;
+        QStringList lines;
+        int failures;
+    };
+    const QList<Case> cases{
+        {"the model plans the research",
+         true,
+         plan(R"(["web browser"])", R"(["Web Browser"])"),
+         {keywords, "[PASS] ask: plan → workspace with layout", available,
+          "[PASS] ask: on-device model proposal: <s> s → model (needs: web browser; apps: Web "
+          "Browser) Research: Web Browser · split"},
+         0},
+        // The model's answer is refused, and the line says why.
+        {"the model proposes no installed app",
+         true,
+         plan("[]", "[]"),
+         {keywords, "[PASS] ask: plan → workspace with layout", available,
+          "[FAIL] ask: on-device model proposal: <s> s → fallback (the model proposed no "
+          "installed apps) Research: Web Browser · split"},
+         1},
+        {"no installed app answers either request",
+         false,
+         plan("[]", "[]"),
+         {"[SKIP] ask: keyword fallback: no installed app answers “set me up for a client call” "
+          "or “set me up for research”",
+          "[PASS] ask: plan → workspace with layout", available,
+          "[SKIP] ask: on-device model proposal: no request the installed apps can answer"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmartRun t = c.browser
+                         ? SmartRun{{"Web Browser", "org.browser", "public.app-category.utilities"}}
+                         : SmartRun{{"Abacus", "org.abacus", "public.app-category.utilities"}};
+        t.lm->state = A::available;
+        t.useModel(true);
+        t.answer = [&t, answer = *c.answer](int token) { t.lm->answer(token, answer); };
+        const SmartRun::Output out = t.run();
+        QStringList lines;
+        for (const QString& line : out.lines) {
+            if (line.contains(QStringLiteral("auto-workspaces")))
+                break;
+            static const QRegularExpression seconds(QStringLiteral(": \\d+ s → "));
+            if (line != QStringLiteral("[PASS] ask: ? prefix"))
+                lines.append(QString(line).replace(seconds, QStringLiteral(": <s> s → ")));
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(out.failures, c.failures);
     }
 }
 

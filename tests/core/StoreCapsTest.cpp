@@ -66,7 +66,7 @@ TEST(StoreCapsTest, AStoreOverItsCapIsSetAsideWholeAndNamedOnStandardError) {
          [](const QString& d) { return HabitLog::load(d + "/habits.json").events.isEmpty(); }},
         {"workspaces", "workspaces.json", Workspace::kMaxFileBytes, "[]",
          [](const QString& d) { return Workspace::load(d + "/workspaces.json").isEmpty(); }},
-        {"desk day", "Desk/2024-03-02.json", 16LL * 1024 * 1024, "[]",
+        {"desk day", "Desk/2024-03-02.json", DeskHistory::kMaxFileBytes, "[]",
          [](const QString& d) {
              return DeskHistory(d + "/Desk", 30, QTimeZone::utc()).all().isEmpty();
          }},

@@ -5,9 +5,11 @@
 
 #include "core/grid/VelmoraPaths.h"
 #include "platform/Clipboard.h"
+#include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"
 #include "settings/SettingsTabTestSupport.h"
 #include "support/FakeDesktopServices.h"
+#include "support/FakeServices.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
 #include "system/AppUpdateCheck.h"
@@ -200,13 +202,88 @@ TEST_F(AppsTabTest, TheUpdateSectionShowsTheCheckAndCopiesAQuotedBrewCommand) {
     EXPECT_FALSE(check->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return tab.updates().checked(); }));
     EXPECT_TRUE(check->isEnabled());
-    EXPECT_EQ(labelNamed(tab, QStringLiteral("updateStatus"))->text(), QStringLiteral("1 updates"));
+    EXPECT_EQ(labelNamed(tab, QStringLiteral("updateStatus"))->text(), QStringLiteral("1 update"));
     const QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("updateRow"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rowText(rows[0]), QStringLiteral("odd name | 1 → 2"));
     click(buttonIn(rows[0], QStringLiteral("copyBrew")));
     EXPECT_EQ(clipboard->text(), QStringLiteral("brew upgrade --cask 'odd name'"));
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Copied: paste it in a terminal"));
+}
+
+// A packaged app's update row offers the desktop's way: its software centre
+// at the package where one is installed (Discover first on Plasma), else an
+// update through the package service, which asks for the authorization.
+TEST_F(AppsTabTest, APackageRowOffersTheSoftwareCentreOrAnUpdate) {
+    AppModel& m = start({});
+    auto packages = std::make_shared<ScriptedPackages>();
+    PlatformScope<PackageUpdates> packagesScope(packages);
+    packages->answer = std::vector<PackageUpdates::Update>{
+        {QStringLiteral("editor-pkg"),
+         QStringLiteral("2.3"),
+         QStringLiteral("2.4"),
+         {QStringLiteral("/usr/share/applications/editor.desktop")},
+         QStringLiteral("editor-pkg;2.4;amd64;main")}};
+    QHash<QString, InstalledApp> apps = m.apps();
+    apps.insert(QStringLiteral("editor"),
+                {QStringLiteral("editor"), QStringLiteral("Editor"),
+                 QStringLiteral("/usr/share/applications/editor.desktop")});
+    m.setApps(apps);
+    auto programs = std::make_shared<FakePrograms>();
+    PlatformScope<ProcessRunner> runner(programs);
+    struct Case {
+        const char* name;
+        QStringList installed;
+        const char* desktop;
+        const char* button;
+        const char* text;
+        std::pair<QString, QStringList> started;
+    };
+    const Case cases[] = {
+        {"GNOME Software",
+         {"gnome-software", "plasma-discover"},
+         "GNOME",
+         "softwareCentre",
+         "Show in Software",
+         {"/usr/bin/gnome-software", {"--details-pkg=editor-pkg"}}},
+        {"Discover on Plasma",
+         {"gnome-software", "plasma-discover"},
+         "KDE",
+         "softwareCentre",
+         "Show in Discover",
+         {"/usr/bin/plasma-discover", {"--mode", "update"}}},
+        {"none: the package service", {}, "GNOME", "updatePackage", "Update", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programs->installed = c.installed;
+        programs->started.clear();
+        EnvScope desktop("XDG_CURRENT_DESKTOP", c.desktop);
+        AppsTab tab(m);
+        click(tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates")));
+        ASSERT_TRUE(waitUntil([&] { return tab.updates().checked(); }));
+        const QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("updateRow"));
+        ASSERT_EQ(rows.size(), 1);
+        QAbstractButton* action = buttonIn(rows[0], QString::fromUtf8(c.button));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.text));
+        click(action);
+        if (!c.started.first.isEmpty()) {
+            ASSERT_EQ(programs->started.size(), 1);
+            EXPECT_EQ(programs->started[0], c.started);
+            EXPECT_TRUE(packages->updated.isEmpty());
+            continue;
+        }
+        // The row says the update is under way, then goes once installed.
+        const QList<QWidget*> busy = rowsNamed(tab, QStringLiteral("updateRow"));
+        ASSERT_EQ(busy.size(), 1);
+        QAbstractButton* updating = buttonIn(busy[0], QStringLiteral("updatePackage"));
+        EXPECT_EQ(updating->text(), QStringLiteral("Updating…"));
+        EXPECT_FALSE(updating->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return tab.updates().found().empty(); }));
+        EXPECT_EQ(packages->updated, QStringList{QStringLiteral("editor-pkg;2.4;amd64;main")});
+        EXPECT_TRUE(rowsNamed(tab, QStringLiteral("updateRow")).isEmpty());
+    }
 }
 
 } // namespace

@@ -1,8 +1,12 @@
+#include "app/AppConfig.h"
 #include "app/Theme.h"
+#include "core/base/FileIO.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/import/RivalImport.h"
+#include "platform/AudioInput.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/LoginItem.h"
+#include "platform/SpeechRecognizer.h"
 #include "platform/local/LocalHttp.h"
 #include "settings/AboutTab.h"
 #include "settings/BackupTab.h"
@@ -10,6 +14,7 @@
 #include "settings/LookTab.h"
 #include "settings/OpeningTab.h"
 #include "settings/SettingsView.h"
+#include "support/FakeSpeech.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "support/ScriptedServer.h"
@@ -200,6 +205,21 @@ TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
     EXPECT_EQ(f.defaults->writes, 0);
 }
 
+/// The text of the voice status row, once a check has answered.
+QString voiceStatus(OpeningTab& opening) {
+    QString text;
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
+            if (label->isVisibleTo(&opening) &&
+                !label->text().startsWith(QStringLiteral("Checking the microphone"))) {
+                text = label->text();
+                return true;
+            }
+        return false;
+    }));
+    return text;
+}
+
 TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWhereThereAreSome) {
     // No microphone and no speech model are installed in the tests.
     given([](Prefs& p) { p.voice = true; });
@@ -213,20 +233,69 @@ TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWher
         opening.show();
         auto* button = opening.findChild<QPushButton*>(QStringLiteral("voiceSettings"));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(test::waitUntil([&] {
-            for (QLabel* label : opening.findChildren<QLabel*>(QStringLiteral("statusText")))
-                if (label->text() ==
-                    QStringLiteral("Microphone or speech recognition not ready yet"))
-                    return true;
-            return false;
-        }));
+        EXPECT_EQ(voiceStatus(opening), OpeningTab::voiceStatusText(false, false));
         EXPECT_EQ(button->isVisible(), installed);
+        EXPECT_TRUE(opening.findChild<QPushButton*>(QStringLiteral("voiceRecheck"))->isVisible());
         if (installed) {
             button->click();
             ASSERT_EQ(programs->started.size(), 1);
             EXPECT_EQ(programs->started[0].first, QStringLiteral("/usr/bin/pavucontrol"));
         }
     }
+}
+
+// The row tells what a check found as soon as it answers, also when voice
+// is turned on while the tab is shown, names what is missing with the next
+// step, and looks again when asked.
+TEST_F(SettingsTabsTest, TheVoiceRowSaysWhatIsMissingAndChecksAgain) {
+    auto microphone = std::make_shared<test::FakeAudioInput>();
+    auto speech = std::make_shared<test::ScriptedRecognizer>();
+    PlatformScope<AudioInput> microphoneScope(microphone);
+    PlatformScope<SpeechRecognizer> speechScope(speech);
+    auto programs = std::make_shared<FakePrograms>(); // no sound settings here
+    PlatformScope<ProcessRunner> programsScope(programs);
+
+    // Voice is off when the tab is made and turned on while it is shown.
+    OpeningTab opening(f.model());
+    opening.show();
+    given([](Prefs& p) { p.voice = true; });
+    EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
+    auto* again = opening.findChild<QPushButton*>(QStringLiteral("voiceRecheck"));
+    EXPECT_FALSE(again->isVisible());
+
+    struct Case {
+        bool microphone;
+        bool speech;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{false, true,
+                  "No microphone found. Connect one, or choose it as the input in your desktop's "
+                  "sound settings, then check again."},
+             Case{true, false,
+                  "Speech recognition isn't installed. Install the pocketsphinx-en-us package, "
+                  "then check again."},
+             Case{true, true, "Microphone and speech recognition ready"},
+         }) {
+        SCOPED_TRACE(c.text);
+        microphone->present = c.microphone;
+        speech->modelInstalled = c.speech;
+        // Turned off and on again, the row looks anew.
+        given([](Prefs& p) { p.voice = false; });
+        given([](Prefs& p) { p.voice = true; });
+        EXPECT_EQ(voiceStatus(opening), QString::fromUtf8(c.text));
+        EXPECT_EQ(again->isVisible(), !(c.microphone && c.speech));
+    }
+
+    // Fixed meanwhile: "Check again" says so.
+    microphone->present = false;
+    given([](Prefs& p) { p.voice = false; });
+    given([](Prefs& p) { p.voice = true; });
+    EXPECT_NE(voiceStatus(opening), "Microphone and speech recognition ready");
+    ASSERT_TRUE(again->isVisible());
+    microphone->present = true;
+    again->click();
+    EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
 }
 
 TEST_F(SettingsTabsTest, AChangeWritesAndAnnouncesItsOneKey) {
@@ -274,6 +343,8 @@ TEST_F(SettingsTabsTest, AChangeWritesAndAnnouncesItsOneKey) {
         {"tray", T::general, "showMenuIcon", flip("Show in the tray")},
         {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day")},
     };
+    // The daily check can be changed where the build names a site.
+    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example/")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab, f.model()));
@@ -450,6 +521,26 @@ TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {
     EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("notice")));
 }
 
+// This desktop never had Launchpad: its import stays in the row, off, with
+// the way to another launcher's layout beside it; the old database, where a
+// fixture root brings it, turns the button on.
+TEST_F(SettingsTabsTest, TheLaunchpadImportIsOffWhereThereIsNoLaunchpadLayout) {
+    const auto launchpad = [](GeneralTab& tab) {
+        return tab.findChild<QPushButton*>(QStringLiteral("importLaunchpad"));
+    };
+    {
+        GeneralTab tab(f.model());
+        ASSERT_TRUE(launchpad(tab));
+        EXPECT_FALSE(launchpad(tab)->isEnabled());
+    }
+    const QString database =
+        f.home.systemRoot() +
+        QStringLiteral("/private/var/folders/xy/abc/0/com.apple.dock.launchpad/db/db");
+    ASSERT_TRUE(FileIO::writeAtomically(database, "not read here"));
+    GeneralTab tab(f.model());
+    EXPECT_TRUE(launchpad(tab)->isEnabled());
+}
+
 TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
     PlatformScope<Http> http(std::make_shared<LocalHttp>());
     ScriptedServer server;
@@ -471,6 +562,32 @@ TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
     EXPECT_EQ(server.count("/downloads/manifest.json"), 1);
     ASSERT_EQ(f.dialogs->alerts.size(), 1);
     EXPECT_EQ(f.dialogs->alerts.first().message, "Couldn't check for updates");
+}
+
+// A build that names no product site never checks: the daily check shows
+// off and disabled whatever the setting holds, "Check now" cannot be
+// pressed, and a caption says why.
+TEST_F(SettingsTabsTest, TheUpdateCheckIsOfferedOnlyWhereTheBuildNamesASite) {
+    Prefs prefs = f.model().prefs();
+    prefs.checkUpdates = true;
+    f.model().setPrefs(prefs);
+    for (const bool site : {false, true}) {
+        SCOPED_TRACE(site ? "a site" : "no site");
+        Updater::shared().setSite(site ? QUrl(QStringLiteral("https://velmora.example/")) : QUrl());
+        GeneralTab tab(f.model());
+        auto* daily = tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates"));
+        ASSERT_TRUE(daily);
+        EXPECT_EQ(daily->isEnabled(), site);
+        EXPECT_EQ(daily->isChecked(), site);
+        EXPECT_EQ(tab.checkNowButton()->isEnabled(), site);
+        auto* why = tab.findChild<QLabel*>(QStringLiteral("noUpdateSite"));
+        EXPECT_EQ(why != nullptr, !site);
+        if (why) {
+            EXPECT_EQ(why->text(), "This build of velmora names no website, so it never checks "
+                                   "for updates.");
+        }
+    }
+    EXPECT_TRUE(f.model().prefs().checkUpdates); // the setting stays
 }
 
 TEST_F(SettingsTabsTest, DeletingASavedLayoutRemovesExactlyTheFileListed) {
@@ -540,6 +657,33 @@ TEST_F(SettingsTabsTest, SavingALayoutNeedsANameAndRestoringAddsAHistoryEntry) {
     EXPECT_TRUE(first->findChild<QLabel*>()->text().startsWith("Restored "));
 }
 
+// The tab follows changes made elsewhere while it is shown: a layout saved
+// from the grid's menu and a change of the grid (an import, a sync, an edit)
+// show up without choosing the tab again.
+TEST_F(SettingsTabsTest, BackupListsFollowTheStoresWhileShown) {
+    f.install(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
+    f.install(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    f.start();
+    BackupTab tab(f.model());
+    const auto shown = [&tab](const char* row, const char* label) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList texts;
+        for (QWidget* w : tab.findChildren<QWidget*>(QLatin1String(row)))
+            texts.append(label ? w->findChild<QLabel*>(QLatin1String(label))->text()
+                               : w->findChild<QLabel*>()->text());
+        return texts;
+    };
+    EXPECT_TRUE(shown("layoutRow", "layoutName").isEmpty());
+    EXPECT_TRUE(shown("historyRow", nullptr).isEmpty());
+
+    f.model().saveLayout(QStringLiteral("Home"));
+    EXPECT_EQ(shown("layoutRow", "layoutName"), QStringList{"Home"});
+
+    f.model().hide({QStringLiteral("com.example.beta")});
+    EXPECT_EQ(shown("historyRow", nullptr), QStringList{"Hid Beta"});
+    EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("historyEmpty")));
+}
+
 TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
     EXPECT_EQ(AboutTab::page(QUrl(QStringLiteral("https://velmora.example/app")),
                              QStringLiteral("privacy")),
@@ -549,9 +693,20 @@ TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
         QUrl(QStringLiteral("https://velmora.example/terms")));
     AboutTab about(f.model());
     QStringList links;
-    for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link")))
+    const QString why =
+        QStringLiteral("This build of velmora names no website, so there is no page to open.");
+    // This build names no site: the links are disabled and say why, in
+    // their tooltips and in a caption.
+    ASSERT_TRUE(AppConfig::site().isEmpty());
+    for (QPushButton* b : about.findChildren<QPushButton*>(QStringLiteral("link"))) {
         links.append(b->text());
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), why);
+    }
     EXPECT_EQ(links, (QStringList{"Website", "Privacy", "Terms"}));
+    auto* caption = about.findChild<QLabel*>(QStringLiteral("noSite"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), why);
 }
 
 TEST_F(SettingsTabsTest, SwitchesThatAreOffAndDisabledKeepAVisibleKnobAndOutline) {

@@ -44,7 +44,7 @@ TEST(SmartTabFocusSummaryTest, OnlyASavedWorkspaceIsNamedElseTheStoredCountsAreG
          QStringLiteral("Focus filter: only Writing")},
         {"only a deleted workspace",
          {QStringLiteral("Work"), two, {gone}, gone},
-         QStringLiteral("Focus filter: 2 folders, 1 workspaces")},
+         QStringLiteral("Focus filter: 2 folders, 1 workspace")},
         {"folders and workspaces",
          {QStringLiteral("Work"), {}, two, std::nullopt},
          QStringLiteral("Focus filter: 0 folders, 2 workspaces")},
@@ -188,7 +188,7 @@ TEST_F(SmartTabTest, RowsFollowTheServices) {
     model.setFocusFilter(
         GridFilter{QStringLiteral("Work"), {QUuid::createUuid()}, {}, std::nullopt});
     EXPECT_EQ(labelNamed(tab, QStringLiteral("focusSummary"))->text(),
-              QStringLiteral("Focus filter: 1 folders, 0 workspaces"));
+              QStringLiteral("Focus filter: 1 folder, 0 workspaces"));
     QAbstractButton* clear = tab.findChild<QAbstractButton*>(QStringLiteral("clearFocusFilter"));
     ASSERT_NE(clear, nullptr);
     clear->click();
@@ -233,7 +233,7 @@ TEST_F(SmartTabTest, DeletingHistoryAndHabitsKeepsTheCountsWhenItFails) {
             GTEST_SKIP() << "this file system cannot keep a file from being deleted";
         remove->click();
         EXPECT_EQ(tab.deskCount(), 1);
-        EXPECT_EQ(count->text(), QStringLiteral("1 snapshots"));
+        EXPECT_EQ(count->text(), QStringLiteral("1 snapshot"));
         EXPECT_TRUE(ModelFixture::lastToast().startsWith(
             QStringLiteral("Couldn't delete the desk history")));
     }

@@ -89,6 +89,25 @@ TEST(DeskRecorderTest, SnapshotsFollowTheSettingTheSelfTestAndIdleTime) {
     }
 }
 
+TEST(DeskRecorderTest, ABurstOfSnapshotsIsStoredWholeAndInOrder) {
+    // The writer takes the snapshots that came while it wrote the last ones:
+    // none may be lost or reordered on the way, whatever it takes at once.
+    ModelFixture f;
+    f.makeModel();
+    DeskRecorder& recorder = DeskRecorder::shared();
+    QList<QStringList> desks;
+    for (int i = 0; i < 60; ++i) {
+        f.clock->advance(1);
+        f.running->apps = {app(QStringLiteral("app%1").arg(i), 10 + i)};
+        desks.append({QStringLiteral("app%1").arg(i)});
+        recorder.snapshot(i % 2 ? Reason::beforeWorkspace : Reason::periodic);
+    }
+    QList<QStringList> stored;
+    for (const DeskSnapshot& s : recorder.history().all())
+        stored.append(s.apps);
+    EXPECT_EQ(stored, desks);
+}
+
 TEST(DeskRecorderTest, CaptureListsRegularAppsHiddenAppsWindowsAndTheOpenWorkspace) {
     WorkspaceFixture f;
     auto running = std::make_shared<FakeRunningApps>();

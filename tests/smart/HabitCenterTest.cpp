@@ -264,9 +264,14 @@ TEST(HabitCenterTest, AppsLineNamesUpToThreeAppsAndCountsTheRest) {
         {{"mail", "notes", "cal", "chat"}, "Mail, Notes and 2 more"},
         {{"mail", "notes", "cal", "chat", "gone.app"}, "Mail, Notes and 3 more"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(f.habits.appsLine(habit(c.apps, 540)), QString::fromLatin1(c.line))
-            << c.apps.join(',').toStdString();
+    // The list follows the texts' language (English here), not the
+    // system's locale: "C" has no word for "and".
+    for (const QLocale& system : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        const LocaleScope locale(system);
+        for (const auto& c : cases)
+            EXPECT_EQ(f.habits.appsLine(habit(c.apps, 540)), QString::fromLatin1(c.line))
+                << c.apps.join(',').toStdString() << " under " << system.name().toStdString();
+    }
 }
 
 TEST(HabitCenterTest, TimeTextIsTodaysClockTimeAndSkipsAGapOfAClockChange) {

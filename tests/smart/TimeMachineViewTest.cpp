@@ -136,7 +136,7 @@ TEST(TimeMachineViewTest, DaysNewestFirstEachOpeningOnItsLatestSnapshot) {
     TimeMachineView& v = s.view;
 
     EXPECT_EQ(dayRows(v), QStringList({"Today|2 snapshots", "Yesterday|3 snapshots",
-                                       "Monday, Jan 5|1 snapshots"}));
+                                       "Monday, Jan 5|1 snapshot"}));
     EXPECT_EQ(v.dayList().currentRow(), 0);
     ASSERT_TRUE(v.current());
     EXPECT_EQ(v.current()->date, MachineFixture::at(7, 11, 30));
@@ -281,7 +281,7 @@ TEST(TimeMachineViewTest, EmptyHistorySaysWhyAndTakesASnapshotEvenWithHistoryOff
 
     v.findChild<QPushButton*>(QStringLiteral("snapshotNow"))->click();
     EXPECT_FALSE(v.emptyShown());
-    EXPECT_EQ(dayRows(v), QStringList{"Today|1 snapshots"});
+    EXPECT_EQ(dayRows(v), QStringList{"Today|1 snapshot"});
     EXPECT_EQ(v.reasonLabel().text(), QStringLiteral("Before a restore"));
     EXPECT_EQ(cellNames(v), QStringList({"Mail", "Notes"}));
 }

@@ -5,7 +5,9 @@
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
+#include "support/Wait.h"
 #include "ui/SelfTest.h"
+#include "ui/Toast.h"
 
 #include <QImage>
 #include <QTimer>
@@ -46,6 +48,52 @@ protected:
         return image;
     }
 };
+
+// A toast shown while the panel is up (a workspace opened by voice) stacks
+// below it rather than over it, both being at the top centre, and goes back
+// up once the panel has gone.
+TEST_F(VoiceHUDTest, AToastStacksBelowThePanel) {
+    hud.show();
+    const QRect panel = hud.panel()->geometry();
+    ASSERT_EQ(panel, QRect(540, 49, 360, 72));
+    Toast::show(QStringLiteral("Opened Writing"), QStringLiteral("square.grid.2x2"), 30);
+    ToastView* toast = Toast::currentPanel();
+    ASSERT_NE(toast, nullptr);
+    const int below = panel.bottom() + 1 + Toast::kStackGap;
+    ASSERT_TRUE(test::waitUntil([&] { return toast->y() == below; })) << toast->y();
+    EXPECT_FALSE(toast->geometry().intersects(panel));
+
+    // The panel shows again over a toast already up: the toast makes room.
+    hud.panel()->hide();
+    ASSERT_TRUE(test::waitUntil([&] { return toast->y() == panel.top(); })) << toast->y();
+    hud.show();
+    ASSERT_TRUE(test::waitUntil([&] { return toast->y() == below; })) << toast->y();
+    toast->hide();
+}
+
+TEST(ToastStackTest, AToastMovesBelowEveryWindowItMeets) {
+    const QRect toast(500, 49, 200, 40);
+    struct Case {
+        const char* name;
+        QList<QRect> taken;
+        int top;
+    };
+    for (const Case& c : {
+             Case{"nothing there", {}, 49},
+             Case{"beside it", {QRect(0, 49, 300, 72)}, 49},
+             Case{"over it", {QRect(540, 49, 360, 72)}, 49 + 72 + Toast::kStackGap},
+             // Moved below the first, it meets the second, listed first.
+             Case{"two stacked",
+                  {QRect(500, 129, 200, 30), QRect(540, 49, 360, 72)},
+                  129 + 30 + Toast::kStackGap},
+         }) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = Toast::clearOf(toast, c.taken);
+        EXPECT_EQ(placed.top(), c.top);
+        EXPECT_EQ(placed.size(), toast.size());
+        EXPECT_EQ(placed.left(), toast.left());
+    }
+}
 
 TEST_F(VoiceHUDTest, ThePanelIsPlacedOnThePointersScreenAtEveryShow) {
     hud.show();

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::test {
@@ -28,6 +29,8 @@ public slots:
     void GetUpdates(qulonglong filter);
     void Resolve(qulonglong filter, const QStringList& names);
     void GetFiles(const QStringList& packageIDs);
+    void SetHints(const QStringList& hints);
+    void UpdatePackages(qulonglong flags, const QStringList& packageIDs);
 
 signals:
     void Package(uint info, const QString& packageID, const QString& summary);
@@ -60,6 +63,8 @@ public:
     QStringList calls;
     /// A GetUpdates that fails with an error code.
     bool failUpdates = false;
+    /// The error an UpdatePackages ends with; none: it installs.
+    std::optional<QString> updateError;
     /// Methods that never finish.
     bool hang = false;
 
@@ -120,6 +125,26 @@ inline void FakePackageKitTransaction::GetFiles(const QStringList& packageIDs) {
                 p.name + QLatin1Char(';') + p.installed + QStringLiteral(";amd64;installed");
             if (packageIDs.contains(id))
                 emit Files(id, p.files);
+        }
+        emit Finished(1, 0);
+    });
+}
+
+inline void FakePackageKitTransaction::SetHints(const QStringList& hints) {
+    kit_->calls.append(QStringLiteral("SetHints ") + hints.join(QLatin1Char(',')));
+}
+
+inline void FakePackageKitTransaction::UpdatePackages(qulonglong flags,
+                                                      const QStringList& packageIDs) {
+    kit_->calls.append(QStringLiteral("UpdatePackages %1 ").arg(flags) +
+                       packageIDs.join(QLatin1Char(',')));
+    if (kit_->hang)
+        return;
+    later([this] {
+        if (kit_->updateError) {
+            emit ErrorCode(4, *kit_->updateError);
+            emit Finished(2, 0);
+            return;
         }
         emit Finished(1, 0);
     });

@@ -6,6 +6,7 @@
 #include "platform/DockBadges.h"
 #include "platform/FolderWatcher.h"
 #include "platform/LastUsedDates.h"
+#include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
 #include "platform/UserDefaults.h"
@@ -258,6 +259,29 @@ public:
     std::optional<QDateTime> lastUsed(const QString& bundlePath) const override {
         const auto it = dates.constFind(bundlePath);
         return it == dates.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
+    }
+};
+
+/// The package service's answers, each given on the next turn of the event
+/// loop: `answer` to a check, `updateError` to an update (none: installed).
+class ScriptedPackages : public PackageUpdates {
+public:
+    std::optional<std::vector<Update>> answer;
+    std::optional<QString> updateError;
+    int asked = 0;
+    /// The update IDs asked to be installed.
+    QStringList updated;
+    void check(Done done) override {
+        ++asked;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(done), answer = answer] { done(answer); }, Qt::QueuedConnection);
+    }
+    void update(const QString& updateID, Updated done) override {
+        updated.append(updateID);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(done), error = updateError] { done(error); }, Qt::QueuedConnection);
     }
 };
 

@@ -139,6 +139,12 @@ public:
             QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); },
             Qt::QueuedConnection);
     }
+    void update(const QString&, Updated done) override {
+        ++asked;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done)] { done(QString()); },
+            Qt::QueuedConnection);
+    }
 };
 
 /// Names a link opener that does nothing and fails ("false").

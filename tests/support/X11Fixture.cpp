@@ -70,7 +70,7 @@ struct X11Fixture::Impl {
     }
 };
 
-std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
+std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot, QSize size) {
     if (const QString missing = missingProgram({"Xvfb", "openbox"}); !missing.isEmpty()) {
         *whyNot = missing;
         return nullptr;
@@ -81,8 +81,10 @@ std::unique_ptr<X11Fixture> X11Fixture::start(QString* whyNot) {
         *whyNot = QStringLiteral("no pipe");
         return nullptr;
     }
+    const QByteArray screen =
+        QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + "x24";
     impl->server = pid_t(spawnQuiet({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen",
-                                     "0", "1280x800x24", "-nolisten", "tcp"},
+                                     "0", screen, "-nolisten", "tcp"},
                                     {}, fds[1]));
     ::close(fds[1]);
     // Xvfb writes the display number it took, then a newline, once it is ready.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,9 @@ class X11Fixture {
 public:
     using Window = unsigned long;
 
-    /// Starts the display; nullptr with `whyNot` set when Xvfb or openbox is
-    /// missing or does not come up in time.
-    static std::unique_ptr<X11Fixture> start(QString* whyNot);
+    /// Starts the display with one screen of `size`; nullptr with `whyNot`
+    /// set when Xvfb or openbox is missing or does not come up in time.
+    static std::unique_ptr<X11Fixture> start(QString* whyNot, QSize size = QSize(1280, 800));
     ~X11Fixture();
     X11Fixture(const X11Fixture&) = delete;
     X11Fixture& operator=(const X11Fixture&) = delete;

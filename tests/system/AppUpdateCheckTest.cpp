@@ -7,6 +7,7 @@
 #include "core/updates/AppUpdates.h"
 #include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"
+#include "support/FakeServices.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
 
@@ -72,19 +73,6 @@ public:
     bool startDetached(const QString&, const QStringList&) override { return false; }
     void run(const Request& request, Done done) override {
         runs.push_back(request);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done = std::move(done), answer = answer] { done(answer); }, Qt::QueuedConnection);
-    }
-};
-
-/// The package service's answer, given on the next turn of the event loop.
-class ScriptedPackages : public PackageUpdates {
-public:
-    std::optional<std::vector<Update>> answer;
-    int asked = 0;
-    void check(Done done) override {
-        ++asked;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [done = std::move(done), answer = answer] { done(answer); }, Qt::QueuedConnection);
@@ -256,22 +244,66 @@ TEST_F(AppUpdateCheckTest, PackagedAppsAreMatchedByTheirEntryFileOrLeftOutWithou
          QStringLiteral("1:2.3-1"),
          QStringLiteral("1:2.4-1"),
          {QStringLiteral("/usr/bin/editor"),
-          QStringLiteral("/usr/share/applications/editor.desktop")}},
+          QStringLiteral("/usr/share/applications/editor.desktop")},
+         QStringLiteral("editor-pkg;1:2.4-1;amd64;main")},
         {QStringLiteral("libfoo"),
          QStringLiteral("1"),
          QStringLiteral("2"),
-         {QStringLiteral("/usr/lib/libfoo.so.1")}}};
+         {QStringLiteral("/usr/lib/libfoo.so.1")},
+         QStringLiteral("libfoo;2;amd64;main")}};
     run();
     EXPECT_EQ(packages->asked, 1);
     EXPECT_EQ(check.packages(), AppUpdateCheck::Packages::answered);
-    EXPECT_EQ(check.found(), (std::vector<Row>{{QStringLiteral("Editor"), QStringLiteral("editor"),
-                                                QStringLiteral("1:2.3-1"),
-                                                QStringLiteral("1:2.4-1"), Via::packages}}));
+    EXPECT_EQ(check.found(),
+              (std::vector<Row>{{QStringLiteral("Editor"), QStringLiteral("editor"),
+                                 QStringLiteral("1:2.3-1"), QStringLiteral("1:2.4-1"),
+                                 Via::packages, QStringLiteral("editor-pkg"),
+                                 QStringLiteral("editor-pkg;1:2.4-1;amd64;main")}}));
 
     packages->answer.reset();
     run();
     EXPECT_EQ(check.packages(), AppUpdateCheck::Packages::unavailable);
     EXPECT_TRUE(check.found().empty());
+}
+
+// A packaged app's row is updated through the package service: the row
+// goes once the newer version is in, and a refusal says why in a toast.
+TEST_F(AppUpdateCheckTest, APackageRowIsUpdatedThroughThePackageService) {
+    entry(QStringLiteral("Editor"), QStringLiteral("editor"),
+          QStringLiteral("/usr/share/applications/editor.desktop"));
+    packages->answer = std::vector<PackageUpdates::Update>{
+        {QStringLiteral("editor-pkg"),
+         QStringLiteral("2.3"),
+         QStringLiteral("2.4"),
+         {QStringLiteral("/usr/share/applications/editor.desktop")},
+         QStringLiteral("editor-pkg;2.4;amd64;main")}};
+    struct Case {
+        const char* name;
+        std::optional<QString> error;
+        const char* toast;
+        bool rowStays;
+    };
+    for (const Case& c : {
+             Case{"refused with the service's reason", QStringLiteral("Not authorized\nby polkit"),
+                  "Couldn't update Editor: Not authorized by polkit", true},
+             Case{"refused without a reason", QString(), "Couldn't update Editor", true},
+             Case{"installed", std::nullopt, "Updated Editor to 2.4", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        run();
+        ASSERT_EQ(check.found().size(), 1u);
+        packages->updateError = c.error;
+        packages->updated.clear();
+        ModelFixture::clearToast();
+        const Row row = check.found().front();
+        check.update(row);
+        EXPECT_TRUE(check.updating(QStringLiteral("editor")));
+        check.update(row); // asked once while under way
+        ASSERT_TRUE(waitUntil([&] { return !check.updating(QStringLiteral("editor")); }));
+        EXPECT_EQ(packages->updated, QStringList{QStringLiteral("editor-pkg;2.4;amd64;main")});
+        EXPECT_EQ(ModelFixture::lastToast(), QString::fromUtf8(c.toast));
+        EXPECT_EQ(check.found().size(), c.rowStays ? 1u : 0u);
+    }
 }
 
 TEST_F(AppUpdateCheckTest, WithoutPackagedAppsThePackageServiceIsNotAsked) {

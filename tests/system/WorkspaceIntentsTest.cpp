@@ -54,7 +54,9 @@ TEST(WorkspaceIntentsTest, FocusSessionsLastTheirMinutesHeldToTheirRange) {
         EXPECT_EQ(f.m.session()->started.secsTo(*f.m.session()->ends), row.minutes * 60)
             << row.asked;
         EXPECT_EQ(ModelFixture::lastToast(),
-                  QStringLiteral("Writing focus: %1 minutes").arg(row.minutes))
+                  QStringLiteral("Writing focus: %1 %2")
+                      .arg(row.minutes)
+                      .arg(row.minutes == 1 ? QStringLiteral("minute") : QStringLiteral("minutes")))
             << row.asked;
     }
 }

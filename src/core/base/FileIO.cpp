@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -400,6 +402,40 @@ Stamp stamp(const QString& path) {
         return {};
     return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
             qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+namespace {
+
+/// The stamps of the store files known to decode, by path.
+struct Decodable {
+    std::mutex mutex;
+    QHash<QString, Stamp> stamps;
+};
+
+Decodable& decodable() {
+    static Decodable known;
+    return known;
+}
+
+} // namespace
+
+void noteDecodes(const QString& path, const Stamp& stamp) {
+    Decodable& known = decodable();
+    const std::lock_guard lock(known.mutex);
+    if (stamp.size < 0)
+        known.stamps.remove(path);
+    else
+        known.stamps.insert(path, stamp);
+}
+
+bool knownToDecode(const QString& path) {
+    const Stamp now = stamp(path);
+    if (now.size < 0)
+        return false;
+    Decodable& known = decodable();
+    const std::lock_guard lock(known.mutex);
+    const auto it = known.stamps.constFind(path);
+    return it != known.stamps.constEnd() && *it == now;
 }
 
 } // namespace velmora::FileIO

@@ -119,6 +119,16 @@ struct Stamp {
 };
 Stamp stamp(const QString& path);
 
+/// Notes that the store file at `path`, as `stamp` shows it, decodes: this
+/// process wrote it, or read and decoded it. Until the file changes,
+/// `knownToDecode(path)` says so, and a writer may replace it without reading
+/// it back to learn whether it is the user's unreadable file. A reader takes
+/// the stamp before it reads, so that a file changed meanwhile is not taken
+/// for the one it decoded. Any thread.
+void noteDecodes(const QString& path, const Stamp& stamp);
+/// True while the file at `path` is as it was when noted with `noteDecodes`.
+bool knownToDecode(const QString& path);
+
 /// A value read from a file, read again only when the file's `Stamp` or the
 /// path changed. One instance serves one thread.
 template <typename T> class Cached {

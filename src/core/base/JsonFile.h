@@ -41,24 +41,36 @@ std::optional<T> decode(const QByteArray& bytes, qint64 maxBytes = FileIO::kDefa
 /// larger than `maxBytes` (it is then set aside, see `FileIO::readStore`) or
 /// does not decode.
 template <typename T> T load(const QString& path, qint64 maxBytes) {
+    const FileIO::Stamp read = FileIO::stamp(path);
     const auto bytes = FileIO::readStore(path, maxBytes);
     if (!bytes)
         return T{};
-    return decode<T>(*bytes, maxBytes).value_or(T{});
+    auto value = decode<T>(*bytes, maxBytes);
+    if (!value)
+        return T{};
+    FileIO::noteDecodes(path, read);
+    return std::move(*value);
 }
 
 /// Writes `bytes` atomically to `path`, creating missing folders. An existing
 /// file that `decodes` rejects is set aside first; when that fails nothing is
-/// written and the result is false.
+/// written and the result is false. A file this process wrote, or read and
+/// decoded, and nobody changed since (`FileIO::knownToDecode`) is replaced
+/// without being read and decoded again: a long list's file costs as much to
+/// check as to write.
 template <typename Decodes>
 [[nodiscard]] bool writeKeepingUnreadable(const QString& path, const QByteArray& bytes,
                                           Decodes&& decodes, QString* error = nullptr) {
-    if (!FileIO::setAsideIfUndecodable(path, std::forward<Decodes>(decodes))) {
+    if (!FileIO::knownToDecode(path) &&
+        !FileIO::setAsideIfUndecodable(path, std::forward<Decodes>(decodes))) {
         setError(error,
                  QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
         return false;
     }
-    return FileIO::writeAtomically(path, bytes, error);
+    if (!FileIO::writeAtomically(path, bytes, error))
+        return false;
+    FileIO::noteDecodes(path, FileIO::stamp(path));
+    return true;
 }
 
 /// Writes `value.toJson()` with the compact encoder through

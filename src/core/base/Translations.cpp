@@ -1,5 +1,7 @@
 #include "core/base/Translations.h"
 
+#include "core/base/Localized.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +23,8 @@ void installNow() {
     // texts, not the system's formats alone.
     QLocale::setDefault(localeFor(languages));
     auto translator = load(languages);
+    // Lists and other wording made of parts follow the texts' language.
+    Localized::setTextLanguage(translator ? translator->language() : QString());
     if (!translator)
         return;
     // The application owns it: a later application gets its own.

@@ -38,8 +38,7 @@ QString FolderEntity::typeDisplayName() {
 }
 
 QString FolderEntity::subtitle() const {
-    return Localized::format(QStringLiteral("velmora folder · %lld apps"),
-                             {QString::number(count)});
+    return Localized::plural("velmora folder · %n app", "velmora folder · %n apps", count);
 }
 
 SearchableItem FolderEntity::searchableItem() const {

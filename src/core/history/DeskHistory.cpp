@@ -21,9 +21,6 @@ namespace {
 constexpr double kSkipTolerance = 8.0;
 constexpr qint64 kSkipSeconds = 3600;
 constexpr qint64 kPickAfterMs = 1800 * 1000;
-// Day files are small (at most a few hundred snapshots of a few KiB each);
-// anything far larger is not one of ours and is set aside unread.
-constexpr qint64 kMaxDayFileBytes = 16LL * 1024 * 1024;
 
 void sortByDate(QList<DeskSnapshot>& list) {
     std::stable_sort(list.begin(), list.end(),
@@ -53,7 +50,7 @@ bool namedAsDate(const QString& path) {
 }
 
 std::optional<QList<DeskSnapshot>> readDayFile(const QString& path) {
-    const auto data = FileIO::readStore(path, kMaxDayFileBytes);
+    const auto data = FileIO::readStore(path, DeskHistory::kMaxFileBytes);
     if (!data)
         return std::nullopt;
     return DeskHistory::decode(*data);
@@ -96,42 +93,125 @@ std::optional<QByteArray> DeskHistory::encode(const QList<DeskSnapshot>& snapsho
 }
 
 std::optional<bool> DeskHistory::append(const DeskSnapshot& snapshot, QString* error) {
-    const QString path = file(snapshot.date);
-    QList<DeskSnapshot> list;
-    // A day file that cannot be read or decoded holds no snapshots for us,
-    // but it is the user's data: it is set aside before the write.
-    bool unreadable = false;
-    if (QFileInfo::exists(path)) {
-        if (auto stored = readDayFile(path))
-            list = std::move(*stored);
-        else
-            unreadable = true;
-    }
-    if (snapshot.reason == DeskSnapshot::Reason::periodic && !list.isEmpty()) {
-        const DeskSnapshot& last = list.last();
-        const qint64 apartMs = last.date.msecsTo(snapshot.date);
-        if (last.sameDesk(snapshot, kSkipTolerance) && apartMs < kSkipSeconds * 1000)
-            return false;
-    }
-    list.append(snapshot);
-    sortByDate(list);
-    if (!QDir().mkpath(folder_)) {
-        setError(error, QStringLiteral("Could not create the folder “%1”.").arg(folder_));
+    const auto written = append(QList<DeskSnapshot>{snapshot}, error);
+    if (!written)
         return std::nullopt;
+    return *written == 1;
+}
+
+std::optional<qsizetype> DeskHistory::append(const QList<DeskSnapshot>& snapshots, QString* error) {
+    // The snapshots by day file, days in the order they first come.
+    QList<std::pair<QString, QList<DeskSnapshot>>> byDay;
+    for (const DeskSnapshot& snapshot : snapshots) {
+        const QString path = file(snapshot.date);
+        auto day = std::find_if(byDay.begin(), byDay.end(),
+                                [&](const auto& entry) { return entry.first == path; });
+        if (day == byDay.end())
+            day = byDay.insert(byDay.end(), {path, {}});
+        day->second.append(snapshot);
     }
-    const auto bytes = encode(list);
-    if (!bytes) {
-        setError(error, QStringLiteral("The snapshot could not be encoded."));
-        return std::nullopt;
+    qsizetype written = 0;
+    bool failed = false;
+    const auto fail = [&](const QString& text) {
+        if (!failed)
+            setError(error, text);
+        failed = true;
+    };
+    for (const auto& [path, added] : std::as_const(byDay)) {
+        QList<DeskSnapshot> list;
+        QByteArray stored;
+        // A day file that cannot be read or decoded holds no snapshots for
+        // us, but it is the user's data: it is set aside before the write.
+        bool unreadable = false;
+        if (QFileInfo::exists(path)) {
+            auto data = FileIO::readStore(path, DeskHistory::kMaxFileBytes);
+            auto decoded = data ? decode(*data) : std::nullopt;
+            if (decoded) {
+                list = std::move(*decoded);
+                stored = std::move(*data);
+            } else {
+                unreadable = true;
+            }
+        }
+        // A day file written elsewhere may not be in date order: it is
+        // sorted and written anew, as a single append would.
+        const auto earlier = [](const DeskSnapshot& a, const DeskSnapshot& b) {
+            return a.date < b.date;
+        };
+        bool allAtEnd = std::is_sorted(list.begin(), list.end(), earlier);
+        if (!allAtEnd)
+            sortByDate(list);
+        // Each snapshot goes where a stable sort by date puts it, so that
+        // the skip rule meets the same last snapshot as one append at a time.
+        const qsizetype storedCount = list.size();
+        QList<QByteArray> encoded;
+        for (const DeskSnapshot& snapshot : added) {
+            if (snapshot.reason == DeskSnapshot::Reason::periodic && !list.isEmpty()) {
+                const DeskSnapshot& last = list.last();
+                const qint64 apartMs = last.date.msecsTo(snapshot.date);
+                if (last.sameDesk(snapshot, kSkipTolerance) && apartMs < kSkipSeconds * 1000)
+                    continue;
+            }
+            auto bytes = Json::encodeCompact(snapshot.toJson());
+            if (!bytes) {
+                fail(QStringLiteral("The snapshot could not be encoded."));
+                continue;
+            }
+            const auto at = std::upper_bound(list.begin(), list.end(), snapshot, earlier);
+            allAtEnd = allAtEnd && at == list.end();
+            list.insert(at, snapshot);
+            encoded.append(std::move(*bytes));
+        }
+        if (encoded.isEmpty())
+            continue;
+        if (!QDir().mkpath(folder_)) {
+            fail(QStringLiteral("Could not create the folder “%1”.").arg(folder_));
+            continue;
+        }
+        QByteArray bytes;
+        if (allAtEnd) {
+            // The stored array without its closing bracket (and what white
+            // space follows it), then the new snapshots.
+            qsizetype close = stored.size();
+            const auto blank = [](char c) {
+                return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+            };
+            while (close > 0 && blank(stored.at(close - 1)))
+                --close;
+            bytes = close > 0 ? stored.left(close - 1) : QByteArray("[");
+            for (qsizetype i = 0; i < encoded.size(); ++i) {
+                if (storedCount > 0 || i > 0)
+                    bytes += ',';
+                bytes += encoded.at(i);
+            }
+            bytes += ']';
+        } else if (const auto all = encode(list)) {
+            bytes = *all;
+        } else {
+            fail(QStringLiteral("The snapshot could not be encoded."));
+            continue;
+        }
+        // A larger file would be set aside unread at the next reading, and
+        // the day's snapshots with it: the new ones are dropped instead.
+        if (bytes.size() > kMaxFileBytes) {
+            fail(QStringLiteral("The desk history of the day is full (%1).")
+                     .arg(FileIO::sizeText(kMaxFileBytes)));
+            continue;
+        }
+        if (unreadable && !FileIO::setAside(path) && QFileInfo::exists(path)) {
+            fail(QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
+            continue;
+        }
+        QString writeError;
+        if (!FileIO::writeAtomically(path, bytes, &writeError)) {
+            fail(writeError);
+            continue;
+        }
+        written += encoded.size();
     }
-    if (unreadable && !FileIO::setAside(path) && QFileInfo::exists(path)) {
-        setError(error,
-                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
+    if (failed)
         return std::nullopt;
-    }
-    if (!FileIO::writeAtomically(path, *bytes, error))
-        return std::nullopt;
-    return true;
+    return written;
 }
 
 QList<DeskSnapshot> DeskHistory::all() const {

@@ -20,6 +20,11 @@ public:
     /// Gregorian calendar in `calendar`.
     DeskHistory(QString folder, qint64 keepDays, QTimeZone calendar);
 
+    /// The largest day file it reads: at most a few hundred snapshots of a
+    /// few KiB each make a day; anything far larger is not one of ours and is
+    /// set aside unread. An append never makes a day file larger.
+    static constexpr qint64 kMaxFileBytes = 16LL * 1024 * 1024;
+
     const QString& folder() const { return folder_; }
     qint64 keepDays() const { return keepDays_; }
 
@@ -29,9 +34,20 @@ public:
     /// Adds the snapshot to its day file. A periodic snapshot that shows the
     /// same desk as the last one of its day (within 8 points) less than an
     /// hour later is skipped. Gives true when written, false when skipped,
-    /// and nothing (with `error`) when the folder, encoding or write failed.
-    /// An existing day file that does not decode is set aside, not replaced.
+    /// and nothing (with `error`) when the folder, encoding or write failed
+    /// or the day file would grow over `kMaxFileBytes` (it is kept as it
+    /// is). An existing day file that does not decode is set aside, not
+    /// replaced.
     std::optional<bool> append(const DeskSnapshot& snapshot, QString* error = nullptr);
+    /// Adds the snapshots as that many single appends in this order would
+    /// (the same skips, the same order among equal dates), but reads and
+    /// writes each day file once: a burst of snapshots costs one write per
+    /// day, not one per snapshot. When the new snapshots of a day all come
+    /// at or after its last stored one, the stored bytes are kept as they
+    /// are and only the new snapshots are encoded after them. Gives how many
+    /// were written; nothing (with `error`) when a snapshot could not be
+    /// encoded or a day file not written, the others written all the same.
+    std::optional<qsizetype> append(const QList<DeskSnapshot>& snapshots, QString* error = nullptr);
 
     /// Every stored snapshot of every ".json" file, ordered by date (stable).
     QList<DeskSnapshot> all() const;

@@ -148,6 +148,11 @@ std::optional<QString> defaultDatabaseURL() {
     return path + QStringLiteral("com.apple.dock.launchpad/db/db");
 }
 
+bool hasDefaultDatabase() {
+    const std::optional<QString> database = defaultDatabaseURL();
+    return database && QFileInfo::exists(*database);
+}
+
 std::optional<std::vector<Row>> readItems(sqlite3* db, ImportError* error) {
     QString message;
     auto statement = Statement::prepare(db, kQuery, &message);

@@ -67,6 +67,10 @@ constexpr int kMaxFolderDepth = 64;
 /// system has no per-user folder.
 std::optional<QString> defaultDatabaseURL();
 
+/// True when the database of `defaultDatabaseURL()` is there: this desktop
+/// never has one unless a fixture root brings it.
+bool hasDefaultDatabase();
+
 /// The layout of the root page group of the database at `path`.
 std::optional<Layout> importLayout(const QString& path, ImportError* error = nullptr);
 

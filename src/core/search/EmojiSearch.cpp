@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 
 namespace velmora::EmojiSearch {
 namespace {
@@ -13,6 +14,27 @@ struct Entry {
     Hit hit;
     QStringList words; // the name split at spaces
 };
+
+/// Common names of emoji whose Unicode names describe the black-and-white
+/// glyph of the old symbol fonts rather than the emoji shown ("heavy black
+/// heart" is the red heart): the name searched and shown.
+const std::map<UChar32, const char*>& commonNames() {
+    static const std::map<UChar32, const char*> names{
+        {0x1F575, "detective"},        {0x1F590, "hand with fingers splayed"},
+        {0x1F5E3, "speaking head"},    {0x2600, "sun"},
+        {0x260E, "telephone"},         {0x261D, "index pointing up"},
+        {0x2639, "frowning face"},     {0x263A, "smiling face"},
+        {0x265F, "chess pawn"},        {0x2660, "spade suit"},
+        {0x2663, "club suit"},         {0x2665, "heart suit"},
+        {0x2666, "diamond suit"},      {0x267B, "recycling symbol"},
+        {0x2702, "scissors"},          {0x2714, "check mark"},
+        {0x2716, "multiply"},          {0x2734, "eight pointed star"},
+        {0x2763, "heart exclamation"}, {0x2764, "red heart"},
+        {0x27A1, "right arrow"},       {0x2B05, "left arrow"},
+        {0x2B06, "up arrow"},          {0x2B07, "down arrow"},
+    };
+    return names;
+}
 
 const std::vector<Entry>& entries() {
     // A function-local static is built once even when first used from two
@@ -23,7 +45,7 @@ const std::vector<Entry>& entries() {
         std::vector<Entry> list;
         for (const auto& [first, last] : ranges) {
             for (UChar32 c = first; c <= last; ++c) {
-                if (!u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION))
+                if (!u_hasBinaryProperty(c, UCHAR_EMOJI))
                     continue;
                 char name[256];
                 UErrorCode status = U_ZERO_ERROR;
@@ -34,7 +56,13 @@ const std::vector<Entry>& entries() {
                 const char32_t scalar = static_cast<char32_t>(c);
                 Entry entry;
                 entry.hit.emoji = QString::fromUcs4(&scalar, 1);
-                entry.hit.name = QString::fromLatin1(name, length).toLower();
+                // A scalar shown as text by default asks for its emoji form.
+                if (!u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION))
+                    entry.hit.emoji += QChar(0xFE0F);
+                const auto common = commonNames().find(c);
+                entry.hit.name = common != commonNames().end()
+                                     ? QString::fromLatin1(common->second)
+                                     : QString::fromLatin1(name, length).toLower();
                 entry.words = entry.hit.name.split(u' ', Qt::SkipEmptyParts);
                 list.push_back(std::move(entry));
             }

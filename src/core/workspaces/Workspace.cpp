@@ -502,6 +502,7 @@ void Workspace::setMaxFileBytes(std::optional<qint64> bytes) {
 }
 
 QList<Workspace> Workspace::load(const QString& path) {
+    const FileIO::Stamp read = FileIO::stamp(path);
     const auto data = FileIO::readStore(path, maxFileBytes());
     if (!data)
         return {};
@@ -513,6 +514,7 @@ QList<Workspace> Workspace::load(const QString& path) {
                 .arg(path));
         return {};
     }
+    FileIO::noteDecodes(path, read);
     return *workspaces;
 }
 
@@ -526,13 +528,23 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
         setError(error, QStringLiteral("Could not create the folder “%1”.").arg(folder));
         return false;
     }
-    const auto bytes = encodeFile(workspaces);
-    if (!bytes) {
-        setError(error, QStringLiteral("The workspaces hold a number that is not finite."));
-        return false;
+    // The list saved is often the one this thread saved last (the backup of
+    // the workspaces before a setup replaces them): comparing a long list
+    // costs far less than encoding it again.
+    thread_local QList<Workspace> lastSaved;
+    thread_local QByteArray lastBytes;
+    if (lastBytes.isEmpty() || workspaces != lastSaved) {
+        const auto encoded = encodeFile(workspaces);
+        if (!encoded) {
+            setError(error, QStringLiteral("The workspaces hold a number that is not finite."));
+            return false;
+        }
+        lastSaved = workspaces;
+        lastBytes = *encoded;
     }
+    const QByteArray bytes = lastBytes;
     // A larger file would be set aside unread at the next start.
-    if (bytes->size() > maxFileBytes()) {
+    if (bytes.size() > maxFileBytes()) {
         setError(error, QStringLiteral("The workspaces take more than %1, more than velmora reads.")
                             .arg(FileIO::sizeText(maxFileBytes())));
         return false;
@@ -540,7 +552,7 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
     // A file that exists but reads as no list was loaded as empty: keep the
     // user's data under another name instead of replacing it.
     return JsonFile::writeKeepingUnreadable(
-        path, *bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
+        path, bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "launcher/grid/FolderIcon.h"
 
 #include "core/base/HexColor.h"
+#include "ui/Fonts.h"
 
 #include <QFont>
 #include <QPainter>
@@ -71,9 +72,7 @@ Content paint(QPainter& painter, const Folder& folder, const QRectF& square, dou
         painter.restore();
         content = Content::cover;
     } else if (folder.emoji && !folder.emoji->isEmpty()) {
-        QFont font = painter.font();
-        font.setPixelSize(std::max(1, int(0.48 * d)));
-        painter.setFont(font);
+        painter.setFont(emojiFont(painter.font(), std::max(1, int(0.48 * d))));
         painter.setPen(Qt::white);
         painter.drawText(plate, Qt::AlignCenter, *folder.emoji);
         content = Content::emoji;

@@ -8,9 +8,12 @@
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileGrid.h"
 #include "ui/Blur.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +48,21 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, double tileIcon, b
     // A launcher narrower than 120 would give a negative width: the card
     // then has no width at all rather than an inverted one.
     m.panelWidth = std::max(std::min(m.columns * (tileIcon + 60) + 80, maxSize.width() - 120), 0.0);
-    m.gridHeight =
-        std::max(std::min(m.rows * (tileIcon + labelRoom) + 16, 0.55 * maxSize.height()), 0.0);
+    m.gridHeight = std::max(m.rows * (tileIcon + labelRoom) + 16, 0.0);
+    const double room = std::max(0.55 * maxSize.height(), 0.0);
+    if (m.gridHeight > room) {
+        // Taller than the room: the rows beyond are scrolled to. The panel
+        // shows whole rows only, so that no tile is cut across its icon
+        // and every tile shown takes the pointer wherever it is drawn; a
+        // room smaller than one row is all there is.
+        const double cell = GridMetrics::cellHeight(tileIcon, labels);
+        const double step = cell + FolderGrid::kRowGap;
+        const double fit = std::floor((room - 2 * FolderGrid::kPadding + FolderGrid::kRowGap) /
+                                      std::max(step, 1.0));
+        const int shown = std::clamp(int(fit), 0, m.rows);
+        m.gridHeight =
+            shown > 0 ? shown * step - FolderGrid::kRowGap + 2 * FolderGrid::kPadding : room;
+    }
     return m;
 }
 
@@ -57,6 +73,7 @@ FolderOverlay::Metrics FolderOverlay::metrics(int shownCount, const Prefs& prefs
 
 FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
+    setAcceptDrops(true);
     content_ = new QWidget(this);
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -302,6 +319,40 @@ void FolderOverlay::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void FolderOverlay::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void FolderOverlay::dragMoveEvent(QDragMoveEvent* event) {
+    const auto payload = TileDrag::payload(event->mimeData());
+    if (!payload) {
+        event->ignore();
+        return;
+    }
+    if (card().contains(event->position().toPoint())) {
+        // Over the card's title or footer: the tile stays where it is.
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    // Out of the card: the folder closes under the drag, and the launcher
+    // (then the grid, at the next move) takes it.
+    if (folder_ && payload->folder == folder_ && state_.openFolder() == folder_)
+        state_.setOpenFolder(std::nullopt);
+    event->ignore();
+}
+
+void FolderOverlay::dropEvent(QDropEvent* event) {
+    // On the card the tile stays in the folder; elsewhere the launcher
+    // takes the drop.
+    if (card().contains(event->position().toPoint())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 } // namespace velmora

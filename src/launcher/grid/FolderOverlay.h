@@ -37,7 +37,8 @@ public:
     };
     /// `tileIcon` is the icon size of the mode, `maxSize` the launcher
     /// content's size. The width is capped by the content less 120 and is
-    /// never negative.
+    /// never negative; the grid's height by 0.55 of the content's height,
+    /// to whole rows of tiles (at least one), the others scrolled to.
     static Metrics metrics(int shownCount, double tileIcon, bool labels, const QSizeF& maxSize);
     /// The same for the settings: the compact icon size in compact mode.
     static Metrics metrics(int shownCount, const Prefs& prefs, const QSizeF& maxSize);
@@ -88,6 +89,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// A tile of this folder dragged out of the card closes the folder, so
+    /// that the grid under it takes the drag and the drop lands where the
+    /// pointer is; over the card the drag stays with the folder.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void relayout();

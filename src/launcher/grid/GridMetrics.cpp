@@ -88,6 +88,24 @@ int cellAt(const QPointF& point, int count, int columns, double s, bool labels, 
     return index < count ? index : -1;
 }
 
+int slotAt(const QPointF& point, int columns, double s, bool labels, double width, double top) {
+    const int c = std::max(columns, 1);
+    const double x = point.x() - gridLeft(c, s, width);
+    const double rowStep = cellHeight(s, labels) + rowGap(labels);
+    const double colStep = cellWidth(s) + kColumnGap;
+    const double y = point.y() - top;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0;
+    const int row = std::clamp(int(std::floor(y / rowStep)), 0, 1 << 16);
+    int column = 0;
+    if (x > 0) {
+        const int under = std::min(int(std::floor(x / colStep)), c);
+        // In the gap after a cell: in front of the next one.
+        column = std::min(x - under * colStep > cellWidth(s) ? under + 1 : under, c);
+    }
+    return row * c + column;
+}
+
 double gridHeight(int count, int columns, double s, bool labels) {
     if (count <= 0)
         return 0;

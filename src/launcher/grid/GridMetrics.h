@@ -55,6 +55,11 @@ QRectF cellRect(int index, int columns, double s, bool labels, double width, dou
 /// The index of the cell under `point`, or -1 between cells.
 int cellAt(const QPointF& point, int count, int columns, double s, bool labels, double width,
            double top = 0);
+/// The slot a drop at `point` stands for in a grid `width` wide whose first
+/// row starts at `top`: the cell under the point, or after a gap the cell
+/// that follows it (the column after the last one is the next row's
+/// first). Never negative; it may lie past the cells there are.
+int slotAt(const QPointF& point, int columns, double s, bool labels, double width, double top = 0);
 /// Height of a grid of `count` cells.
 double gridHeight(int count, int columns, double s, bool labels);
 

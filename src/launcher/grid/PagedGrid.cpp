@@ -107,6 +107,31 @@ QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
     return out;
 }
 
+std::optional<int> PagedGrid::slotAt(const QPointF& point) const {
+    const std::vector<Tile>& visible = model_.visibleTiles();
+    const int per = std::max(state_.columns() * state_.rows(), 1);
+    const int page = state_.page();
+    const qsizetype first = qsizetype(page) * per;
+    if (first >= qsizetype(visible.size()))
+        return std::nullopt;
+    const qsizetype onPage = std::min<qsizetype>(per, qsizetype(visible.size()) - first);
+    const int slot = GridMetrics::slotAt(point - QPointF(pageX(page), 0), state_.columns(),
+                                         iconSize(), labels(), width(), kTop);
+    // The board may hold tiles the grid does not show (a Focus filter):
+    // the place is found by the tile shown there.
+    const std::vector<Tile>& board = model_.board().tiles;
+    const auto indexOf = [&board](const Tile& tile) -> std::optional<int> {
+        for (size_t i = 0; i < board.size(); ++i)
+            if (board[i].id() == tile.id())
+                return int(i);
+        return std::nullopt;
+    };
+    if (slot < onPage)
+        return indexOf(visible[size_t(first + slot)]);
+    const auto last = indexOf(visible[size_t(first + onPage - 1)]);
+    return last ? std::optional<int>(*last + 1) : std::nullopt;
+}
+
 void PagedGrid::prefetchIcons() {
     const std::vector<Tile>& visible = model_.visibleTiles();
     const qsizetype per = std::max(state_.columns() * state_.rows(), 1);

@@ -22,6 +22,9 @@ public:
 
     QList<Cell> cells() const override;
     QList<QRectF> appRects(const QSet<QString>& bundleIDs) const override;
+    /// The slot under the pointer on the page shown: in front of the tile
+    /// there, or after the page's last tile.
+    std::optional<int> slotAt(const QPointF& point) const override;
     /// Where page `p` stands now, in widget coordinates.
     double pageX(int p) const;
     /// The pages drawn now.

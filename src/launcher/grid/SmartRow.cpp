@@ -5,6 +5,7 @@
 #include "core/base/Enumeration.h"
 #include "launcher/IconCache.h"
 #include "launcher/grid/GridMetrics.h"
+#include "launcher/grid/TilePainter.h"
 #include "ui/PressStyle.h"
 
 #include "core/base/Localized.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -45,7 +47,20 @@ void SmartRowItem::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(0, 0, side_, side_);
     press_->transform(p, box);
-    const QPixmap icon = IconCache::shared().icon(bundleID_);
+    QPixmap icon = IconCache::shared().icon(bundleID_);
+    const Prefs::IconStyle style = model_.prefs().iconStyle;
+    if (style != Prefs::IconStyle::standard) {
+        // Styled once per icon and style, at the size drawn.
+        if (icon.cacheKey() != styledFrom_ || int(style) != styledStyle_) {
+            const int side = std::max(1, int(std::ceil(side_ * devicePixelRatioF())));
+            styled_ = QPixmap::fromImage(TilePainter::styled(
+                icon.toImage().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                style));
+            styledFrom_ = icon.cacheKey();
+            styledStyle_ = int(style);
+        }
+        icon = styled_;
+    }
     p.drawPixmap(box, icon, QRectF(icon.rect()));
 }
 
@@ -90,6 +105,12 @@ void SmartRow::refresh() {
     title_->setText(Enumeration::title(model_.prefs().smartList).toUpper());
     const QStringList ids = model_.smartList();
     const double side = iconSide();
+    const int style = int(model_.prefs().iconStyle);
+    if (style != shownStyle_) {
+        shownStyle_ = style;
+        for (SmartRowItem* item : items())
+            item->update();
+    }
     if (ids == shown_ && side == shownSide_)
         return;
     shown_ = ids;

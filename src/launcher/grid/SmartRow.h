@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
@@ -12,8 +13,8 @@ namespace velmora {
 class AppModel;
 class PressStyle;
 
-/// One app of the smart row: its icon at 0.55 of the tile size, shrinking
-/// while pressed.
+/// One app of the smart row: its icon at 0.55 of the tile size in the icon
+/// style of the tiles, shrinking while pressed.
 class SmartRowItem : public QAbstractButton {
     Q_OBJECT
 public:
@@ -29,6 +30,10 @@ private:
     QString bundleID_;
     double side_;
     PressStyle* press_;
+    /// The icon in the icon style, and what it was made from.
+    QPixmap styled_;
+    qint64 styledFrom_ = 0;
+    int styledStyle_ = -1;
 };
 
 /// The strip under the search bar offering the apps of the smart list: its
@@ -56,6 +61,7 @@ private:
     QHBoxLayout* items_;
     QStringList shown_;
     double shownSide_ = 0;
+    int shownStyle_ = -1;
 };
 
 } // namespace velmora

@@ -177,15 +177,24 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
     return changed(board, std::move(copy), QT_TRANSLATE_NOOP("Localizable", "Reordered folder"));
 }
 
-std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload) {
-    if (!payload.tileId.startsWith(kApp))
+std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
+                                   std::optional<int> to) {
+    const bool isApp = payload.tileId.startsWith(kApp);
+    if (!isApp && !to)
         return std::nullopt;
-    const QString app = payload.tileId.mid(kApp.size());
+    const int end = static_cast<int>(board.tiles.size());
+    const int at = std::clamp(to.value_or(end), 0, end);
     Board copy = board;
-    copy.moveApp(app, static_cast<int>(copy.tiles.size()));
+    if (isApp)
+        copy.moveApp(payload.tileId.mid(kApp.size()), at);
+    else
+        copy.moveTile(payload.tileId, at);
+    if (payload.folder)
+        return changed(board, std::move(copy),
+                       QT_TRANSLATE_NOOP("Localizable", "Moved out of folder"));
     return changed(board, std::move(copy),
-                   payload.folder ? QT_TRANSLATE_NOOP("Localizable", "Moved out of folder")
-                                  : QT_TRANSLATE_NOOP("Localizable", "Moved to end"));
+                   at == end ? QT_TRANSLATE_NOOP("Localizable", "Moved to end")
+                             : QT_TRANSLATE_NOOP("Localizable", "Moved"));
 }
 
 bool save(AppModel& model, const std::optional<Edit>& edit) {

@@ -86,9 +86,12 @@ QString folderTitle(const Board& board, const QString& dragged, const Tile& targ
 std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledApp>& apps,
                              const Tile& target, const std::optional<QUuid>& folder,
                              std::optional<DropZone> zone, const Payload& payload);
-/// The edit of a tile dropped on the background: an app goes to the end of
-/// the top level; a folder changes nothing.
-std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload);
+/// The edit of a tile dropped on the background: in front of the top-level
+/// tile at `to` (the place under the pointer; the end when `to` is the
+/// number of tiles). Without a place an app goes to the end of the top
+/// level and a folder stays.
+std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
+                                   std::optional<int> to = std::nullopt);
 
 /// Assigns and saves the edited board when it differs from the model's;
 /// true when it did.

@@ -483,7 +483,7 @@ void TileGrid::dropEvent(QDropEvent* event) {
         }
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        dropTile(*payload, cell, zone);
+        dropTile(*payload, point, cell, zone);
         return;
     }
     const QList<QUrl> files = TileDrag::files(data);
@@ -496,13 +496,17 @@ void TileGrid::dropEvent(QDropEvent* event) {
     TileDrag::openFiles(model_, files, *cell->tile.asApp());
 }
 
-void TileGrid::dropTile(const TileDrag::Payload& payload, const std::optional<Cell>& cell,
-                        std::optional<DropZone> zone) {
+void TileGrid::dropTile(const TileDrag::Payload& payload, const QPointF& point,
+                        const std::optional<Cell>& cell, std::optional<DropZone> zone) {
     if (cell)
         TileDrag::save(model_, TileDrag::tileEdit(model_.board(), model_.apps(), cell->tile,
                                                   inFolder_, zone, payload));
     else if (!inFolder_)
-        TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), payload));
+        TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), payload, slotAt(point)));
+}
+
+std::optional<int> TileGrid::slotAt(const QPointF&) const {
+    return std::nullopt;
 }
 
 } // namespace velmora

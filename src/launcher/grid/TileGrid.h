@@ -75,10 +75,14 @@ public:
     /// A click on the cell: Ctrl-click picks an app for the selection, a
     /// click while a selection exists clears it, any other click activates.
     void tap(const Tile& tile, bool control);
-    /// The history reason and board edit of a tile drop onto `cell`, or onto
-    /// the background when none; saved when it changes the board.
-    void dropTile(const TileDrag::Payload& payload, const std::optional<Cell>& cell,
-                  std::optional<DropZone> zone);
+    /// The history reason and board edit of a tile drop at `point` onto
+    /// `cell`, or onto the background when none; saved when it changes the
+    /// board.
+    void dropTile(const TileDrag::Payload& payload, const QPointF& point,
+                  const std::optional<Cell>& cell, std::optional<DropZone> zone);
+    /// The top-level board position a drop on the background at `point`
+    /// stands for (in front of the tile there); none: the end.
+    virtual std::optional<int> slotAt(const QPointF& point) const;
 
     /// Room above the first row for what reaches out of a cell (the drop
     /// ring, the pressed scale, badges).

@@ -331,14 +331,15 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
     }
 }
 
-const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
+const QPixmap& TilePainter::folderPixmap(const Folder& folder, Prefs::IconStyle style) {
     IconCache& cache = IconCache::shared();
     QPixmap cover;
     if (folder.cover)
         cover = cache.cover(*folder.cover);
     QString key = folder.id.toString() + folder.color.value_or(QString()) + QLatin1Char('\n') +
                   folder.emoji.value_or(QString()) + QLatin1Char('\n') +
-                  folder.cover.value_or(QString()) + (cover.isNull() ? u'-' : u'c');
+                  folder.cover.value_or(QString()) + (cover.isNull() ? u'-' : u'c') +
+                  QString::number(int(style));
     for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
         key +=
             QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
@@ -351,8 +352,19 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder) {
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
+            // The preview's icons take the style as the tiles do; they are
+            // scaled down to about their drawn size first.
+            const int side = std::max(1, int(std::ceil(size_ * dpr_ / 2)));
             FolderIcon::paint(p, folder, QRectF(0, 0, size_, size_), size_, cover,
-                              [&cache](const QString& id) { return cache.icon(id); });
+                              [&cache, style, side](const QString& id) {
+                                  const QPixmap icon = cache.icon(id);
+                                  if (style == Prefs::IconStyle::standard)
+                                      return icon;
+                                  return QPixmap::fromImage(
+                                      styled(icon.toImage().scaled(side, side, Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation),
+                                             style));
+                              });
         }
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(dpr_);
@@ -372,7 +384,7 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (const Folder* folder = tile.asFolder()) {
-        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder));
+        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder, style));
     } else {
         const QImage icon = styled(IconCache::shared()
                                        .icon(*tile.asApp())
@@ -448,7 +460,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     }
     if (const Folder* folder = look.tile.asFolder()) {
         // Folder plates are not styled and cast the lighter shadow only.
-        blit(painter, icon.topLeft(), folderPixmap(*folder));
+        blit(painter, icon.topLeft(), folderPixmap(*folder, look.style));
     } else {
         const QString& bundleID = *look.tile.asApp();
         const QPointF at = icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);

@@ -128,7 +128,9 @@ private:
     void useScale(double size, double dpr);
     const QPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
     const QPixmap& labelPixmap(const QString& text);
-    const QPixmap& folderPixmap(const Folder& folder);
+    /// The folder's picture: its plate as it is, the icons of its preview
+    /// in the icon style.
+    const QPixmap& folderPixmap(const Folder& folder, Prefs::IconStyle style);
     void paintBadge(QPainter& painter, const QRectF& icon, const QString& text);
     void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
     void paintSelection(QPainter& painter, const QRectF& icon) const;

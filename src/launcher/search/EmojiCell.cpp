@@ -1,5 +1,6 @@
 #include "launcher/search/EmojiCell.h"
 
+#include "ui/Fonts.h"
 #include "ui/PressStyle.h"
 #include "ui/RowPainter.h"
 
@@ -31,9 +32,7 @@ void EmojiCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     RowPainter cell(p, QRectF(rect()), press_);
     cell.fill(QColor(255, 255, 255, 15), 8);
-    QFont f = font();
-    f.setPixelSize(30);
-    cell.text(emoji_, f, Qt::white, Qt::AlignCenter, Qt::ElideNone);
+    cell.text(emoji_, emojiFont(font(), 30), Qt::white, Qt::AlignCenter, Qt::ElideNone);
 }
 
 } // namespace velmora

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-LocalGlobalHotkeys::LocalGlobalHotkeys(bool systemGrabs) : systemGrabs_(systemGrabs) {}
+LocalGlobalHotkeys::LocalGlobalHotkeys(bool systemGrabs, QByteArray display)
+    : systemGrabs_(systemGrabs), display_(std::move(display)) {}
 
 LocalGlobalHotkeys::~LocalGlobalHotkeys() = default;
 
@@ -15,10 +16,12 @@ void LocalGlobalHotkeys::setReceiver(Receiver receiver) {
 X11KeyGrabber* LocalGlobalHotkeys::grabber() {
     if (systemGrabs_ && !triedGrabber_) {
         triedGrabber_ = true;
-        grabber_ = X11KeyGrabber::open(
-            [this](std::uint32_t keyCode, std::uint32_t modifiers, bool released) {
-                deliver({keyCode, modifiers}, released);
-            });
+        X11KeyGrabber::Event event = [this](std::uint32_t keyCode, std::uint32_t modifiers,
+                                            bool released) {
+            deliver({keyCode, modifiers}, released);
+        };
+        grabber_ = display_.isEmpty() ? X11KeyGrabber::open(std::move(event))
+                                      : X11KeyGrabber::openDisplay(display_, std::move(event));
     }
     return grabber_.get();
 }

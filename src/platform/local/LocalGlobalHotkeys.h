@@ -2,6 +2,8 @@
 
 #include "platform/GlobalHotkeys.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,14 +27,17 @@ public:
     };
 
     /// `systemGrabs`: also grab the keys on the X11 display (the app's own
-    /// service asks for it; tests do not).
-    explicit LocalGlobalHotkeys(bool systemGrabs = false);
+    /// service asks for it; tests do not): the one the app runs on, or the
+    /// display named `display` (":1") on whatever platform the app runs.
+    explicit LocalGlobalHotkeys(bool systemGrabs = false, QByteArray display = {});
     ~LocalGlobalHotkeys() override;
 
     void setReceiver(Receiver receiver) override;
     [[nodiscard]] bool add(std::uint32_t number, std::uint32_t keyCode,
                            std::uint32_t modifiers) override;
     void remove(std::uint32_t number) override;
+    /// True once the keys can be grabbed on an X11 display.
+    bool systemWide() override { return grabber() != nullptr; }
 
     /// Types the combination down or up: the receiver hears the hot key that
     /// holds it. False when no hot key holds it.
@@ -50,6 +55,7 @@ private:
     X11KeyGrabber* grabber();
 
     bool systemGrabs_;
+    QByteArray display_;
     bool triedGrabber_ = false;
     std::unique_ptr<X11KeyGrabber> grabber_;
     Receiver receiver_;

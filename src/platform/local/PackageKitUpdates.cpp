@@ -19,6 +19,8 @@ const QString kTransaction = QStringLiteral("org.freedesktop.PackageKit.Transact
 // Filter bits: (1 << the filter's number).
 constexpr quint64 kFilterNone = quint64(1) << 1;
 constexpr quint64 kFilterInstalled = quint64(1) << 2;
+// Transaction flag bits: (1 << the flag's number); only trusted packages.
+constexpr quint64 kFlagOnlyTrusted = quint64(1) << 1;
 // The exit value of a transaction that succeeded.
 constexpr uint kExitSuccess = 1;
 
@@ -32,51 +34,65 @@ QStringList idParts(const QString& packageID) {
 PackageKitUpdates::PackageKitUpdates(QString busAddress, int timeoutMs)
     : busAddress_(std::move(busAddress)), timeoutMs_(timeoutMs) {}
 
+QDBusConnection PackageKitUpdates::bus(QString* name) const {
+    if (busAddress_.isEmpty())
+        return QDBusConnection::systemBus();
+    *name =
+        QStringLiteral("velmora-packages-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return QDBusConnection::connectToBus(busAddress_, *name);
+}
+
 void PackageKitUpdates::check(Done done) {
     QString name;
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!busAddress_.isEmpty()) {
-        name = QStringLiteral("velmora-packages-") +
-               QUuid::createUuid().toString(QUuid::WithoutBraces);
-        bus = QDBusConnection::connectToBus(busAddress_, name);
-    }
-    auto* check = new PackageKitCheck(bus, name, std::move(done), timeoutMs_, kMaxPackages);
+    const QDBusConnection connection = bus(&name);
+    auto* check = new PackageKitCheck(connection, name, std::move(done), timeoutMs_, kMaxPackages);
     check->start();
 }
 
-PackageKitCheck::PackageKitCheck(const QDBusConnection& bus, QString connectionName,
-                                 PackageUpdates::Done done, int timeoutMs, int maxPackages)
-    : QObject(QCoreApplication::instance()), bus_(bus), connectionName_(std::move(connectionName)),
-      done_(std::move(done)), maxPackages_(maxPackages), timer_(new QTimer(this)) {
-    timer_->setSingleShot(true);
-    timer_->setInterval(timeoutMs);
-    connect(timer_, &QTimer::timeout, this, &PackageKitCheck::fail);
+void PackageKitUpdates::update(const QString& updateID, Updated done) {
+    QString name;
+    const QDBusConnection connection = bus(&name);
+    auto* job = new PackageKitUpdate(connection, name, std::move(done), kUpdateTimeoutMs);
+    job->start(updateID);
 }
 
-PackageKitCheck::~PackageKitCheck() {
+// ----- The transactions ---------------------------------------------------------------
+
+PackageKitJob::PackageKitJob(const QDBusConnection& bus, QString connectionName, int timeoutMs)
+    : QObject(QCoreApplication::instance()), bus_(bus), connectionName_(std::move(connectionName)),
+      timer_(new QTimer(this)) {
+    timer_->setSingleShot(true);
+    timer_->setInterval(timeoutMs);
+    connect(timer_, &QTimer::timeout, this, [this] { fail(); });
+}
+
+PackageKitJob::~PackageKitJob() {
     if (!connectionName_.isEmpty())
         QDBusConnection::disconnectFromBus(connectionName_);
 }
 
-void PackageKitCheck::start() {
+bool PackageKitJob::begin() {
     if (!bus_.isConnected()) {
         // No system bus: the service cannot run here.
-        QTimer::singleShot(0, this, &PackageKitCheck::fail);
-        return;
+        QTimer::singleShot(0, this, [this] { fail(); });
+        return false;
     }
     timer_->start();
-    transaction(QStringLiteral("GetUpdates"), {QVariant::fromValue(kFilterNone)});
+    return true;
 }
 
-void PackageKitCheck::transaction(const QString& method, const QList<QVariant>& arguments) {
+void PackageKitJob::transaction(const QString& method, const QList<QVariant>& arguments,
+                                const QStringList& hints) {
+    failed_ = false;
+    error_.clear();
     const QDBusMessage create = QDBusMessage::createMethodCall(kService, kPath, kService,
                                                                QStringLiteral("CreateTransaction"));
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(create), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, method, arguments](QDBusPendingCallWatcher* call) {
+            [this, method, arguments, hints](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 const QDBusPendingReply<QDBusObjectPath> reply = *call;
-                if (reported_)
+                if (ended_)
                     return;
                 if (reply.isError()) {
                     fail();
@@ -84,20 +100,38 @@ void PackageKitCheck::transaction(const QString& method, const QList<QVariant>& 
                 }
                 path_ = reply.value().path();
                 listen(true);
-                QDBusMessage message =
-                    QDBusMessage::createMethodCall(kService, path_, kTransaction, method);
-                message.setArguments(arguments);
-                auto* started = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
-                connect(started, &QDBusPendingCallWatcher::finished, this,
-                        [this](QDBusPendingCallWatcher* done) {
+                const auto run = [this, method, arguments] {
+                    QDBusMessage message =
+                        QDBusMessage::createMethodCall(kService, path_, kTransaction, method);
+                    message.setArguments(arguments);
+                    auto* started = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+                    connect(started, &QDBusPendingCallWatcher::finished, this,
+                            [this](QDBusPendingCallWatcher* done) {
+                                done->deleteLater();
+                                if (QDBusPendingReply<>(*done).isError())
+                                    fail();
+                            });
+                };
+                if (hints.isEmpty()) {
+                    run();
+                    return;
+                }
+                // The hints come first; a service that does not take them
+                // runs the method all the same.
+                QDBusMessage hint = QDBusMessage::createMethodCall(kService, path_, kTransaction,
+                                                                   QStringLiteral("SetHints"));
+                hint.setArguments({QVariant::fromValue(hints)});
+                auto* hinted = new QDBusPendingCallWatcher(bus_.asyncCall(hint), this);
+                connect(hinted, &QDBusPendingCallWatcher::finished, this,
+                        [this, run](QDBusPendingCallWatcher* done) {
                             done->deleteLater();
-                            if (QDBusPendingReply<>(*done).isError())
-                                fail();
+                            if (!ended_)
+                                run();
                         });
             });
 }
 
-void PackageKitCheck::listen(bool on) {
+void PackageKitJob::listen(bool on) {
     if (path_.isEmpty())
         return;
     struct Signal {
@@ -119,6 +153,45 @@ void PackageKitCheck::listen(bool on) {
     }
 }
 
+void PackageKitJob::package(uint, const QString&, const QString&) {}
+
+void PackageKitJob::files(const QString&, const QStringList&) {}
+
+void PackageKitJob::errorCode(uint code, const QString& details) {
+    Q_UNUSED(code);
+    failed_ = true;
+    error_ = details;
+}
+
+void PackageKitJob::finished(uint exit, uint runtime) {
+    Q_UNUSED(runtime);
+    listen(false);
+    path_.clear();
+    transactionEnded(!failed_ && exit == kExitSuccess, error_);
+}
+
+bool PackageKitJob::end() {
+    if (ended_)
+        return false;
+    ended_ = true;
+    listen(false);
+    timer_->stop();
+    deleteLater();
+    return true;
+}
+
+// ----- A check --------------------------------------------------------------------------
+
+PackageKitCheck::PackageKitCheck(const QDBusConnection& bus, QString connectionName,
+                                 PackageUpdates::Done done, int timeoutMs, int maxPackages)
+    : PackageKitJob(bus, std::move(connectionName), timeoutMs), done_(std::move(done)),
+      maxPackages_(maxPackages) {}
+
+void PackageKitCheck::start() {
+    if (begin())
+        transaction(QStringLiteral("GetUpdates"), {QVariant::fromValue(kFilterNone)});
+}
+
 void PackageKitCheck::package(uint info, const QString& packageID, const QString& summary) {
     Q_UNUSED(info);
     Q_UNUSED(summary);
@@ -133,6 +206,7 @@ void PackageKitCheck::package(uint info, const QString& packageID, const QString
         if (!available_.contains(parts[0]))
             names_.append(parts[0]);
         available_.insert(parts[0], parts[1]);
+        updateIDs_.insert(parts[0], packageID);
     } else if (step_ == Step::installed && available_.contains(parts[0])) {
         installedIDs_.insert(parts[0], packageID);
     }
@@ -146,17 +220,9 @@ void PackageKitCheck::files(const QString& packageID, const QStringList& files) 
         files_[name].append(files);
 }
 
-void PackageKitCheck::errorCode(uint code, const QString& details) {
-    Q_UNUSED(code);
-    Q_UNUSED(details);
-    failed_ = true;
-}
-
-void PackageKitCheck::finished(uint exit, uint runtime) {
-    Q_UNUSED(runtime);
-    listen(false);
-    path_.clear();
-    if (failed_ || exit != kExitSuccess) {
+void PackageKitCheck::transactionEnded(bool ok, const QString& error) {
+    Q_UNUSED(error);
+    if (!ok) {
         fail();
         return;
     }
@@ -193,7 +259,7 @@ void PackageKitCheck::next() {
             if (!installedIDs_.contains(name))
                 continue;
             updates.push_back({name, idParts(installedIDs_.value(name)).value(1),
-                               available_.value(name), files_.value(name)});
+                               available_.value(name), files_.value(name), updateIDs_.value(name)});
         }
         report(updates);
         return;
@@ -206,14 +272,37 @@ void PackageKitCheck::fail() {
 }
 
 void PackageKitCheck::report(const std::optional<std::vector<PackageUpdates::Update>>& updates) {
-    if (reported_)
-        return;
-    reported_ = true;
-    listen(false);
-    timer_->stop();
-    if (done_)
+    if (end() && done_)
         done_(updates);
-    deleteLater();
+}
+
+// ----- An update ------------------------------------------------------------------------
+
+PackageKitUpdate::PackageKitUpdate(const QDBusConnection& bus, QString connectionName,
+                                   PackageUpdates::Updated done, int timeoutMs)
+    : PackageKitJob(bus, std::move(connectionName), timeoutMs), done_(std::move(done)) {}
+
+void PackageKitUpdate::start(const QString& updateID) {
+    // Packages from trusted sources only; the interactive hint lets the
+    // service ask for the user's authorization.
+    if (begin())
+        transaction(
+            QStringLiteral("UpdatePackages"),
+            {QVariant::fromValue(kFlagOnlyTrusted), QVariant::fromValue(QStringList{updateID})},
+            {QStringLiteral("interactive=true")});
+}
+
+void PackageKitUpdate::transactionEnded(bool ok, const QString& error) {
+    report(ok ? std::nullopt : std::optional<QString>(error));
+}
+
+void PackageKitUpdate::fail() {
+    report(QString());
+}
+
+void PackageKitUpdate::report(const std::optional<QString>& error) {
+    if (end() && done_)
+        done_(error);
 }
 
 } // namespace velmora

@@ -202,7 +202,12 @@ struct X11KeyGrabber::Impl {
 std::unique_ptr<X11KeyGrabber> X11KeyGrabber::open(Event event) {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    Display* display = XOpenDisplay(nullptr);
+    return openDisplay(QByteArray(), std::move(event));
+}
+
+std::unique_ptr<X11KeyGrabber> X11KeyGrabber::openDisplay(const QByteArray& name, Event event) {
+    // An empty name is $DISPLAY, the display Qt's X11 platform runs on.
+    Display* display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
     if (!display)
         return nullptr;
     auto impl = std::make_unique<Impl>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,10 @@ public:
     /// A grabber on the app's X11 display; nullptr when the app does not run
     /// on one (Wayland, offscreen) or the display cannot be opened.
     static std::unique_ptr<X11KeyGrabber> open(Event event);
+    /// A grabber on the X11 display `display` (":1"), whatever platform the
+    /// app runs on (the headless self test tries a grab on the desktop it
+    /// was started from); nullptr when the display cannot be opened.
+    static std::unique_ptr<X11KeyGrabber> openDisplay(const QByteArray& display, Event event);
     ~X11KeyGrabber();
     X11KeyGrabber(const X11KeyGrabber&) = delete;
     X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;

@@ -67,3 +67,34 @@ TEST(JsonFileTest, SaveSetsAsideAnUnreadableFileAndRefusesWhatCannotBeEncoded) {
     EXPECT_EQ(FileIO::read(path).value(), QByteArray(R"({"n":2})"));
     EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".unreadable-1700000000123-1")));
 }
+
+TEST(JsonFileTest, AFileWrittenOrDecodedHereIsReplacedUnreadAndAChangedOneIsCheckedAgain) {
+    QTemporaryDir dir;
+    ClockScope clock(std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(1700000000123)));
+    const QString path = dir.filePath(QStringLiteral("counter.json"));
+    int checks = 0;
+    const auto write = [&](const QByteArray& bytes) {
+        return JsonFile::writeKeepingUnreadable(path, bytes, [&](const QByteArray& old) {
+            ++checks;
+            return JsonFile::decode<Counter>(old).has_value();
+        });
+    };
+    ASSERT_TRUE(write(R"({"n":1})"));
+    ASSERT_TRUE(write(R"({"n":2})"));
+    EXPECT_EQ(checks, 0); // nothing there, then the file written here
+
+    // Written by another writer, then loaded and decoded here.
+    ASSERT_TRUE(FileIO::writeAtomically(path, R"({"n":5})"));
+    EXPECT_EQ(JsonFile::load<Counter>(path, 1024), Counter{5});
+    ASSERT_TRUE(write(R"({"n":2})"));
+    EXPECT_EQ(checks, 0);
+
+    // Changed by another writer since: read and checked again, and set aside
+    // when it does not decode.
+    ASSERT_TRUE(FileIO::writeAtomically(path, "garbage"));
+    ASSERT_TRUE(write(R"({"n":3})"));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(FileIO::read(path + QStringLiteral(".unreadable-1700000000123")).value(),
+              QByteArray("garbage"));
+    EXPECT_EQ(FileIO::read(path).value(), QByteArray(R"({"n":3})"));
+}

@@ -69,6 +69,33 @@ TEST(TranslationsTest, GermanChangesTheTextsWhateverTheirContext) {
     EXPECT_EQ(localized("General"), english);
 }
 
+// A counted text takes the plural form of its language: English its own
+// singular for 1, German the forms of its translation.
+TEST(TranslationsTest, CountedTextsTakeTheirLanguagesPluralForms) {
+    const auto openings = [](qint64 n) {
+        return Localized::plural("Saved %n window", "Saved %n windows", n);
+    };
+    EXPECT_EQ(openings(1), "Saved 1 window");
+    EXPECT_EQ(openings(0), "Saved 0 windows");
+    EXPECT_EQ(openings(2), "Saved 2 windows");
+    EXPECT_EQ(Localized::plural("%@ focus: %n minute", "%@ focus: %n minutes", 1, {"Coding"}),
+              "Coding focus: 1 minute");
+    EXPECT_EQ(Localized::textLocale().createSeparatedList({"A", "B", "C"}), "A, B, and C");
+    {
+        const Installed german(Translations::load({"de-DE"}));
+        ASSERT_NE(german.translator, nullptr);
+        EXPECT_EQ(openings(1), "1 Fenster gesichert");
+        EXPECT_EQ(openings(3), "3 Fenster gesichert");
+        EXPECT_EQ(Localized::plural("%@ focus: %n minute", "%@ focus: %n minutes", 1, {"Coding"}),
+                  "Coding-Fokus: 1 Minute");
+        EXPECT_EQ(Localized::plural("%@ focus: %n minute", "%@ focus: %n minutes", 25, {"Coding"}),
+                  "Coding-Fokus: 25 Minuten");
+        Localized::setTextLanguage(german.translator->language());
+        EXPECT_EQ(Localized::textLocale().createSeparatedList({"A", "B", "C"}), "A, B und C");
+        Localized::setTextLanguage(QString());
+    }
+}
+
 TEST(TranslationsTest, UnknownOrEnglishLanguagesKeepEnglish) {
     for (const QStringList& languages :
          {QStringList{"xx-YY"}, QStringList{"en-GB", "de"}, QStringList{}}) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,95 @@ TEST(DeskHistoryTest, AppendSetsAsideAnUnreadableDayFileAndReportsWriteErrors) {
     nan.windows[0].frame.x = std::nan("");
     EXPECT_EQ(h.append(nan, &error), std::nullopt);
     EXPECT_EQ(h.all().size(), 1);
+}
+
+TEST(DeskHistoryTest, ABatchIsWrittenAsSingleAppendsWouldAndKeepsTheStoredBytes) {
+    const QDateTime t0 = local(2025, 3, 7, 9, 0);
+    const struct {
+        const char* name;
+        QList<DeskSnapshot> batch;
+        bool storedBytesKept;
+    } rows[] = {
+        {"in date order, one periodic skipped",
+         {snap(t0.addSecs(900)), snap(t0.addSecs(960), Reason::manual),
+          snap(t0.addSecs(960), Reason::beforeWorkspace),
+          snap(t0.addSecs(1000), Reason::periodic, {"a", "b", "c"}),
+          snap(t0.addSecs(1100), Reason::periodic, {"a", "b", "c"})},
+         true},
+        {"one before the stored snapshot",
+         {snap(t0.addSecs(-600), Reason::manual), snap(t0.addSecs(3600))},
+         false},
+        {"over midnight",
+         {snap(local(2025, 3, 7, 23, 59)), snap(local(2025, 3, 8, 0, 1)),
+          snap(local(2025, 3, 8, 0, 0), Reason::manual)},
+         true},
+    };
+    // A day file as another writer may have left it: pretty, with a line end.
+    const QByteArray stored = *Json::encodePretty(QJsonArray{snap(t0).toJson()}) + "\n";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempHome one, batch;
+        DeskHistory single(one.file("DeskHistory"), 7, kZone);
+        DeskHistory together(batch.file("DeskHistory"), 7, kZone);
+        ASSERT_TRUE(FileIO::writeAtomically(single.file(t0), stored));
+        ASSERT_TRUE(FileIO::writeAtomically(together.file(t0), stored));
+        qsizetype expected = 0;
+        for (const DeskSnapshot& s : row.batch)
+            expected += single.append(s).value_or(false) ? 1 : 0;
+        EXPECT_EQ(together.append(row.batch), std::optional<qsizetype>(expected));
+        EXPECT_EQ(together.all(), single.all());
+        const QByteArray day = *FileIO::read(together.file(t0));
+        EXPECT_EQ(day.startsWith(stored.left(stored.lastIndexOf(']'))), row.storedBytesKept);
+    }
+
+    // A day file out of date order is sorted and written anew.
+    {
+        test::TempHome home;
+        DeskHistory h(home.file("DeskHistory"), 7, kZone);
+        ASSERT_TRUE(FileIO::writeAtomically(
+            h.file(t0), *DeskHistory::encode({snap(t0.addSecs(600), Reason::manual), snap(t0)})));
+        EXPECT_EQ(h.append({snap(t0.addSecs(1300), Reason::manual)}), std::optional<qsizetype>(1));
+        const auto day = DeskHistory::decode(*FileIO::read(h.file(t0)));
+        ASSERT_TRUE(day.has_value());
+        QList<QDateTime> dates;
+        for (const DeskSnapshot& s : *day)
+            dates.append(s.date);
+        EXPECT_EQ(dates, QList<QDateTime>({t0, t0.addSecs(600), t0.addSecs(1300)}));
+    }
+
+    // A snapshot that cannot be encoded is left out; the others are written.
+    test::TempHome home;
+    DeskHistory h(home.file("DeskHistory"), 7, kZone);
+    DeskSnapshot nan = snap(t0.addSecs(60), Reason::manual);
+    nan.windows[0].frame.x = std::nan("");
+    QString error;
+    EXPECT_EQ(h.append({snap(t0), nan, snap(t0.addSecs(120), Reason::manual)}, &error),
+              std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(h.all(), QList<DeskSnapshot>({snap(t0), snap(t0.addSecs(120), Reason::manual)}));
+}
+
+TEST(DeskHistoryTest, AnAppendNeverMakesADayFileLargerThanTheReaderTakes) {
+    // A day file over the cap would be set aside unread, and the day's
+    // snapshots with it: an append that would grow it so is refused.
+    test::TempHome home;
+    DeskHistory h(home.file("DeskHistory"), 7, kZone);
+    const QDateTime t0 = local(2025, 3, 7, 9, 0);
+    const QByteArray first = *Json::encodeCompact(snap(t0).toJson());
+    const QByteArray next = *Json::encodeCompact(snap(t0.addSecs(60), Reason::manual).toJson());
+    // Padded so that one more snapshot ("," and its bytes) fills it exactly.
+    const qsizetype padding = DeskHistory::kMaxFileBytes - first.size() - next.size() - 3;
+    const QByteArray stored = "[" + QByteArray(padding, ' ') + first + "]";
+    ASSERT_TRUE(test::writeFile(h.file(t0), stored));
+    EXPECT_EQ(h.append(snap(t0.addSecs(60), Reason::manual)), std::optional<bool>(true));
+    const QByteArray full = *FileIO::read(h.file(t0));
+    EXPECT_EQ(full.size(), DeskHistory::kMaxFileBytes);
+
+    QString error;
+    EXPECT_EQ(h.append(snap(t0.addSecs(120), Reason::manual), &error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(*FileIO::read(h.file(t0)), full);
+    EXPECT_EQ(h.all().size(), 2);
 }
 
 TEST(DeskHistoryTest, AllMergesReadableJsonFilesInDateOrder) {

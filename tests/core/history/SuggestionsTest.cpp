@@ -127,3 +127,37 @@ TEST(SuggestionsTest, RanksCandidatesWithRunningPenaltyAndTies) {
     ASSERT_TRUE(damaged.has_value());
     EXPECT_TRUE(Suggestions::rank(*damaged, {now, std::nullopt, {}}, among, 10, kBerlin).isEmpty());
 }
+
+TEST(SuggestionsTest, RankingTakesEachLaunchAtItsLocalTimeAcrossClockChanges) {
+    // One launch per app, near and between the clock changes of the last 120
+    // days: the ranking must order them as their single scores do, so each
+    // launch's hour and weekday must be those of its own moment.
+    for (const char* zoneName :
+         {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu", "UTC"}) {
+        SCOPED_TRACE(zoneName);
+        const QTimeZone zone(zoneName);
+        ASSERT_TRUE(zone.isValid());
+        const QDateTime now = QDateTime(QDate(2025, 11, 20), QTime(22, 40), zone).toUTC();
+        QList<QDateTime> moments;
+        for (const auto& change : zone.transitions(now.addDays(-119), now))
+            for (const int minutes : {-61, -1, 0, 1, 59, 61, 600})
+                moments.append(change.atUtc.addSecs(minutes * 60));
+        for (int i = 0; i < 120; ++i)
+            moments.append(now.addSecs(-i * 86400 - i * 677));
+        LaunchLog log;
+        QSet<QString> among;
+        std::vector<std::pair<double, QString>> expected;
+        const Suggestions::Context ctx{now, std::nullopt, {}};
+        for (qsizetype i = 0; i < moments.size(); ++i) {
+            const QString app = QStringLiteral("app%1").arg(i, 3, 10, QLatin1Char('0'));
+            log.events.append(launch(app, moments[i]));
+            among.insert(app);
+            expected.emplace_back(-Suggestions::launchScore(log.events.last(), ctx, zone), app);
+        }
+        std::sort(expected.begin(), expected.end());
+        QStringList order;
+        for (const auto& [score, app] : expected)
+            order.append(app);
+        EXPECT_EQ(Suggestions::rank(log, ctx, among, order.size(), zone), order);
+    }
+}

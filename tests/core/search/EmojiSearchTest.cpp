@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -27,15 +29,22 @@ TEST(EmojiSearchTest, AllFollowsTheRangesInOrder) {
     const auto& all = EmojiSearch::all();
     ASSERT_GT(all.size(), 1000u);
     EXPECT_EQ(all.front(), (EmojiSearch::Hit{scalar(0x1F300), QStringLiteral("cyclone")}));
-    // The four ranges in their order, each ascending, every entry an
-    // emoji-presentation scalar with its lower-cased name.
+    // The four ranges in their order, each ascending, every entry an emoji
+    // scalar with its lower-cased name; one shown as text by default asks
+    // for its emoji form with U+FE0F.
     const std::pair<char32_t, char32_t> ranges[] = {
         {0x1F300, 0x1FAFF}, {0x2600, 0x27BF}, {0x2300, 0x23FF}, {0x2B00, 0x2BFF}};
     std::size_t range = 0;
     char32_t previous = 0;
     for (const auto& hit : all) {
-        const char32_t c = hit.emoji.toUcs4().value(0);
-        ASSERT_EQ(hit.emoji.toUcs4().size(), 1);
+        const QList<uint> scalars = hit.emoji.toUcs4();
+        const char32_t c = scalars.value(0);
+        const bool textByDefault =
+            !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
+        ASSERT_EQ(scalars.size(), textByDefault ? 2 : 1);
+        if (textByDefault) {
+            EXPECT_EQ(scalars[1], 0xFE0Fu);
+        }
         while (range < 4 && !(c >= ranges[range].first && c <= ranges[range].second)) {
             ++range;
             previous = 0;
@@ -43,7 +52,7 @@ TEST(EmojiSearchTest, AllFollowsTheRangesInOrder) {
         ASSERT_LT(range, 4u) << "U+" << std::hex << static_cast<unsigned>(c);
         EXPECT_GT(c, previous);
         previous = c;
-        EXPECT_TRUE(u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION));
+        EXPECT_TRUE(u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI));
         EXPECT_FALSE(hit.name.isEmpty());
         EXPECT_EQ(hit.name, hit.name.toLower());
     }
@@ -83,6 +92,36 @@ TEST(EmojiSearchTest, OrdersWholeWordsThenShorterNames) {
         EXPECT_NE(hit.emoji, cat);
         EXPECT_TRUE(hit.name.contains(QStringLiteral("face")));
     }
+}
+
+// Emoji shown as text by default are found too, by the name people know
+// them by: the red heart comes first for "heart", not the suits or the
+// other colours.
+TEST(EmojiSearchTest, EmojiShownAsTextByDefaultAreFoundByTheirCommonNames) {
+    const QString redHeart = QString::fromUcs4(U"\u2764\uFE0F");
+    struct Case {
+        const char* query;
+        QString first;
+        const char* name;
+    };
+    for (const Case& c : {
+             Case{":heart", redHeart, "red heart"},
+             Case{":red heart", redHeart, "red heart"},
+             Case{":gear", QString::fromUcs4(U"\u2699\uFE0F"), "gear"},
+             Case{":pencil", QString::fromUcs4(U"\u270F\uFE0F"), "pencil"},
+             Case{":sun", QString::fromUcs4(U"\u2600\uFE0F"), "sun"},
+         }) {
+        SCOPED_TRACE(c.query);
+        const auto hits = EmojiSearch::search(QString::fromLatin1(c.query), 24);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front(), (EmojiSearch::Hit{c.first, QString::fromLatin1(c.name)}));
+    }
+    // The black heart is U+1F5A4; the red one is not found as "black".
+    for (const auto& hit : EmojiSearch::search(QStringLiteral(":black heart"), 24))
+        EXPECT_NE(hit.emoji, redHeart);
+    // Heart-eyes is one of the hearts.
+    const auto hearts = emojis(EmojiSearch::search(QStringLiteral(":heart"), 1000));
+    EXPECT_NE(std::find(hearts.begin(), hearts.end(), scalar(0x1F60D)), hearts.end());
 }
 
 TEST(EmojiSearchTest, EmptyQueriesLimitsAndMisses) {

@@ -303,6 +303,22 @@ TEST(WorkspaceTest, SaveFailuresLeaveTheOldFileByteIdentical) {
     }
 }
 
+TEST(WorkspaceTest, ListsSavedByTurnsEachWriteTheirOwnBytes) {
+    // A list saved again reuses its encoding: each file must still hold the
+    // list saved to it, whichever was saved before.
+    TempHome home;
+    Workspace other = full();
+    other.name = QStringLiteral("Other");
+    const QList<QList<Workspace>> turns = {{full()}, {other}, {full()}, {}, {other, full()}, {}};
+    for (int i = 0; i < int(turns.size()); ++i) {
+        const QString path = home.file(QStringLiteral("turn%1.json").arg(i));
+        ASSERT_TRUE(Workspace::save(turns[i], path));
+        EXPECT_EQ(Workspace::load(path), turns[i]) << i;
+    }
+    EXPECT_EQ(readAll(home.file(QStringLiteral("turn0.json"))),
+              readAll(home.file(QStringLiteral("turn2.json"))));
+}
+
 TEST(WorkspaceTest, UndecodableFileIsSetAsideBeforeTheNextSave) {
     TempHome home;
     const QString path = home.file(QStringLiteral("workspaces.json"));

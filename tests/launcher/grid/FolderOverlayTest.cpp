@@ -8,13 +8,16 @@
 #include "launcher/LauncherState.h"
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
+#include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
+#include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QTest>
 
@@ -99,11 +102,14 @@ TEST(FolderOverlayTest, SizingTable) {
         {"nine apps", 9, 72, true, {1440, 900}, 3, 3, 476, 382},
         {"nine, just wide enough", 9, 72, true, {596, 900}, 3, 3, 476, 382},
         {"nine, narrow", 9, 72, true, {500, 900}, 3, 3, 380, 382},
-        {"nine, short", 9, 72, true, {1440, 600}, 3, 3, 476, 330},
+        // 330 of room: two whole rows of 97 with 22 between, and the padding.
+        {"nine, short", 9, 72, true, {1440, 600}, 3, 3, 476, 232},
         {"nine without labels", 9, 72, false, {1440, 900}, 3, 3, 476, 310},
         {"ten apps", 10, 72, true, {1440, 900}, 4, 3, 608, 382},
         {"forty apps", 40, 72, true, {1440, 1900}, 6, 7, 872, 870},
-        {"forty, capped height", 40, 72, true, {1440, 900}, 6, 7, 872, 495},
+        {"forty, capped height", 40, 72, true, {1440, 900}, 6, 7, 872, 470},
+        {"forty, capped, no labels", 40, 72, false, {1440, 900}, 6, 7, 872, 464},
+        {"less room than a row", 9, 72, true, {1440, 150}, 3, 3, 476, 82.5},
         {"narrower than the margins", 9, 72, true, {100, 900}, 3, 3, 0, 382},
         {"no room at all", 9, 72, true, {0, 0}, 3, 3, 0, 0},
     };
@@ -328,4 +334,84 @@ TEST(FolderOverlayTest, TheTitleFieldKeepsItsEditingKeys) {
     }
     EXPECT_FALSE(LauncherController::keyGoesToField(
         QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier), nullptr));
+}
+
+// Every tile of an open folder takes the pointer over its icon, at every
+// icon size the settings offer, with and without labels: the widget under
+// the icon's centre is the folder's grid, and the grid finds that tile
+// there (a right-click there opens its menu).
+TEST(FolderOverlayTest, EveryTileIsHitAtItsIconAtEveryIconSize) {
+    PanelFixture t(12);
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1280, 800);
+    t.state.setOpenFolder(kFolder);
+    showOffscreen(root);
+    FolderOverlay& panel = root.folderOverlay();
+    FolderGrid& grid = panel.grid();
+    for (const bool labels : {true, false}) {
+        for (double size = LookRange::fullScreen.minIconSize;
+             size <= LookRange::fullScreen.maxIconSize; size += 4) {
+            SCOPED_TRACE(QStringLiteral("%1 pt, labels %2").arg(size).arg(labels).toStdString());
+            Prefs prefs = t.model().prefs();
+            prefs.iconSize = size;
+            prefs.showLabels = labels;
+            t.model().setPrefs(prefs);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            root.finishAnimations();
+            ASSERT_TRUE(panel.isVisibleTo(&root));
+            const QRect viewport(grid.parentWidget()->mapTo(&root, QPoint(0, 0)),
+                                 grid.parentWidget()->size());
+            int hit = 0;
+            for (const TileGrid::Cell& cell : grid.cells()) {
+                const QRect tile(grid.mapTo(&root, cell.rect.toAlignedRect().topLeft()),
+                                 cell.rect.toAlignedRect().size());
+                // A tile is shown whole or not at all (reached by scrolling):
+                // none is cut across, where its centre may lie outside.
+                if (!viewport.intersects(tile))
+                    continue;
+                EXPECT_TRUE(viewport.contains(tile))
+                    << "tile " << cell.index << " is cut at the panel's edge";
+                const QRectF icon = TilePainter::iconRect(cell.rect, size);
+                const QPoint centre = grid.mapTo(&root, icon.center().toPoint());
+                ++hit;
+                QWidget* under = root.childAt(centre);
+                EXPECT_EQ(under, &grid)
+                    << "tile " << cell.index << " at " << centre.x() << "," << centre.y()
+                    << " is under " << (under ? under->metaObject()->className() : "nothing");
+                const auto found = grid.cellAt(grid.mapFrom(&root, centre));
+                ASSERT_TRUE(found);
+                EXPECT_EQ(found->index, cell.index);
+            }
+            EXPECT_GE(hit, 3) << "the first row is always in view";
+        }
+    }
+}
+
+// A tile of the open folder dragged out of the card closes the folder, so
+// that the grid under it takes the drag and the drop lands where the pointer
+// is; over the card it stays open, and another folder's tile closes nothing.
+TEST(FolderOverlayTest, DraggingATileOutOfTheCardClosesTheFolder) {
+    PanelFixture t;
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1440, 900);
+    t.state.setOpenFolder(kFolder);
+    showOffscreen(root);
+    root.finishAnimations();
+    FolderOverlay& panel = root.folderOverlay();
+    const QRect card = panel.card();
+    const auto move = [&](const QPoint& at, const std::optional<QUuid>& from) {
+        std::unique_ptr<QMimeData> data(
+            TileDrag::mimeData(Tile::app(QStringLiteral("a03")), from, t.model().apps()));
+        QDragMoveEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject&>(panel).event(&event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(move(QPoint(card.center().x(), card.top() + 10), kFolder)) << "over the card";
+    EXPECT_EQ(t.state.openFolder(), kFolder);
+    const QPoint outside(card.left() - 40, card.center().y());
+    EXPECT_FALSE(move(outside, QUuid::createUuid())) << "another folder's tile";
+    EXPECT_EQ(t.state.openFolder(), kFolder);
+    EXPECT_FALSE(move(outside, kFolder)) << "the launcher under it takes the drag";
+    EXPECT_FALSE(t.state.openFolder());
+    EXPECT_FALSE(panel.isVisibleTo(&root));
 }

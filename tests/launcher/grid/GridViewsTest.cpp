@@ -522,12 +522,36 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     for (const Case& c : cases) {
         std::unique_ptr<QMimeData> data(tile(c.dragged, c.from));
         ASSERT_NE(dragTo(grid, c.at, data.get(), false), Qt::IgnoreAction) << c.name;
+
         const auto under = grid.cellAt(c.at);
         EXPECT_EQ(under ? grid.dropZone(under->tile.id()) : std::nullopt, c.zone) << c.name;
         t.f.clock->advance(1); // each history file gets its own time
         EXPECT_EQ(dragTo(grid, c.at, data.get(), true), Qt::MoveAction) << c.name;
         EXPECT_EQ(t.reasons().value(0), QString::fromLatin1(c.reason)) << c.name;
         EXPECT_FALSE(grid.dropZone(QStringLiteral("app:a02"))) << "a drop clears the zone";
+    }
+
+    // Dropped where the pointer is: an app out of the folder in the gap
+    // between two tiles stands between them; past the page's last tile it
+    // goes after that tile.
+    {
+        GridFixture fresh;
+        PagedGrid onPage(fresh.model(), fresh.state);
+        onPage.resize(1440, 700);
+        grab(onPage);
+        const QRectF second = onPage.cells()[1].rect;
+        const QPointF gap(second.right() + 9, second.center().y());
+        ASSERT_FALSE(onPage.cellAt(gap));
+        EXPECT_EQ(onPage.slotAt(gap), 2);
+        EXPECT_EQ(onPage.slotAt({700, 650}), int(fresh.model().board().tiles.size()));
+        std::unique_ptr<QMimeData> data(
+            TileDrag::mimeData(Tile::app(QStringLiteral("a11")), kFolder, fresh.model().apps()));
+        EXPECT_EQ(dragTo(onPage, gap, data.get(), true), Qt::MoveAction);
+        const std::vector<Tile>& tiles = fresh.model().board().tiles;
+        ASSERT_GE(tiles.size(), 3u);
+        EXPECT_EQ(tiles[1].id(), QStringLiteral("app:a02"));
+        EXPECT_EQ(tiles[2].id(), QStringLiteral("app:a11"));
+        EXPECT_EQ(fresh.reasons().value(0), QStringLiteral("Moved out of folder"));
     }
 
     // Tiles of another program are refused; files open with the app.
@@ -764,6 +788,58 @@ TEST(GridViewsTest, SearchBarFollowsTheQuery) {
     bar.windowsSwitch().click();
     EXPECT_TRUE(t.state.showWindows());
     EXPECT_EQ(bar.windowsSwitch().toolTip(), QStringLiteral("Show apps"));
+}
+
+// The icon style reaches every icon of the grid: the apps in a folder's
+// preview and in the suggestions row are tinted as the app tiles are (the
+// folder's plate keeps its own colour). Tinted, icons of different colours
+// take one hue.
+TEST(GridViewsTest, TheIconStyleTintsFolderPreviewsAndTheSuggestionsRow) {
+    GridFixture t;
+    // The spread of the hues at `points` of `image`, in degrees.
+    const auto hueSpread = [](const QImage& image, const QList<QPoint>& points) {
+        int low = 360;
+        int high = 0;
+        for (const QPoint& at : points) {
+            const int hue = image.pixelColor(at).hsvHue();
+            low = std::min(low, hue);
+            high = std::max(high, hue);
+        }
+        return high - low;
+    };
+    const auto spreads = [&](Prefs::IconStyle style) {
+        Prefs p = t.model().prefs();
+        p.iconStyle = style;
+        t.model().setPrefs(p);
+        TilePainter::shared().clear();
+        PagedGrid grid(t.model(), t.state);
+        grid.resize(1440, 500);
+        grab(grid);
+        QImage shot(1440, 500, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::black);
+        grid.render(&shot, {}, {}, QWidget::DrawChildren);
+        const QRectF folder = TilePainter::iconRect(grid.cells().last().rect, 88);
+        QList<QPoint> minis;
+        for (const QRectF& mini : FolderIcon::miniRects(3, 88, folder.center()))
+            minis.append(mini.center().toPoint());
+        // Two suggestions of different colours.
+        QList<QPoint> centres;
+        QImage row(200, 60, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::black);
+        for (const char* id : {"a01", "a05"}) {
+            SmartRowItem item(t.model(), QString::fromLatin1(id), 48);
+            const QPoint at(centres.size() * 100, 0);
+            item.render(&row, at);
+            centres.append(at + QPoint(24, 24));
+        }
+        return std::pair{hueSpread(shot, minis), hueSpread(row, centres)};
+    };
+    const auto [folderStandard, rowStandard] = spreads(Prefs::IconStyle::standard);
+    const auto [folderTinted, rowTinted] = spreads(Prefs::IconStyle::tinted);
+    EXPECT_GT(folderStandard, 60);
+    EXPECT_GT(rowStandard, 60);
+    EXPECT_LT(folderTinted, 15);
+    EXPECT_LT(rowTinted, 15);
 }
 
 TEST(GridViewsTest, SmartRowAndEmptyGrid) {

@@ -14,6 +14,7 @@
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
+#include "ui/Fonts.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -179,6 +180,40 @@ TEST(SearchExtrasViewTest, TheCalculatorRowCopiesItsResultEachClick) {
     view.emojiCells()[0]->click();
     EXPECT_EQ(t.clipboard->plainText, QString::fromUtf8("\xF0\x9F\x9A\x80"));
     EXPECT_TRUE(LauncherController::shared().isShown());
+}
+
+// The emoji are drawn in colour from the desktop's colour emoji font, not
+// as the outlines a text font that also covers them (DejaVu Sans) draws:
+// the red heart first for ":heart", and heart-eyes with its yellow face.
+TEST(SearchExtrasViewTest, EmojiAreDrawnInColour) {
+    if (emojiFamily().isEmpty())
+        VELMORA_MISSING(QStringLiteral("no colour emoji font (fonts-noto-color-emoji)"));
+    ViewsFixture t;
+    SearchExtrasView view;
+    view.setQuery(QStringLiteral(":heart"));
+    const QList<QAbstractButton*> cells = view.emojiCells();
+    ASSERT_FALSE(cells.isEmpty());
+    EXPECT_EQ(cells[0]->toolTip(), QStringLiteral("Red Heart"));
+    const auto colourful = [](QWidget* cell, int (*hue)(const QColor&)) {
+        const QImage image = cell->grab().toImage();
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                found += hue(image.pixelColor(x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto red = [](const QColor& c) {
+        return int(c.red() > 160 && c.green() < 90 && c.blue() < 90);
+    };
+    const auto yellow = [](const QColor& c) {
+        return int(c.red() > 180 && c.green() > 140 && c.blue() < 90);
+    };
+    EXPECT_GT(colourful(cells[0], red), 50);
+    view.setQuery(QStringLiteral(":heart eyes"));
+    ASSERT_FALSE(view.emojiCells().isEmpty());
+    QAbstractButton* heartEyes = view.emojiCells()[0];
+    EXPECT_EQ(heartEyes->accessibleName(), QStringLiteral("smiling face with heart-shaped eyes"));
+    EXPECT_GT(colourful(heartEyes, yellow), 50);
 }
 
 TEST(FileRowTest, TheFolderLineShowsTheHomeFolderOnlyAsLeadingTilde) {

@@ -64,11 +64,13 @@ TEST(PackageKitUpdatesTest, UpdatesComeWithTheirInstalledVersionAndFiles) {
                              QStringLiteral("2.3-1"),
                              QStringLiteral("2.4-1"),
                              {QStringLiteral("/usr/bin/editor"),
-                              QStringLiteral("/usr/share/applications/editor.desktop")}},
+                              QStringLiteral("/usr/share/applications/editor.desktop")},
+                             QStringLiteral("editor;2.4-1;amd64;main")},
                             {QStringLiteral("libz"),
                              QStringLiteral("1"),
                              QStringLiteral("2"),
-                             {QStringLiteral("/usr/lib/libz.so.1")}}}));
+                             {QStringLiteral("/usr/lib/libz.so.1")},
+                             QStringLiteral("libz;2;amd64;main")}}));
     // Updates with no filter, the installed versions with the installed one.
     EXPECT_EQ(kit.calls,
               (QStringList{
@@ -87,6 +89,39 @@ TEST(PackageKitUpdatesTest, UpdatesComeWithTheirInstalledVersionAndFiles) {
     PackageKitUpdates impatient(bus->address(), 200);
     EXPECT_EQ(checkOn(impatient, &answered), std::nullopt);
     EXPECT_TRUE(answered);
+
+    kit.bus().unregisterService(QStringLiteral("org.freedesktop.PackageKit"));
+}
+
+// An update installs the newer version from trusted sources only, in an
+// interactive transaction (the service asks for the user's authorization),
+// and says why when it did not.
+TEST(PackageKitUpdatesTest, AnUpdateIsAskedForInteractivelyFromTrustedSources) {
+    VELMORA_START_BUS(bus);
+    const auto updateOn = [](PackageKitUpdates& service) {
+        std::optional<std::optional<QString>> result;
+        service.update(QStringLiteral("editor;2.4-1;amd64;main"),
+                       [&](const std::optional<QString>& error) { result = error; });
+        EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+        return result.value_or(QStringLiteral("unanswered"));
+    };
+    {
+        // No package service on the bus: not updated, without details.
+        PackageKitUpdates service(bus->address());
+        EXPECT_EQ(updateOn(service), QString());
+    }
+
+    test::FakePackageKit kit(bus->connect(QStringLiteral("packagekit")));
+    ASSERT_TRUE(kit.bus().registerObject(QStringLiteral("/org/freedesktop/PackageKit"), &kit,
+                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(kit.bus().registerService(QStringLiteral("org.freedesktop.PackageKit")));
+    PackageKitUpdates service(bus->address());
+    EXPECT_EQ(updateOn(service), std::nullopt);
+    EXPECT_EQ(kit.calls, (QStringList{QStringLiteral("SetHints interactive=true"),
+                                      QStringLiteral("UpdatePackages 2 editor;2.4-1;amd64;main")}));
+
+    kit.updateError = QStringLiteral("Not authorized");
+    EXPECT_EQ(updateOn(service), QStringLiteral("Not authorized"));
 
     kit.bus().unregisterService(QStringLiteral("org.freedesktop.PackageKit"));
 }
