@@ -19,8 +19,10 @@ Settings::Settings()
 }
 
 Settings::~Settings() {
-    // A slider's last step is not lost.
-    saveNow();
+    // A slider's last step is not lost, while there is a store to keep it
+    // (a destructor must not throw for a store already removed).
+    if (Platform::find<UserDefaults>())
+        saveNow();
 }
 
 void Settings::set(const Prefs& prefs) {

@@ -192,4 +192,15 @@ TEST(SettingsTest, AQuickRunIsInEffectAtOnceAndStoredWhenItPauses) {
     Shared<Settings>::install(nullptr);
     EXPECT_EQ(f.defaults->writes, 3);
     EXPECT_EQ(Prefs::load(*f.defaults), next);
+
+    // Settings that outlive the store (the end of the process) end without
+    // throwing from their destructor; the held-back run has nowhere to go.
+    auto orphan = Shared<Settings>::fresh();
+    next.iconSize = 100.0;
+    orphan->setSoon(next);
+    {
+        const PlatformScope<UserDefaults> none(std::shared_ptr<UserDefaults>{});
+        orphan.reset();
+    }
+    EXPECT_EQ(f.defaults->writes, 3);
 }
