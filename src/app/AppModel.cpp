@@ -48,6 +48,12 @@ UserDefaults& userDefaults() {
     return Platform::get<UserDefaults>();
 }
 
+/// The settings of the process, made on first use.
+std::shared_ptr<Settings> sharedSettings() {
+    Settings::shared();
+    return Shared<Settings>::find();
+}
+
 QString inSupport(const QString& name) {
     return QDir(VelmoraPaths::support()).filePath(name);
 }
@@ -84,8 +90,7 @@ BoardStore makeStore(const std::optional<QString>& displayKey) {
 } // namespace
 
 AppModel::AppModel(QObject* parent)
-    : QObject(parent), prefs_(Prefs::load(userDefaults())),
-      focusFilter_(GridFilter::load(userDefaults())),
+    : QObject(parent), settings_(sharedSettings()), focusFilter_(GridFilter::load(userDefaults())),
       store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
       boardWriter_(std::make_unique<QThreadPool>()) {
     boardWriter_->setMaxThreadCount(1);
@@ -101,11 +106,7 @@ AppModel::AppModel(QObject* parent)
     workspaceSaveWork_->setSingleShot(true);
     workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
     connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
-    prefsSaveWork_ = new QTimer(this);
-    prefsSaveWork_->setSingleShot(true);
-    prefsSaveWork_->setInterval(kPrefsSaveDelayMs);
-    connect(prefsSaveWork_, &QTimer::timeout, this,
-            [this] { Prefs::save(prefs_, userDefaults()); });
+    followSettings();
     // A write made in the background that failed is told through the
     // surfaces (once per kind, see WriteFailures).
     connect(&WriteFailures::shared(), &WriteFailures::told, this, [](const QString& message) {
@@ -118,7 +119,7 @@ AppModel::~AppModel() {
     // Nothing handed to the writer, nor a name being typed, nor a slider's
     // last step, is lost.
     flushSaves();
-    savePrefsNow();
+    settings_->saveNow();
     if (persist_ && !unsavedWorkspaces_.isEmpty())
         (void)Workspace::save(workspaces_, VelmoraPaths::workspaces());
     // A scan still running reads through services the model's owner may
@@ -139,29 +140,9 @@ AppModel& AppModel::shared() {
 
 // ----- Observed fields ------------------------------------------------------
 
-void AppModel::setPrefs(const Prefs& prefs) {
-    const Prefs old = prefs_;
-    prefs_ = prefs;
-    if (!(old == prefs_))
-        emit prefsChanged();
-    if (persist_)
-        prefsChangedOld(old);
-}
-
-void AppModel::setPrefsSoon(const Prefs& prefs) {
-    const Prefs old = prefs_;
-    prefs_ = prefs;
-    if (!(old == prefs_))
-        emit prefsChanged();
-    if (persist_)
-        prefsChangedOld(old, true);
-}
-
-void AppModel::savePrefsNow() {
-    if (!prefsSaveWork_->isActive())
-        return;
-    prefsSaveWork_->stop();
-    Prefs::save(prefs_, userDefaults());
+void AppModel::setPersist(bool persist) {
+    persist_ = persist;
+    settings_->setPersist(persist);
 }
 
 void AppModel::setBoard(const Board& board) {
@@ -260,8 +241,7 @@ QStringList AppModel::watchedFolders() const {
 
 void AppModel::start() {
     QDir().mkpath(VelmoraPaths::support());
-    Platform::get<AppActivation>().setPolicy(prefs_.showInDock ? AppActivation::Policy::regular
-                                                               : AppActivation::Policy::accessory);
+    applyDockPresence();
     setUsage(UsageStore::load(VelmoraPaths::usage()));
     launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
     // As read: written again only once they change.
@@ -300,15 +280,19 @@ void AppModel::finishStart() {
     TriggerCenter::shared().start();
     // The self test starts the model on a throw-away support folder: it
     // talks to no other program or server on the user's behalf (no bridge,
-    // sync, update check or install notice).
+    // sync, update check or install notice). Each of them is made here also
+    // when it does not start now, so that it follows its setting from now on.
     const bool outside = !SelfTest::active;
-    if (prefs_.lumenperch && outside)
-        LumenperchBridge::shared().start();
-    if (prefs_.iCloudSync && outside)
-        CloudSync::shared().start();
+    LumenperchBridge& bridge = LumenperchBridge::shared();
+    if (prefs().lumenperch && outside)
+        bridge.start();
+    CloudSync& sync = CloudSync::shared();
+    if (prefs().iCloudSync && outside)
+        sync.start();
     Surfaces::installed().updateControllerInput();
+    Updater& updater = Updater::shared();
     if (outside)
-        Updater::shared().scheduleChecks();
+        updater.scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
     Surfaces::installed().updateShakeTrigger();
@@ -325,7 +309,7 @@ void AppModel::finishStart() {
     minuteTimer_->start();
     if (outside)
         InstallPing::sendIfNeeded();
-    if (!prefs_.hasSeenWelcome)
+    if (!prefs().hasSeenWelcome)
         openWelcome();
 }
 
@@ -414,7 +398,7 @@ bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) 
 
 QStringList AppModel::scanRoots() const {
     QStringList roots = AppDiscovery::defaultRoots(Platform::get<SystemLocations>().home());
-    roots.append(prefs_.extraFolders);
+    roots.append(prefs().extraFolders);
     return roots;
 }
 
@@ -519,7 +503,7 @@ void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
         saveBoardInBackground(reason);
     else
         saveBoard(reason);
-    if (added.isEmpty() || !prefs_.hasSeenWelcome)
+    if (added.isEmpty() || !prefs().hasSeenWelcome)
         return;
     const QString text =
         added.size() == 1
@@ -618,7 +602,7 @@ void AppModel::awaitedFolderChanged() {
 }
 
 void AppModel::useLayout(const std::optional<QString>& forDisplay) {
-    const std::optional<QString> key = prefs_.perDisplayLayouts ? forDisplay : std::nullopt;
+    const std::optional<QString> key = prefs().perDisplayLayouts ? forDisplay : std::nullopt;
     if (key == layoutDisplay_)
         return;
     saveBoard(std::nullopt);
@@ -749,69 +733,31 @@ QString AppModel::displayName(const QString& bundleID) const {
     return Platform::get<BundleReader>().displayName(*path).remove(QStringLiteral(".app"));
 }
 
-// ----- Preference changes -------------------------------------------------------------
+// ----- What the model applies of the settings ------------------------------------------
 
-void AppModel::prefsChangedOld(const Prefs& old, bool saveSoon) {
-    if (saveSoon) {
-        prefsSaveWork_->start();
-    } else {
-        prefsSaveWork_->stop();
-        Prefs::save(prefs_, userDefaults());
-    }
-    const Prefs& now = prefs_;
-    if (now.toggleShortcut != old.toggleShortcut || now.f4Key != old.f4Key ||
-        now.workspaceShortcuts != old.workspaceShortcuts || now.askShortcut != old.askShortcut ||
-        now.timeMachineShortcut != old.timeMachineShortcut || now.voice != old.voice ||
-        now.voiceShortcut != old.voiceShortcut) {
-        if (!HotkeyCenter::shared().suspended())
-            registerShortcuts();
-    }
-    if (now.shakeToOpen != old.shakeToOpen || now.shakeSensitivity != old.shakeSensitivity)
-        Surfaces::installed().updateShakeTrigger();
-    if (now.learnHabits != old.learnHabits || now.dismissedHabits != old.dismissedHabits)
-        HabitCenter::shared().refresh();
-    if (now.spotlight != old.spotlight)
-        SpotlightIndex::shared().update();
-    if (now.showInDock != old.showInDock)
-        Platform::get<AppActivation>().setPolicy(now.showInDock ? AppActivation::Policy::regular
-                                                                : AppActivation::Policy::accessory);
-    if (now.showMenuIcon != old.showMenuIcon)
-        Surfaces::installed().updateTrayIcon();
-    if (now.extraFolders != old.extraFolders)
-        rescan(); // the watches follow what the new scan lists
-    if (now.hotCorner != old.hotCorner || now.pinch != old.pinch)
-        Surfaces::installed().updateLauncherTriggers();
-    if (now.mode != old.mode || now.coverMenuBar != old.coverMenuBar)
-        Surfaces::installed().rebuildLauncher();
-    // Icons are kept at the size the largest tiles draw.
-    if (now.iconSize != old.iconSize || now.compactIconSize != old.compactIconSize)
-        Surfaces::installed().warmIcons();
-    if (now.perDisplayLayouts != old.perDisplayLayouts) {
+void AppModel::followSettings() {
+    using Key = Prefs::Key;
+    settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
+                        Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
+                       this, [this] {
+                           if (!HotkeyCenter::shared().suspended())
+                               registerShortcuts();
+                       });
+    settings_->onApply({Key::showInDock}, this, [this] { applyDockPresence(); });
+    // The watches follow what the new scan lists.
+    settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });
+    settings_->onApply({Key::perDisplayLayouts}, this, [this] {
         std::optional<QString> display;
-        if (now.perDisplayLayouts)
+        if (prefs().perDisplayLayouts)
             if (const auto screen = ScreenUtil::screenWithMouse())
                 display = screen->name;
         useLayout(display);
-    }
-    // Turned off, sync also stops pulling and drops a pending push.
-    if (now.iCloudSync != old.iCloudSync) {
-        if (now.iCloudSync)
-            CloudSync::shared().start();
-        else
-            CloudSync::shared().stop();
-    }
-    if (now.gameController != old.gameController)
-        Surfaces::installed().updateControllerInput();
-    if (now.lumenperch != old.lumenperch) {
-        if (now.lumenperch)
-            LumenperchBridge::shared().start();
-        else
-            LumenperchBridge::shared().stop();
-    }
-    // Turning update checks off must stop the daily check, and turning them
-    // on start it, without a restart.
-    if (now.checkUpdates != old.checkUpdates)
-        Updater::shared().scheduleChecks();
+    });
+}
+
+void AppModel::applyDockPresence() {
+    Platform::get<AppActivation>().setPolicy(prefs().showInDock ? AppActivation::Policy::regular
+                                                                : AppActivation::Policy::accessory);
 }
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "app/AppScan.h"
 #include "app/Prefs.h"
+#include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/Theme.h"
 #include "core/ask/AskApp.h"
@@ -41,11 +42,11 @@ namespace velmora {
 
 struct LinkParts;
 
-/// The one shared model of the application: the settings, the grid and its
-/// store, the scanned apps, usage and launch log, the workspaces and the open
-/// session, the Focus grid filter, Dock badges and running apps. Every window
-/// and service reads this state and changes it through these operations.
-/// Main thread only.
+/// The one shared model of the application: the grid and its store, the
+/// scanned apps, usage and launch log, the workspaces and the open session,
+/// the Focus grid filter, Dock badges and running apps, and what it applies
+/// of the settings (which `Settings` owns). Every window and service reads
+/// this state and changes it through these operations. Main thread only.
 ///
 /// Each observed field has a getter, a setter that stores the value and
 /// emits `<field>Changed()` only when it differs from the stored one.
@@ -53,8 +54,9 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     /// A model of its own, not yet started. The app uses `shared()`; tests
-    /// make their own and install it with `AppModelScope`. Reads only the two
-    /// user-defaults entries (settings and Focus grid filter).
+    /// make their own and install it with `AppModelScope`. Reads only the
+    /// Focus grid filter from the user defaults; the settings are those of
+    /// `Settings::shared()`.
     explicit AppModel(QObject* parent = nullptr);
     ~AppModel() override;
 
@@ -67,26 +69,20 @@ public:
 
     // ----- Observed state -------------------------------------------------
 
-    const Prefs& prefs() const { return prefs_; }
-    /// Stores the settings (observers hear of a real change) and, while
-    /// `persist` is on, saves them and re-applies the services whose keys
-    /// changed, on every assignment.
-    void setPrefs(const Prefs& prefs);
-    /// `setPrefs` for a run of quick changes (a slider being dragged): the
-    /// settings take effect and the services are re-applied at once, but
-    /// the save waits until the changes pause for `kPrefsSaveDelayMs`, or
-    /// until `savePrefsNow()` or another `setPrefs` saves.
-    void setPrefsSoon(const Prefs& prefs);
-    /// Writes a save that `setPrefsSoon` holds back; nothing when none waits.
-    void savePrefsNow();
-    /// The pending save of `setPrefsSoon` (single-shot).
-    QTimer& prefsSaveTimer() const { return *prefsSaveWork_; }
-    static constexpr int kPrefsSaveDelayMs = 300;
+    /// The settings (`Settings`, which owns them; new code reaches them
+    /// there).
+    const Prefs& prefs() const { return settings_->prefs(); }
+    /// `Settings::set`.
+    void setPrefs(const Prefs& prefs) { settings_->set(prefs); }
+    /// `Settings::setSoon`.
+    void setPrefsSoon(const Prefs& prefs) { settings_->setSoon(prefs); }
+    /// `Settings::saveNow`.
+    void savePrefsNow() { settings_->saveNow(); }
 
     /// False only in the screenshot mode: board saves and settings changes
-    /// then write and re-apply nothing.
+    /// then write and re-apply nothing (`Settings::persist`).
     bool persist() const { return persist_; }
-    void setPersist(bool persist) { persist_ = persist; }
+    void setPersist(bool persist);
 
     const Board& board() const { return board_; }
     void setBoard(const Board& board);
@@ -476,7 +472,6 @@ public:
     void loadDemoUsage(const QStringList& ids);
 
 signals:
-    void prefsChanged();
     void boardChanged();
     /// The layout history may have new entries: a save with a reason was
     /// written (also on the writer thread), or the grid now keeps the
@@ -499,9 +494,11 @@ signals:
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
     [[nodiscard]] bool handleMore(const LinkParts& link);
-    /// Saves the settings (now, or soon when `saveSoon`), then re-applies
-    /// the services whose keys changed.
-    void prefsChangedOld(const Prefs& old, bool saveSoon = false);
+    /// Connects what the model applies of the settings: hot keys, the
+    /// taskbar presence, the scanned folders and the per-display board.
+    void followSettings();
+    /// Shows the app in the taskbar or not, as the settings say.
+    void applyDockPresence();
     void watchAppFolders();
     /// The roots a scan or the desktop's entries may find apps in, existing
     /// or not.
@@ -559,7 +556,8 @@ private:
     void failAlert(const QString& message, const QString& informative);
     void recordUsage(const QString& bundleID, const QDateTime& at);
 
-    Prefs prefs_;
+    /// Kept for the model's lifetime.
+    std::shared_ptr<Settings> settings_;
     bool persist_ = true;
     QTimer* minuteTimer_ = nullptr;
     QTimer* sessionTimer_ = nullptr;
@@ -619,7 +617,6 @@ private:
     /// with its version before the first such edit.
     QHash<QUuid, Workspace> unsavedWorkspaces_;
     QTimer* workspaceSaveWork_ = nullptr;
-    QTimer* prefsSaveWork_ = nullptr;
     int launchObserver_ = 0;
 };
 

@@ -198,9 +198,9 @@ QStringList AppModel::smartList() const {
     for (const QString& id : board_.allApps())
         if (apps_.contains(id) && !board_.hidden.contains(id) && id != Workspace::kOwnBundleID)
             candidates.insert(id);
-    const int n =
-        clampedCount(prefs_.mode == Prefs::Mode::compact ? prefs_.compactColumns : prefs_.columns);
-    switch (prefs_.smartList) {
+    const int n = clampedCount(prefs().mode == Prefs::Mode::compact ? prefs().compactColumns
+                                                                    : prefs().columns);
+    switch (prefs().smartList) {
     case Prefs::SmartList::off:
         return {};
     case Prefs::SmartList::suggested: {

@@ -46,8 +46,8 @@ void released(const QString& name) {
 
 void AppModel::registerShortcuts() {
     HotkeyCenter::Table table;
-    table[QStringLiteral("toggle")] = prefs_.toggleShortcut;
-    if (prefs_.f4Key) {
+    table[QStringLiteral("toggle")] = prefs().toggleShortcut;
+    if (prefs().f4Key) {
         // Plain F4 is an ordinary key of every other program on this
         // desktop: the entry keeps its place (and the numbering) but is not
         // grabbed; the keyboard's launcher key below does its job.
@@ -57,16 +57,16 @@ void AppModel::registerShortcuts() {
     }
     for (const Workspace& workspace : workspaces_) {
         const QString id = uuidText(workspace.id);
-        const auto it = prefs_.workspaceShortcuts.constFind(id);
-        if (it != prefs_.workspaceShortcuts.constEnd())
+        const auto it = prefs().workspaceShortcuts.constFind(id);
+        if (it != prefs().workspaceShortcuts.constEnd())
             table[kWorkspacePrefix + id] = *it;
     }
-    if (!prefs_.askShortcut.disabled)
-        table[QStringLiteral("ask")] = prefs_.askShortcut;
-    if (!prefs_.timeMachineShortcut.disabled)
-        table[QStringLiteral("timeMachine")] = prefs_.timeMachineShortcut;
-    if (prefs_.voice)
-        table[QStringLiteral("voice")] = prefs_.voiceShortcut;
+    if (!prefs().askShortcut.disabled)
+        table[QStringLiteral("ask")] = prefs().askShortcut;
+    if (!prefs().timeMachineShortcut.disabled)
+        table[QStringLiteral("timeMachine")] = prefs().timeMachineShortcut;
+    if (prefs().voice)
+        table[QStringLiteral("voice")] = prefs().voiceShortcut;
 
     HotkeyCenter& center = HotkeyCenter::shared();
     // A hot key pressed after this model is gone does nothing.

@@ -20,7 +20,7 @@ namespace velmora {
 
 void AppModel::refreshBadges() {
     setRunning(runningApps());
-    if (!prefs_.showBadges) {
+    if (!prefs().showBadges) {
         setBadges({});
         return;
     }

@@ -28,7 +28,7 @@ void failed(const QString& what, const QString& why) {
 } // namespace
 
 void AppModel::apply(const Theme& theme) {
-    Prefs edited = prefs_;
+    Prefs edited = prefs();
     edited.rows = theme.rows;
     edited.columns = theme.columns;
     edited.iconSize = theme.iconSize;
@@ -36,10 +36,10 @@ void AppModel::apply(const Theme& theme) {
     edited.style = theme.style;
     edited.iconStyle = theme.iconStyle;
     // A picture backdrop needs a picture; without one the blur stands in.
-    edited.backdrop = theme.backdrop == Prefs::Backdrop::image && !prefs_.backdropImage
+    edited.backdrop = theme.backdrop == Prefs::Backdrop::image && !prefs().backdropImage
                           ? Prefs::Backdrop::blur
                           : theme.backdrop;
-    setPrefs(edited);
+    settings_->set(edited);
     Toast::show(Localized::format(QStringLiteral("Theme %@"), {quoted(theme.name)}),
                 QStringLiteral("paintpalette"), 1.8);
 }
@@ -51,7 +51,7 @@ void AppModel::exportTheme() {
     if (!path || path->isEmpty())
         return;
     const QString what = Localized::text(QStringLiteral("Couldn't export the theme"));
-    const Theme theme = Theme::current(prefs_, QFileInfo(*path).completeBaseName());
+    const Theme theme = Theme::current(prefs(), QFileInfo(*path).completeBaseName());
     const auto data = Json::encodePretty(theme.toJson());
     if (!data) {
         failed(what, Localized::text(QStringLiteral("The theme could not be encoded.")));

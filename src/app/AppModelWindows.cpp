@@ -63,11 +63,11 @@ void AppModel::openUninstall(const QString& bundleID) {
 }
 
 void AppModel::windowClosed(WindowManager::ID id) {
-    if (id != WindowManager::ID::welcome || prefs_.hasSeenWelcome)
+    if (id != WindowManager::ID::welcome || prefs().hasSeenWelcome)
         return;
-    Prefs seen = prefs_;
+    Prefs seen = prefs();
     seen.hasSeenWelcome = true;
-    setPrefs(seen);
+    settings_->set(seen);
 }
 
 bool AppModel::launchAtLogin() const {
@@ -91,7 +91,7 @@ void AppModel::loadDemo(const QList<InstalledApp>& apps, const Board& board,
                         const std::optional<GridFilter>& focusFilter,
                         const std::optional<QUuid>& active,
                         const std::optional<WorkspaceSession>& session) {
-    persist_ = false;
+    setPersist(false);
     QHash<QString, InstalledApp> byID;
     for (const InstalledApp& app : apps)
         if (!byID.contains(app.bundleID))

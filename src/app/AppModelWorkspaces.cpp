@@ -63,7 +63,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
     QSet<QString> willQuit, willHide, willUnhide;
     QStringList willReopen;
     if (closing) {
-        const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs_.closeApps);
+        const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs().closeApps);
         willQuit = toSet(plan.quit).subtract(keep);
         willHide = toSet(plan.hide).subtract(keep).subtract(willQuit);
         willUnhide = toSet(plan.unhide).subtract(keep).subtract(willQuit).subtract(willHide);
@@ -84,7 +84,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
         if (!running.contains(id))
             running.append(id);
 
-    const QSet<QString> protectedApps = toSet(prefs_.protectedApps);
+    const QSet<QString> protectedApps = toSet(prefs().protectedApps);
     WorkspaceSession fresh = WorkspaceSession::begin(workspace, running, hiddenNow, protectedApps,
                                                      Clock::current().now(), minutes);
     // An app the closing workspace would reopen or show again only for this
@@ -128,7 +128,7 @@ void AppModel::closeSession(bool silently, const QSet<QString>& keep,
         setActiveWorkspace(std::nullopt);
         return;
     }
-    const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs_.closeApps);
+    const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs().closeApps);
     const QSet<QString> quit = toSet(plan.quit);
     const QSet<QString> hide = toSet(plan.hide);
     const QSet<QString> unhide = toSet(plan.unhide);
@@ -278,10 +278,10 @@ bool AppModel::deleteWorkspace(const QUuid& id) {
     if (!commitWorkspaces(list))
         return false;
     const QString key = uuidText(id);
-    if (prefs_.workspaceShortcuts.contains(key)) {
-        Prefs changed = prefs_;
+    if (prefs().workspaceShortcuts.contains(key)) {
+        Prefs changed = prefs();
         changed.workspaceShortcuts.remove(key);
-        setPrefs(changed);
+        settings_->set(changed);
     }
     if (activeWorkspace_ == id)
         setActiveWorkspace(std::nullopt);

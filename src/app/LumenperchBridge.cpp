@@ -1,6 +1,7 @@
 #include "app/LumenperchBridge.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
@@ -64,6 +65,12 @@ LumenperchBridge::LumenperchBridge()
         delay_ = nextDelay_;
         pass();
     });
+    Settings::shared().onApply({Prefs::Key::lumenperch}, this, [this] {
+        if (Settings::shared().prefs().lumenperch)
+            start();
+        else
+            stop();
+    });
 }
 
 LumenperchBridge::~LumenperchBridge() = default;
@@ -113,7 +120,7 @@ void LumenperchBridge::stop() {
 }
 
 void LumenperchBridge::update() {
-    if (!AppModel::shared().prefs().lumenperch)
+    if (!Settings::shared().prefs().lumenperch)
         return;
     withToken([this](std::optional<QByteArray> token, SecretStore::Result) {
         if (!token)

@@ -172,6 +172,24 @@ std::optional<Prefs> Prefs::fromJson(const QJsonValue& json) {
     return p;
 }
 
+QList<Prefs::Key> Prefs::Keys::list() const {
+    QList<Key> out;
+    for (const Key key : Enumeration::allCases<Key>())
+        if (contains(key))
+            out.append(key);
+    return out;
+}
+
+Prefs::Keys Prefs::differences(const Prefs& a, const Prefs& b) {
+    Keys keys;
+#define VELMORA_PREFS_DIFFER(type, name, init)                                                     \
+    if (!(a.name == b.name))                                                                       \
+        keys.insert(Key::name);
+    VELMORA_PREFS_KEYS(VELMORA_PREFS_DIFFER)
+#undef VELMORA_PREFS_DIFFER
+    return keys;
+}
+
 std::optional<QByteArray> Prefs::encode() const {
     return Json::encodeCompact(toJson());
 }

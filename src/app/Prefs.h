@@ -14,6 +14,9 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 
 namespace velmora {
@@ -22,8 +25,10 @@ class UserDefaults;
 
 /// Every key of the settings in the stored document's order, as
 /// `KEY(type, name, default)`: the name is the member's and the stored one.
-/// `Prefs` declares its members from it, and `toJson`/`fromJson` read and
-/// write each from it.
+/// It is the one list of the keys: `Prefs` declares its members, its
+/// enumeration of keys (`Prefs::Key`) and their comparison
+/// (`Prefs::differences`) from it, and `toJson`/`fromJson` read and write
+/// each from it. A new setting is one line here.
 #define VELMORA_PREFS_KEYS(KEY)                                                                    \
     KEY(bool, hasSeenWelcome, false)                                                               \
     KEY(bool, showInDock, true)                                                                    \
@@ -106,6 +111,44 @@ struct Prefs {
     /// The user-defaults key of the document.
     static inline const QString kDefaultsKey = QStringLiteral("velmora.prefs");
 
+    /// One case per key of the table, in its order.
+    enum class Key {
+#define VELMORA_PREFS_CASE(type, name, init) name,
+        VELMORA_PREFS_KEYS(VELMORA_PREFS_CASE)
+#undef VELMORA_PREFS_CASE
+    };
+    static constexpr std::size_t kKeyCount = 0
+#define VELMORA_PREFS_COUNT(type, name, init) +1
+        VELMORA_PREFS_KEYS(VELMORA_PREFS_COUNT)
+#undef VELMORA_PREFS_COUNT
+        ;
+
+    /// A set of keys: those a change touched, or those a consumer follows.
+    class Keys {
+    public:
+        Keys() = default;
+        Keys(std::initializer_list<Key> keys) {
+            for (const Key key : keys)
+                insert(key);
+        }
+        void insert(Key key) { bits_.set(std::size_t(key)); }
+        bool contains(Key key) const { return bits_.test(std::size_t(key)); }
+        /// True when the two sets share a key.
+        bool intersects(const Keys& other) const { return (bits_ & other.bits_).any(); }
+        bool empty() const { return bits_.none(); }
+        std::size_t size() const { return bits_.count(); }
+        /// The keys in the table's order.
+        QList<Key> list() const;
+        bool operator==(const Keys&) const = default;
+
+    private:
+        std::bitset<kKeyCount> bits_;
+    };
+
+    /// The keys whose values differ between `a` and `b`, each compared as
+    /// `operator==` compares it.
+    static Keys differences(const Prefs& a, const Prefs& b);
+
     /// Hot keys by name.
     using ShortcutMap = QMap<QString, Shortcut>;
 
@@ -140,6 +183,15 @@ struct Prefs {
     std::optional<QByteArray> encode() const;
     /// Decodes a document; none when it is not JSON or not an object.
     static std::optional<Prefs> decode(const QByteArray& data);
+};
+
+/// The keys under their stored names.
+template <> struct EnumCases<Prefs::Key> {
+    static constexpr std::array<EnumCase<Prefs::Key>, Prefs::kKeyCount> cases{{
+#define VELMORA_PREFS_KEY_CASE(type, name, init) {Prefs::Key::name, #name},
+        VELMORA_PREFS_KEYS(VELMORA_PREFS_KEY_CASE)
+#undef VELMORA_PREFS_KEY_CASE
+    }};
 };
 
 template <> struct EnumCases<Prefs::Corner> {

@@ -1,6 +1,7 @@
 #include "app/StatusMenu.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
@@ -53,6 +54,10 @@ StatusMenu& StatusMenu::shared() {
     return Shared<StatusMenu>::getOrMake();
 }
 
+StatusMenu::StatusMenu() {
+    Settings::shared().onApply({Prefs::Key::showMenuIcon}, this, [this] { install(); });
+}
+
 bool StatusMenu::showMessage(const QString& text) {
     if (!item_ || !item_->isVisible() || !QSystemTrayIcon::supportsMessages())
         return false;
@@ -61,7 +66,7 @@ bool StatusMenu::showMessage(const QString& text) {
 }
 
 void StatusMenu::install() {
-    const bool wanted = AppModel::shared().prefs().showMenuIcon;
+    const bool wanted = Settings::shared().prefs().showMenuIcon;
     if (!wanted) {
         if (item_) {
             item_->hide();

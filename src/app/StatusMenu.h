@@ -67,7 +67,7 @@ public:
 
 private:
     friend class Shared<StatusMenu>;
-    StatusMenu() = default;
+    StatusMenu();
     void clicked(int reason);
 
     QSystemTrayIcon* item_ = nullptr;

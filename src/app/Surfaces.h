@@ -35,9 +35,6 @@ public:
     /// Keeps the launcher open while it loses the focus (a dialog of the
     /// model is up over it), or lets it close again.
     virtual void keepLauncherOpen(bool keep) = 0;
-    /// Builds the launcher's panel anew from the settings at its next
-    /// opening (at once when it is shown).
-    virtual void rebuildLauncher() = 0;
     /// The grid changed as a whole (a new Focus filter): the launcher shows
     /// it from its first page.
     virtual void showFirstPage() = 0;

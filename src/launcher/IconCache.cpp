@@ -1,6 +1,7 @@
 #include "launcher/IconCache.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/FreedMemory.h"
 #include "core/grid/VelmoraPaths.h"
 #include "platform/DesktopApps.h"
@@ -100,6 +101,9 @@ IconCache::IconCache() {
     // fonts are not to be touched after that. What has not started yet is
     // dropped rather than waited for.
     qAddPostRoutine([] { IconCache::shared().cancelDecoding(); });
+    // Icons are kept at the size the largest tiles draw.
+    Settings::shared().onApply({Prefs::Key::iconSize, Prefs::Key::compactIconSize}, this,
+                               [this] { warm(); });
 }
 
 IconCache::~IconCache() {
@@ -128,7 +132,7 @@ int IconCache::pixelSize() {
 }
 
 void IconCache::resize() {
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     const int pixels =
         pixelSizeFor(std::max(prefs.iconSize, prefs.compactIconSize), largestPixelRatio());
     if (pixels != pixels_) {

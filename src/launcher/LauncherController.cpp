@@ -1,6 +1,7 @@
 #include "launcher/LauncherController.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/FreedMemory.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
@@ -102,6 +103,10 @@ LauncherController::LauncherController()
                 state_->handleScroll(end);
         },
         this);
+    Settings& settings = Settings::shared();
+    settings.onApply({Prefs::Key::hotCorner, Prefs::Key::pinch}, this,
+                     [this] { updateTriggers(); });
+    settings.onApply({Prefs::Key::mode, Prefs::Key::coverMenuBar}, this, [this] { rebuild(); });
 }
 
 LauncherController::~LauncherController() {

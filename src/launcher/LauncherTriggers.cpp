@@ -1,6 +1,6 @@
 // The launcher's open triggers: the hot corner and the pinch.
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
@@ -25,7 +25,7 @@ void LauncherController::removeTriggers() {
 }
 
 void LauncherController::updateTriggers() {
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     const bool pinch = prefs.pinch;
     const Prefs::Corner corner = prefs.hotCorner;
     removeTriggers();
@@ -61,7 +61,7 @@ void LauncherController::updateTriggers() {
 }
 
 void LauncherController::checkCorner(const QPointF& p) {
-    const Prefs::Corner corner = AppModel::shared().prefs().hotCorner;
+    const Prefs::Corner corner = Settings::shared().prefs().hotCorner;
     if (corner == Prefs::Corner::off)
         return;
     const QList<Screens::Screen> screens = Platform::get<Screens>().screens();
@@ -104,7 +104,7 @@ void LauncherController::checkCorner(const QPointF& p) {
 }
 
 void LauncherController::handleInput(const InputTap::Event& event) {
-    if (!AppModel::shared().prefs().pinch)
+    if (!Settings::shared().prefs().pinch)
         return;
     const auto* magnify = std::get_if<InputTap::Magnify>(&event);
     if (!magnify)

@@ -1,6 +1,7 @@
 #include "launcher/MiniLauncherView.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
@@ -312,9 +313,10 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
         });
     };
     for (auto signal : {&AppModel::appsChanged, &AppModel::boardChanged, &AppModel::usageChanged,
-                        &AppModel::prefsChanged, &AppModel::workspacesChanged,
-                        &AppModel::activeWorkspaceChanged, &AppModel::focusFilterChanged})
+                        &AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged,
+                        &AppModel::focusFilterChanged})
         connect(&model, signal, this, soon);
+    connect(&Settings::shared(), &Settings::changed, this, soon);
     rebuild();
 }
 

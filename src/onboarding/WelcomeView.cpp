@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/Prefs.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "core/import/LaunchpadImporter.h"
@@ -306,9 +307,10 @@ void WelcomeView::next() {
 
 void WelcomeView::finish() {
     AppModel& model = AppModel::shared();
-    Prefs prefs = model.prefs();
+    Settings& settings = Settings::shared();
+    Prefs prefs = settings.prefs();
     prefs.hasSeenWelcome = true;
-    model.setPrefs(prefs);
+    settings.set(prefs);
     Surfaces::installed().closeWindow(WindowManager::ID::welcome);
     QTimer::singleShot(300, &model, [&model] { model.showLauncher(); });
 }
@@ -538,7 +540,7 @@ QWidget* WelcomeView::startStep() {
 }
 
 QWidget* WelcomeView::openStep() {
-    AppModel& model = AppModel::shared();
+    Settings& settings = Settings::shared();
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(36, 36, 36, 36);
@@ -582,14 +584,14 @@ QWidget* WelcomeView::openStep() {
         rows->addWidget(holder);
     };
     auto* recorder = new ShortcutRecorder(
-        [&model]() -> std::optional<Shortcut> { return model.prefs().toggleShortcut; },
-        [&model](const std::optional<Shortcut>& s) {
-            Prefs prefs = model.prefs();
+        [&settings]() -> std::optional<Shortcut> { return settings.prefs().toggleShortcut; },
+        [&settings](const std::optional<Shortcut>& s) {
+            Prefs prefs = settings.prefs();
             // A cleared shortcut goes back to Alt+Space rather than leaving
             // the launcher without a key.
             prefs.toggleShortcut =
                 s ? *s : Shortcut{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
-            model.setPrefs(prefs);
+            settings.set(prefs);
         },
         text("Record shortcut"));
     recorder->setObjectName(QStringLiteral("recorder"));
@@ -599,11 +601,11 @@ QWidget* WelcomeView::openStep() {
     auto* f4 = new QCheckBox;
     f4->setObjectName(QStringLiteral("f4"));
     f4->setAccessibleName(text("F4 / launcher key"));
-    f4->setChecked(model.prefs().f4Key);
-    connect(f4, &QCheckBox::toggled, this, [&model](bool on) {
-        Prefs prefs = model.prefs();
+    f4->setChecked(settings.prefs().f4Key);
+    connect(f4, &QCheckBox::toggled, this, [&settings](bool on) {
+        Prefs prefs = settings.prefs();
         prefs.f4Key = on;
-        model.setPrefs(prefs);
+        settings.set(prefs);
     });
     row(QT_TRANSLATE_NOOP("Localizable", "F4 / launcher key"), "f.cursive", f4);
     auto* corner = new QComboBox;
@@ -611,11 +613,11 @@ QWidget* WelcomeView::openStep() {
     corner->setAccessibleName(text("Hot corner"));
     for (const auto& c : EnumCases<Prefs::Corner>::cases)
         corner->addItem(text(c.title), int(c.value));
-    corner->setCurrentIndex(corner->findData(int(model.prefs().hotCorner)));
-    connect(corner, &QComboBox::activated, this, [&model, corner](int index) {
-        Prefs prefs = model.prefs();
+    corner->setCurrentIndex(corner->findData(int(settings.prefs().hotCorner)));
+    connect(corner, &QComboBox::activated, this, [&settings, corner](int index) {
+        Prefs prefs = settings.prefs();
         prefs.hotCorner = Prefs::Corner(corner->itemData(index).toInt());
-        model.setPrefs(prefs);
+        settings.set(prefs);
     });
     row(QT_TRANSLATE_NOOP("Localizable", "Hot corner"), "rectangle.inset.topright.filled", corner);
     v->addWidget(card);

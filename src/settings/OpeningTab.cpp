@@ -51,7 +51,7 @@ void OpeningTab::checkVoice() {
 }
 
 OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    AppModel* m = &model;
+    Settings* m = &settings();
 
     FormSection* keyboard = section(localized("Keyboard"));
     // Clearing the recorder restores the default: the launcher always has a hot key.
@@ -95,16 +95,16 @@ OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
             if (!on) {
                 Prefs next = m->prefs();
                 next.voice = false;
-                m->setPrefs(next);
+                m->set(next);
                 return;
             }
-            QPointer<AppModel> model(m);
-            VoiceCommander::shared().enableFromSettings([model](bool allowed) {
-                if (!allowed || !model)
+            QPointer<Settings> settings(m);
+            VoiceCommander::shared().enableFromSettings([settings](bool allowed) {
+                if (!allowed || !settings)
                     return;
-                Prefs next = model->prefs();
+                Prefs next = settings->prefs();
                 next.voice = true;
-                model->setPrefs(next);
+                settings->set(next);
             });
         })
         ->setObjectName(QStringLiteral("voice"));

@@ -192,7 +192,8 @@ StepperButtons::StepperButtons(QWidget* parent)
 // ----- SettingsForm ----------------------------------------------------------------
 
 SettingsForm::SettingsForm(AppModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model), body_(new QWidget), column_(new QVBoxLayout(body_)) {
+    : QScrollArea(parent), model_(model), settings_(Settings::shared()), body_(new QWidget),
+      column_(new QVBoxLayout(body_)) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,17 +202,17 @@ SettingsForm::SettingsForm(AppModel& model, QWidget* parent)
     setWidget(body_);
     body_->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    connect(&model_, &AppModel::prefsChanged, this, &SettingsForm::refresh);
+    connect(&settings_, &Settings::changed, this, &SettingsForm::refresh);
 }
 
 void SettingsForm::refresh() {
-    const Prefs& prefs = model_.prefs();
+    const Prefs& prefs = settings_.prefs();
     for (const auto& binder : binders_)
         binder(prefs);
 }
 
 void SettingsForm::bind(std::function<void(const Prefs&)> show) {
-    show(model_.prefs());
+    show(settings_.prefs());
     binders_.push_back(std::move(show));
 }
 
@@ -327,7 +328,7 @@ ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text,
 
 ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text, bool Prefs::*key) {
     auto* sw = toggle(
-        section, text, [this, key] { return model_.prefs().*key; },
+        section, text, [this, key] { return settings_.prefs().*key; },
         [this, key](bool on) { write(key, on); });
     bind([sw, key](const Prefs& prefs) {
         const QSignalBlocker block(sw);
@@ -344,9 +345,9 @@ StepperButtons* SettingsForm::stepper(FormSection* section, const QString& engli
     // The value shown is held inside the range; a stored value outside it
     // stays stored until the user steps.
     connect(buttons, &StepperButtons::stepped, this, [this, key, low, high](int delta) {
-        const int shown = clampStep(model_.prefs().*key, low, high);
+        const int shown = clampStep(settings_.prefs().*key, low, high);
         const int next = clampStep(shown + delta, low, high);
-        if (next != model_.prefs().*key && next != shown)
+        if (next != settings_.prefs().*key && next != shown)
             write(key, next);
     });
     bind([text, buttons, key, low, high, englishTemplate](const Prefs& prefs) {
@@ -368,14 +369,14 @@ QSlider* SettingsForm::stepSlider(FormSection* section, const QString& label, do
     slider->setTickPosition(QSlider::NoTicks);
     slider->setAccessibleName(label);
     connect(slider, &QSlider::valueChanged, this, [this, slider, key, stops](int index) {
-        if (index < 0 || index >= stops.size() || model_.prefs().*key == stops[index])
+        if (index < 0 || index >= stops.size() || settings_.prefs().*key == stops[index])
             return;
         if (slider->isSliderDown())
             writeSoon(key, stops[index]);
         else
             write(key, stops[index]);
     });
-    connect(slider, &QSlider::sliderReleased, this, [this] { model_.savePrefsNow(); });
+    connect(slider, &QSlider::sliderReleased, this, [this] { settings_.saveNow(); });
     bind([slider, key, stops](const Prefs& prefs) {
         const QSignalBlocker block(slider);
         slider->setValue(nearestStop(stops, prefs.*key));

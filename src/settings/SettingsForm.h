@@ -19,11 +19,10 @@
 //
 // Every control bound to a `Prefs` key is set from the settings under a
 // signal blocker, when it is made and again whenever the settings change
-// (`AppModel::prefsChanged`), so showing a tab writes nothing and
-// re-registers no hot key. A user's change writes that one key through
-// `write` (a copy of the record with the key changed, assigned with
-// `AppModel::setPrefs`). A stored value outside a control's range is shown
-// clamped and is never written back unless the user changes it.
+// (`Settings::changed`), so showing a tab writes nothing and re-registers
+// no hot key. A user's change writes that one key through `write` (a copy
+// of the record with the key changed, assigned with `Settings::set`). A stored value outside a
+// control's range is shown clamped and is never written back unless the user changes it.
 //
 // Rows that exist only while a setting holds are made once and shown or
 // hidden by `showWhen`. Work that touches the disk or other processes
@@ -32,6 +31,7 @@
 
 #include "app/AppModel.h"
 #include "app/Prefs.h"
+#include "app/Settings.h"
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
 #include "core/summon/Shortcut.h"
@@ -129,6 +129,7 @@ public:
     explicit SettingsForm(AppModel& model, QWidget* parent = nullptr);
 
     AppModel& model() const { return model_; }
+    Settings& settings() const { return settings_; }
 
     /// Sets every bound control from the settings again (signals blocked).
     void refresh();
@@ -145,18 +146,19 @@ public:
     static QList<double> stops(double low, double high, double step);
 
     /// Writes one key: a copy of the settings with `key` set to `value`,
-    /// assigned to the model (which saves it and re-applies what it drives).
+    /// assigned to the settings (which store it and announce the change to
+    /// what follows it).
     template <typename T> void write(T Prefs::*key, const T& value) {
-        Prefs next = model_.prefs();
+        Prefs next = settings_.prefs();
         next.*key = value;
-        model_.setPrefs(next);
+        settings_.set(next);
     }
     /// `write` during a drag: in effect at once, saved when the drag pauses
     /// or ends.
     template <typename T> void writeSoon(T Prefs::*key, const T& value) {
-        Prefs next = model_.prefs();
+        Prefs next = settings_.prefs();
         next.*key = value;
-        model_.setPrefsSoon(next);
+        settings_.setSoon(next);
     }
 
 protected:
@@ -265,6 +267,7 @@ protected:
 
 private:
     AppModel& model_;
+    Settings& settings_;
     QWidget* body_;
     QVBoxLayout* column_;
     std::vector<std::function<void(const Prefs&)>> binders_;

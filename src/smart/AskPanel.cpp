@@ -1,6 +1,7 @@
 #include "smart/AskPanel.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "launcher/LauncherState.h"
 #include "smart/AskEngine.h"
@@ -127,7 +128,7 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     for (auto signal :
          {&AskEngine::phaseChanged, &AskEngine::askedChanged, &AskEngine::modelStatusChanged})
         connect(&engine, signal, this, &AskPanel::refresh);
-    connect(&model_, &AppModel::prefsChanged, this, &AskPanel::refresh);
+    connect(&Settings::shared(), &Settings::changed, this, &AskPanel::refresh);
     // A card based on a saved workspace shows that workspace as it is now.
     connect(&model_, &AppModel::workspacesChanged, this, [this] {
         if (card_ && card_->plan().basedOn) {

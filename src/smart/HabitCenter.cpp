@@ -1,6 +1,7 @@
 #include "smart/HabitCenter.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -60,6 +61,8 @@ HabitCenter::HabitCenter() {
         saveNow();
         refresh();
     });
+    Settings::shared().onApply({Prefs::Key::learnHabits, Prefs::Key::dismissedHabits}, this,
+                               [this] { refresh(); });
 }
 
 HabitCenter::~HabitCenter() = default;
@@ -73,7 +76,7 @@ void HabitCenter::setSuggestions(const QList<HabitDetector::Habit>& habits) {
 
 QSet<QString> HabitCenter::ignored() {
     QSet<QString> out{Workspace::kOwnBundleID, Workspace::kFinderBundleID};
-    for (const QString& id : AppModel::shared().prefs().protectedApps)
+    for (const QString& id : Settings::shared().prefs().protectedApps)
         out.insert(id);
     return out;
 }
@@ -90,7 +93,7 @@ void HabitCenter::start() {
 }
 
 void HabitCenter::record(const QString& bundleID, const QDateTime& at) {
-    if (!AppModel::shared().prefs().learnHabits || ignored().contains(bundleID))
+    if (!Settings::shared().prefs().learnHabits || ignored().contains(bundleID))
         return;
     const qsizetype before = log_.events.size();
     log_.record(bundleID, at, Clock::current().timeZone());
@@ -128,7 +131,8 @@ void HabitCenter::flush() {
 
 void HabitCenter::refresh() {
     const AppModel& model = AppModel::shared();
-    if (!model.prefs().learnHabits) {
+    const Prefs& prefs = Settings::shared().prefs();
+    if (!prefs.learnHabits) {
         setSuggestions({});
         return;
     }
@@ -137,7 +141,7 @@ void HabitCenter::refresh() {
         const QStringList ids = workspace.appIDs();
         existing.append(QSet<QString>(ids.cbegin(), ids.cend()));
     }
-    const QStringList& dismissedList = model.prefs().dismissedHabits;
+    const QStringList& dismissedList = prefs.dismissedHabits;
     const QSet<QString> dismissed(dismissedList.cbegin(), dismissedList.cend());
     QList<HabitDetector::Habit> offered;
     for (const HabitDetector::Habit& habit :
@@ -173,10 +177,10 @@ bool HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {
 }
 
 void HabitCenter::dismiss(const HabitDetector::Habit& habit) {
-    AppModel& model = AppModel::shared();
-    Prefs prefs = model.prefs();
+    Settings& settings = Settings::shared();
+    Prefs prefs = settings.prefs();
     prefs.dismissedHabits.append(habit.id());
-    model.setPrefs(prefs);
+    settings.set(prefs);
 }
 
 bool HabitCenter::forget() {
@@ -193,11 +197,11 @@ bool HabitCenter::forget() {
     log_ = HabitLog();
     // Nothing learned is left to write.
     WriteFailures::shared().succeeded(WriteFailures::Kind::habits);
-    AppModel& model = AppModel::shared();
-    if (!model.prefs().dismissedHabits.isEmpty()) {
-        Prefs prefs = model.prefs();
+    Settings& settings = Settings::shared();
+    if (!settings.prefs().dismissedHabits.isEmpty()) {
+        Prefs prefs = settings.prefs();
         prefs.dismissedHabits.clear();
-        model.setPrefs(prefs);
+        settings.set(prefs);
     }
     setSuggestions({});
     Toast::show(Localized::text(QStringLiteral("velmora forgot your app habits")),

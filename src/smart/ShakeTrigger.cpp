@@ -1,6 +1,6 @@
 #include "smart/ShakeTrigger.h"
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
@@ -21,7 +21,10 @@ ShakeTrigger::ShakeTrigger()
     : uptime_([] {
           return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
               .count();
-      }) {}
+      }) {
+    Settings::shared().onApply({Prefs::Key::shakeToOpen, Prefs::Key::shakeSensitivity}, this,
+                               [this] { update(); });
+}
 
 ShakeTrigger::~ShakeTrigger() {
     removeMonitors();
@@ -43,7 +46,7 @@ int ShakeTrigger::monitorCount() const {
 
 void ShakeTrigger::update() {
     removeMonitors();
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     if (!prefs.shakeToOpen)
         return; // the detector keeps its state but is fed no more
     detector_ = ShakeDetector(prefs.shakeSensitivity);

@@ -1,6 +1,7 @@
 #include "smart/TimeMachineView.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -331,8 +332,7 @@ TimeMachineView::TimeMachineView(QWidget* parent) : QWidget(parent) {
     key(QKeySequence(Qt::Key_Return), [this] { restore(); });
     key(QKeySequence(Qt::Key_Enter), [this] { restore(); });
     // The empty state's words follow the setting while they are shown.
-    if (const auto model = Shared<AppModel>::find())
-        connect(model.get(), &AppModel::prefsChanged, this, [this] { showDetail(); });
+    connect(&Settings::shared(), &Settings::changed, this, [this] { showDetail(); });
 
     showDetail();
 }

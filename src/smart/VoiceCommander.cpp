@@ -1,6 +1,7 @@
 #include "smart/VoiceCommander.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/search/AppKeywords.h"
@@ -80,7 +81,7 @@ void VoiceCommander::setHeard(const QString& heard) {
 }
 
 void VoiceCommander::pressed() {
-    if (!AppModel::shared().prefs().voice)
+    if (!Settings::shared().prefs().voice)
         return;
     if (state_.busy())
         return; // a second press while a cycle runs
@@ -363,7 +364,7 @@ void VoiceCommander::watchNames() {
     // rebuilt off the main thread before the next press rather than during it.
     AppModel& model = AppModel::shared();
     const auto changed = [this] {
-        if (AppModel::shared().prefs().voice)
+        if (Settings::shared().prefs().voice)
             refreshVocabulary();
     };
     namesWatch_[0] = connect(&model, &AppModel::appsChanged, this, changed);

@@ -67,10 +67,6 @@ void AppSurfaces::keepLauncherOpen(bool keep) {
     LauncherController::shared().state().setKeepOpen(keep);
 }
 
-void AppSurfaces::rebuildLauncher() {
-    LauncherController::shared().rebuild();
-}
-
 void AppSurfaces::showFirstPage() {
     LauncherController::shared().state().setPage(0);
 }

@@ -26,7 +26,6 @@ public:
     void hideLauncher() override;
     void searchLauncher(const QString& query) override;
     void keepLauncherOpen(bool keep) override;
-    void rebuildLauncher() override;
     void showFirstPage() override;
     void updateLauncherTriggers() override;
     void updateShakeTrigger() override;

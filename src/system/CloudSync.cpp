@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/InstallPing.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Errors.h"
@@ -278,6 +279,13 @@ CloudSync::CloudSync()
     pushTimer_->setSingleShot(true);
     pushTimer_->setInterval(kPushDelayMs);
     connect(pushTimer_.get(), &QTimer::timeout, this, [this] { push(); });
+    // Turned off, sync also stops pulling and drops a pending push.
+    Settings::shared().onApply({Prefs::Key::iCloudSync}, this, [this] {
+        if (Settings::shared().prefs().iCloudSync)
+            start();
+        else
+            stop();
+    });
 }
 
 CloudSync::~CloudSync() = default;
@@ -295,7 +303,7 @@ void CloudSync::setApplied(const QDateTime& saved) {
 }
 
 void CloudSync::start() {
-    if (!AppModel::shared().prefs().iCloudSync)
+    if (!Settings::shared().prefs().iCloudSync)
         return;
     // The folder is looked for on the worker; without one the pull finds
     // nothing and stops the timer again.
@@ -309,7 +317,7 @@ void CloudSync::stop() {
 }
 
 void CloudSync::boardChanged() {
-    if (!AppModel::shared().prefs().iCloudSync || applying_)
+    if (!Settings::shared().prefs().iCloudSync || applying_)
         return;
     pushTimer_->start();
 }
@@ -319,7 +327,7 @@ void CloudSync::pull() {
 }
 
 void CloudSync::push() {
-    if (!AppModel::shared().prefs().iCloudSync)
+    if (!Settings::shared().prefs().iCloudSync)
         return;
     if (job_) {
         pushWaiting_ = true;
@@ -329,7 +337,7 @@ void CloudSync::push() {
 }
 
 void CloudSync::runPull(bool pushIfMissing) {
-    if (!AppModel::shared().prefs().iCloudSync)
+    if (!Settings::shared().prefs().iCloudSync)
         return;
     if (job_) {
         pullWaiting_ = true;
@@ -360,7 +368,7 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
     const Look& look = result.look;
     // Sync may have been turned off while the file was read: then nothing
     // is applied, and the next start reads the file again.
-    if (AppModel::shared().prefs().iCloudSync && result.folder) {
+    if (Settings::shared().prefs().iCloudSync && result.folder) {
         if (look.kind != Look::Kind::unchanged)
             lastStamp_ = look.stamp;
         switch (look.kind) {

@@ -1,6 +1,6 @@
 #include "system/ControllerInput.h"
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
@@ -49,12 +49,13 @@ ControllerInput::ControllerInput()
     settle_->setSingleShot(true);
     settle_->setInterval(3000);
     connect(settle_, &QTimer::timeout, this, &ControllerInput::updatePump);
+    Settings::shared().onApply({Prefs::Key::gameController}, this, [this] { update(); });
 }
 
 ControllerInput::~ControllerInput() = default;
 
 void ControllerInput::update() {
-    if (!AppModel::shared().prefs().gameController) {
+    if (!Settings::shared().prefs().gameController) {
         pump_->stop();
         settle_->stop();
         delete devices_;
@@ -82,14 +83,14 @@ void ControllerInput::update() {
 }
 
 void ControllerInput::devicesChanged() {
-    if (!started_ || !AppModel::shared().prefs().gameController)
+    if (!started_ || !Settings::shared().prefs().gameController)
         return;
     settle_->start();
     updatePump();
 }
 
 void ControllerInput::updatePump() {
-    const bool needed = started_ && AppModel::shared().prefs().gameController &&
+    const bool needed = started_ && Settings::shared().prefs().gameController &&
                         (controllers_->attached() > 0 || settle_->isActive());
     if (!needed)
         pump_->stop();
@@ -117,7 +118,7 @@ void ControllerInput::pump() {
 }
 
 void ControllerInput::handle(int instance, Element element, bool pressed) {
-    if (!AppModel::shared().prefs().gameController)
+    if (!Settings::shared().prefs().gameController)
         return;
     LauncherController& launcher = LauncherController::shared();
     if ((element == Element::menu || element == Element::home) && pressed) {

@@ -229,7 +229,7 @@ QString prepareUiRun() {
     // The settings, window frames and notices the run changes stay in the
     // throw-away folder too; the run starts from the default settings.
     Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>(
-        QDir(VelmoraPaths::support()).filePath(QStringLiteral("defaults.ini"))));
+        QDir(VelmoraPaths::support()).filePath(QStringLiteral("defaults.json"))));
     return preparedFolder();
 }
 

@@ -1,6 +1,7 @@
 #include "system/SpotlightIndex.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/grid/FolderEntity.h"
 #include "core/workspaces/WorkspaceEntity.h"
 #include "platform/Platform.h"
@@ -19,6 +20,7 @@ SpotlightIndex::SpotlightIndex() : work_(new QTimer(this)) {
     work_->setSingleShot(true);
     work_->setInterval(kDelayMs);
     connect(work_, &QTimer::timeout, this, [this] { reindex(); });
+    Settings::shared().onApply({Prefs::Key::spotlight}, this, [this] { update(); });
 }
 
 SpotlightIndex::~SpotlightIndex() = default;
@@ -46,7 +48,7 @@ void SpotlightIndex::reindex() {
     (void)index.deleteAll(SearchableItem::Type::workspace);
     (void)index.deleteAll(SearchableItem::Type::folder);
     const AppModel& model = AppModel::shared();
-    if (!model.prefs().spotlight) {
+    if (!Settings::shared().prefs().spotlight) {
         setIndexed({});
         return;
     }

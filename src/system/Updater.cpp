@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Loopback.h"
 #include "core/updates/UpdateFeed.h"
@@ -26,6 +27,9 @@ Updater& Updater::shared() {
 Updater::Updater() : site_(AppConfig::site()), timer_(std::make_unique<QTimer>()) {
     timer_->setInterval(kIntervalSeconds * 1000);
     connect(timer_.get(), &QTimer::timeout, this, [this] { check(false); });
+    // Turning update checks off stops the daily check, and turning them on
+    // starts it, without a restart.
+    Settings::shared().onApply({Prefs::Key::checkUpdates}, this, [this] { scheduleChecks(); });
 }
 
 Updater::~Updater() = default;
@@ -68,7 +72,7 @@ bool Updater::available() const {
 
 void Updater::scheduleChecks() {
     timer_->stop();
-    if (!AppModel::shared().prefs().checkUpdates || !available())
+    if (!Settings::shared().prefs().checkUpdates || !available())
         return;
     check(false);
     timer_->start();

@@ -1,6 +1,7 @@
 #include "workspaces/WorkspaceEditor.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
@@ -138,7 +139,7 @@ WorkspaceEditor::WorkspaceEditor(const QUuid& workspace, QWidget* parent)
     build();
     refresh();
     connect(&AppModel::shared(), &AppModel::workspacesChanged, this, [this] { refresh(); });
-    connect(&AppModel::shared(), &AppModel::prefsChanged, this, [this] { refresh(); });
+    connect(&Settings::shared(), &Settings::changed, this, [this] { refresh(); });
 }
 
 std::optional<Workspace> WorkspaceEditor::workspace() const {
@@ -224,21 +225,21 @@ FormSection* WorkspaceEditor::buildIdentity() {
     // recorder reads and writes it there.
     shortcut_ = new ShortcutRecorder(
         [this]() -> std::optional<Shortcut> {
-            const auto& shortcuts = AppModel::shared().prefs().workspaceShortcuts;
+            const auto& shortcuts = Settings::shared().prefs().workspaceShortcuts;
             const auto found = shortcuts.constFind(uuidText(id_));
             if (found == shortcuts.constEnd())
                 return std::nullopt;
             return *found;
         },
         [this](const std::optional<Shortcut>& s) {
-            AppModel& model = AppModel::shared();
-            Prefs prefs = model.prefs();
+            Settings& settings = Settings::shared();
+            Prefs prefs = settings.prefs();
             const QString key = uuidText(id_);
             if (s)
                 prefs.workspaceShortcuts.insert(key, *s);
             else
                 prefs.workspaceShortcuts.remove(key);
-            model.setPrefs(prefs);
+            settings.set(prefs);
         },
         Localized::text(QStringLiteral("None")));
     shortcut_->setObjectName(QStringLiteral("shortcut"));

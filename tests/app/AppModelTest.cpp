@@ -6,6 +6,11 @@
 #include "core/grid/BoardStore.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
+#include "platform/GameControllers.h"
+#include "platform/InputTap.h"
+#include "platform/PointerMotion.h"
+#include "support/FakeDesktopServices.h"
+#include "support/FakeInputTap.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingServices.h"
 #include "support/RecordingSurfaces.h"
@@ -16,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -577,45 +583,166 @@ TEST(AppModelTest, NamesForTheGridAndForAnyApp) {
     EXPECT_EQ(model.displayName(QStringLiteral("com.none")), QStringLiteral("com.none"));
 }
 
-// ----- Preference changes ----------------------------------------------------------------
+// ----- Settings and what follows them ------------------------------------------------------
 
-TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
+namespace {
+
+/// A stand-in for the game controllers that counts the openings.
+class CountingControllers : public GameControllers {
+public:
+    int opened = 0;
+    bool start() override { return true; }
+    void openAttached() override { ++opened; }
+    QList<Event> poll() override { return {}; }
+    std::optional<QPointF> direction(int) const override { return std::nullopt; }
+    int attached() const override { return 0; }
+};
+
+/// A model with every service that follows a setting, and stand-ins for
+/// what they drive.
+struct FollowingFixture {
+    ModelFixture f;
+    std::shared_ptr<FakePointerMotion> pointer = std::make_shared<FakePointerMotion>();
+    PlatformScope<PointerMotion> pointerScope{pointer};
+    std::shared_ptr<FakeInputTap> tap = std::make_shared<FakeInputTap>();
+    PlatformScope<InputTap> tapScope{tap};
+    std::shared_ptr<CountingControllers> controllers = std::make_shared<CountingControllers>();
+    PlatformScope<GameControllers> controllersScope{controllers};
+    RecordingServices services;
+    AppModel& model = f.makeModel();
+
+    FollowingFixture() {
+        QDir().mkpath(f.home.file(QStringLiteral("Sync"))); // a folder to sync through
+        f.screens->list = {
+            {QStringLiteral("Studio Display"), QRectF(0, 0, 100, 100), QRectF(0, 0, 100, 90)}};
+    }
+
+    /// What each follower shows of its state, by name.
+    QMap<QString, QString> effects() {
+        const auto text = [](auto value) { return QVariant::fromValue(value).toString(); };
+        LauncherController& launcher = LauncherController::shared();
+        ShakeTrigger& shake = ShakeTrigger::shared();
+        return {
+            {"hotkeys", text(services.calls().count(QStringLiteral("registerHotkeys")))},
+            {"shake",
+             text(shake.monitorCount()) + Enumeration::rawValue(shake.detector().sensitivity)},
+            {"habits", text(HabitCenter::shared().suggestions().size())},
+            {"index", text(SpotlightIndex::shared().work().isActive())},
+            {"taskbar", text(int(f.activation->policy()))},
+            {"scan", text(model.scanning())},
+            {"corner", text(launcher.cornerWatching())},
+            {"pinch", text(launcher.pinchWatching())},
+            {"launcher", text(quintptr(launcher.panel()))},
+            {"icons", text(IconCache::shared().pixelSize())},
+            {"layout", model.layoutDisplay().value_or(QStringLiteral("-"))},
+            {"sync", text(CloudSync::shared().pullTimer().isActive())},
+            {"controller", text(controllers->opened)},
+            {"bridge", text(LumenperchBridge::shared().running())},
+            {"updates", text(Updater::shared().timer().isActive())},
+        };
+    }
+
+    void set(const std::function<void(Prefs&)>& change) {
+        Prefs prefs = Settings::shared().prefs();
+        change(prefs);
+        Settings::shared().set(prefs);
+    }
+};
+
+} // namespace
+
+// Each setting reaches exactly what follows it, once per change, and the
+// record is stored on every assignment.
+TEST(AppModelTest, EachSettingReachesWhatFollowsIt) {
+    using Fixture = FollowingFixture;
     struct Case {
         const char* name;
+        /// Applied first, and followed; the effects are counted from there.
+        std::function<void(Fixture&)> before;
         std::function<void(Prefs&)> change;
-        QStringList calls;
-        /// The search index schedules a run.
-        bool reindexes = false;
+        QStringList effects;
+    };
+    const auto nothing = [](Fixture&) {};
+    const auto showLauncher = [](Fixture&) { LauncherController::shared().show(); };
+    const auto habit = [](Fixture&) {
+        HabitDetector::Habit h;
+        h.apps = {QStringLiteral("com.a"), QStringLiteral("com.b")};
+        HabitCenter::shared().demo({h}, 0);
+    };
+    const auto turnOn = [](std::function<void(Prefs&)> change) {
+        return [change](Fixture& x) { x.set(change); };
     };
     const Case cases[] = {
-        {"equal record", [](Prefs&) {}, {}},
-        {"ask shortcut enabled",
-         [](Prefs& p) { p.askShortcut.disabled = false; },
-         {"registerHotkeys"}},
-        {"voice and voice key together",
+        {"the same record", nothing, [](Prefs&) {}, {}},
+        {"toggle shortcut", nothing, [](Prefs& p) { p.toggleShortcut.keyCode = 1; }, {"hotkeys"}},
+        {"launcher key", nothing, [](Prefs& p) { p.f4Key = false; }, {"hotkeys"}},
+        {"workspace shortcut",
+         nothing,
+         [](Prefs& p) {
+             p.workspaceShortcuts.insert(
+                 QStringLiteral("A"), Shortcut{1, Shortcut::Command, QStringLiteral("S"), false});
+         },
+         {"hotkeys"}},
+        {"ask shortcut", nothing, [](Prefs& p) { p.askShortcut.disabled = false; }, {"hotkeys"}},
+        {"time machine shortcut",
+         nothing,
+         [](Prefs& p) { p.timeMachineShortcut.disabled = false; },
+         {"hotkeys"}},
+        {"voice and its key together",
+         nothing,
          [](Prefs& p) {
              p.voice = true;
              p.voiceShortcut.key = QStringLiteral("J");
          },
-         {"registerHotkeys"}},
-        {"shake",
+         {"hotkeys"}},
+        {"shake", nothing, [](Prefs& p) { p.shakeToOpen = true; }, {"shake"}},
+        {"shake needed",
+         turnOn([](Prefs& p) { p.shakeToOpen = true; }),
          [](Prefs& p) { p.shakeSensitivity = ShakeDetector::Sensitivity::firm; },
-         {"updateShakeTrigger"}},
-        {"spotlight", [](Prefs& p) { p.spotlight = false; }, {}, true},
-        {"menu icon", [](Prefs& p) { p.showMenuIcon = false; }, {"updateTrayIcon"}},
-        {"corner",
-         [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; },
-         {"updateLauncherTriggers"}},
-        {"mode", [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"rebuildLauncher"}},
-        {"controller", [](Prefs& p) { p.gameController = false; }, {"updateControllerInput"}},
+         {"shake"}},
+        {"habits", habit, [](Prefs& p) { p.learnHabits = false; }, {"habits"}},
+        {"dismissed habits", habit, [](Prefs& p) { p.dismissedHabits = {"x"}; }, {"habits"}},
+        {"search index", nothing, [](Prefs& p) { p.spotlight = false; }, {"index"}},
+        {"taskbar", nothing, [](Prefs& p) { p.showInDock = false; }, {"taskbar"}},
+        {"extra folders", nothing, [](Prefs& p) { p.extraFolders = {"/opt/apps"}; }, {"scan"}},
+        {"hot corner", nothing, [](Prefs& p) { p.hotCorner = Prefs::Corner::topLeft; }, {"corner"}},
+        {"pinch", nothing, [](Prefs& p) { p.pinch = true; }, {"pinch"}},
+        {"mode", showLauncher, [](Prefs& p) { p.mode = Prefs::Mode::compact; }, {"launcher"}},
+        {"cover", showLauncher, [](Prefs& p) { p.coverMenuBar = false; }, {"launcher"}},
+        {"icon size", nothing, [](Prefs& p) { p.iconSize = 120; }, {"icons"}},
+        {"compact icon size", nothing, [](Prefs& p) { p.compactIconSize = 100; }, {"icons"}},
+        {"per-display boards", nothing, [](Prefs& p) { p.perDisplayLayouts = true; }, {"layout"}},
+        {"sync on", nothing, [](Prefs& p) { p.iCloudSync = true; }, {"sync"}},
+        {"sync off",
+         turnOn([](Prefs& p) { p.iCloudSync = true; }),
+         [](Prefs& p) { p.iCloudSync = false; },
+         {"sync"}},
+        {"controllers",
+         turnOn([](Prefs& p) { p.gameController = false; }),
+         [](Prefs& p) { p.gameController = true; },
+         {"controller"}},
+        {"bridge on", nothing, [](Prefs& p) { p.lumenperch = true; }, {"bridge"}},
+        {"bridge off",
+         turnOn([](Prefs& p) { p.lumenperch = true; }),
+         [](Prefs& p) { p.lumenperch = false; },
+         {"bridge"}},
+        {"update checks off",
+         [](Fixture&) {
+             Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
+             Updater::shared().scheduleChecks();
+         },
+         [](Prefs& p) { p.checkUpdates = false; },
+         {"updates"}},
         {"a theme's keys",
+         nothing,
          [](Prefs& p) {
              p.style = Prefs::Style::classic;
              p.rows = 3;
              p.showLabels = false;
          },
          {}},
-        {"rows, labels and the rest",
+        {"rows, lists and the rest",
+         nothing,
          [](Prefs& p) {
              p.columns = 2;
              p.smartList = Prefs::SmartList::off;
@@ -623,98 +750,71 @@ TEST(AppModelTest, PreferenceChangesReapplyOnlyWhatChanged) {
              p.closeApps = WorkspaceSession::CloseApps::keep;
          },
          {}},
-        {"in table order",
+        {"several followers at once",
+         nothing,
          [](Prefs& p) {
-             p.gameController = false;
              p.toggleShortcut.keyCode = 1;
              p.spotlight = false;
+             p.showInDock = false;
          },
-         {"registerHotkeys", "updateControllerInput"},
-         true},
+         {"hotkeys", "index", "taskbar"}},
     };
     for (const Case& c : cases) {
-        ModelFixture f;
-        AppModel& model = f.makeModel();
-        const RecordingServices services;
-        QSignalSpy spy(&model, &AppModel::prefsChanged);
-        Prefs prefs = model.prefs();
+        SCOPED_TRACE(c.name);
+        Fixture x;
+        c.before(x);
+        const QMap<QString, QString> before = x.effects();
+        const int writes = x.f.defaults->writes;
+        Prefs prefs = Settings::shared().prefs();
         c.change(prefs);
-        const int writes = f.defaults->writes;
-        model.setPrefs(prefs);
-        EXPECT_EQ(services.calls(), c.calls) << c.name;
-        EXPECT_EQ(SpotlightIndex::shared().work().isActive(), c.reindexes) << c.name;
-        EXPECT_EQ(f.defaults->writes, writes + 1) << c.name;
-        EXPECT_EQ(Prefs::load(*f.defaults), prefs) << c.name;
-        EXPECT_EQ(spy.count(), prefs == Prefs() ? 0 : 1) << c.name;
+        Settings::shared().set(prefs);
+
+        const QMap<QString, QString> after = x.effects();
+        QStringList reached;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (after.value(it.key()) != it.value())
+                reached.append(it.key());
+        QStringList expected = c.effects;
+        expected.sort();
+        EXPECT_EQ(reached, expected);
+        // The hot keys are registered once, however many of their keys changed.
+        EXPECT_EQ(after["hotkeys"].toInt() - before["hotkeys"].toInt(),
+                  c.effects.contains(QStringLiteral("hotkeys")) ? 1 : 0);
+        EXPECT_EQ(x.f.defaults->writes, writes + 1);
+        EXPECT_EQ(Prefs::load(*x.f.defaults), prefs);
     }
 }
 
-TEST(AppModelTest, PreferenceChangesThatActOnTheModel) {
+TEST(AppModelTest, AddedFoldersAreWatchedAndScanned) {
     ModelFixture f;
     seeWelcome(f);
-    RecordingServices services;
     AppModel& model = f.start();
-    services.clear();
-
-    Prefs prefs = model.prefs();
-    prefs.showInDock = false;
-    prefs.lumenperch = false;
-    model.setPrefs(prefs);
-    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::accessory);
-    EXPECT_TRUE(services.calls().isEmpty());
-
-    // A new extra folder is watched, then scanned.
     const QString extra = f.home.file(QStringLiteral("Extra"));
     f.install(QStringLiteral("Zed"), QStringLiteral("dev.zed.Zed"), {}, extra);
+    Prefs prefs = model.prefs();
     prefs.extraFolders = {extra};
-    model.setPrefs(prefs);
+    Settings::shared().set(prefs);
     f.settle();
     EXPECT_TRUE(model.watchedFolders().contains(extra));
     EXPECT_TRUE(model.apps().contains(QStringLiteral("dev.zed.Zed")));
     EXPECT_EQ(topLevel(model.board()), QStringList({"dev.zed.Zed"}));
-
-    // Sync, the notch-app bridge and the update checks start when turned on
-    // and stop when turned off.
-    QDir().mkpath(f.home.file(QStringLiteral("Sync")));
-    services.clear();
-    prefs.iCloudSync = true;
-    model.setPrefs(prefs);
-    EXPECT_TRUE(CloudSync::shared().pullTimer().isActive());
-    prefs.iCloudSync = false;
-    model.setPrefs(prefs);
-    EXPECT_FALSE(CloudSync::shared().pullTimer().isActive());
-    prefs.lumenperch = true;
-    model.setPrefs(prefs);
-    EXPECT_TRUE(LumenperchBridge::shared().running());
-    prefs.lumenperch = false;
-    model.setPrefs(prefs);
-    EXPECT_FALSE(LumenperchBridge::shared().running());
-    EXPECT_EQ(LumenperchBridge::shared().status(), QStringLiteral("Off"));
-    Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
-    prefs.checkUpdates = false;
-    model.setPrefs(prefs);
-    EXPECT_FALSE(Updater::shared().timer().isActive());
-    prefs.checkUpdates = true;
-    model.setPrefs(prefs);
-    EXPECT_TRUE(Updater::shared().timer().isActive());
-    EXPECT_TRUE(services.calls().isEmpty());
 }
 
 TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
-    ModelFixture f;
-    AppModel& model = f.makeModel();
-    const RecordingServices services;
-    model.setPersist(false);
-    QSignalSpy spy(&model, &AppModel::prefsChanged);
-    Prefs prefs = model.prefs();
+    FollowingFixture x;
+    x.model.setPersist(false);
+    const QMap<QString, QString> before = x.effects();
+    QSignalSpy spy(&Settings::shared(), &Settings::changed);
+    Prefs prefs = x.model.prefs();
     prefs.f4Key = false;
     prefs.showInDock = false;
-    model.setPrefs(prefs);
+    prefs.shakeToOpen = true;
+    prefs.iCloudSync = true;
+    x.model.setPrefs(prefs);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(model.prefs(), prefs);
-    EXPECT_EQ(f.defaults->writes, 0);
-    EXPECT_TRUE(services.calls().isEmpty());
-    EXPECT_EQ(f.activation->policy(), AppActivation::Policy::regular);
+    EXPECT_EQ(x.model.prefs(), prefs);
+    EXPECT_EQ(x.f.defaults->writes, 0);
+    EXPECT_EQ(x.effects(), before);
 }
 
 TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {

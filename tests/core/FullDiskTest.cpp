@@ -150,9 +150,9 @@ TEST(FullDiskTest, EveryStoreKeepsItsFileWhenTheDiskIsFull) {
              const auto appended = history.append(snapshot, &error);
              return appended.has_value();
          }},
-        {"settings", "defaults.ini",
+        {"settings", "defaults.json",
          [](const QString& d, int n) -> std::optional<bool> {
-             LocalUserDefaults defaults(d + "/defaults.ini");
+             LocalUserDefaults defaults(d + "/defaults.json");
              defaults.setValue(QStringLiteral("names"), QString(n * 40, QLatin1Char('n')));
              return std::nullopt;
          }},

@@ -141,14 +141,14 @@ TEST(StoreCapsTest, UnreadableWorkspacesAndSettingsAreReportedAndKept) {
     EXPECT_EQ(defaults.values.size(), 1);
 
     // The settings file itself: one too large to be ours is set aside whole.
-    const QString ini = dir.filePath("defaults.ini");
-    const QByteArray huge = "[General]\n" + QByteArray(LocalUserDefaults::kMaxFileBytes, '#');
-    ASSERT_TRUE(writeFile(ini, huge));
+    const QString file = dir.filePath("defaults.json");
+    const QByteArray huge = padded("{}", LocalUserDefaults::kMaxFileBytes + 1);
+    ASSERT_TRUE(writeFile(file, huge));
     CapturedWarnings warnings;
-    LocalUserDefaults local(ini);
+    LocalUserDefaults local(file);
     EXPECT_FALSE(local.value("anything").isValid());
-    ASSERT_EQ(setAside(ini).size(), 1);
-    EXPECT_EQ(FileIO::read(dir.filePath(setAside(ini).first())), huge);
+    ASSERT_EQ(setAside(file).size(), 1);
+    EXPECT_EQ(FileIO::read(dir.filePath(setAside(file).first())), huge);
     ASSERT_EQ(warnings.lines.size(), 1);
-    EXPECT_TRUE(warnings.lines.first().contains(ini));
+    EXPECT_TRUE(warnings.lines.first().contains(file));
 }

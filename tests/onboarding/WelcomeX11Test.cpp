@@ -52,7 +52,7 @@ struct FirstStart {
 
     /// The stored settings, as the next start reads them.
     Prefs stored() const {
-        const QString file = user.path(QStringLiteral("home/.config/velmora/defaults.ini"));
+        const QString file = user.path(QStringLiteral("home/.config/velmora/defaults.json"));
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         return Prefs::load(LocalUserDefaults(file));
     }

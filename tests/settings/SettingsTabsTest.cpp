@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -297,13 +298,12 @@ TEST_F(SettingsTabsTest, TheVoiceRowSaysWhatIsMissingAndChecksAgain) {
     EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
 }
 
-TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
+TEST_F(SettingsTabsTest, AChangeWritesAndAnnouncesItsOneKey) {
     struct Case {
         const char* name;
         SettingsTab tab;
         const char* key;
         std::function<void(QWidget&)> act;
-        QStringList calls;
     };
     const auto combo = [](const char* object, int index) {
         return [=](QWidget& tab) {
@@ -328,28 +328,20 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
     };
     using T = SettingsTab;
     const Case cases[] = {
-        {"hot corner", T::opening, "hotCorner", combo("hotCorner", 2), {"updateLauncherTriggers"}},
-        {"mode", T::opening, "mode", segment("mode", 1), {"rebuildLauncher"}},
-        {"cover",
-         T::opening,
-         "coverMenuBar",
-         flip("Cover the panels and the taskbar"),
-         {"rebuildLauncher"}},
-        {"compact columns", T::opening, "compactColumns", step("compactColumns", true), {}},
-        {"compact rows", T::opening, "compactRows", step("compactRows", false), {}},
-        {"shake",
-         T::opening,
-         "shakeToOpen",
-         flip("Shake the pointer to open velmora"),
-         {"updateShakeTrigger"}},
-        {"launcher key", T::opening, "f4Key", flip("F4 / launcher key opens velmora"), {}},
-        {"columns", T::look, "columns", step("columns", true), {}},
-        {"icon style", T::look, "iconStyle", segment("iconStyle", 3), {}},
-        {"scroll", T::look, "scroll", combo("scroll", 1), {}},
-        {"quick row", T::look, "smartList", combo("smartList", 0), {}},
-        {"labels", T::look, "showLabels", flip("Show app names"), {}},
-        {"tray", T::general, "showMenuIcon", flip("Show in the tray"), {"updateTrayIcon"}},
-        {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day"), {}},
+        {"hot corner", T::opening, "hotCorner", combo("hotCorner", 2)},
+        {"mode", T::opening, "mode", segment("mode", 1)},
+        {"cover", T::opening, "coverMenuBar", flip("Cover the panels and the taskbar")},
+        {"compact columns", T::opening, "compactColumns", step("compactColumns", true)},
+        {"compact rows", T::opening, "compactRows", step("compactRows", false)},
+        {"shake", T::opening, "shakeToOpen", flip("Shake the pointer to open velmora")},
+        {"launcher key", T::opening, "f4Key", flip("F4 / launcher key opens velmora")},
+        {"columns", T::look, "columns", step("columns", true)},
+        {"icon style", T::look, "iconStyle", segment("iconStyle", 3)},
+        {"scroll", T::look, "scroll", combo("scroll", 1)},
+        {"quick row", T::look, "smartList", combo("smartList", 0)},
+        {"labels", T::look, "showLabels", flip("Show app names")},
+        {"tray", T::general, "showMenuIcon", flip("Show in the tray")},
+        {"updates", T::general, "checkUpdates", flip("Check for velmora updates once a day")},
     };
     // The daily check can be changed where the build names a site.
     Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example/")));
@@ -358,14 +350,16 @@ TEST_F(SettingsTabsTest, AChangeWritesItsOneKeyAndReappliesOnlyItsService) {
         std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab, f.model()));
         forget();
         const Prefs before = f.model().prefs();
+        QSignalSpy announced(&Settings::shared(), &Settings::changed);
         c.act(*tab);
         EXPECT_EQ(changedKeys(before, f.model().prefs()), QStringList{c.key});
         EXPECT_EQ(f.defaults->writes, 1);
-        // What the model asked of the launcher, the tray icon and the shake
-        // trigger; the hot keys are counted apart.
-        QStringList calls = surfaces->calls;
-        calls.removeAll(QStringLiteral("warmIcons"));
-        EXPECT_EQ(calls, c.calls);
+        // Announced once with its key, so that only what follows that key
+        // acts (the hot keys are registered for the launcher key only).
+        ASSERT_EQ(announced.size(), 1);
+        const auto keys = announced[0][0].value<Prefs::Keys>().list();
+        ASSERT_EQ(keys.size(), 1);
+        EXPECT_EQ(Enumeration::rawValue(keys[0]), QString::fromLatin1(c.key));
         EXPECT_EQ(hotkeys->adds, QString(c.key) == "f4Key" ? 1 : 0);
     }
 }
@@ -474,7 +468,7 @@ TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
         slider->setValue(slider->value() + 1);
     EXPECT_EQ(f.model().prefs().iconSize, 88 + 12);
     EXPECT_EQ(f.defaults->writes, 0);
-    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    EXPECT_TRUE(Settings::shared().saveTimer().isActive());
     slider->setSliderDown(false); // let go: saved now
     EXPECT_EQ(f.defaults->writes, 1);
     EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 100);
@@ -484,7 +478,7 @@ TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
     slider->setValue(slider->value() + 1);
     EXPECT_EQ(f.defaults->writes, 1);
     EXPECT_EQ(f.model().prefs().iconSize, 104);
-    EXPECT_TRUE(f.model().prefsSaveTimer().isActive());
+    EXPECT_TRUE(Settings::shared().saveTimer().isActive());
     ASSERT_TRUE(waitUntil([&] { return f.defaults->writes == 2; }));
     EXPECT_EQ(Prefs::load(*f.defaults).iconSize, 104);
 }

@@ -58,7 +58,7 @@ TEST_F(WorkspacesTabTest, ProtectedAppsKeepTheirOrderTakeNoDuplicateAndLoseEvery
     EXPECT_EQ(rowsNamed(tab, QStringLiteral("protectedApp")).size(), 3);
 
     int writes = 0;
-    QObject::connect(&model, &AppModel::prefsChanged, &tab, [&] { ++writes; });
+    QObject::connect(&Settings::shared(), &Settings::changed, &tab, [&] { ++writes; });
     tab.protect(QStringLiteral("org.gone"));
     EXPECT_EQ(writes, 0);
     tab.protect(QStringLiteral("com.a"));

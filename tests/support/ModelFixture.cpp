@@ -54,6 +54,8 @@ QString ModelFixture::support(const QString& name) const {
 
 AppModel& ModelFixture::makeModel() {
     modelScope_.reset();
+    model_.reset();
+    Settings::shared().reload();
     model_ = std::make_unique<AppModel>();
     modelScope_ = std::make_unique<AppModelScope>(*model_);
     return *model_;

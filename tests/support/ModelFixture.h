@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/LumenperchBridge.h"
+#include "app/Settings.h"
 #include "app/StatusMenu.h"
 #include "core/base/Clock.h"
 #include "core/base/WriteFailures.h"
@@ -46,6 +47,9 @@ namespace velmora::test {
 struct FreshServices {
     /// Before the services that report to it, so that it outlives them.
     Shared<WriteFailures>::Scope writeFailures;
+    /// Before every service that follows a setting, so that each connects
+    /// to this one.
+    Shared<Settings>::Scope settings;
     /// Early, so that it goes late: the launcher's state reaches for it.
     Shared<AskEngine>::Scope ask;
     Shared<LauncherController>::Scope launcher;
@@ -82,7 +86,8 @@ public:
     /// A file in the support folder.
     QString support(const QString& name) const;
 
-    /// Makes a new model (dropping the old one) from the current defaults.
+    /// Makes a new model (dropping the old one), the settings read again
+    /// from the current defaults.
     AppModel& makeModel();
     AppModel& model() { return *model_; }
     /// Makes the model when there is none, starts it and waits for the

@@ -33,7 +33,6 @@ public:
     void keepLauncherOpen(bool keep) override {
         calls << (keep ? QStringLiteral("keepLauncherOpen") : QStringLiteral("letLauncherClose"));
     }
-    void rebuildLauncher() override { calls << QStringLiteral("rebuildLauncher"); }
     void showFirstPage() override { calls << QStringLiteral("showFirstPage"); }
     void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
     void updateShakeTrigger() override { calls << QStringLiteral("updateShakeTrigger"); }

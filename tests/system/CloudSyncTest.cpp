@@ -43,20 +43,22 @@ Board boardOf(const QStringList& apps) {
     return board;
 }
 
-/// One computer: its own support folder, defaults, model and sync service.
+/// One computer: its own support folder, defaults, settings, model and sync
+/// service.
 struct Computer {
     QString support;
     std::shared_ptr<MemoryDefaults> defaults = std::make_shared<MemoryDefaults>();
+    std::shared_ptr<Settings> settings;
     std::shared_ptr<AppModel> model;
-    std::shared_ptr<CloudSync> sync = Shared<CloudSync>::fresh();
+    std::shared_ptr<CloudSync> sync;
 };
 
 /// Makes `computer` the one the process is, for the scope's length.
 class Acting {
 public:
     explicit Acting(Computer& c)
-        : previous_(VelmoraPaths::supportOverride()), defaults_(c.defaults), model_(c.model),
-          sync_(c.sync) {
+        : previous_(VelmoraPaths::supportOverride()), defaults_(c.defaults), settings_(c.settings),
+          model_(c.model), sync_(c.sync) {
         VelmoraPaths::setSupportOverride(c.support);
     }
     ~Acting() { VelmoraPaths::setSupportOverride(previous_); }
@@ -64,6 +66,7 @@ public:
 private:
     std::optional<QString> previous_;
     PlatformScope<UserDefaults> defaults_;
+    SettingsScope settings_;
     AppModelScope model_;
     Shared<CloudSync>::Scope sync_;
 };
@@ -80,6 +83,14 @@ protected:
         prefs.iCloudSync = true;
         prefs.hasSeenWelcome = true;
         Prefs::save(prefs, *c.defaults);
+        {
+            // The computer's settings, read from its defaults, and its sync
+            // service, which follows them.
+            const PlatformScope<UserDefaults> defaults(c.defaults);
+            c.settings = Shared<Settings>::fresh();
+            const SettingsScope settings(c.settings);
+            c.sync = Shared<CloudSync>::fresh();
+        }
         Acting as(c);
         c.model = std::make_shared<AppModel>();
         c.model->setBoard(boardOf(apps));

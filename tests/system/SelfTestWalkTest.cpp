@@ -226,7 +226,7 @@ TEST(SelfTestWalkTest, ARunWithWindowsWritesNothingOfTheUsers) {
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("layout.json"))));
     const auto* settings = dynamic_cast<LocalUserDefaults*>(&Platform::get<UserDefaults>());
     ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->filePath(), QDir(folder).filePath(QStringLiteral("defaults.ini")));
+    EXPECT_EQ(settings->filePath(), QDir(folder).filePath(QStringLiteral("defaults.json")));
     EXPECT_FALSE(QFileInfo::exists(userSupport));
     EXPECT_EQ(f.model.defaults->writes, 0);
     QDirIterator it(f.model.home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -189,7 +189,7 @@ TEST(WindowManagerTest, ClosingTheWelcomeWindowMarksTheTourSeenOnce) {
     AppModel& model = f.makeModel();
     ASSERT_FALSE(model.prefs().hasSeenWelcome);
     int changes = 0;
-    QObject::connect(&model, &AppModel::prefsChanged, [&] { ++changes; });
+    QObject::connect(&Settings::shared(), &Settings::changed, [&] { ++changes; });
 
     model.openSettings();
     WindowManager::close(ID::settings);

@@ -1,6 +1,7 @@
 #include "launcher/grid/FolderOverlay.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "launcher/LauncherState.h"
@@ -137,7 +138,7 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
             setFolder(*folder_, maxSize_);
     };
     connect(&model_, &AppModel::appsChanged, this, again);
-    connect(&model_, &AppModel::prefsChanged, this, again);
+    connect(&Settings::shared(), &Settings::changed, this, again);
     // Keeps the highlighted tile in view while the keyboard moves through a
     // folder taller than the panel.
     connect(&state_, &LauncherState::highlightChanged, this, [this] {

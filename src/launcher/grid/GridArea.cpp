@@ -1,6 +1,7 @@
 #include "launcher/grid/GridArea.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/EmptyGrid.h"
@@ -88,10 +89,11 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
             results().refresh();
     });
     connect(&state_, &LauncherState::columnsChanged, this, again);
-    for (auto signal : {&AppModel::boardChanged, &AppModel::appsChanged, &AppModel::prefsChanged,
-                        &AppModel::focusFilterChanged, &AppModel::showAllAppsChanged,
-                        &AppModel::activeWorkspaceChanged})
+    for (auto signal :
+         {&AppModel::boardChanged, &AppModel::appsChanged, &AppModel::focusFilterChanged,
+          &AppModel::showAllAppsChanged, &AppModel::activeWorkspaceChanged})
         connect(&model_, signal, this, again);
+    connect(&Settings::shared(), &Settings::changed, this, again);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/grid/PagedGrid.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
@@ -38,15 +39,18 @@ PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&model_, &AppModel::showAllAppsChanged, this, repaint);
     connect(&model_, &AppModel::activeWorkspaceChanged, this, repaint);
     // The rows follow the preferred rows, the icon size and the labels.
-    connect(&model_, &AppModel::prefsChanged, this, [this, last = model_.prefs()]() mutable {
-        const Prefs& now = model_.prefs();
-        const bool refit = GridMetrics::preferredRows(now) != GridMetrics::preferredRows(last) ||
-                           GridMetrics::iconSize(now) != GridMetrics::iconSize(last) ||
-                           now.showLabels != last.showLabels;
-        last = now;
-        if (refit && measured_)
-            state_.fitRows(height());
-    });
+    Settings& settings = Settings::shared();
+    connect(&settings, &Settings::changed, this,
+            [this, &settings, last = settings.prefs()]() mutable {
+                const Prefs& now = settings.prefs();
+                const bool refit =
+                    GridMetrics::preferredRows(now) != GridMetrics::preferredRows(last) ||
+                    GridMetrics::iconSize(now) != GridMetrics::iconSize(last) ||
+                    now.showLabels != last.showLabels;
+                last = now;
+                if (refit && measured_)
+                    state_.fitRows(height());
+            });
 }
 
 double PagedGrid::pageX(int p) const {

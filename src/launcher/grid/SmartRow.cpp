@@ -1,6 +1,7 @@
 #include "launcher/grid/SmartRow.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/Enumeration.h"
 #include "launcher/IconCache.h"
 #include "launcher/grid/GridMetrics.h"
@@ -82,9 +83,9 @@ SmartRow::SmartRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     items_->setSpacing(18);
     column->addWidget(title_, 0, Qt::AlignHCenter);
     column->addWidget(row_, 0, Qt::AlignHCenter);
-    for (auto signal : {&AppModel::prefsChanged, &AppModel::usageChanged, &AppModel::appsChanged,
-                        &AppModel::boardChanged})
+    for (auto signal : {&AppModel::usageChanged, &AppModel::appsChanged, &AppModel::boardChanged})
         connect(&model_, signal, this, &SmartRow::refresh);
+    connect(&Settings::shared(), &Settings::changed, this, &SmartRow::refresh);
     refresh();
 }
 

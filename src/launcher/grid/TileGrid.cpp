@@ -1,6 +1,7 @@
 #include "launcher/grid/TileGrid.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/ColumnEffect.h"
@@ -85,7 +86,7 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::hintBufferChanged, this, repaint);
     connect(&model_, &AppModel::badgesChanged, this, repaint);
     connect(&model_, &AppModel::runningChanged, this, repaint);
-    connect(&model_, &AppModel::prefsChanged, this, repaint);
+    connect(&Settings::shared(), &Settings::changed, this, repaint);
     // Icons arrive a few at a time while the cache decodes: their cells are
     // repainted once a frame, found through the grid's index rather than by
     // laying out every cell for each picture.

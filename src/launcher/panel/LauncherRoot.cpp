@@ -1,6 +1,7 @@
 #include "launcher/panel/LauncherRoot.h"
 
 #include "app/AppModel.h"
+#include "app/Settings.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/BackdropPicture.h"
 #include "launcher/grid/FolderOverlay.h"
@@ -171,8 +172,8 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     connect(&model_, &AppModel::boardChanged, this, &LauncherRoot::refreshOverlay);
     connect(&HabitCenter::shared(), &HabitCenter::suggestionsChanged, this,
             &LauncherRoot::refreshRows);
-    connect(&model_, &AppModel::prefsChanged, this, [this] {
-        const Prefs& prefs = model_.prefs();
+    connect(&Settings::shared(), &Settings::changed, this, [this] {
+        const Prefs& prefs = Settings::shared().prefs();
         if (GridMetrics::preferredRows(prefs) != preferredRows_ ||
             GridMetrics::preferredColumns(prefs) != preferredColumns_)
             updateGrid(size());

@@ -1,175 +1,172 @@
 #include "platform/local/LocalUserDefaults.h"
 
 #include "core/base/FileIO.h"
+#include "core/base/Json.h"
+#include "core/base/JsonFile.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QSettings>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <atomic>
+#include <cmath>
+#include <optional>
 #include <utility>
-
-#include <unistd.h>
 
 namespace velmora {
 
+struct LocalUserDefaults::Store {
+    QString path;
+    /// Every value, as the file holds it (or will, once written).
+    QJsonObject values;
+    /// Something in `values` has not been written yet.
+    bool unsaved = false;
+    /// The last write failed.
+    bool failing = false;
+};
+
 namespace {
-QString defaultFile() {
+
+QString configFile(const QString& name) {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("velmora/defaults.ini"));
+        .filePath(QStringLiteral("velmora/") + name);
 }
 
-/// The settings in `file`. A file too large to be ours, or anything there
-/// that is not a regular file, is set aside (and reported) first: QSettings
-/// would read it whole, and a later write would replace it.
-std::unique_ptr<QSettings> openSettings(const QString& file) {
+QString defaultFile() {
+    return configFile(QStringLiteral("defaults.json"));
+}
+
+/// True when `bytes` read as a defaults file: one JSON object.
+bool readsAsDefaults(const QByteArray& bytes) {
+    const auto json = Json::parse(bytes);
+    return json && json->isObject();
+}
+
+/// The values of the file at `path`. A file too large to be ours, or one
+/// that does not read as a defaults file, is set aside (and reported): the
+/// defaults then start empty.
+QJsonObject readFile(const QString& path) {
+    const auto bytes = FileIO::readStore(path, LocalUserDefaults::kMaxFileBytes);
+    if (!bytes)
+        return {};
+    if (const auto json = Json::parse(*bytes); json && json->isObject())
+        return json->toObject();
+    const auto aside = FileIO::setAside(path);
+    FileIO::reportStore(aside ? QStringLiteral("%1 does not read as settings; it was set aside as "
+                                               "%2 and the defaults are used.")
+                                    .arg(path, *aside)
+                              : QStringLiteral("%1 does not read as settings; the defaults are "
+                                               "used.")
+                                    .arg(path));
+    return {};
+}
+
+/// The values of the INI file an older velmora kept (through QSettings),
+/// under their stored names; none when there is no such file to read. The
+/// file is only read.
+std::optional<QJsonObject> readOlder(const QString& file) {
+    if (file.isEmpty())
+        return std::nullopt;
     const QFileInfo info(file);
-    if (info.exists() && (!info.isFile() || info.size() > LocalUserDefaults::kMaxFileBytes)) {
-        const auto aside = FileIO::setAside(file);
-        FileIO::reportStore(aside ? QStringLiteral("%1 is not a settings file of a usable size; "
-                                                   "it was set aside as %2.")
-                                        .arg(file, *aside)
-                                  : QStringLiteral("%1 is not a settings file of a usable size "
-                                                   "and could not be set aside.")
-                                        .arg(file));
+    if (!info.exists())
+        return std::nullopt;
+    if (!info.isFile() || info.size() > LocalUserDefaults::kMaxFileBytes) {
+        FileIO::reportStore(QStringLiteral("%1 is not a settings file of a usable size; it was not "
+                                           "read and is left as it is.")
+                                .arg(file));
+        return std::nullopt;
     }
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
-/// A value as the INI file holds it, for comparing what was written with
-/// what was read back (a boolean or a number reads back as text).
-QString asWritten(const QVariant& value) {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char('\n'));
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromLatin1(value.toByteArray().toBase64());
-    return value.toString();
-}
-
-/// True when the file of `settings` reads back as the values it holds. The
-/// file is read under a name of its own (a hard link), so that QSettings
-/// reads the disk rather than the copy it keeps of the file it wrote. True
-/// when no such name can be made: nothing can be checked then.
-bool readsBack(const QSettings& settings) {
-    static std::atomic<int> checks{0};
-    const QByteArray native = QFile::encodeName(settings.fileName());
-    const QByteArray check = native + ".check-" +
-                             QByteArray::number(QCoreApplication::applicationPid()) + '-' +
-                             QByteArray::number(++checks);
-    if (::link(native.constData(), check.constData()) != 0)
-        return true;
-    bool same = false;
-    {
-        const QSettings written(QFile::decodeName(check), QSettings::IniFormat);
-        QStringList keys = settings.allKeys();
-        QStringList writtenKeys = written.allKeys();
-        keys.sort();
-        writtenKeys.sort();
-        same = written.status() == QSettings::NoError && keys == writtenKeys &&
-               std::all_of(keys.cbegin(), keys.cend(), [&](const QString& key) {
-                   return asWritten(written.value(key)) == asWritten(settings.value(key));
-               });
+    const QSettings older(file, QSettings::IniFormat);
+    if (older.status() != QSettings::NoError)
+        FileIO::reportStore(
+            QStringLiteral("%1 does not read as a whole; what reads is carried over.").arg(file));
+    QJsonObject values;
+    for (const QString& key : older.allKeys()) {
+        const QJsonValue value = LocalUserDefaults::encode(older.value(key));
+        if (value.isNull())
+            FileIO::reportStore(QStringLiteral("the value of \"%1\" in %2 is of no form the "
+                                               "settings keep; it was not carried over.")
+                                    .arg(key, file));
+        else
+            values.insert(key, value);
     }
-    ::unlink(check.constData());
-    return same;
-}
-
-/// Writes the changes of `settings` to its file; false (reported on the
-/// standard error) when it failed. QSettings writes through a
-/// buffered QSaveFile whose failing last flush (a full disk) still puts the
-/// short file in place, so the old file is kept under a second name (a hard
-/// link, which takes no room) while it writes, and the new one is read back:
-/// a file that does not read back as written is replaced by the old one
-/// (or removed, when there was none) and reported.
-bool save(QSettings& settings) {
-    const QByteArray native = QFile::encodeName(settings.fileName());
-    const QByteArray previous = native + ".previous";
-    ::unlink(previous.constData());
-    const bool kept = ::link(native.constData(), previous.constData()) == 0;
-    settings.sync();
-    if (settings.status() == QSettings::NoError && readsBack(settings)) {
-        if (kept)
-            ::unlink(previous.constData());
-        return true;
-    }
-    if (kept)
-        ::rename(previous.constData(), native.constData());
-    else
-        ::unlink(native.constData());
-    FileIO::reportStore(QStringLiteral("%1 could not be saved (is the disk full?); it was left as "
-                                       "it was.")
-                            .arg(settings.fileName()));
-    return false;
+    return values;
 }
 
 } // namespace
 
-LocalUserDefaults::LocalUserDefaults()
-    : followsConfigFolder_(true), settings_(openSettings(defaultFile())) {}
+LocalUserDefaults::LocalUserDefaults() = default;
 
-LocalUserDefaults::LocalUserDefaults(const QString& filePath)
-    : followsConfigFolder_(false), settings_(openSettings(filePath)) {}
+LocalUserDefaults::LocalUserDefaults(const QString& filePath, const QString& olderFile)
+    : filePath_(filePath), olderFile_(olderFile) {}
 
-QSettings& LocalUserDefaults::settings() const {
-    if (followsConfigFolder_) {
-        const QString file = defaultFile();
-        if (file != settings_->fileName()) {
-            settings_ = openSettings(file);
-            unsaved_.clear(); // changes of the file left behind
-        }
-    }
-    return *settings_;
+LocalUserDefaults::~LocalUserDefaults() = default;
+
+LocalUserDefaults::Store& LocalUserDefaults::store() const {
+    const QString path = filePath_.isEmpty() ? defaultFile() : filePath_;
+    if (store_ && store_->path == path)
+        return *store_;
+    // The first use, or the configuration folder moved: changes of the file
+    // left behind go with it.
+    store_ = std::make_unique<Store>();
+    store_->path = path;
+    const QString older =
+        filePath_.isEmpty() ? configFile(QStringLiteral("defaults.ini")) : olderFile_;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        store_->values = readFile(path);
+    else if (auto values = readOlder(older))
+        store_->values = std::move(*values);
+    return *store_;
 }
 
 QVariant LocalUserDefaults::value(const QString& key) const {
     std::lock_guard lock(mutex_);
-    QSettings& current = settings();
-    if (const auto it = unsaved_.find(key); it != unsaved_.end())
-        return it->second.value_or(QVariant());
-    return current.value(key);
+    return decode(store().values.value(key));
 }
 
 void LocalUserDefaults::setValue(const QString& key, const QVariant& value) {
     std::lock_guard lock(mutex_);
-    settings();
-    unsaved_[key] = value;
-    saveUnsaved();
+    Store& current = store();
+    if (!value.isValid()) {
+        current.values.remove(key);
+    } else if (const QJsonValue stored = encode(value); !stored.isNull()) {
+        current.values.insert(key, stored);
+    } else {
+        FileIO::reportStore(QStringLiteral("the value for \"%1\" is of no form the settings keep; "
+                                           "it was not stored.")
+                                .arg(key));
+        return;
+    }
+    current.unsaved = true;
+    save();
 }
 
 void LocalUserDefaults::remove(const QString& key) {
     std::lock_guard lock(mutex_);
-    settings();
-    unsaved_[key] = std::nullopt;
-    saveUnsaved();
+    Store& current = store();
+    current.values.remove(key);
+    current.unsaved = true;
+    save();
 }
 
-void LocalUserDefaults::saveUnsaved() {
-    // QSettings keeps the error of a failed write for good (every later
-    // write would count as failed): after one, each write starts from a new
-    // one, which reads the file as it is.
-    if (failing_)
-        settings_ = openSettings(settings_->fileName());
-    QSettings& current = settings();
-    // After a failed write QSettings may read the old file back: every
-    // change since the last good write is put in again.
-    for (const auto& [key, value] : unsaved_) {
-        if (value)
-            current.setValue(key, *value);
-        else
-            current.remove(key);
-    }
-    if (save(current)) {
-        unsaved_.clear();
-        if (std::exchange(failing_, false))
+void LocalUserDefaults::save() {
+    Store& current = store();
+    QString error;
+    const auto bytes = Json::encodePretty(current.values);
+    if (bytes && JsonFile::writeKeepingUnreadable(current.path, *bytes, readsAsDefaults, &error)) {
+        current.unsaved = false;
+        if (std::exchange(current.failing, false))
             WriteFailures::reportSuccess(WriteFailures::Kind::settings);
         return;
     }
-    failing_ = true;
+    FileIO::reportStore(QStringLiteral("%1 could not be saved (%2); it was left as it was.")
+                            .arg(current.path, bytes ? WriteFailures::clause(error)
+                                                     : QStringLiteral("a value is not a number")));
+    current.failing = true;
     WriteFailures::report(WriteFailures::Kind::settings,
                           Localized::text(QStringLiteral(
                               "Couldn't save your settings. velmora keeps your changes and tries "
@@ -182,14 +179,86 @@ void LocalUserDefaults::saveUnsaved() {
 
 void LocalUserDefaults::retry() {
     std::lock_guard lock(mutex_);
-    settings();
-    if (!unsaved_.empty())
-        saveUnsaved();
+    if (store().unsaved)
+        save();
 }
 
 QString LocalUserDefaults::filePath() const {
     std::lock_guard lock(mutex_);
-    return settings().fileName();
+    return store().path;
+}
+
+QJsonValue LocalUserDefaults::encode(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // No file holds a number that is not finite.
+        const double number = value.toDouble();
+        return std::isfinite(number) ? QJsonValue(number) : QJsonValue();
+    }
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return QJsonArray::fromStringList(value.toStringList());
+    case QMetaType::QByteArray: {
+        // Bytes that are text stay readable in the file.
+        const QByteArray bytes = value.toByteArray();
+        const QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() == bytes && !bytes.contains('\0'))
+            return QJsonObject{{QStringLiteral("utf8"), text}};
+        return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())}};
+    }
+    default:
+        if (value.canConvert<QString>())
+            return value.toString();
+        return {};
+    }
+}
+
+QVariant LocalUserDefaults::decode(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        if (Json::isInteger(value) && std::abs(value.toDouble()) <= double(1LL << 53))
+            return qint64(value.toDouble());
+        return value.toDouble();
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QStringList texts;
+        for (const QJsonValue& element : value.toArray()) {
+            if (!element.isString())
+                return {};
+            texts.append(element.toString());
+        }
+        return texts;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject o = value.toObject();
+        if (o.size() != 1)
+            return {};
+        if (const QJsonValue text = o.value(QStringLiteral("utf8")); text.isString())
+            return text.toString().toUtf8();
+        if (const QJsonValue base64 = o.value(QStringLiteral("base64")); base64.isString()) {
+            const auto decoded = QByteArray::fromBase64Encoding(
+                base64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (decoded)
+                return *decoded;
+        }
+        return {};
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace velmora

@@ -154,12 +154,12 @@ TEST_F(GridFilterTest, JsonFormAndStrictReading) {
 
 TEST_F(GridFilterTest, SaveAndLoadThroughUserDefaults) {
     QTemporaryDir dir;
-    LocalUserDefaults defaults(dir.filePath("defaults.ini"));
+    LocalUserDefaults defaults(dir.filePath("defaults.json"));
     EXPECT_EQ(GridFilter::load(defaults), std::nullopt);
 
     const GridFilter filter{"Focus", {f}, {w1}, w2};
     GridFilter::save(filter, defaults);
-    EXPECT_EQ(GridFilter::load(LocalUserDefaults(dir.filePath("defaults.ini"))), filter);
+    EXPECT_EQ(GridFilter::load(LocalUserDefaults(dir.filePath("defaults.json"))), filter);
     EXPECT_FALSE(defaults.data(GridFilter::kDefaultsKey)->contains(' '));
 
     GridFilter::save(GridFilter{"only a name", {}, {}, std::nullopt}, defaults);
@@ -175,7 +175,7 @@ TEST_F(GridFilterTest, AnUnreadableStoredValueIsKeptAside) {
     auto clock = std::make_shared<ManualClock>();
     ClockScope clockScope(clock);
     QTemporaryDir dir;
-    LocalUserDefaults defaults(dir.filePath("defaults.ini"));
+    LocalUserDefaults defaults(dir.filePath("defaults.json"));
     const QString aside = GridFilter::kDefaultsKey + ".unreadable-" +
                           QString::number(clock->now().toMSecsSinceEpoch());
 
