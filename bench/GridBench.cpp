@@ -154,8 +154,8 @@ void typeByTurns(benchmark::State& state, AppModel& model, const QString (&queri
     }
 }
 
-/// One more character typed with 2,000 apps (every name holds the word
-/// "App"): search, purpose search, layout and paint of the results. The
+/// One more character typed with 2,000 or 10,000 apps (every name holds
+/// the word "App"): search, purpose search, layout and paint of the results. The
 /// second argument chooses the queries typed by turns: 0, "Pho" and "Phot",
 /// which a twelfth of the apps match; 1, "Ap" and "App", which every app
 /// matches.
@@ -165,9 +165,14 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const QString some[] = {QStringLiteral("Pho"), QStringLiteral("Phot")};
     const QString all[] = {QStringLiteral("Ap"), QStringLiteral("App")};
     typeByTurns(state, fixture.model, state.range(1) ? all : some);
-    bench::target(state, "≤ 4 ms", state.range(1) ? "every app matches" : "a twelfth matches");
+    bench::target(state, state.range(0) >= 10000 ? "≤ 30 ms" : "≤ 4 ms",
+                  state.range(1) ? "every app matches" : "a twelfth matches");
 }
-BENCHMARK(BM_SearchKeystroke)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // One more character of an Ask question typed, with the Ask panel laid out
 // and painted (300 apps, a model that is available). The second argument

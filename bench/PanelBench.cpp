@@ -285,10 +285,8 @@ void BM_BackdropCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// A repaint of the backdrop once the launcher rests and has let its whole
-/// picture go: the rows of a tile (arg 0), made again from the blurred grab
-/// with the veil, or the whole 1920 × 1080 screen (arg 1, the first frame
-/// of a page turning), for which the whole picture is made again.
+/// A repaint of the backdrop from its picture: the part under a tile (arg
+/// 0), or the whole 1920 × 1080 screen (arg 1, the first frame of a show).
 void BM_BackdropRestRepaint(benchmark::State& state) {
     bench::target(state, "");
     using namespace velmora;
@@ -300,10 +298,9 @@ void BM_BackdropRestRepaint(benchmark::State& state) {
     effect.capture(area, [](QPainter& painter, const QRectF& picture) {
         painter.fillRect(picture, QColor(0, 0, 0, 71));
     });
-    QImage window(area.size(), QImage::Format_RGB32);
+    QImage window(area.size(), QImage::Format_ARGB32_Premultiplied);
     const QRect dirty = state.range(0) ? area : QRect(880, 420, 160, 180);
     for (auto _ : state) {
-        effect.rest(area.size());
         QPainter painter(&window);
         effect.paint(painter, area, dirty);
     }

@@ -150,6 +150,7 @@ void AppModel::setBoard(const Board& board) {
         return;
     board_ = board;
     visible_.reset();
+    searchNames_.reset();
     emit boardChanged();
 }
 
@@ -158,6 +159,7 @@ void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
         return;
     apps_ = apps;
     visible_.reset();
+    searchNames_.reset();
     emit appsChanged();
 }
 
@@ -165,6 +167,7 @@ void AppModel::setUsage(const UsageStore& usage) {
     if (usage_ == usage)
         return;
     usage_ = usage;
+    usageSaved_ = false;
     emit usageChanged();
 }
 
@@ -241,7 +244,13 @@ void AppModel::start() {
     applyDockPresence();
     setUsage(UsageStore::load(VelmoraPaths::usage()));
     launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
+    // As read: written again only once they change.
+    usageSaved_ = true;
+    launchLogSaved_ = true;
     setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
+    // The hot keys answer from the start: a key pressed while the apps are
+    // still being scanned shows the launcher with what is known so far.
+    registerShortcuts();
     // The stored board is in place while the apps are scanned on a worker,
     // so links and commands that arrive meanwhile act on the user's layout;
     // the rest of start-up follows when the scan arrives.
@@ -266,7 +275,6 @@ void AppModel::finishStart() {
     seedLaunchLogIfEmpty();
     watchAppFolders();
     observeWorkspace();
-    registerShortcuts();
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
@@ -619,9 +627,13 @@ void AppModel::seedLaunchLogIfEmpty() {
     std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second < b.second : a.first < b.first;
     });
+    if (pairs.empty())
+        return; // nothing to seed: the empty log need not be written
     for (const auto& [bundleID, date] : pairs)
         launchLog_.record(bundleID, date, std::nullopt);
-    if (QString error; !launchLog_.save(VelmoraPaths::launchLog(), &error))
+    if (QString error; launchLog_.save(VelmoraPaths::launchLog(), &error))
+        launchLogSaved_ = true;
+    else
         usageNotSaved(error);
 }
 
@@ -643,6 +655,7 @@ void AppModel::launched(const QString& bundleID) {
     usage.record(bundleID, now);
     setUsage(usage);
     launchLog_.record(bundleID, now, activeWorkspace_);
+    launchLogSaved_ = false;
     HabitCenter::shared().record(bundleID, now);
     saveUsageSoon();
 }
@@ -652,9 +665,23 @@ void AppModel::saveUsageSoon() {
 }
 
 void AppModel::saveUsage() {
+    // A file that holds what it would be written with is left alone: a quit
+    // without a launch flushes nothing to the disk. A file gone since is
+    // written again; what failed stays unsaved for the retry.
+    if (!QFileInfo::exists(VelmoraPaths::usage()))
+        usageSaved_ = false;
+    if (!QFileInfo::exists(VelmoraPaths::launchLog()))
+        launchLogSaved_ = false;
     QString error;
-    bool saved = usage_.save(VelmoraPaths::usage(), &error);
-    saved = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr) && saved;
+    bool saved = true;
+    if (!usageSaved_) {
+        usageSaved_ = usage_.save(VelmoraPaths::usage(), &error);
+        saved = usageSaved_;
+    }
+    if (!launchLogSaved_) {
+        launchLogSaved_ = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr);
+        saved = launchLogSaved_ && saved;
+    }
     if (saved)
         WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
     else

@@ -90,13 +90,19 @@ public:
     /// The applications of the last scan, by bundle ID.
     const QHash<QString, InstalledApp>& apps() const { return apps_; }
     void setApps(const QHash<QString, InstalledApp>& apps);
+    /// False only before the first scan has told which apps there are (no
+    /// app known yet): an empty grid then is not yet an empty board.
+    bool knowsApps() const { return hasScanned_ || !apps_.isEmpty(); }
 
     const UsageStore& usage() const { return usage_; }
     void setUsage(const UsageStore& usage);
 
     /// Not observed.
     const LaunchLog& launchLog() const { return launchLog_; }
-    void setLaunchLog(const LaunchLog& log) { launchLog_ = log; }
+    void setLaunchLog(const LaunchLog& log) {
+        launchLog_ = log;
+        launchLogSaved_ = false;
+    }
 
     const std::optional<WorkspaceSession>& session() const { return session_; }
     void setSession(const std::optional<WorkspaceSession>& session);
@@ -196,7 +202,8 @@ public:
 
     // ----- Launching and usage --------------------------------------------
 
-    /// Writes "usage.json" and "launches.json" now.
+    /// Writes "usage.json" and "launches.json" now, each unless it holds
+    /// what was read from or last written to it.
     void saveUsage();
     /// Opens the scanned app with that bundle ID; a failure shows a toast.
     void launch(const QString& bundleID);
@@ -558,6 +565,10 @@ private:
     QHash<QString, InstalledApp> apps_;
     UsageStore usage_;
     LaunchLog launchLog_;
+    /// The usage counts and the launch log as their files hold them (read
+    /// or written since their last change): `saveUsage` skips them then.
+    bool usageSaved_ = false;
+    bool launchLogSaved_ = false;
     std::optional<WorkspaceSession> session_;
     QList<Workspace> workspaces_;
     std::optional<QUuid> activeWorkspace_;
@@ -567,8 +578,8 @@ private:
     std::optional<QString> layoutDisplay_;
     QHash<QString, QSet<QString>> keywords_;
     QSet<QString> settingsDialogs_;
-    /// The searched apps' names prepared for matching, kept while the apps
-    /// and their names stay the same (AppModelGrid.cpp).
+    /// The searched apps, their names and the names prepared for matching,
+    /// dropped by every change of the board or the apps (AppModelGrid.cpp).
     struct SearchNames;
     mutable std::shared_ptr<SearchNames> searchNames_;
     struct VisibleTiles;

@@ -20,6 +20,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora {
 
@@ -109,26 +110,35 @@ std::optional<qsizetype> AppModel::visiblePosition(const QString& bundleID) cons
 struct AppModel::SearchNames {
     QStringList ids;
     QStringList names;
-    FuzzySearch::NameList prepared;
+    /// The names folded and split for matching, made at the first search
+    /// with a query.
+    std::optional<FuzzySearch::NameList> prepared;
 };
 
 QStringList AppModel::search(const QString& query) const {
-    QStringList candidates = board_.allApps();
-    candidates.removeIf(
-        [&](const QString& id) { return !apps_.contains(id) || board_.hidden.contains(id); });
+    // The searched apps and their names are gathered once for as long as
+    // the board and the apps stay the same (`setBoard` and `setApps` drop
+    // them), rather than looked up for every app at every keystroke.
+    if (!searchNames_) {
+        QStringList candidates = board_.allApps();
+        candidates.removeIf(
+            [&](const QString& id) { return !apps_.contains(id) || board_.hidden.contains(id); });
+        QStringList names;
+        names.reserve(candidates.size());
+        for (const QString& id : std::as_const(candidates))
+            names.append(name(id));
+        searchNames_ = std::make_shared<SearchNames>(
+            SearchNames{std::move(candidates), std::move(names), std::nullopt});
+    }
+    const QStringList& candidates = searchNames_->ids;
     if (Text::trimmedSpaces(query).isEmpty())
         return candidates;
     // Folding and splitting names is most of a search's work: it is done
     // once for as long as the same apps carry the same names.
-    QStringList names;
-    names.reserve(candidates.size());
-    for (const QString& id : std::as_const(candidates))
-        names.append(name(id));
-    if (!searchNames_ || searchNames_->ids != candidates || searchNames_->names != names)
-        searchNames_ = std::make_shared<SearchNames>(
-            SearchNames{candidates, names, FuzzySearch::NameList(names)});
+    if (!searchNames_->prepared)
+        searchNames_->prepared.emplace(searchNames_->names);
     QStringList ranked;
-    for (const qsizetype position : searchNames_->prepared.rank(query))
+    for (const qsizetype position : searchNames_->prepared->rank(query))
         ranked.append(candidates.at(position));
     return ranked;
 }

@@ -9,6 +9,7 @@
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/Clipboard.h"
 #include "platform/MotionPreference.h"
+#include "platform/OverlayWindows.h"
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
@@ -190,8 +191,8 @@ GridMotion::Point LauncherController::rippleOrigin(const QRectF& frame, const QP
     return {std::clamp(x, -0.2, 1.2), std::clamp(y, -0.3, 1.3)};
 }
 
-QWidget* LauncherController::makePanel() {
-    auto* panel = new LauncherPanel;
+QWidget* LauncherController::makePanel(bool translucent) {
+    auto* panel = new LauncherPanel(translucent);
     QWidget* content = contentFactory() ? contentFactory()(*state_, panel)
                                         : LauncherPanel::makePlaceholder(*state_, panel);
     panel->setContent(content);
@@ -243,9 +244,20 @@ void LauncherController::show() {
         return;
     }
 
+    // Translucent only where something blends it (`LauncherPanel`); a
+    // compositing manager that came or went since the panel was made gets
+    // a panel made anew.
+    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
+    const bool translucent = !overlays || overlays->compositing();
+    if (auto* panel = qobject_cast<LauncherPanel*>(panel_.data());
+        panel && panel->translucent() != translucent) {
+        panel_ = nullptr;
+        panel->hide();
+        panel->deleteLater();
+    }
     const bool newPanel = !panel_;
     if (newPanel) {
-        panel_ = makePanel();
+        panel_ = makePanel(translucent);
         ++generation_;
     }
     const QRectF frame =
@@ -312,8 +324,8 @@ void LauncherController::hide() {
     animations_->fade(panel_, 0.0, fadeOut(desktopReducesMotion()), [this, panel, generation] {
         if (panel)
             panel->hide();
-        // Showing let go of its pictures (the backdrop, the motion's
-        // frames); their pages go back to the system while the panel waits.
+        // What the showing freed on its way (pictures of the moment) goes
+        // back to the system while the panel waits.
         FreedMemory::returnLater();
         if (panel != panel_ || generation != generation_)
             return;

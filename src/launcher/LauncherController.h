@@ -120,7 +120,7 @@ protected:
 private:
     friend class Shared<LauncherController>;
     LauncherController();
-    QWidget* makePanel();
+    QWidget* makePanel(bool translucent);
     void placePanel(QWidget* panel, const QRectF& frame);
     void installMonitors();
     void removeMonitors();

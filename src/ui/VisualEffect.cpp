@@ -1,6 +1,5 @@
 #include "ui/VisualEffect.h"
 
-#include "core/base/FreedMemory.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,17 +77,15 @@ QImage VisualEffect::grabScreen(const QRect& area) {
     return shot.isNull() ? QImage() : shot.toImage();
 }
 
-QImage VisualEffect::shrunkShot(const QRect& area, LargeImage::Block& block, QSize* size,
-                                bool* opaque) const {
+QImage VisualEffect::shrunkShot(const QRect& area, QSize* size, bool* opaque) {
     // Shared memory holds device pixels: only where they are the panel's.
     const QScreen* screen = QGuiApplication::screenAt(area.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const std::shared_ptr<ScreenPixels> pixels = Platform::find<ScreenPixels>();
     if (pixels && screen && screen->devicePixelRatio() == 1.0) {
-        Blur::Shrinker shrinker(area.size(), kShrink, true,
-                                block.make(Blur::Shrinker::shrunkSize(area.size(), kShrink),
-                                           QImage::Format_ARGB32_Premultiplied));
+        // Into the last grab's memory where it is of the size.
+        Blur::Shrinker shrinker(area.size(), kShrink, true, std::exchange(shrunk_, QImage()));
         const bool read =
             pixels->read(area, kBandRows, [&](const uchar* bits, qsizetype bytesPerLine, int rows) {
                 shrinker.add(bits, bytesPerLine, rows);
@@ -106,24 +104,18 @@ QImage VisualEffect::shrunkShot(const QRect& area, LargeImage::Block& block, QSi
 
 bool VisualEffect::capture(const QRect& area, Finish finish) {
     release();
-    // The shrunk grab and its blurred copy are made anew at each showing
-    // and kept while the panel opens: they share one block of memory of
-    // their own, whose huge page costs the system far less than a fault
-    // for each of their pages (`rest` moves them to the heap).
-    const QSize small = Blur::Shrinker::shrunkSize(area.size(), kShrink);
-    LargeImage::Block block(2 * (qsizetype(small.width()) * 4 * small.height() + 64));
-    shrunk_ = shrunkShot(area, block, &grabSize_, &opaque_);
-    onBlock_ = true;
-    if (!shrunk_.isNull())
-        start(std::move(finish), block.make(shrunk_.size(), QImage::Format_ARGB32_Premultiplied));
+    shrunk_ = shrunkShot(area, &grabSize_, &opaque_);
+    shown_ = !shrunk_.isNull();
+    if (shown_)
+        start(std::move(finish));
     update();
-    return !shrunk_.isNull();
+    return shown_;
 }
 
 void VisualEffect::refinish(Finish finish) {
-    if (shrunk_.isNull())
+    if (!shown_)
         return;
-    pending_ = {};
+    collect();
     start(std::move(finish));
     update();
 }
@@ -144,8 +136,14 @@ void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize
 }
 
 QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                              bool gentle) {
-    QImage picture = LargeImage::make(size, blurred.format());
+                              bool gentle, QImage into) {
+    // The kept picture's memory where it is of the size: the pixels are
+    // all written anew.
+    QImage picture = std::move(into);
+    if (picture.size() != size || picture.depth() != 32)
+        picture = LargeImage::make(size, blurred.format());
+    else
+        picture.reinterpretAsFormat(blurred.format());
     if (picture.isNull())
         return picture;
     uchar* bits = picture.bits();
@@ -170,87 +168,65 @@ QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize
     return picture;
 }
 
-void VisualEffect::start(Finish finish, QImage target) {
+void VisualEffect::start(Finish finish) {
     finish_ = finish;
     // Blurring and enlarging take longer than the grab; the window manager
-    // puts the window on screen meanwhile.
+    // puts the window on screen meanwhile. The worker holds the kept
+    // memory until it is done.
     pending_ = aside([small = shrunk_, size = grabSize_, opaque = opaque_,
-                      finish = std::move(finish), target = std::move(target)]() mutable {
+                      finish = std::move(finish), blurred = std::exchange(small_, QImage()),
+                      picture = std::exchange(picture_, QImage())]() mutable {
         Made made;
-        made.blurred = Blur::blurred(small, kBlurRadius / kShrink, std::move(target));
-        made.picture = finished(made.blurred, finish, size, opaque, true);
+        made.blurred = Blur::blurred(small, kBlurRadius / kShrink, std::move(blurred));
+        made.picture = finished(made.blurred, finish, size, opaque, true, std::move(picture));
         return made;
     });
 }
 
+void VisualEffect::collect() const {
+    if (!pending_.valid())
+        return;
+    Made made = pending_.get();
+    picture_ = std::move(made.picture);
+    small_ = std::move(made.blurred);
+}
+
 void VisualEffect::release() {
-    pending_ = {}; // waits for a picture still being made
-    blurred_ = QImage();
-    small_ = QImage();
-    shrunk_ = QImage();
+    collect(); // waits for a picture still being made
+    shown_ = false;
     finish_ = {};
 }
 
-void VisualEffect::rest(QSize target) {
-    picture();
-    // The grab and its blurred copy leave their block (a whole huge page)
-    // for the heap, which holds only what they need while the panel stays.
-    if (onBlock_) {
-        shrunk_ = shrunk_.copy();
-        small_ = small_.copy();
-        onBlock_ = false;
-    }
-    if (blurred_.isNull() || small_.isNull() || target != grabSize_)
-        return;
-    blurred_ = QImage();
-    // A large picture's memory went back with it (`LargeImage`); a smaller
-    // one came from a worker's heap, where its pages stay until handed back.
-    FreedMemory::returnLater();
-}
-
-bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRect& dirty) const {
+bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {
     const QImage& whole = picture();
-    if (!whole.isNull()) {
-        painter.drawImage(target, whole);
+    if (whole.isNull())
+        return false;
+    if (whole.size() != target.size()) {
+        // Device pixels of another ratio: scaled into the panel.
+        painter.save();
+        painter.setClipRegion(dirty, Qt::IntersectClip);
+        painter.drawImage(QRectF(target), whole);
+        painter.restore();
         return true;
     }
-    if (small_.isNull())
-        return false;
-    // At rest the rows repainted are made again on their own; they lie
-    // pixel for pixel under the target.
-    const QRect rows = dirty.intersected(target);
-    if (rows.isEmpty())
-        return true;
-    if (target.size() != grabSize_ || rows.height() * 3 > grabSize_.height()) {
-        // A large repaint (a page turning, the launcher fading out) is
-        // likely the first of many: the whole picture again, on the
-        // threads, kept until the panel rests again.
-        blurred_ = finished(small_, finish_, grabSize_, opaque_, false);
-        if (blurred_.isNull())
-            return false;
-        painter.drawImage(target, blurred_);
-        return true;
-    }
-    const int from = rows.top() - target.top();
-    const int to = rows.bottom() + 1 - target.top();
-    QImage band(grabSize_.width(), to - from, small_.format());
-    if (band.isNull())
-        return false;
-    finishBand(small_, finish_, grabSize_, band.bits(), band.bytesPerLine(), from, to);
-    if (opaque_)
-        band.reinterpretAsFormat(QImage::Format_RGB32);
-    painter.drawImage(target.topLeft() + QPoint(0, from), band);
+    // Copied a few lines at a time: the raster engine shares a larger copy
+    // out to its thread pool, whose wake-ups cost more than the copying.
+    for (const QRect& rect : dirty& target)
+        for (int top = rect.top(); top <= rect.bottom(); top += kPaintLines) {
+            const QRect band(rect.left(), top, rect.width(),
+                             std::min(kPaintLines, rect.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), whole, band.translated(-target.topLeft()));
+        }
     return true;
 }
 
 const QImage& VisualEffect::picture() const {
-    if (pending_.valid()) {
-        Made made = pending_.get();
-        blurred_ = std::move(made.picture);
-        // A picture that could not be made leaves the dim look.
-        small_ = blurred_.isNull() ? QImage() : std::move(made.blurred);
-    }
-    return blurred_;
+    collect();
+    // A picture that could not be made (out of memory) leaves the dim look.
+    if (shown_ && picture_.isNull())
+        shown_ = false;
+    static const QImage none;
+    return shown_ ? picture_ : none;
 }
 
 QColor VisualEffect::tint() const {
@@ -269,7 +245,7 @@ QColor VisualEffect::tint() const {
 
 void VisualEffect::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (!paint(painter, rect(), event->rect())) {
+    if (!paint(painter, rect(), event->region())) {
         // The dim look: a dark veil, a little denser than the tint alone.
         QColor veil = tint();
         veil.setAlpha(std::min(255, veil.alpha() + 50));

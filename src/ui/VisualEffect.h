@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/LargeImage.h"
-
 #include <QImage>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +19,12 @@ namespace velmora {
 /// a failed grab) the panel gets the dim look instead. The grab goes
 /// through the display's shared memory (`ScreenPixels`) a band at a time,
 /// each band shrunk at once, and through the grabber where that cannot be.
+///
+/// The finished picture is made once per grab and serves every repaint
+/// until the next one. Its memory, and that of the shrunk grab and its
+/// blurred copy, is kept from grab to grab: a showing writes the pixels
+/// again where the last one left them, rather than having the system
+/// hand out and clear a screen's worth of fresh pages.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -49,25 +54,17 @@ public:
     bool capture(const QRect& area, Finish finish = {});
     /// Makes the picture again from the same grab with another `finish`.
     void refinish(Finish finish);
-    /// Lets the picture go (a screen's worth of pixels) until the next
-    /// `capture()`; the dim look stands in meanwhile.
+    /// Shows the dim look until the next `capture()`; the memory stays for
+    /// the next picture.
     void release();
-    /// The panel is at rest: its repaints are small from now on, so the
-    /// whole picture (a screen's worth of pixels) is let go and each paint
-    /// makes again, from the blurred grab, only the rows it repaints; a
-    /// large repaint makes the whole picture again, kept until the next
-    /// `rest()`. Only where the panel covers the picture pixel for pixel
-    /// (`target`, in device pixels, is the grab's size).
-    void rest(QSize target);
     /// True while the dim look is shown in place of a blurred picture.
-    bool dimmed() const { return blurred_.isNull() && small_.isNull() && !pending_.valid(); }
-    /// The whole blurred picture; null when dimmed or at rest. Waits for a
-    /// picture still being made.
+    bool dimmed() const { return !shown_; }
+    /// The whole blurred picture; null when dimmed. Waits for a picture
+    /// still being made.
     const QImage& picture() const;
-    /// Paints the blurred picture into `target` (where the panel is), only
-    /// the part under `dirty` where it has to be made again; false when
-    /// dimmed.
-    bool paint(QPainter& painter, const QRect& target, const QRect& dirty) const;
+    /// Paints the part of the blurred picture under `dirty` into `target`
+    /// (where the panel is); false when dimmed.
+    bool paint(QPainter& painter, const QRect& target, const QRegion& dirty) const;
 
     /// Replaces the screen grab (tests).
     void setGrabber(Grabber grabber) { grabber_ = std::move(grabber); }
@@ -83,49 +80,53 @@ public:
     /// Bands of the picture enlarged and finished at once, on threads of
     /// their own.
     static constexpr int kThreads = 4;
+    /// The most lines of the picture `paint` copies at once: the raster
+    /// engine shares out copies of more than about 96 lines to its thread
+    /// pool.
+    static constexpr int kPaintLines = 64;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor tint() const;
-    /// The whole finished picture of `size` from `blurred`, made in bands
-    /// on `kThreads` threads, which give way to others when `gentle`.
+    /// Makes the finished picture of `size` from `blurred` in `into` (whose
+    /// memory is used where it fits), in bands on `kThreads` threads, which
+    /// give way to others when `gentle`.
     static QImage finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                           bool gentle);
+                           bool gentle, QImage into);
     /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
     /// `blurred` and finished, written from `bits` on.
     static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
                            qsizetype bytesPerLine, int from, int to);
-    /// The desktop under `area` shrunk `kShrink` times, on `block` where
-    /// it is read through shared memory; `size` gets the size of the grab.
-    /// Null when nothing could be grabbed.
-    QImage shrunkShot(const QRect& area, LargeImage::Block& block, QSize* size, bool* opaque) const;
+    /// The desktop under `area` shrunk `kShrink` times (in the kept memory
+    /// where it is read through shared memory); `size` gets the size of the
+    /// grab. Null when nothing could be grabbed.
+    QImage shrunkShot(const QRect& area, QSize* size, bool* opaque);
+    /// Blurs and finishes the grab on a worker, into the kept memory.
+    void start(Finish finish);
+    /// Takes the worker's pictures, once it is done.
+    void collect() const;
 
     Material material_;
     Grabber grabber_;
-    /// Blurs and finishes the grab on a worker, the blurred grab made in
-    /// `target` where that is given (`Blur::blurred`).
-    void start(Finish finish, QImage target = {});
 
     /// The last grab, shrunk, and its full size.
     QImage shrunk_;
-    /// Whether the grab and its blurred copy may still lie on the block of
-    /// memory `capture` made for them (`rest` moves them to the heap).
-    bool onBlock_ = false;
     QSize grabSize_;
     bool opaque_ = false;
     Finish finish_;
-    /// The whole finished picture, until the panel rests.
-    mutable QImage blurred_;
-    /// The blurred grab before it was enlarged, kept while there is a picture.
+    /// True from a grab that could be blurred until `release()`.
+    mutable bool shown_ = false;
+    /// The blurred grab and the whole finished picture; while the worker
+    /// makes them, it holds their memory.
     mutable QImage small_;
+    mutable QImage picture_;
     /// What the worker makes: the blurred grab and the finished picture.
     struct Made {
         QImage blurred;
         QImage picture;
     };
-    /// The picture being blurred and enlarged, until `picture()` takes it.
     mutable std::future<Made> pending_;
 };
 

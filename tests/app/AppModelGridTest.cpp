@@ -135,6 +135,17 @@ TEST(AppModelGridTest, SearchMatchesDisplayNamesOfAvailableApps) {
     EXPECT_EQ(f.model().search(QStringLiteral("zeb")), QStringList({a}));
     // The installed name of a renamed app no longer finds it.
     EXPECT_EQ(f.model().search(QStringLiteral("pp a")), QStringList());
+
+    // Searched again after each change of the board and of the apps.
+    board.renames.clear();
+    board.hidden.clear();
+    f.model().setBoard(board);
+    EXPECT_EQ(f.model().search(QStringLiteral("zeb")), QStringList());
+    EXPECT_EQ(f.model().search(QStringLiteral("  ")), QStringList({c, a, b}));
+    QHash<QString, InstalledApp> apps = f.model().apps();
+    apps.remove(c);
+    f.model().setApps(apps);
+    EXPECT_EQ(f.model().search(QStringLiteral("  ")), QStringList({a, b}));
 }
 
 TEST(AppModelGridTest, PurposeSearchThresholdsLimitAndOrder) {

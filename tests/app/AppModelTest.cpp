@@ -88,8 +88,10 @@ TEST(AppModelTest, StartUpRunsTheServicesInOrder) {
 
     AppModel& model = f.start();
 
-    // The scanned apps' icons are warmed, then the ways in are set up.
-    EXPECT_EQ(services.calls(), QStringList({"warmIcons", "registerHotkeys", "updateTrayIcon",
+    // The hot keys are registered before the scan, so that they answer
+    // while it runs; then the scanned apps' icons are warmed and the other
+    // ways in are set up.
+    EXPECT_EQ(services.calls(), QStringList({"registerHotkeys", "warmIcons", "updateTrayIcon",
                                              "updateLauncherTriggers", "updateControllerInput",
                                              "updateShakeTrigger"}));
     EXPECT_TRUE(SpotlightIndex::shared().work().isActive());
@@ -502,6 +504,43 @@ TEST(AppModelTest, SaveUsageWritesBothFilesEvenWithoutLaunches) {
     model.saveUsage();
     EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
     EXPECT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
+}
+
+TEST(AppModelTest, SaveUsageWritesOnlyWhatChangedSinceItWasReadOrIsMissing) {
+    ModelFixture f;
+    seeWelcome(f);
+    AppModel& model = f.start();
+    // No files at the start: a quit writes both.
+    model.saveUsage();
+    ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
+    ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));
+
+    // Nothing changed since: the files are left as they are (a marker
+    // written behind the model's back stays).
+    const auto mark = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n\n");
+    };
+    const auto marked = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().endsWith("\n\n");
+    };
+    mark(VelmoraPaths::usage());
+    mark(VelmoraPaths::launchLog());
+    model.saveUsage();
+    EXPECT_TRUE(marked(VelmoraPaths::usage()));
+    EXPECT_TRUE(marked(VelmoraPaths::launchLog()));
+
+    f.running->launch(QStringLiteral("com.apple.Safari"));
+    model.saveUsage();
+    EXPECT_EQ(UsageStore::load(VelmoraPaths::usage()), model.usage());
+    EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 1);
+
+    // A file removed since is written again.
+    QFile::remove(VelmoraPaths::launchLog());
+    model.saveUsage();
+    EXPECT_EQ(LaunchLog::load(VelmoraPaths::launchLog()).events.size(), 1);
 }
 
 TEST(AppModelTest, LaunchOpensTheScannedBundleAndReportsFailures) {

@@ -252,6 +252,28 @@ TEST(LauncherControllerTest, ShowHideStateMachineKeepsOnePanel) {
     EXPECT_EQ(t.state.query(), QString());
 }
 
+TEST(LauncherControllerTest, ThePanelIsTranslucentOnlyWhereACompositingManagerBlendsIt) {
+    PanelFixture t;
+    auto overlays = std::make_shared<FakeOverlayWindows>();
+    PlatformScope<OverlayWindows> scope(overlays);
+    const auto translucent = [&] {
+        const auto* panel = qobject_cast<const LauncherPanel*>(t.launcher.panel());
+        return panel && panel->translucent();
+    };
+    for (const bool composited : {false, true, true, false}) {
+        overlays->composited = composited;
+        t.launcher.show();
+        EXPECT_EQ(translucent(), composited);
+        EXPECT_EQ(t.launcher.panel()->testAttribute(Qt::WA_TranslucentBackground), composited);
+        t.launcher.hide();
+        t.animations->finishAll();
+    }
+    // Kept while the compositing manager stays.
+    QWidget* panel = t.launcher.panel();
+    t.launcher.show();
+    EXPECT_EQ(t.launcher.panel(), panel);
+}
+
 TEST(LauncherControllerTest, ARebuildDuringTheHideFadeIsNotMarkedHiddenByIt) {
     PanelFixture t;
     t.launcher.show();

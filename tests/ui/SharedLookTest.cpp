@@ -306,58 +306,52 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     EXPECT_TRUE(effect.dimmed());
 }
 
-TEST(SharedLookTest, AtRestThePictureIsLetGoAndRepaintsMakeTheirRowsAlike) {
+TEST(SharedLookTest, ThePictureServesEveryRepaintAndItsMemoryIsKeptFromGrabToGrab) {
     auto pixels = std::make_shared<test::FakeScreenPixels>();
     pixels->screen = patterned(QSize(320, 240), true);
     PlatformScope<ScreenPixels> scope(pixels);
     const auto layers = [](QPainter& painter, const QRectF& picture) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(picture.topLeft(), picture.bottomRight());
-        gradient.setColorAt(0, QColor(13, 158, 153, 60));
-        gradient.setColorAt(1, QColor(51, 70, 232, 90));
-        painter.fillRect(picture, gradient);
         painter.fillRect(picture, QColor(0, 0, 0, 71));
     };
     const QRect area(0, 0, 250, 130);
-    for (const bool finished : {true, false}) {
-        SCOPED_TRACE(finished ? "with layers" : "plain");
-        VisualEffect effect(VisualEffect::Material::fullScreenUI);
-        ASSERT_TRUE(finished ? effect.capture(area, layers) : effect.capture(area));
-        const QImage whole = effect.picture();
-        ASSERT_FALSE(whole.isNull());
-        // Only a panel over the picture pixel for pixel lets it go.
-        effect.rest(area.size() * 2);
-        EXPECT_FALSE(effect.picture().isNull());
-        effect.rest(area.size());
-        EXPECT_TRUE(effect.picture().isNull());
-        EXPECT_FALSE(effect.dimmed());
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    ASSERT_TRUE(effect.capture(area, layers));
+    const QImage whole = effect.picture().copy();
+    const uchar* memory = effect.picture().constBits();
 
-        // The panel at (10, 12) of its window; repaints of a tile, of the
-        // last row, of everything: the rows repainted are the whole
-        // picture's, the others untouched. The last makes the whole
-        // picture again.
-        const QRect target = area.translated(10, 12);
-        for (const QRect& dirty :
-             {QRect(40, 37, 60, 30), QRect(10, 141, 250, 1), QRect(0, 0, 300, 200)}) {
-            QImage window(300, 200, QImage::Format_RGB32);
-            window.fill(Qt::magenta);
-            {
-                QPainter painter(&window);
-                ASSERT_TRUE(effect.paint(painter, target, dirty));
-            }
-            const QRect rows = dirty.intersected(target);
-            const QRect band(target.left(), rows.top(), target.width(), rows.height());
-            EXPECT_EQ(window.copy(band), whole.copy(band.translated(-target.topLeft())))
-                << dirty.x() << "," << dirty.y();
-            if (rows.top() > target.top()) {
-                EXPECT_EQ(window.pixel(target.left(), rows.top() - 1), QColor(Qt::magenta).rgb());
-            }
-            EXPECT_EQ(effect.picture().isNull(), rows.height() < target.height());
+    // The panel at (10, 12) of its window; repaints of a tile, of the last
+    // row, of two rectangles, of everything: the part repainted is the
+    // picture's, the rest of the window untouched.
+    const QRect target = area.translated(10, 12);
+    for (const QRegion& dirty :
+         {QRegion(40, 37, 60, 30), QRegion(10, 141, 250, 1),
+          QRegion(20, 20, 30, 140) + QRegion(200, 100, 90, 80), QRegion(0, 0, 300, 200)}) {
+        QImage window(300, 200, QImage::Format_RGB32);
+        window.fill(Qt::magenta);
+        {
+            QPainter painter(&window);
+            ASSERT_TRUE(effect.paint(painter, target, dirty));
         }
-        EXPECT_EQ(effect.picture(), whole);
-        effect.release();
-        EXPECT_TRUE(effect.dimmed());
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) {
+                const QPoint at(x, y);
+                const QRgb expected = (dirty & target).contains(at)
+                                          ? whole.pixel(at - target.topLeft())
+                                          : QColor(Qt::magenta).rgb();
+                ASSERT_EQ(window.pixel(at), expected) << x << "," << y;
+            }
     }
+
+    // Hidden: the dim look. The next grab writes its picture where the last
+    // one was.
+    effect.release();
+    EXPECT_TRUE(effect.dimmed());
+    pixels->screen.fill(qRgb(20, 200, 40));
+    ASSERT_TRUE(effect.capture(area, layers));
+    EXPECT_EQ(effect.picture().constBits(), memory);
+    const QRgb green = effect.picture().pixel(100, 60);
+    EXPECT_GT(qGreen(green), 100);
+    EXPECT_LT(qRed(green), 40);
 }
 
 TEST(SharedLookTest, ThePictureIsMadeOnThreadsThatGiveWayToTheWindowManager) {

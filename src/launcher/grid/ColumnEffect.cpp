@@ -1,74 +1,273 @@
 #include "launcher/grid/ColumnEffect.h"
 
+#include "launcher/grid/TileGrid.h"
+
 #include "ui/Blur.h"
 #include "ui/LargeImage.h"
+#include "ui/PaintBands.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <cmath>
 
 namespace velmora {
 
+namespace {
+
+/// Pixels around each rectangle of the content that the scaled picture's
+/// filter reaches into, and the rounding of a scaled edge.
+constexpr int kReach = 2;
+
+} // namespace
+
 ColumnEffect::ColumnEffect(QWidget* widget) : QGraphicsEffect(widget), widget_(widget) {}
+
+void ColumnEffect::setContent(Content content) {
+    content_ = std::move(content);
+    invalidate();
+}
+
+void ColumnEffect::setChanging(Content changing) {
+    changing_ = std::move(changing);
+}
+
+void ColumnEffect::setDirect(Direct direct) {
+    direct_ = std::move(direct);
+}
+
+void ColumnEffect::setStep(std::function<void()> step) {
+    step_ = std::move(step);
+}
+
+bool ColumnEffect::picturing() const {
+    return opacity_ > 0 && blur_ < 0.01 && !(scale_ == 1 && opacity_ == 1);
+}
+
+QTransform ColumnEffect::transform() const {
+    const QPointF centre = boundingRect().center();
+    QTransform t;
+    t.translate(centre.x(), centre.y());
+    t.scale(scale_, scale_);
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+QRegion ColumnEffect::content() const {
+    if (!widget_)
+        return {};
+    const QRect whole = widget_->rect();
+    if (!content_)
+        return whole;
+    QRegion out;
+    for (const QRect& rect : content_())
+        out += rect.adjusted(-kReach, -kReach, kReach, kReach);
+    return out & whole;
+}
+
+QRegion ColumnEffect::covered() const {
+    if (!widget_ || opacity_ <= 0)
+        return {};
+    // A blurred widget spreads over its edges: all of it.
+    if (blur_ >= 0.01)
+        return widget_->rect();
+    if (scale_ == 1)
+        return content();
+    const QTransform t = transform();
+    QRegion out;
+    for (const QRect& rect : content())
+        out += t.mapRect(QRectF(rect)).toAlignedRect().adjusted(-kReach, -kReach, kReach, kReach);
+    return out & widget_->rect();
+}
 
 void ColumnEffect::setLook(double scale, double opacity, double blur) {
     if (scale == scale_ && opacity == opacity_ && blur == blur_)
         return;
+    // Where the last step drew; at rest the widget drew itself, where it
+    // paints now.
+    const QRegion before = picturing() ? covered_ : covered();
+    // Nothing of the widget was kept while it was not drawn from the
+    // picture (hidden, at rest, blurred): its content may have changed.
+    if (!picturing())
+        invalidate();
+    if (step_)
+        step_();
     scale_ = scale;
     opacity_ = opacity;
     blur_ = blur;
-    // At rest and sharp the column paints straight onto the panel.
-    setEnabled(!(scale_ == 1 && opacity_ == 1 && blur_ < 0.01));
-    // At rest, or faded out with the hidden launcher, nothing is drawn from
-    // the kept picture.
-    if (!isEnabled() || opacity_ <= 0)
-        picture_ = QPixmap();
-    update();
+    covered_ = covered();
+    repaint(before);
 }
 
-QPixmap& ColumnEffect::render(QPainter* painter, QPoint* offset) {
-    // What `sourcePixmap(Qt::LogicalCoordinates, offset, NoPad)` draws, into
-    // the kept picture.
-    const QRect area = widget_->rect();
-    *offset = area.topLeft();
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+void ColumnEffect::repaint(const QRegion& before) {
+    if (!widget_)
+        return;
+    const QRegion dirty = before + covered_;
+    if (dirty.isEmpty())
+        return;
+    // Through the parent: the widget's own update would be widened to the
+    // effect's whole bounding rectangle.
+    if (QWidget* parent = widget_->parentWidget()) {
+        asked_ += dirty.translated(widget_->pos());
+        parent->update(dirty.translated(widget_->pos()));
+    } else {
+        invalidate();
+        update();
+    }
+}
+
+QRegion ColumnEffect::sourceFor(const QPainter& painter) const {
+    const QRect whole = widget_->rect();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    if (clip.isEmpty())
+        return whole;
+    // From device pixels to the widget's coordinates, then back through
+    // the look: the part of the widget the clipped frame samples.
+    bool invertible = false;
+    const QTransform toWidget = (transform() * painter.deviceTransform()).inverted(&invertible);
+    if (!invertible)
+        return whole;
+    QRegion source;
+    for (const QRect& rect : clip)
+        source += toWidget.mapRect(QRectF(rect))
+                      .toAlignedRect()
+                      .adjusted(-kReach, -kReach, kReach, kReach);
+    return source & whole;
+}
+
+void ColumnEffect::clearPicture(const QRegion& part) {
+    // A few lines at a time, on this thread (`PaintBands`).
+    QPainter clear(&picture_);
+    clear.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : part)
+        for (int top = rect.top(); top <= rect.bottom(); top += PaintBands::kLines)
+            clear.fillRect(QRect(rect.left(), top, rect.width(),
+                                 std::min(PaintBands::kLines, rect.bottom() + 1 - top)),
+                           Qt::transparent);
+}
+
+void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
     const QSize size = area.size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
-        // A screen-sized picture made at each showing: on memory of its own
-        // (`LargeImage`), handed over to the pixmap as it is.
+        // On memory of its own (`LargeImage`), handed to the pixmap as it is.
         picture_ = QPixmap::fromImage(LargeImage::make(size, QImage::Format_ARGB32_Premultiplied),
                                       Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
+        pictureArea_ = QRect();
     }
-    picture_.fill(Qt::transparent);
-    widget_->render(&picture_, -area.topLeft(), QRegion(), QWidget::DrawChildren);
-    return picture_;
+    if (area != pictureArea_) {
+        // A frame's filter reaches a little past what it made: there the
+        // picture must be clear, not what fresh or reused memory holds or
+        // what the widget showed elsewhere before.
+        invalidate();
+        clearPicture(QRect(QPoint(), area.size()));
+    }
+    pictureArea_ = area;
+    // What changes on its own is made again at every frame: all of it
+    // where nothing says what that is.
+    if (changing_)
+        valid_ -= changing_();
+    else
+        invalidate();
+    const QRegion needed = (source & area) - valid_;
+    valid_ += needed;
+    const QRegion part = needed.translated(-area.topLeft());
+    if (part.isEmpty())
+        return;
+    clearPicture(part);
+    // `render` puts the top left corner of the region it draws at the
+    // offset given.
+    widget_->render(&picture_, part.boundingRect().topLeft(), part.translated(area.topLeft()),
+                    QWidget::DrawChildren);
 }
 
 void ColumnEffect::draw(QPainter* painter) {
     if (opacity_ <= 0)
         return;
-    QPoint offset;
-    QPixmap pixmap = widget_
-                         ? render(painter, &offset)
-                         : sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pixmap.isNull())
+    if (!widget_ || (scale_ == 1 && opacity_ == 1 && blur_ < 0.01)) {
+        // At rest and sharp: as if there were no effect.
+        asked_ = QRegion();
+        drawSource(painter);
         return;
+    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     if (blur_ >= 0.01) {
-        QImage image = pixmap.toImage();
-        const double dpr = pixmap.devicePixelRatio();
+        // Blurred (under an open folder's panel): the whole widget, which
+        // the blur spreads over its edges.
+        asked_ = QRegion();
+        const QRect whole = widget_->rect();
+        QImage image(whole.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        widget_->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         image = Blur::blurredLarge(image, blur_ * dpr, 2);
         image.setDevicePixelRatio(dpr);
-        pixmap = QPixmap::fromImage(image);
+        const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(transform(), true);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        PaintBands::draw(*painter, QRectF(QPointF(), pixmap.deviceIndependentSize()),
+                         [&] { painter->drawPixmap(QPointF(), pixmap); });
+        painter->restore();
+        return;
     }
-    painter->save();
-    painter->setOpacity(opacity_);
-    const QRectF bounds = boundingRect();
-    const QPointF centre = bounds.center();
-    painter->translate(centre);
-    painter->scale(scale_, scale_);
-    painter->translate(-centre);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(offset, pixmap);
-    painter->restore();
+
+    // What this frame repaints beyond what the look asked for, the widget
+    // asked for itself: its content changed there.
+    const QPaintEngine* engine = painter->paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    bool invertible = false;
+    const QTransform toWidget = painter->deviceTransform().inverted(&invertible);
+    if (clip.isEmpty() || !invertible || !widget_->parentWidget()) {
+        invalidate();
+    } else {
+        QRegion changed;
+        for (const QRect& rect : clip)
+            changed += toWidget.mapRect(QRectF(rect)).toAlignedRect();
+        valid_ -= changed - asked_.translated(-widget_->pos());
+    }
+    asked_ = QRegion();
+
+    // The grid of tiles, when there is one to draw straight into the frame,
+    // goes there rather than through the picture: each tile is one picture
+    // already, and nothing of it overlaps.
+    QRegion pictured = content();
+    TileGrid* grid = direct_ ? direct_() : nullptr;
+    QRect gridArea;
+    if (grid) {
+        gridArea = QRect(grid->mapTo(widget_, QPoint(0, 0)), grid->size());
+        pictured -= gridArea;
+    }
+    const QTransform look = transform();
+    const QRegion source = sourceFor(*painter);
+    if (!pictured.isEmpty()) {
+        // Only what the widget shows, and of that only the part this frame
+        // repaints: outside the content the picture would be clear.
+        const QRect area = pictured.boundingRect();
+        render(area, source & pictured, dpr);
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(look, true);
+        if (grid)
+            painter->setClipRegion(pictured, Qt::IntersectClip);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        // A few lines at a time, on this thread (`PaintBands`).
+        PaintBands::draw(*painter, QRectF(area.topLeft(), picture_.deviceIndependentSize()),
+                         [&] { painter->drawPixmap(area.topLeft(), picture_); });
+        painter->restore();
+    }
+    if (grid) {
+        painter->save();
+        painter->setOpacity(opacity_);
+        painter->setTransform(look, true);
+        painter->translate(gridArea.topLeft());
+        // Cut at the grid's edges, as its own painting is.
+        painter->setClipRect(grid->rect(), Qt::IntersectClip);
+        grid->paintCells(*painter, (source & gridArea).translated(-gridArea.topLeft()));
+        painter->restore();
+    }
 }
 
 } // namespace velmora

@@ -3,13 +3,24 @@
 #include <QGraphicsEffect>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
+#include <QTransform>
 #include <QWidget>
+
+#include <functional>
 
 namespace velmora {
 
-/// Scales (about its centre), fades and blurs a widget as one picture; does
-/// nothing (the widget draws itself directly) while it is at rest and sharp.
-/// The launcher column and the open-folder panel move with it.
+class TileGrid;
+
+/// Scales (about its centre), fades and blurs a widget as one picture; at
+/// rest and sharp the widget draws itself directly. The launcher column and
+/// the open-folder panel move with it.
+///
+/// A step of the motion repaints only where the widget paints something,
+/// before and after the step (`setContent` says where that is), and makes
+/// again only the part of the picture that the repaint shows: the rest of
+/// the window keeps its pixels.
 class ColumnEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
@@ -20,20 +31,77 @@ public:
     double opacity() const { return opacity_; }
     double blur() const { return blur_; }
     /// True while the widget scales or fades: each step of that repaints all
-    /// of it, so what moves inside it needs no repaint of its own meanwhile.
-    bool moving() const { return isEnabled() && (scale_ != 1 || opacity_ != 1); }
+    /// it shows, so what moves inside it needs no repaint of its own meanwhile.
+    bool moving() const { return scale_ != 1 || opacity_ != 1; }
+
+    /// Where the widget paints anything, in its own coordinates; the whole
+    /// widget until one is given.
+    using Content = std::function<QRegion()>;
+    void setContent(Content content);
+    /// Where the widget's content changes without asking for a repaint, in
+    /// its own coordinates (tiles in their open motion, which leave their
+    /// frames to the moving widget): made again at every frame. Until one
+    /// is given, all of the picture is.
+    void setChanging(Content changing);
+    /// The grid of tiles among the widget's descendants that a frame draws
+    /// straight into the window, with the look's scale and opacity, rather
+    /// than through the picture; none when null. Each tile is one picture,
+    /// and none overlaps another, so they look as the picture would show
+    /// them, for a fraction of the work.
+    using Direct = std::function<TileGrid*()>;
+    void setDirect(Direct direct);
+    /// Moves on what moves inside the widget with each step of the look
+    /// (the tiles' own motion), before the step measures where it paints.
+    void setStep(std::function<void()> step);
+    /// The part of the widget a frame of the look now covers, in the
+    /// widget's coordinates (empty while fully transparent).
+    QRegion covered() const;
 
 protected:
     void draw(QPainter* painter) override;
 
 private:
-    /// The widget drawn into `picture_`, which is kept from frame to frame
-    /// while the widget moves (a fresh full-screen picture at every frame
-    /// cost more in page faults than the drawing) and let go at rest.
-    QPixmap& render(QPainter* painter, QPoint* offset);
+    /// The look's transform, from the widget's coordinates to where they
+    /// are drawn.
+    QTransform transform() const;
+    /// The region where the widget paints, with room for the filtering of
+    /// the scaled picture.
+    QRegion content() const;
+    /// Repaints where the look drew before and where it draws now.
+    void repaint(const QRegion& before);
+    /// The part of the widget under `device` (the painter's clip, in device
+    /// pixels) that `painter` draws from, in the widget's coordinates.
+    QRegion sourceFor(const QPainter& painter) const;
+    /// Makes again the part of the kept picture of `area` that `source`
+    /// needs and that may have changed since it was made.
+    void render(const QRect& area, const QRegion& source, qreal dpr);
+    /// Makes `part` of the kept picture (in its own coordinates) clear.
+    void clearPicture(const QRegion& part);
+    /// Forgets what the kept picture holds: all of it is made again.
+    void invalidate() { valid_ = QRegion(); }
+    /// True when the look draws the kept picture (rather than nothing, or
+    /// the widget itself).
+    bool picturing() const;
 
     QPointer<QWidget> widget_;
+    Content content_;
+    Content changing_;
+    Direct direct_;
+    std::function<void()> step_;
+    /// Where the last step of the look drew, which the next one repaints.
+    QRegion covered_;
+    /// The widget's content drawn unscaled, of the content's bounding
+    /// rectangle: kept from frame to frame and from show to show, and made
+    /// again only where a frame needs it.
     QPixmap picture_;
+    /// Where `picture_` lies in the widget.
+    QRect pictureArea_;
+    /// The part of the widget whose content `picture_` holds as it is now.
+    QRegion valid_;
+    /// What the steps of the look asked to repaint since the last frame, in
+    /// the parent's coordinates: a frame that repaints more shows that the
+    /// widget changed there.
+    QRegion asked_;
     double scale_ = 1;
     double opacity_ = 1;
     double blur_ = 0;

@@ -39,7 +39,6 @@ protected:
 FolderTransition::FolderTransition(QWidget* panel)
     : QObject(panel), panel_(panel), effect_(new ColumnEffect(panel)),
       stand_(new Stand(panel->parentWidget())) {
-    effect_->setEnabled(false);
     panel->setGraphicsEffect(effect_);
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);

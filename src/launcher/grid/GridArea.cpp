@@ -133,9 +133,11 @@ void GridArea::refresh() {
     const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
     // Only the paged form needs to know whether any tile is visible; a
-    // keystroke of a search does not ask.
-    const bool noTiles =
-        !vertical && !state_.showWindows() && isBlank(query) && model_.visibleTiles().empty();
+    // keystroke of a search does not ask. Before the first scan names any
+    // app, the grid waits for its tiles rather than offering to sort an
+    // empty board.
+    const bool noTiles = !vertical && !state_.showWindows() && isBlank(query) &&
+                         model_.knowsApps() && model_.visibleTiles().empty();
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:
@@ -167,6 +169,28 @@ void GridArea::refresh() {
         paged_->update();
         break;
     }
+}
+
+QRegion GridArea::changingRegion() const {
+    if (view_ == View::paged)
+        return paged_->openMotionRunning() ? paged_->paintedRegion().translated(paged_->pos())
+                                           : QRegion();
+    // The other views' grids (a list, the search results) move too.
+    const QList<TileGrid*> grids = findChildren<TileGrid*>();
+    for (const TileGrid* grid : grids)
+        if (grid->isVisibleTo(this) && grid->openMotionRunning())
+            return rect();
+    return {};
+}
+
+TileGrid* GridArea::directGrid() const {
+    return view_ == View::paged && paged_->isVisibleTo(this) ? paged_ : nullptr;
+}
+
+QRegion GridArea::paintedRegion() const {
+    if (view_ == View::paged)
+        return paged_->paintedRegion().translated(paged_->pos());
+    return rect();
 }
 
 } // namespace velmora

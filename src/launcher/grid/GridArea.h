@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ class LauncherState;
 class PageGrid;
 class PagedGrid;
 class SearchResults;
+class TileGrid;
 class WindowsView;
 
 /// The launcher's main area. It shows, the first that applies: the Ask
@@ -48,6 +50,15 @@ public:
     void prepareViews() const;
     /// Chooses the view for the state now and refreshes it.
     void refresh();
+    /// Where the area paints anything now, in its own coordinates: the
+    /// paged grid's cells, all of it for the other views.
+    QRegion paintedRegion() const;
+    /// Where its content changes now without asking for a repaint (the
+    /// paged grid's tiles in their open motion).
+    QRegion changingRegion() const;
+    /// The paged grid while it is shown: the moving column draws it
+    /// straight into its frames.
+    TileGrid* directGrid() const;
 
 private:
     /// `view`, made with the model and the state and put in a scroll area

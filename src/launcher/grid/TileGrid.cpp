@@ -50,16 +50,17 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
         moving_ = !OpenMotion::finished(openMode(), seconds);
         if (!moving_)
             motionTimer_.stop();
-        if (!wasMoving)
+        // Inside a moving column each of its steps moves the tiles on and
+        // repaints them: a repaint of their own would double its frames.
+        if (!wasMoving || insideMovingColumn())
             return;
-        // The last frame paints every tile at rest; before it only the tiles
-        // still moving at the previous frame (once more, in their final
-        // pose), as the rest have not moved since.
-        if (!moving_)
-            update();
-        else if (!insideMovingColumn())
-            update(movingRegion(lastMotionFrame_));
+        // The tiles still moving at the frame painted last, where they were
+        // and where they are now; the last frame paints every tile at rest.
+        const double last = lastMotionFrame_;
+        QRegion dirty = movingRegion(last, last);
         lastMotionFrame_ = seconds;
+        dirty += moving_ ? movingRegion(seconds, last) : paintedRegion();
+        update(dirty);
     });
     connect(&state_, &LauncherState::presentedChanged, this, &TileGrid::presentedChanged);
     const auto repaint = [this] { update(); };
@@ -195,16 +196,66 @@ bool TileGrid::insideMovingColumn() const {
     return false;
 }
 
-QRegion TileGrid::movingRegion(double seconds) const {
+QRectF TileGrid::tileBounds(const QRectF& cell, const OpenMotion::Values& v) {
+    if (v.opacity <= 0)
+        return {};
+    // What a tile paints at rest: the icon's shadow (22 points around the
+    // icon at the cell's top), the label just under the cell, and a hovered
+    // or dropped-on icon grown by up to an eighth past them.
+    const QRectF rest = cell.adjusted(-12, -34, 12, 26);
+    if (v == OpenMotion::kPresented)
+        return rest;
+    return poseTransform(cell, v).mapRect(rest);
+}
+
+QRect TileGrid::paintedBounds(const QRectF& cell, const OpenMotion::Values& v) {
+    const QRectF bounds = tileBounds(cell, v);
+    // Two pixels for the filtered edges of a scaled or turned picture.
+    return bounds.isEmpty() ? QRect() : bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QTransform TileGrid::poseTransform(const QRectF& cell, const OpenMotion::Values& v) {
+    const QPointF centre = cell.center();
+    QTransform t;
+    t.translate(centre.x() + v.dx, centre.y() + v.dy);
+    if (v.rotation != 0)
+        t.rotate(v.rotation, Qt::XAxis);
+    t.scale(v.scale, v.scale);
+    t.translate(-centre.x(), -centre.y());
+    return t;
+}
+
+OpenMotion::Values TileGrid::poseAt(const Cell& cell, double seconds) const {
+    if (!moving_)
+        return OpenMotion::kPresented;
+    const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
+                                      state_.rippleOrigin()};
+    return OpenMotion::at(openMode(), motionCell, opening_, seconds);
+}
+
+QRegion TileGrid::paintedRegion() const {
+    if (!state_.presented() && !moving_)
+        return {};
+    QRegion region;
+    for (const Cell& cell : cells())
+        region += paintedBounds(cell.rect, poseAt(cell, lastMotionFrame_));
+    return region & rect();
+}
+
+void TileGrid::advanceMotion() {
+    if (moving_)
+        lastMotionFrame_ = motionClock_.elapsed() / 1000.0;
+}
+
+QRegion TileGrid::movingRegion(double seconds, double unsettledAt) const {
     const OpenMotion::Mode mode = openMode();
     QRegion region;
     for (const Cell& cell : cells()) {
         const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
                                           state_.rippleOrigin()};
-        // A tile draws at most its pull (36 points) past its cell, as the
-        // painting's own margin assumes.
-        if (!OpenMotion::settled(mode, motionCell, opening_, seconds))
-            region += cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect();
+        if (OpenMotion::settled(mode, motionCell, opening_, unsettledAt))
+            continue;
+        region += paintedBounds(cell.rect, OpenMotion::at(mode, motionCell, opening_, seconds));
     }
     return region;
 }
@@ -219,15 +270,20 @@ void TileGrid::presentedChanged() {
 }
 
 void TileGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    paintCells(painter, event->region());
+}
+
+void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
     const bool presented = state_.presented();
     if (!presented && !moving_)
         return; // the hidden launcher's tiles are fully transparent
-    QPainter painter(this);
     const Prefs& prefs = model_.prefs();
     const double s = iconSize();
     const OpenMotion::Mode mode = openMode();
-    const double seconds = motionClock_.isValid() ? motionClock_.elapsed() / 1000.0 : 1e9;
-    const QRegion& dirty = event->region();
+    // The motion as of its last frame: the frame's repaint covers the
+    // tiles there.
+    const double seconds = lastMotionFrame_;
     TilePainter& tiles = TilePainter::shared();
     const std::optional<int>& highlight = state_.highlight();
     const QString& buffer = state_.hintBuffer();
@@ -237,7 +293,12 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     look.labels = prefs.showLabels;
     look.style = prefs.iconStyle;
     for (const Cell& cell : cells()) {
-        if (!dirty.intersects(cell.rect.adjusted(-40, -40, 40, 40).toAlignedRect()))
+        const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
+                                          state_.rippleOrigin()};
+        const OpenMotion::Values v =
+            moving_ ? OpenMotion::at(mode, motionCell, opening_, seconds) : OpenMotion::kPresented;
+        // Only the tiles whose pose reaches into the repainted part.
+        if (v.opacity <= 0 || !dirty.intersects(paintedBounds(cell.rect, v)))
             continue;
         look.tile = cell.tile;
         const QString id = cell.tile.id();
@@ -265,26 +326,13 @@ void TileGrid::paintEvent(QPaintEvent* event) {
             look.hintGrey = !buffer.isEmpty() && !look.hint->startsWith(buffer);
         }
 
-        const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
-                                          state_.rippleOrigin()};
-        const OpenMotion::Values v =
-            moving_ ? OpenMotion::at(mode, motionCell, opening_, seconds) : OpenMotion::kPresented;
-        if (v.opacity <= 0)
-            continue;
         if (v == OpenMotion::kPresented) {
             tiles.paint(painter, look, cell.rect);
             continue;
         }
         painter.save();
-        const QPointF centre = cell.rect.center();
-        QTransform t;
-        t.translate(centre.x() + v.dx, centre.y() + v.dy);
-        if (v.rotation != 0)
-            t.rotate(v.rotation, Qt::XAxis);
-        t.scale(v.scale, v.scale);
-        t.translate(-centre.x(), -centre.y());
-        painter.setTransform(t, true);
-        painter.setOpacity(v.opacity);
+        painter.setTransform(poseTransform(cell.rect, v), true);
+        painter.setOpacity(painter.opacity() * v.opacity);
         tiles.paint(painter, look, cell.rect);
         painter.restore();
     }

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QTimer>
+#include <QTransform>
 #include <QUuid>
 #include <QWidget>
 
@@ -42,6 +43,20 @@ public:
     /// Where the cells that show any of the apps are drawn now: their own
     /// tiles and the folders that hold them.
     virtual QList<QRectF> appRects(const QSet<QString>& bundleIDs) const;
+    /// Where the tiles laid out now paint, as of the motion's last frame:
+    /// each in its pose, with its shadow, label and what reaches out of it
+    /// (badges, the pressed and hovered scales).
+    QRegion paintedRegion() const;
+    /// True while the tiles move as the launcher opens or closes.
+    bool openMotionRunning() const { return moving_; }
+    /// Moves the tiles' motion on to now: a moving column that repaints the
+    /// grid at each of its steps calls it first.
+    void advanceMotion();
+    /// Paints the cells under `dirty` (in the grid's coordinates) with
+    /// `painter`, whose transform and opacity they take on: what the
+    /// paint event does, and what a moving column does to paint the grid
+    /// straight into its frame.
+    void paintCells(QPainter& painter, const QRegion& dirty);
     /// The cell under `point`, or none.
     std::optional<Cell> cellAt(const QPointF& point) const;
     /// The cell of the tile with that id, or none.
@@ -87,6 +102,9 @@ public:
     /// Room above the first row for what reaches out of a cell (the drop
     /// ring, the pressed scale, badges).
     static constexpr double kTop = 8;
+    /// How far a cell's painting reaches past its rectangle: the open
+    /// motion's pull (36 points) and the pressed and drop looks.
+    static constexpr double kReach = 40;
 
     /// The icon size and labels the cells are drawn with.
     double iconSize() const;
@@ -137,11 +155,22 @@ private:
     bool opening_ = true;
     bool moving_ = false;
     QTimer motionTimer_;
-    /// When the motion's previous frame was painted, in seconds after its start.
+    /// The time of the motion's frame, in seconds after its start: the
+    /// tiles are painted as they are then, and a frame's repaint is where
+    /// they were and where they are.
     double lastMotionFrame_ = 0;
-    /// The part of the grid where tiles had not come to rest `seconds` after
-    /// the motion started.
-    QRegion movingRegion(double seconds) const;
+    /// Where the tiles are `seconds` after the motion started, of those
+    /// not at rest `unsettledAt` seconds after it.
+    QRegion movingRegion(double seconds, double unsettledAt) const;
+    /// The pose of a cell's tile `seconds` after the motion started.
+    OpenMotion::Values poseAt(const Cell& cell, double seconds) const;
+    /// How a tile in `cell` is moved for its pose `v`.
+    static QTransform poseTransform(const QRectF& cell, const OpenMotion::Values& v);
+    /// What a tile in `cell` covers in its pose `v`.
+    static QRectF tileBounds(const QRectF& cell, const OpenMotion::Values& v);
+    /// The pixels a tile in `cell` paints in its pose `v` (empty when
+    /// transparent).
+    static QRect paintedBounds(const QRectF& cell, const OpenMotion::Values& v);
     /// True while an ancestor scales or fades the tiles with it, repainting
     /// them at every step of its own.
     bool insideMovingColumn() const;

@@ -47,9 +47,9 @@ private:
 
 } // namespace
 
-LauncherPanel::LauncherPanel(QWidget* parent)
+LauncherPanel::LauncherPanel(bool translucent, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_NoSystemBackground);
     setWindowTitle(QStringLiteral("velmora"));
     setFocusPolicy(Qt::StrongFocus);

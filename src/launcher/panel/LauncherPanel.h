@@ -6,13 +6,18 @@ namespace velmora {
 
 class LauncherState;
 
-/// The launcher's window: frameless, translucent, above other windows,
-/// hosting one content widget that fills it. The content never resizes the
-/// window; the controller places it.
+/// The launcher's window: frameless, above other windows, hosting one
+/// content widget that fills it. The content never resizes the window; the
+/// controller places it. Translucent where a compositing manager blends it
+/// with what lies behind; without one the window system would only drop
+/// the pixels' alpha, so the window is opaque, its content painted over
+/// black (which is what a translucent window shows there), and neither the
+/// toolkit nor the display server clears or converts its pixels.
 class LauncherPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LauncherPanel(QWidget* parent = nullptr);
+    explicit LauncherPanel(bool translucent = true, QWidget* parent = nullptr);
+    bool translucent() const { return testAttribute(Qt::WA_TranslucentBackground); }
 
     /// Puts `content` in the panel, filling it.
     void setContent(QWidget* content);

@@ -13,9 +13,11 @@
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"
+#include "launcher/grid/TileGrid.h"
 #include "launcher/grid/WorkspaceBar.h"
 #include "launcher/menus/BackgroundMenu.h"
 #include "launcher/menus/FolderStyleMenu.h"
+#include "launcher/panel/LauncherPanel.h"
 #include "platform/MotionPreference.h"
 #include "platform/Platform.h"
 #include "smart/HabitCenter.h"
@@ -69,7 +71,6 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     rest_.setSingleShot(true);
     rest_.setInterval(kRestMs);
     connect(&rest_, &QTimer::timeout, this, [this] {
-        blur_->rest(size() * devicePixelRatio());
         // The views a search or a question shows are made while nothing
         // moves, rather than before the first frame or at the first key.
         grid_->prepareViews();
@@ -95,6 +96,34 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     columnLayout_->addWidget(dots_, 0, Qt::AlignHCenter);
     columnLayout_->addWidget(bottom_);
     effect_ = new ColumnEffect(column_);
+    // The column's rows, and of the grid only its cells: a step of the
+    // open motion repaints them, not the backdrop between them.
+    effect_->setContent([this] {
+        QRegion region;
+        for (const QWidget* row :
+             {static_cast<const QWidget*>(search_), static_cast<const QWidget*>(smart_),
+              static_cast<const QWidget*>(habit_), static_cast<const QWidget*>(workspaces_),
+              static_cast<const QWidget*>(dots_)})
+            if (row->isVisibleTo(column_))
+                region += row->geometry();
+        if (grid_->isVisibleTo(column_))
+            region += grid_->paintedRegion().translated(grid_->pos());
+        return region;
+    });
+    // The tiles of the grid move on their own while the launcher opens and
+    // closes; the paged grid's tiles go straight into the frames.
+    effect_->setChanging([this] {
+        return grid_->isVisibleTo(column_) ? grid_->changingRegion().translated(grid_->pos())
+                                           : QRegion();
+    });
+    effect_->setDirect([this]() -> TileGrid* {
+        return grid_->isVisibleTo(column_) ? grid_->directGrid() : nullptr;
+    });
+    effect_->setStep([this] {
+        const QList<TileGrid*> grids = column_->findChildren<TileGrid*>();
+        for (TileGrid* grid : grids)
+            grid->advanceMotion();
+    });
     column_->setGraphicsEffect(effect_);
 
     overlay_ = new FolderOverlay(model, state, this);
@@ -324,7 +353,7 @@ void LauncherRoot::resizeEvent(QResizeEvent* event) {
 
 void LauncherRoot::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Each showing grabs the desktop anew: the hidden launcher holds no
+    // Each showing grabs the desktop anew: the hidden launcher shows no
     // picture of it.
     if (!event->spontaneous()) {
         rest_.stop();
@@ -376,12 +405,27 @@ void LauncherRoot::dropEvent(QDropEvent* event) {
 
 void LauncherRoot::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paintBackdrop(painter, event->rect());
+    paintBackdrop(painter, event->region());
 }
 
-void LauncherRoot::paintBackdrop(QPainter& painter, const QRect& dirty) {
+void LauncherRoot::paintBackdrop(QPainter& painter, const QRegion& dirty) {
     const Prefs& prefs = model_.prefs();
     const QRectF area(rect());
+    // An opaque window (no compositing manager blends it) shows what a
+    // translucent one shows there: the looks painted over black. The
+    // opaque blurred desktop covers it all by itself.
+    if (const auto* panel = qobject_cast<const LauncherPanel*>(window());
+        panel && !panel->translucent()) {
+        const bool covered = prefs.backdrop == Prefs::Backdrop::blur && !state_.compact() &&
+                             !blur_->dimmed() && !blur_->picture().hasAlphaChannel();
+        if (!covered) {
+            painter.save();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& part : dirty)
+                painter.fillRect(part, Qt::black);
+            painter.restore();
+        }
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     if (state_.compact()) {
         QPainterPath clip;
@@ -408,9 +452,7 @@ void LauncherRoot::paintBackdrop(QPainter& painter, const QRect& dirty) {
         if (!blur_->paint(painter, rect(), dirty)) {
             painter.fillRect(area, QColor(0, 0, 0, 184));
         } else {
-            // Once the launcher rests, repaints are small: the whole picture
-            // is let go when a while has passed without one, and they make
-            // only their rows again.
+            // Once the launcher rests, the views not made yet are made.
             if (presentedMotion_.value() == presentedMotion_.target())
                 rest_.start();
             if (baked_) // the picture holds the veil and the layers

@@ -98,7 +98,7 @@ private:
     void bakeLayers();
     static VisualEffect::Finish finisher(Layers layers);
     /// Paints the backdrop under `dirty`.
-    void paintBackdrop(QPainter& painter, const QRect& dirty);
+    void paintBackdrop(QPainter& painter, const QRegion& dirty);
     void refreshOverlay();
     void refreshLook();
     void layoutColumn();
@@ -118,8 +118,8 @@ private:
     QWidget* bottom_;
     FolderOverlay* overlay_;
     ColumnEffect* effect_;
-    /// Lets the blurred desktop's whole picture go once nothing has been
-    /// painted for `kRestMs` with the launcher at rest.
+    /// Makes the views not made yet once nothing has been painted for
+    /// `kRestMs` with the launcher at rest.
     QTimer rest_;
     static constexpr int kRestMs = 500;
     Animator presentedMotion_;

@@ -116,7 +116,7 @@ QList<DesktopRunningApps::Listed> DesktopRunningApps::listWindows() const {
         }
         if (!match) {
             const QString program = canonical(Processes::executable(entry.app.pid));
-            const qsizetype index = program.isEmpty() ? -1 : knownExecutables_.indexOf(program);
+            const qsizetype index = program.isEmpty() ? -1 : knownExecutables().indexOf(program);
             if (index >= 0)
                 match = &known_[index];
         }
@@ -171,10 +171,27 @@ void DesktopRunningApps::removeLaunchObserver(int token) {
 
 void DesktopRunningApps::setKnownApps(const QList<KnownApp>& apps) {
     known_ = apps;
-    knownExecutables_.clear();
-    for (const KnownApp& app : known_)
-        knownExecutables_.append(canonical(app.executable));
+    // Resolving every program's links takes a few file system calls each,
+    // a thousand apps' worth: it waits until a window asks for it.
+    knownExecutables_.reset();
     started_->setKnownApps(apps);
+}
+
+const QStringList& DesktopRunningApps::knownExecutables() const {
+    if (!knownExecutables_) {
+        QStringList paths;
+        paths.reserve(known_.size());
+        // Many entries run the same program (a shell, a sandbox's runner).
+        QHash<QString, QString> resolved;
+        for (const KnownApp& app : known_) {
+            auto it = resolved.constFind(app.executable);
+            if (it == resolved.constEnd())
+                it = resolved.insert(app.executable, canonical(app.executable));
+            paths.append(*it);
+        }
+        knownExecutables_ = std::move(paths);
+    }
+    return *knownExecutables_;
 }
 
 void DesktopRunningApps::report(const App& app) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -61,7 +62,10 @@ private:
     std::shared_ptr<RunningApps> started_;
     std::shared_ptr<X11Desktop> desktop_;
     QList<KnownApp> known_;
-    QStringList knownExecutables_; // canonical paths, by index of known_
+    /// The canonical paths of the known apps' programs, by index of
+    /// `known_`, resolved at the first need.
+    const QStringList& knownExecutables() const;
+    mutable std::optional<QStringList> knownExecutables_;
     Observers<void(const App&)> observers_;
     int startedToken_ = 0;
     int desktopToken_ = 0;

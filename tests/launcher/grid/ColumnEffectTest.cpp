@@ -1,13 +1,19 @@
 #include "launcher/grid/ColumnEffect.h"
 
+#include "support/Wait.h"
 #include "ui/Blur.h"
 
+#include <QBackingStore>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -80,6 +86,83 @@ TEST(ColumnEffectTest, TheMovingColumnHasThePixelsOfQtsOwnSourcePicture) {
         column->setGraphicsEffect(new SourcePictureEffect(look.scale, look.opacity, look.blur));
         EXPECT_TRUE(panel.grab().toImage() == kept)
             << "scale " << look.scale << " opacity " << look.opacity << " blur " << look.blur;
+    }
+}
+
+/// The regions a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+/// The largest difference of a colour channel between two pictures of the
+/// same size.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeRepaint) {
+    QWidget panel;
+    panel.resize(400, 300);
+    panel.setAutoFillBackground(true);
+    panel.setPalette(QPalette(QColor(20, 30, 40)));
+    auto* column = new QWidget(&panel);
+    column->setGeometry(panel.rect());
+    auto* swatch = new Swatch;
+    swatch->setParent(column);
+    swatch->setGeometry(40, 30, 120, 80);
+    auto* label = new QLabel(QStringLiteral("Photo Music 12"), column);
+    label->setStyleSheet(QStringLiteral("color: white"));
+    label->setGeometry(200, 220, 150, 30);
+    auto* effect = new ColumnEffect(column);
+    effect->setContent([&] { return QRegion(swatch->geometry()) + label->geometry(); });
+    column->setGraphicsEffect(effect);
+    effect->setLook(1.08, 0.2);
+    PaintRecorder recorder;
+    panel.installEventFilter(&recorder);
+    panel.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+
+    // What the window holds after the steps, against the whole panel drawn
+    // anew at the same look: the raster engine's filter starts each line of
+    // a scaled picture where the repaint starts, so a pixel may differ in
+    // its last bit.
+    const auto shown = [&] {
+        const auto* image = dynamic_cast<const QImage*>(panel.backingStore()->paintDevice());
+        return image ? image->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+    };
+    const auto whole = [&] {
+        return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const struct {
+        double scale, opacity;
+    } steps[] = {{1.05, 0.5}, {1.01, 0.9}, {1, 1}, {1.04, 0.7}, {1.08, 0}};
+    for (const auto& step : steps) {
+        recorder.painted = QRegion();
+        effect->setLook(step.scale, step.opacity);
+        ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+        EXPECT_TRUE(recorder.painted.contains(QPoint(100, 70))) << step.scale;
+        EXPECT_TRUE(recorder.painted.contains(QPoint(275, 235))) << step.scale;
+        // Nothing was or is drawn in the corner or between the two.
+        EXPECT_FALSE(recorder.painted.contains(QPoint(390, 10))) << step.scale;
+        EXPECT_FALSE(recorder.painted.contains(QPoint(100, 200))) << step.scale;
+        EXPECT_LE(largestDifference(shown(), whole()), 1)
+            << "scale " << step.scale << " opacity " << step.opacity;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileGrid.h"
 #include "launcher/grid/TilePainter.h"
+#include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 
 #include "launcher/LauncherState.h"
@@ -32,12 +33,14 @@
 #include "ui/Brand.h"
 #include "ui/VisualEffect.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -203,6 +206,77 @@ TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
     }
 }
 
+TEST(GridViewsTest, AnOpaquePanelShowsTheTranslucentLookOverBlack) {
+    // Without a compositing manager the panel is opaque: every look shows
+    // as the translucent panel's pixels laid over black.
+    for (const bool compact : {false, true}) {
+        GridFixture t;
+        Prefs prefs = t.model().prefs();
+        prefs.backdrop = Prefs::Backdrop::dim;
+        prefs.mode = compact ? Prefs::Mode::compact : Prefs::Mode::fullScreen;
+        t.model().setPrefs(prefs);
+        t.state.setCompact(compact);
+        const auto drawn = [&](bool translucent) {
+            LauncherPanel panel(translucent);
+            auto* root = new LauncherRoot(t.model(), t.state);
+            panel.setContent(root);
+            panel.resize(980, 700);
+            root->finishAnimations();
+            QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(translucent ? Qt::black : Qt::magenta);
+            QPainter painter(&image);
+            panel.render(&painter, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        const QImage opaque = drawn(false);
+        if (compact) { // outside the rounded corner
+            EXPECT_EQ(opaque.pixelColor(0, 0), QColor(Qt::black));
+        }
+        EXPECT_TRUE(opaque == drawn(true)) << compact;
+    }
+}
+
+TEST(GridViewsTest, TheMovingColumnDrawsThePagedGridStraightAsItsPictureWouldShowIt) {
+    GridFixture t;
+    t.state.setPresented(false);
+    LauncherRoot root(t.model(), t.state);
+    root.resize(1100, 760);
+    root.finishAnimations();
+    grab(root); // shown and laid out
+    ManualAnimationDriver driver;
+    t.state.setPresented(true);
+    // The column held halfway, the tiles' own motion (timed by the clock)
+    // run to its end.
+    driver.advance(150);
+    ASSERT_TRUE(waitUntil([&] { return !root.gridArea().paged().openMotionRunning(); }));
+    ASSERT_TRUE(root.columnEffect().moving());
+    const auto shot = [&] {
+        return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    const QImage straight = shot();
+    root.columnEffect().setDirect({});
+    const QImage pictured = shot();
+    root.gridArea().paged().hide();
+    const QImage without = shot();
+    root.gridArea().paged().show();
+    // The tiles are there, and as the picture shows them but for the last
+    // bits: a tile's label and its shadow blend each on its own rather than
+    // together, and the scale is filtered once rather than twice.
+    EXPECT_GT(largestDifference(straight, without), 100);
+    EXPECT_LE(largestDifference(straight, pictured), 12);
+}
+
 TEST(GridViewsTest, BackgroundClicksStepBackOneThingAtATime) {
     GridFixture t;
     LauncherRoot root(t.model(), t.state);
@@ -318,7 +392,7 @@ TEST(GridViewsTest, HiddenColumnIsEnlargedUnlessMotionIsReduced) {
     t.state.setPresented(true);
     root.finishAnimations();
     EXPECT_DOUBLE_EQ(root.columnEffect().opacity(), 1);
-    EXPECT_FALSE(root.columnEffect().isEnabled()) << "at rest the column paints directly";
+    EXPECT_FALSE(root.columnEffect().moving()) << "at rest the column paints directly";
 }
 
 TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
@@ -357,17 +431,12 @@ TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
         return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
     EXPECT_EQ(shown(), expected(false));
-    // Painted at rest, the launcher lets the whole picture go; a repaint
-    // of a part makes that part alike, one of the whole the whole.
-    auto* blur = root.findChild<VisualEffect*>();
-    ASSERT_NE(blur, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return blur->picture().isNull(); }));
+    // A repaint of a part makes that part alike.
     const QRect part(30, 40, 90, 60);
     QImage partly(area.size(), QImage::Format_ARGB32_Premultiplied);
     partly.fill(Qt::transparent);
     root.render(&partly, part.topLeft(), QRegion(part));
     EXPECT_EQ(partly.copy(part), expected(false).copy(part));
-    EXPECT_TRUE(blur->picture().isNull());
     EXPECT_EQ(shown(), expected(false));
     // A veil that comes while shown is painted in anew, not over the old.
     root.setIncreasedContrast(true);
@@ -392,6 +461,20 @@ TEST(GridViewsTest, ViewPrecedence) {
         EXPECT_EQ(GridArea::viewFor(QString::fromUtf8(c.query), c.windows, c.vertical, c.empty),
                   c.view)
             << c.query;
+}
+
+TEST(GridViewsTest, BeforeAnyAppIsKnownTheGridWaitsRatherThanOfferingToSortAnEmptyBoard) {
+    ModelFixture f;
+    AppModel& model = f.makeModel();
+    LauncherState state;
+    GridArea area(model, state);
+    EXPECT_FALSE(model.knowsApps());
+    EXPECT_EQ(area.view(), GridArea::View::paged);
+    // Apps known (a scan, or the apps set) and none on the board: the
+    // empty board's form with its ways out.
+    model.setApps({{QStringLiteral("a"), InstalledApp{QStringLiteral("a"), QStringLiteral("A"),
+                                                      f.home.file(QStringLiteral("a.desktop"))}}});
+    EXPECT_EQ(area.view(), GridArea::View::empty);
 }
 
 TEST(GridViewsTest, TheSearchAskAndWindowsViewsAreMadeWhenFirstShownOrPrepared) {
@@ -650,6 +733,69 @@ TEST(GridViewsTest, ArrivingIconsRepaintTheirCellsOnceAFrame) {
     grid.render(&shot, {}, {}, QWidget::DrawChildren);
     const QRectF icon = TilePainter::iconRect(grid.cells().first().rect, 88);
     EXPECT_TRUE(near(shot.pixelColor(icon.center().toPoint()), Qt::blue));
+}
+
+TEST(GridViewsTest, TheTilesMotionRepaintsOnlyWhereTilesMovedAndEndsAsAWholeRepaint) {
+    // Each frame of the tiles' own motion repaints where the moving tiles
+    // were and are; after the last one the window must hold what a whole
+    // repaint draws, with nothing left of a pose on the way.
+    GridFixture t(24);
+    t.state.setPresented(false);
+    QWidget window;
+    window.resize(1200, 720);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(QColor(20, 30, 40)));
+    auto* grid = new PagedGrid(t.model(), t.state, &window);
+    grid->setGeometry(window.rect());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.backingStore() != nullptr; }));
+    const auto shown = [&] {
+        const auto* image = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+        return image ? image->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
+    };
+    const auto whole = [&] {
+        return window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto largestDifference = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return 256;
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    struct Recorder : QObject {
+        QList<QRegion> frames;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                frames.append(static_cast<QPaintEvent*>(e)->region());
+            return false;
+        }
+    } recorder;
+    grid->installEventFilter(&recorder);
+    const QPoint corner(grid->width() - 5, grid->height() - 5);
+    const QPoint lastTile = grid->cells().last().rect.center().toPoint();
+    for (const bool presented : {true, false}) {
+        QCoreApplication::processEvents();
+        recorder.frames.clear();
+        t.state.setPresented(presented);
+        ASSERT_TRUE(waitUntil([&] { return !grid->openMotionRunning(); })) << presented;
+        QCoreApplication::processEvents();
+        // After the first frame, which paints all, the frames paint the
+        // tiles and never the empty part of the grid.
+        ASSERT_GT(recorder.frames.size(), 2) << presented;
+        QRegion later;
+        for (qsizetype i = 1; i < recorder.frames.size(); ++i)
+            later += recorder.frames.at(i);
+        EXPECT_FALSE(later.contains(corner)) << presented;
+        EXPECT_TRUE(later.contains(lastTile)) << presented;
+        EXPECT_LE(largestDifference(shown(), whole()), 1) << presented;
+    }
 }
 
 TEST(GridViewsTest, PainterShelfDropsThePicturesDrawnLongestAgo) {
