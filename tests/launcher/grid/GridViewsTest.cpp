@@ -591,7 +591,7 @@ TEST(GridViewsTest, ALongListOfHitsBuildsItsTilesAsTheyComeIntoView) {
     const QImage end = shot(bar.maximum());
     ASSERT_TRUE(hits.cellFor(items.back().id()).has_value());
     // The highlight moved down builds the tiles up to it, whose cell the
-    // grid then finds; Enter opens the app under it.
+    // grid then finds; Enter activates the app under it.
     bar.setValue(0);
     t.state.setQuery(QStringLiteral("Ap"));
     t.state.setQuery(QStringLiteral("App"));
@@ -607,11 +607,12 @@ TEST(GridViewsTest, ALongListOfHitsBuildsItsTilesAsTheyComeIntoView) {
     EXPECT_EQ(shot(bar.maximum() / 2), middle);
     EXPECT_EQ(shot(bar.maximum()), end);
     t.state.setHighlight(399);
+    QSignalSpy activated(&t.state, &LauncherState::appActivated);
     LauncherKey enter;
     enter.code = LauncherKey::returnKey;
     EXPECT_TRUE(t.state.handleKey(enter));
-    ASSERT_EQ(t.opener->opened.size(), 1);
-    EXPECT_EQ(t.opener->opened[0].second, t.model().apps().value(*items.back().asApp()).url);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0][0].toString(), *items.back().asApp());
 }
 
 TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {
