@@ -67,9 +67,11 @@ TEST(DeliverLaterTest, WorkThatOutlivesItsReceiverHandsNothingOver) {
                        gone.get(), [&](int) { ++handledForGone; });
         Later::deliver(QtConcurrent::run(&pool, [i] { return i; }), &live,
                        [&](int) { ++handledForLive; });
+        gone.reset();
+        // Events handled with the receiver gone and its work finished or
+        // still running: its watcher went with it, so nothing may arrive.
         if (i % 3 == 0)
             QCoreApplication::processEvents();
-        gone.reset();
         go->release();
     }
     pool.waitForDone();
