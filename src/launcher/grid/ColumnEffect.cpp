@@ -136,6 +136,13 @@ QRegion ColumnEffect::sourceFor(const QPainter& painter) const {
     return source & whole;
 }
 
+void ColumnEffect::giveBack() {
+    // The pages given back read as clear.
+    LargeImage::giveBack(picture_.toImage());
+    invalidate();
+    drawn_ = QRegion();
+}
+
 void ColumnEffect::clearPicture(const QRegion& part) {
     // A few lines at a time, on this thread (`PaintBands`).
     QPainter clear(&picture_);

@@ -53,6 +53,10 @@ public:
     /// Moves on what moves inside the widget with each step of the look
     /// (the tiles' own motion), before the step measures where it paints.
     void setStep(std::function<void()> step);
+    /// Hands the memory of the kept picture back to the system while
+    /// nothing shows the widget; the picture is made again where the next
+    /// frames need it, in the same place.
+    void giveBack();
     /// The part of the widget a frame of the look now covers, in the
     /// widget's coordinates (empty while fully transparent).
     QRegion covered() const;
