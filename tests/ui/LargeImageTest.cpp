@@ -139,7 +139,7 @@ TEST(LargeImageTest, GivenBackItsPagesLeaveMemoryAndItReadsClearInPlaceUntilWrit
     QImage image = LargeImage::make({1920, 1080}, QImage::Format_ARGB32_Premultiplied);
     image.fill(qRgba(10, 20, 30, 255));
     const uchar* bits = image.constBits();
-    const QImage copy = image; // every copy sees the change
+    QImage copy = image; // every copy sees the change
     ASSERT_GT(residentPages(image), 0);
 
     LargeImage::giveBack(image);
@@ -147,7 +147,8 @@ TEST(LargeImageTest, GivenBackItsPagesLeaveMemoryAndItReadsClearInPlaceUntilWrit
     EXPECT_EQ(image.constBits(), bits);
     EXPECT_EQ(copy.pixel(0, 0), qRgba(0, 0, 0, 0));
     EXPECT_EQ(image.pixel(1919, 1079), qRgba(0, 0, 0, 0));
-    // Written again in the same place.
+    // Written again in the same place, once it is the only copy.
+    copy = QImage();
     image.setPixel(7, 7, qRgba(1, 2, 3, 255));
     EXPECT_EQ(image.constBits(), bits);
     EXPECT_EQ(image.pixel(7, 7), qRgba(1, 2, 3, 255));
