@@ -22,9 +22,10 @@ namespace velmora {
 ///
 /// The finished picture is made once per grab and serves every repaint
 /// until the next one. Its memory, and that of the shrunk grab and its
-/// blurred copy, is kept from grab to grab: a showing writes the pixels
-/// again where the last one left them, rather than having the system
-/// hand out and clear a screen's worth of fresh pages.
+/// blurred copy, stays in place from grab to grab: a showing writes the
+/// pixels again where the last one left them. While nothing is shown
+/// (`release()`) their pages go back to the system, which hands out the
+/// picture's again two megabytes at a time.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -54,8 +55,8 @@ public:
     bool capture(const QRect& area, Finish finish = {});
     /// Makes the picture again from the same grab with another `finish`.
     void refinish(Finish finish);
-    /// Shows the dim look until the next `capture()`; the memory stays for
-    /// the next picture.
+    /// Shows the dim look until the next `capture()`; the memory stays in
+    /// place for the next picture, its pages go back to the system.
     void release();
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return !shown_; }
