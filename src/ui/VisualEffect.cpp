@@ -195,10 +195,6 @@ void VisualEffect::release() {
     collect(); // waits for a picture still being made
     shown_ = false;
     finish_ = {};
-    // The next grab writes every pixel anew: the pages go back to the
-    // system meanwhile, and the memory stays where it is.
-    for (const QImage* kept : {&shrunk_, &small_, &picture_})
-        LargeImage::giveBack(*kept);
 }
 
 bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {

@@ -22,10 +22,9 @@ namespace velmora {
 ///
 /// The finished picture is made once per grab and serves every repaint
 /// until the next one. Its memory, and that of the shrunk grab and its
-/// blurred copy, stays in place from grab to grab: a showing writes the
-/// pixels again where the last one left them. While nothing is shown
-/// (`release()`) their pages go back to the system, which hands out the
-/// picture's again two megabytes at a time.
+/// blurred copy, is kept from grab to grab, pages and all: the picture is
+/// made on threads that give way to others, and a showing whose threads
+/// had to have fresh pages cleared first showed its first frame later.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -55,8 +54,8 @@ public:
     bool capture(const QRect& area, Finish finish = {});
     /// Makes the picture again from the same grab with another `finish`.
     void refinish(Finish finish);
-    /// Shows the dim look until the next `capture()`; the memory stays in
-    /// place for the next picture, its pages go back to the system.
+    /// Shows the dim look until the next `capture()`; the memory stays for
+    /// the next picture.
     void release();
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return !shown_; }
