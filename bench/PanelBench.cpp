@@ -165,7 +165,7 @@ public:
 /// figure is the process's CPU time per show; the wall time is the motion's
 /// own length.
 void BM_ShowMotionPaint(benchmark::State& state) {
-    bench::target(state, "");
+    bench::target(state, "≤ 120 ms of CPU per show");
     PanelWorld world(int(state.range(0)));
     if (!PanelWorld::builtHidden(state))
         return;

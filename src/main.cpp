@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     // pages go back to the system when the work is done
     // (`FreedMemory::returnLater`).
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    // The threads that allocate (the icon decoders, the backdrop's blur
+    // bands, the toolkit's own) share two heaps rather than one each: every
+    // heap keeps pages and fragments of its own between bursts of work, which
+    // for a dozen heaps came to megabytes held while the launcher waits.
+    mallopt(M_ARENA_MAX, 2);
 #endif
     return velmora::runEntry(argc, argv);
 }

@@ -4,6 +4,7 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace velmora::LargeImage {
@@ -90,6 +91,22 @@ QImage Block::make(QSize size, QImage::Format format) {
     }
     used_ = start + bytes;
     return image;
+}
+
+void giveBack(const QImage& image) {
+#ifdef __linux__
+    if (image.isNull())
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto bits = reinterpret_cast<std::uintptr_t>(image.constBits());
+    // Only whole pages of the pixels themselves.
+    const std::uintptr_t from = (bits + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (bits + std::uintptr_t(image.sizeInBytes())) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)image;
+#endif
 }
 
 QImage make(QSize size, QImage::Format format) {

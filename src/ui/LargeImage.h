@@ -16,6 +16,13 @@ namespace velmora::LargeImage {
 /// of other than 32 bits a pixel, are plain images.
 QImage make(QSize size, QImage::Format format);
 
+/// Hands the whole pages of `image`'s pixels back to the system while its
+/// memory stays where it is: they read as zero (clear) until written again,
+/// when the system hands out fresh pages, two megabytes at a time for a
+/// picture of `make`. For pictures kept while nothing shows them; every
+/// copy of the image sees the change.
+void giveBack(const QImage& image);
+
 /// Where the pixels of `make` start from: pictures smaller than this are
 /// plain images.
 constexpr qsizetype kSmallest = qsizetype(2) << 20;

@@ -211,12 +211,18 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& 
     }
     // Copied a few lines at a time: the raster engine shares a larger copy
     // out to its thread pool, whose wake-ups cost more than the copying.
-    for (const QRect& rect : dirty& target)
+    // Each rectangle under a clip of its own: under a clip of many, the
+    // engine would first list every rectangle's span on every line.
+    for (const QRect& rect : dirty& target) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
         for (int top = rect.top(); top <= rect.bottom(); top += kPaintLines) {
             const QRect band(rect.left(), top, rect.width(),
                              std::min(kPaintLines, rect.bottom() + 1 - top));
             painter.drawImage(band.topLeft(), whole, band.translated(-target.topLeft()));
         }
+        painter.restore();
+    }
     return true;
 }
 

@@ -22,9 +22,9 @@ namespace velmora {
 ///
 /// The finished picture is made once per grab and serves every repaint
 /// until the next one. Its memory, and that of the shrunk grab and its
-/// blurred copy, is kept from grab to grab: a showing writes the pixels
-/// again where the last one left them, rather than having the system
-/// hand out and clear a screen's worth of fresh pages.
+/// blurred copy, is kept from grab to grab, pages and all: the picture is
+/// made on threads that give way to others, and a showing whose threads
+/// had to have fresh pages cleared first showed its first frame later.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -117,6 +122,45 @@ TEST(LargeImageTest, ABlockHoldsSeveralPicturesUntilItAndTheLastOfThemAreGone) {
     EXPECT_EQ(kept.pixel(1, 1), qRgb(4, 5, 6));
     kept = QImage();
     EXPECT_FALSE(mapped(first)) << "the block's memory stayed after its last picture";
+}
+
+/// How many of the pages of `image`'s pixels are in memory.
+int residentPages(const QImage& image) {
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(image.constBits()) & ~(page - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(image.constBits()) + image.sizeInBytes();
+    std::vector<unsigned char> pages((to - from + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0)
+        return -1;
+    return int(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+
+TEST(LargeImageTest, GivenBackItsPagesLeaveMemoryAndItReadsClearInPlaceUntilWrittenAgain) {
+    QImage image = LargeImage::make({1920, 1080}, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(10, 20, 30, 255));
+    const uchar* bits = image.constBits();
+    QImage copy = image; // every copy sees the change
+    ASSERT_GT(residentPages(image), 0);
+
+    LargeImage::giveBack(image);
+    EXPECT_EQ(residentPages(image), 0);
+    EXPECT_EQ(image.constBits(), bits);
+    EXPECT_EQ(copy.pixel(0, 0), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(image.pixel(1919, 1079), qRgba(0, 0, 0, 0));
+    // Written again in the same place, once it is the only copy.
+    copy = QImage();
+    image.setPixel(7, 7, qRgba(1, 2, 3, 255));
+    EXPECT_EQ(image.constBits(), bits);
+    EXPECT_EQ(image.pixel(7, 7), qRgba(1, 2, 3, 255));
+
+    // A null image, and a small one on the heap whose rows share pages with
+    // other memory: only its own whole pages go.
+    LargeImage::giveBack(QImage());
+    QImage small(100, 100, QImage::Format_ARGB32_Premultiplied);
+    small.fill(qRgba(5, 6, 7, 255));
+    LargeImage::giveBack(small);
+    small.setPixel(50, 50, qRgba(8, 9, 10, 255));
+    EXPECT_EQ(small.pixel(50, 50), qRgba(8, 9, 10, 255));
 }
 
 TEST(LargeImageTest, SmallPicturesAndOtherFormatsArePlainImages) {

@@ -136,6 +136,13 @@ QRegion ColumnEffect::sourceFor(const QPainter& painter) const {
     return source & whole;
 }
 
+void ColumnEffect::giveBack() {
+    // The pages given back read as clear.
+    LargeImage::giveBack(picture_.toImage());
+    invalidate();
+    drawn_ = QRegion();
+}
+
 void ColumnEffect::clearPicture(const QRegion& part) {
     // A few lines at a time, on this thread (`PaintBands`).
     QPainter clear(&picture_);
@@ -147,39 +154,40 @@ void ColumnEffect::clearPicture(const QRegion& part) {
                            Qt::transparent);
 }
 
-void ColumnEffect::render(const QRect& area, const QRegion& source, qreal dpr) {
-    const QSize size = area.size() * dpr;
+void ColumnEffect::render(const QRegion& pictured, const QRegion& source, qreal dpr) {
+    const QSize size = widget_->size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
-        // On memory of its own (`LargeImage`), handed to the pixmap as it is.
-        picture_ = QPixmap::fromImage(LargeImage::make(size, QImage::Format_ARGB32_Premultiplied),
-                                      Qt::NoFormatConversion);
+        // On memory of its own (`LargeImage`), handed to the pixmap as it
+        // is, and clear.
+        QImage memory = LargeImage::make(size, QImage::Format_ARGB32_Premultiplied);
+        memory.fill(Qt::transparent);
+        picture_ = QPixmap::fromImage(std::move(memory), Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
-        pictureArea_ = QRect();
-    }
-    if (area != pictureArea_) {
-        // A frame's filter reaches a little past what it made: there the
-        // picture must be clear, not what fresh or reused memory holds or
-        // what the widget showed elsewhere before.
         invalidate();
-        clearPicture(QRect(QPoint(), area.size()));
+        drawn_ = QRegion();
     }
-    pictureArea_ = area;
+    // A frame's filter reaches a little past the content: there the
+    // picture must be clear, not what the widget showed there before.
+    const QRegion left = drawn_ - pictured;
+    if (!left.isEmpty())
+        clearPicture(left);
+    drawn_ &= pictured;
+    valid_ &= pictured;
     // What changes on its own is made again at every frame: all of it
     // where nothing says what that is.
     if (changing_)
         valid_ -= changing_();
     else
         invalidate();
-    const QRegion needed = (source & area) - valid_;
+    const QRegion needed = (source & pictured) - valid_;
     valid_ += needed;
-    const QRegion part = needed.translated(-area.topLeft());
-    if (part.isEmpty())
+    drawn_ += needed;
+    if (needed.isEmpty())
         return;
-    clearPicture(part);
+    clearPicture(needed);
     // `render` puts the top left corner of the region it draws at the
     // offset given.
-    widget_->render(&picture_, part.boundingRect().topLeft(), part.translated(area.topLeft()),
-                    QWidget::DrawChildren);
+    widget_->render(&picture_, needed.boundingRect().topLeft(), needed, QWidget::DrawChildren);
 }
 
 void ColumnEffect::draw(QPainter* painter) {
@@ -246,7 +254,7 @@ void ColumnEffect::draw(QPainter* painter) {
         // Only what the widget shows, and of that only the part this frame
         // repaints: outside the content the picture would be clear.
         const QRect area = pictured.boundingRect();
-        render(area, source & pictured, dpr);
+        render(pictured, source, dpr);
         painter->save();
         painter->setOpacity(opacity_);
         painter->setTransform(look, true);
@@ -254,8 +262,7 @@ void ColumnEffect::draw(QPainter* painter) {
             painter->setClipRegion(pictured, Qt::IntersectClip);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         // A few lines at a time, on this thread (`PaintBands`).
-        PaintBands::draw(*painter, QRectF(area.topLeft(), picture_.deviceIndependentSize()),
-                         [&] { painter->drawPixmap(area.topLeft(), picture_); });
+        PaintBands::draw(*painter, QRectF(area), [&] { painter->drawPixmap(QPointF(), picture_); });
         painter->restore();
     }
     if (grid) {

@@ -53,6 +53,10 @@ public:
     /// Moves on what moves inside the widget with each step of the look
     /// (the tiles' own motion), before the step measures where it paints.
     void setStep(std::function<void()> step);
+    /// Hands the memory of the kept picture back to the system while
+    /// nothing shows the widget; the picture is made again where the next
+    /// frames need it, in the same place.
+    void giveBack();
     /// The part of the widget a frame of the look now covers, in the
     /// widget's coordinates (empty while fully transparent).
     QRegion covered() const;
@@ -72,9 +76,10 @@ private:
     /// The part of the widget under `device` (the painter's clip, in device
     /// pixels) that `painter` draws from, in the widget's coordinates.
     QRegion sourceFor(const QPainter& painter) const;
-    /// Makes again the part of the kept picture of `area` that `source`
-    /// needs and that may have changed since it was made.
-    void render(const QRect& area, const QRegion& source, qreal dpr);
+    /// Makes again the part of the kept picture that `source` needs within
+    /// `pictured` (where the picture is drawn from) and that may have
+    /// changed since it was made; the rest of the picture is clear.
+    void render(const QRegion& pictured, const QRegion& source, qreal dpr);
     /// Makes `part` of the kept picture (in its own coordinates) clear.
     void clearPicture(const QRegion& part);
     /// Forgets what the kept picture holds: all of it is made again.
@@ -90,12 +95,13 @@ private:
     std::function<void()> step_;
     /// Where the last step of the look drew, which the next one repaints.
     QRegion covered_;
-    /// The widget's content drawn unscaled, of the content's bounding
-    /// rectangle: kept from frame to frame and from show to show, and made
-    /// again only where a frame needs it.
+    /// The widget's content drawn unscaled, of the widget's size (the part
+    /// drawn from it changes with the poses of the tiles at the grid's
+    /// edges, from frame to frame): kept from frame to frame and from show
+    /// to show, and made again only where a frame needs it.
     QPixmap picture_;
-    /// Where `picture_` lies in the widget.
-    QRect pictureArea_;
+    /// The part of `picture_` that is not clear.
+    QRegion drawn_;
     /// The part of the widget whose content `picture_` holds as it is now.
     QRegion valid_;
     /// What the steps of the look asked to repaint since the last frame, in

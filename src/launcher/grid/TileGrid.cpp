@@ -298,7 +298,8 @@ void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
         const OpenMotion::Values v =
             moving_ ? OpenMotion::at(mode, motionCell, opening_, seconds) : OpenMotion::kPresented;
         // Only the tiles whose pose reaches into the repainted part.
-        if (v.opacity <= 0 || !dirty.intersects(paintedBounds(cell.rect, v)))
+        const QRect bounds = v.opacity > 0 ? paintedBounds(cell.rect, v) : QRect();
+        if (bounds.isEmpty() || !dirty.intersects(bounds))
             continue;
         look.tile = cell.tile;
         const QString id = cell.tile.id();
@@ -326,13 +327,18 @@ void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
             look.hintGrey = !buffer.isEmpty() && !look.hint->startsWith(buffer);
         }
 
-        if (v == OpenMotion::kPresented) {
-            tiles.paint(painter, look, cell.rect);
-            continue;
-        }
+        // Each tile is clipped to what it paints. The repainted part of a
+        // frame is many rectangles, and under a clip of those alone the
+        // raster engine lists each rectangle's span on every line of the
+        // grid before it draws a filtered picture: a megabyte of fresh
+        // memory at every frame. Within one tile's bounds the clip is one
+        // rectangle, or a few, and the pixels are the same.
         painter.save();
-        painter.setTransform(poseTransform(cell.rect, v), true);
-        painter.setOpacity(painter.opacity() * v.opacity);
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        if (v != OpenMotion::kPresented) {
+            painter.setTransform(poseTransform(cell.rect, v), true);
+            painter.setOpacity(painter.opacity() * v.opacity);
+        }
         tiles.paint(painter, look, cell.rect);
         painter.restore();
     }

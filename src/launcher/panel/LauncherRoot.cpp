@@ -358,6 +358,7 @@ void LauncherRoot::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         rest_.stop();
         blur_->release();
+        effect_->giveBack();
     }
 }
 

@@ -166,5 +166,43 @@ TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeR
     }
 }
 
+TEST(ColumnEffectTest, AfterItsPictureWasGivenBackTheNextStepLooksAsAWholeRepaint) {
+    QWidget panel;
+    panel.resize(400, 300);
+    panel.setAutoFillBackground(true);
+    panel.setPalette(QPalette(QColor(20, 30, 40)));
+    auto* column = new QWidget(&panel);
+    column->setGeometry(panel.rect());
+    auto* swatch = new Swatch;
+    swatch->setParent(column);
+    swatch->setGeometry(40, 30, 120, 80);
+    auto* effect = new ColumnEffect(column);
+    effect->setContent([&] { return QRegion(swatch->geometry()); });
+    // Nothing changes on its own: what the picture holds is kept.
+    effect->setChanging([] { return QRegion(); });
+    column->setGraphicsEffect(effect);
+    effect->setLook(1.08, 0.2);
+    PaintRecorder recorder;
+    panel.installEventFilter(&recorder);
+    panel.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+    recorder.painted = QRegion();
+    effect->setLook(1.05, 0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+
+    // Its pages read as clear now: a picture still counted as made would
+    // show the swatch as nothing.
+    effect->giveBack();
+    recorder.painted = QRegion();
+    effect->setLook(1.04, 0.7);
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+    const auto* store = dynamic_cast<const QImage*>(panel.backingStore()->paintDevice());
+    ASSERT_NE(store, nullptr);
+    const QImage shown = store->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_LE(largestDifference(shown, panel.grab().toImage().convertToFormat(
+                                           QImage::Format_ARGB32_Premultiplied)),
+              1);
+}
+
 } // namespace
 } // namespace velmora
