@@ -5,6 +5,7 @@
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/StoreError.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
@@ -120,8 +121,10 @@ AppModel::~AppModel() {
     // last step, is lost.
     flushSaves();
     settings_->saveNow();
-    if (persist_ && !unsavedWorkspaces_.isEmpty())
-        (void)Workspace::save(workspaces_, VelmoraPaths::workspaces());
+    if (QString error; persist_ && !unsavedWorkspaces_.isEmpty() &&
+                       !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
+        qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
+                  qPrintable(error));
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
     for (auto& future : scansInFlight_)
@@ -352,6 +355,7 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
                 QMetaObject::invokeMethod(
                     this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
         } catch (const StoreError& error) {
+            qCWarning(logGrid, "the layout was not saved: %s", qPrintable(error.message()));
             QMetaObject::invokeMethod(
                 this,
                 [message = error.message()] {

@@ -74,10 +74,6 @@ public:
     const Prefs& prefs() const { return settings_->prefs(); }
     /// `Settings::set`.
     void setPrefs(const Prefs& prefs) { settings_->set(prefs); }
-    /// `Settings::setSoon`.
-    void setPrefsSoon(const Prefs& prefs) { settings_->setSoon(prefs); }
-    /// `Settings::saveNow`.
-    void savePrefsNow() { settings_->saveNow(); }
 
     /// False only in the screenshot mode: board saves and settings changes
     /// then write and re-apply nothing (`Settings::persist`).
@@ -554,7 +550,6 @@ private:
                              const QString& text);
     /// Hides the launcher, brings the app forward and shows an alert.
     void failAlert(const QString& message, const QString& informative);
-    void recordUsage(const QString& bundleID, const QDateTime& at);
 
     /// Kept for the model's lifetime.
     std::shared_ptr<Settings> settings_;

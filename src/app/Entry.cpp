@@ -5,8 +5,10 @@
 #include "app/QuitDeadline.h"
 #include "app/QuitOnSignals.h"
 #include "app/SelfTestRun.h"
+#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Log.h"
 #include "core/base/Shared.h"
 #include "core/base/Translations.h"
 #include "core/base/WorkerPool.h"
@@ -26,7 +28,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
@@ -40,9 +41,6 @@
 namespace velmora {
 
 namespace {
-/// The links the running app opens; quiet unless the logging rules ask.
-Q_LOGGING_CATEGORY(linksLog, "velmora.links", QtWarningMsg)
-
 /// How long a quit asked for by a signal may take, from the signal to the
 /// end of the process: the session's later SIGKILL must find it gone.
 constexpr int kQuitMs = 900;
@@ -114,7 +112,7 @@ void openLinks(const QStringList& links) {
     for (const QString& link : links) {
         // Logged only when asked for (QT_LOGGING_RULES="velmora.links.info=true");
         // encoded and short, so a link cannot write control characters.
-        qCInfo(linksLog, "velmora: open %s",
+        qCInfo(logLinks, "velmora: open %s",
                qPrintable(QUrl(link).toString(QUrl::FullyEncoded).left(200)));
         if (isSetupFile(link))
             AppModel::shared().importSetup(QUrl(link).toLocalFile(),
@@ -275,9 +273,8 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
                      qPrintable(FileIO::sizeText(InstanceRequest::kMaxFrame)));
         return 2;
     case SingleInstance::Claim::failed:
-        std::fputs("velmora: later starts cannot reach this instance; links they get open on "
-                   "their own\n",
-                   stderr);
+        qCWarning(logLinks, "later starts cannot reach this instance; links they get open on "
+                            "their own");
         return std::nullopt;
     case SingleInstance::Claim::timedOut:
         std::fputs(
@@ -397,7 +394,7 @@ int runEntry(int argc, char** argv) {
             // Everything else was written as it changed, or is on the writer.
             AppModel::shared().saveUsage();
             (void)AppModel::shared().saveWorkspacesNow();
-            AppModel::shared().savePrefsNow();
+            Settings::shared().saveNow();
             AppModel::shared().flushSaves();
             // Launches of the last seconds wait for the habit log's delayed
             // save; desk snapshots may still be on their writer.
@@ -413,13 +410,12 @@ int runEntry(int argc, char** argv) {
         if (const auto connection = SessionBus::sessionConnection()) {
             bus = std::make_unique<SessionBus>(*connection);
             if (QString error; !bus->serve(&error)) {
-                std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
+                qCWarning(logBus, "not on the session bus: %s", qPrintable(error));
                 bus.reset();
             }
         } else {
-            std::fputs("velmora: no session bus; the intents and the desktop's search are not "
-                       "served\n",
-                       stderr);
+            qCWarning(logBus,
+                      "no session bus; the intents and the desktop's search are not served");
         }
         // A first start ends by opening the welcome tour (once the apps are
         // scanned), which opens the launcher when it is finished: shown now, the

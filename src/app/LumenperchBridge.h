@@ -56,8 +56,6 @@ public:
     /// The loop's pause between passes (single-shot): 15 s after a failed
     /// probe, else the back-off. Tests fire it instead of waiting.
     QTimer& waitTimer() const { return *wait_; }
-    /// The seconds the loop's current back-off stands at (2 to 60).
-    int backoff() const { return delay_; }
 
     /// The secret store's service name of the token.
     static QString service();

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/Uuid.h"
 #include "smart/HabitCenter.h"
 #include "ui/AppIcon.h"
@@ -19,7 +20,6 @@
 #include <QSystemTrayIcon>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace velmora {
 
@@ -80,8 +80,8 @@ void StatusMenu::install() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!toldNoTray_) {
             toldNoTray_ = true;
-            std::fprintf(stderr, "velmora: this desktop has no system tray; the tray icon is "
-                                 "not shown (the hot key and velmora: links still work)\n");
+            qCWarning(logTray, "this desktop has no system tray; the tray icon is not shown (the "
+                               "hot key and velmora: links still work)");
         }
         return;
     }

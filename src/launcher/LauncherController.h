@@ -107,8 +107,6 @@ public:
     /// The hot-corner dwell: single-shot 0.18 s, running while the pointer
     /// rests in the corner before the launcher toggles.
     QTimer& cornerTimer() const { return *cornerTimer_; }
-    /// False from a corner toggle until the pointer leaves the corner.
-    bool cornerArmed() const { return cornerArmed_; }
     /// True while the pointer service reports motion to the hot corner.
     bool cornerWatching() const { return cornerToken_ != 0; }
     /// True while a pinch tap runs.

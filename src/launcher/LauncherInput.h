@@ -83,7 +83,6 @@ public:
                            int qtPhase = 0);
     /// The pending end of a precise scroll.
     QTimer& quietTimer() const { return *quiet_; }
-    bool inGesture() const { return inGesture_; }
     /// Ends the precise scroll under way (what the quiet timer runs).
     void finish();
 

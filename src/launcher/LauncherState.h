@@ -103,11 +103,7 @@ public:
     void setPageWidth(double width) { pageWidth_ = width; }
     double rawDrag() const { return rawDrag_; }
     double dragVelocity() const { return dragVelocity_; }
-    double lastDragTime() const { return lastDragTime_; }
     bool dragging() const { return dragging_; }
-    double scrollAccum() const { return scrollAccum_; }
-    /// No wheel page turn happens before this moment.
-    const QDateTime& scrollCooldown() const { return scrollCooldown_; }
 
     // ----- Derived ---------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/ask/AskModelTools.h"
 #include "core/ask/ProposedWorkspace.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/grid/VelmoraPaths.h"
@@ -213,6 +214,8 @@ void AskEngine::planWith(std::shared_ptr<Context> context, Current current, Prop
                       if (!current())
                           return;
                       if (!error.isEmpty()) {
+                          qCWarning(logAsk, "the language model did not plan%s: %s",
+                                    timedOut ? " in time" : "", qPrintable(error));
                           lastModelIssue_ = error;
                           keywords(timedOut ? fallbackAfterTimeOut() : fallbackAfterFailure());
                           return;

@@ -284,10 +284,6 @@ void VoiceCommander::checkAccess(QObject* context, std::function<void(Access)> d
     });
 }
 
-void VoiceCommander::ensurePermissions(QObject* context, std::function<void(bool)> done) {
-    checkAccess(context, [done = std::move(done)](Access access) { done(access.both()); });
-}
-
 void VoiceCommander::enableFromSettings(std::function<void(bool)> done) {
     QPointer<VoiceCommander> self(this);
     checkAccess(this, [self, done = std::move(done)](Access access) {

@@ -92,8 +92,6 @@ public:
     /// Checks the microphone and the speech model off the main thread;
     /// `done` runs on the main thread while `context` lives.
     static void checkAccess(QObject* context, std::function<void(Access)> done);
-    /// `checkAccess`, as "both are allowed".
-    static void ensurePermissions(QObject* context, std::function<void(bool allowed)> done);
     /// One line naming the speech engine this computer would use for `locale`.
     static QString engineDescription(const QLocale& locale);
 

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/DeliverLater.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/Text.h"
 #include "core/updates/AppUpdates.h"
 #include "core/updates/Versions.h"
@@ -159,6 +160,8 @@ void AppUpdateCheck::feedAnswered(const Feed& feed, int status, const QByteArray
     --inFlight_;
     pump();
     if (status < 0) {
+        qCWarning(logUpdates, "the update feed of %s was not read: %s", qPrintable(feed.app.name),
+                  qPrintable(feed.url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
         oneDone();
         return;
     }
@@ -203,6 +206,8 @@ void AppUpdateCheck::askHomebrew() {
             return;
         // Its exit status says nothing useful: Homebrew exits with 1 when
         // something is outdated. What it printed decides.
+        if (result.ending != ProcessRunner::Result::Ending::exited)
+            qCWarning(logUpdates, "Homebrew did not list the outdated apps");
         const QByteArray output =
             result.ending == ProcessRunner::Result::Ending::exited ? result.output : QByteArray();
         Later::deliver(QtConcurrent::run([output] { return AppUpdates::brewOutdated(output); }),

@@ -9,6 +9,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/workspaces/Workspace.h"
@@ -386,8 +387,13 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
         case Look::Kind::tooLarge:
             failed(tooLargeMessage(look.stamp.path), false);
             break;
-        case Look::Kind::unchanged:
         case Look::Kind::unreadable:
+            // Read again only once it changes (or, when it is no file, at
+            // every pull: every two minutes).
+            qCWarning(logSync, "%s is not a setup file that reads; it is left as it is",
+                      qPrintable(QDir(*result.folder).filePath(relativeFile())));
+            break;
+        case Look::Kind::unchanged:
             break;
         }
     }

@@ -144,8 +144,6 @@ public:
     QTimer& pushTimer() const { return *pushTimer_; }
     /// True while a file job runs or waits.
     bool busy() const { return job_ || pullWaiting_ || pushWaiting_; }
-    /// True while a pulled file is being applied.
-    bool applying() const { return applying_; }
     /// When the setup file this computer last applied or wrote was saved;
     /// none before the first.
     std::optional<QDateTime> lastSync() const;

@@ -1,5 +1,6 @@
 #include "system/HotkeyCenter.h"
 
+#include "core/base/Log.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/Platform.h"
 
@@ -62,8 +63,8 @@ void HotkeyCenter::registerTable(const Table& table) {
                                                                   shortcut.modifiers};
         if (std::find(reported_.begin(), reported_.end(), combination) == reported_.end()) {
             reported_.push_back(combination);
-            qWarning("velmora: the shortcut %s for \"%s\" is in use by another program",
-                     qPrintable(shortcut.display()), qPrintable(name));
+            qCWarning(logHotkeys, "the shortcut %s for \"%s\" is in use by another program",
+                      qPrintable(shortcut.display()), qPrintable(name));
         }
     }
     refusedShortcuts_ = std::move(refusedShortcuts);

@@ -50,7 +50,7 @@ public:
     /// suspended, registers each entry that is not disabled. A combination
     /// the system refuses (another program, often the window manager, holds
     /// it) is left out and kept in the settings; it is listed in `refused()`
-    /// and reported once on the standard error.
+    /// and logged once as a warning (`velmora.hotkeys`).
     void registerTable(const Table& table);
 
     /// Names of the table whose combination the system refused at the last

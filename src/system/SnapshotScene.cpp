@@ -64,7 +64,8 @@ SnapshotScene::SnapshotScene(AppModel& model, LauncherState& state, const QSize&
                              (size.height() - kCompactSize.height()) / 2),
                       kCompactSize);
     root_->setGeometry(frame);
-    root_->searchBar().setFileSearch({});
+    // The pictures show no file results: the file search does not follow.
+    disconnect(&root_->searchBar(), &SearchBar::fileQueryChanged, nullptr, nullptr);
     // What lies behind the launcher is the painted backdrop.
     const QImage behind = backdrop(size);
     if (auto* blur = root_->findChild<VisualEffect*>())

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/Settings.h"
+#include "core/base/Log.h"
 #include "core/grid/FolderEntity.h"
 #include "core/workspaces/WorkspaceEntity.h"
 #include "platform/Platform.h"
@@ -38,6 +39,17 @@ void SpotlightIndex::setIndexed(Counts counts) {
     emit indexedChanged();
 }
 
+namespace {
+
+/// What a warning names when the workspaces' or the folders' call failed.
+const char* bothOrOne(bool workspacesDone, bool foldersDone) {
+    if (!workspacesDone && !foldersDone)
+        return "workspaces and folders";
+    return workspacesDone ? "folders" : "workspaces";
+}
+
+} // namespace
+
 void SpotlightIndex::reindex() {
     SearchIndex& index = Platform::get<SearchIndex>();
     if (!index.isIndexingAvailable())
@@ -45,8 +57,11 @@ void SpotlightIndex::reindex() {
     // Everything goes first, so that a workspace or folder removed from the
     // model, or the setting turned off, leaves no record behind. A failure
     // leaves old records that the next run removes again.
-    (void)index.deleteAll(SearchableItem::Type::workspace);
-    (void)index.deleteAll(SearchableItem::Type::folder);
+    const bool workspacesGone = index.deleteAll(SearchableItem::Type::workspace);
+    const bool foldersGone = index.deleteAll(SearchableItem::Type::folder);
+    if (!workspacesGone || !foldersGone)
+        qCWarning(logSearch, "the desktop's search kept old records of %s",
+                  bothOrOne(workspacesGone, foldersGone));
     const AppModel& model = AppModel::shared();
     if (!Settings::shared().prefs().spotlight) {
         setIndexed({});
@@ -62,6 +77,9 @@ void SpotlightIndex::reindex() {
     // did not take counts as none.
     const bool workspacesTaken = index.index(workspaces);
     const bool foldersTaken = index.index(folders);
+    if (!workspacesTaken || !foldersTaken)
+        qCWarning(logSearch, "the desktop's search did not take the %s",
+                  bothOrOne(workspacesTaken, foldersTaken));
     setIndexed(
         {workspacesTaken ? int(workspaces.size()) : 0, foldersTaken ? int(folders.size()) : 0});
 }

@@ -104,10 +104,6 @@ void BrandButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
-BrandButtonStyle::Look BrandButton::targetLook() const {
-    return BrandButtonStyle::look(isDown(), hovered_, isEnabled());
-}
-
 const QImage& BrandButton::shadowImage(double alpha, double radius) const {
     if (shadow_.size == size() && shadow_.alpha == alpha && shadow_.radius == radius)
         return shadow_.image;

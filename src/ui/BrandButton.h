@@ -59,8 +59,6 @@ public:
     void setSymbol(const QString& symbol);
     const QString& symbol() const { return symbol_; }
     bool hovered() const { return hovered_; }
-    /// The look the button is heading for in its current state.
-    BrandButtonStyle::Look targetLook() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,13 +17,6 @@ PlaceholderView::PlaceholderView(QString symbol, QString heading, QString note, 
     setAutoFillBackground(true);
 }
 
-void PlaceholderView::setHeading(const QString& heading) {
-    if (heading == heading_)
-        return;
-    heading_ = heading;
-    update();
-}
-
 void PlaceholderView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

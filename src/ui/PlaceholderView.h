@@ -17,7 +17,6 @@ public:
 
     QSize sizeHint() const override { return size_; }
     QString heading() const { return heading_; }
-    void setHeading(const QString& heading);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -56,13 +56,6 @@ VisualEffect::VisualEffect(Material material, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void VisualEffect::setMaterial(Material material) {
-    if (material == material_)
-        return;
-    material_ = material;
-    update();
-}
-
 QImage VisualEffect::grabScreen(const QRect& area) {
     // Only an X server hands out what lies under a window.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

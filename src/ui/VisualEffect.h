@@ -38,7 +38,6 @@ public:
     explicit VisualEffect(Material material, QWidget* parent = nullptr);
 
     Material material() const { return material_; }
-    void setMaterial(Material material);
 
     /// Paints over the finished picture (whose rectangle is `picture`), on
     /// the threads that make it: layers that would otherwise be painted

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/workspaces/WindowPlacer.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
@@ -134,20 +135,28 @@ void open(const Workspace& workspace, const QSet<QString>& protectedApps) {
             const auto path = locate(item.payload());
             if (!path)
                 break;
-            apps.openApplication(*path, false, [](const std::optional<QString>&) {});
+            apps.openApplication(*path, false, [path = *path](const std::optional<QString>& error) {
+                if (error)
+                    qCWarning(logWorkspaces, "a workspace did not start %s: %s", qPrintable(path),
+                              qPrintable(*error));
+            });
             asked.append(item.payload());
             break;
         }
         case Workspace::Item::Kind::file:
-            if (const auto opener = Platform::find<UrlOpener>())
-                (void)opener->open(QUrl::fromLocalFile(item.payload()));
+            if (const auto opener = Platform::find<UrlOpener>();
+                opener && !opener->open(QUrl::fromLocalFile(item.payload())))
+                qCWarning(logWorkspaces, "a workspace did not open %s", qPrintable(item.payload()));
             break;
         case Workspace::Item::Kind::url: {
             const QUrl url(item.payload(), QUrl::StrictMode);
             if (!url.isValid() || url.scheme().isEmpty())
                 break;
-            if (const auto opener = Platform::find<UrlOpener>())
-                (void)opener->open(url);
+            if (const auto opener = Platform::find<UrlOpener>(); opener && !opener->open(url))
+                // Without what may carry a secret: user, query and fragment.
+                qCWarning(logWorkspaces, "a workspace did not open %s",
+                          qPrintable(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery |
+                                                         QUrl::RemoveFragment)));
             break;
         }
         }

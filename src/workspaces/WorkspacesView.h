@@ -46,9 +46,6 @@ public:
     void showSheet();
     void cancelSheet();
     void makeFromSheet();
-    QCheckBox* snapWindows() const { return snapWindows_; }
-    QCheckBox* snapFinder() const { return snapFinder_; }
-    QCheckBox* snapTabs() const { return snapTabs_; }
 
     /// The editor shown, or nullptr in the empty state.
     WorkspaceEditor* editor() const { return editor_; }

@@ -96,7 +96,8 @@ TEST(StoreCapsTest, AStoreOverItsCapIsSetAsideWholeAndNamedOnStandardError) {
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(FileIO::read(QFileInfo(path).absolutePath() + "/" + aside.first()), over);
         ASSERT_EQ(warnings.lines.size(), 1);
-        EXPECT_TRUE(warnings.lines.first().startsWith("velmora: " + path));
+        EXPECT_TRUE(warnings.lines.first().startsWith(path));
+        EXPECT_EQ(warnings.categories.first(), "velmora.store");
         EXPECT_TRUE(warnings.lines.first().contains(aside.first()));
     }
 }

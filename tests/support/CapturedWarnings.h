@@ -6,7 +6,8 @@
 namespace velmora::test {
 
 /// Collects the warnings (what reaches the standard error) logged while it
-/// lives, instead of printing them.
+/// lives, instead of printing them: each text in `lines`, and the logging
+/// category it was logged in at the same place of `categories`.
 class CapturedWarnings {
 public:
     CapturedWarnings() : previous_(qInstallMessageHandler(&handle)) { current() = this; }
@@ -18,15 +19,18 @@ public:
     CapturedWarnings& operator=(const CapturedWarnings&) = delete;
 
     QStringList lines;
+    QStringList categories;
 
 private:
     static CapturedWarnings*& current() {
         static CapturedWarnings* instance = nullptr;
         return instance;
     }
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (current() && type == QtWarningMsg)
-            current()->lines.append(text);
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!current() || type != QtWarningMsg)
+            return;
+        current()->lines.append(text);
+        current()->categories.append(QString::fromUtf8(context.category));
     }
 
     QtMessageHandler previous_;

@@ -4,6 +4,7 @@
 
 #include "platform/SearchIndex.h"
 #include "support/BoardText.h"
+#include "support/CapturedWarnings.h"
 #include "support/FakeSearchIndex.h"
 #include "support/ModelFixture.h"
 #include "ui/SelfTest.h"
@@ -101,16 +102,22 @@ TEST(SpotlightIndexTest, OffRemovesEverythingAndCountsNothing) {
 TEST(SpotlightIndexTest, CountsOnlyWhatTheIndexTookAndNothingWhenUnavailable) {
     IndexFixture f;
     SpotlightIndex& spotlight = SpotlightIndex::shared();
-    // A list the index refuses is not findable, so it is not counted.
+    CapturedWarnings warnings;
+    // A list the index refuses is not findable, so it is not counted; the
+    // refusal leaves a warning of the search's own.
     f.index->refuse = SearchableItem::Type::folder;
     spotlight.reindex();
     EXPECT_EQ(spotlight.indexed(), (Counts{3, 0}));
+    EXPECT_EQ(warnings.lines, QStringList{"the desktop's search did not take the folders"});
 
-    // A failed deletion does not stop the run.
+    // A failed deletion does not stop the run, and is not silent either.
     f.index->refuse.reset();
     f.index->failDelete = true;
     spotlight.reindex();
     EXPECT_EQ(spotlight.indexed(), (Counts{3, 2}));
+    EXPECT_EQ(warnings.lines.last(),
+              "the desktop's search kept old records of workspaces and folders");
+    EXPECT_EQ(warnings.categories, QStringList(2, "velmora.search"));
 
     // Unavailable: nothing is touched and the counts stay.
     f.index->available = false;

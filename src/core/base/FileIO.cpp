@@ -2,8 +2,8 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Errors.h"
+#include "core/base/Log.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -231,7 +231,7 @@ std::optional<QByteArray> readStore(const QString& path, qint64 maxBytes) {
 }
 
 void reportStore(const QString& text) {
-    qWarning().noquote() << QStringLiteral("velmora: ") + text;
+    qCWarning(logStore).noquote() << text;
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error) {

@@ -1,7 +1,8 @@
 #include "core/base/WriteFailures.h"
 
+#include "core/base/Log.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QThread>
 #include <QTimer>
 
@@ -10,6 +11,23 @@
 namespace velmora {
 
 namespace {
+
+/// The area whose diagnostics tell of a failed write of `kind`.
+const QLoggingCategory& categoryOf(WriteFailures::Kind kind) {
+    switch (kind) {
+    case WriteFailures::Kind::settings:
+        return logSettings();
+    case WriteFailures::Kind::usage:
+        return logUsage();
+    case WriteFailures::Kind::habits:
+        return logHabits();
+    case WriteFailures::Kind::deskHistory:
+        return logDesk();
+    case WriteFailures::Kind::sync:
+        return logSync();
+    }
+    return logStore();
+}
 
 /// Runs `call` on the main thread: at once when this is it, else queued.
 template <typename Call> void onMainThread(Call call) {
@@ -40,10 +58,14 @@ void WriteFailures::failed(Kind kind, const QString& message, std::function<void
         retries_.insert(kind, std::move(retry));
     if (!retries_.isEmpty())
         retryTimer_->start();
-    if (failing_.contains(kind))
+    // The first failure of a kind is a warning and told to the user; the
+    // ones after it until a success are noted when debugging is on.
+    if (failing_.contains(kind)) {
+        qCDebug(categoryOf(kind)).noquote() << message;
         return;
+    }
     failing_.insert(kind);
-    qWarning().noquote() << QStringLiteral("velmora: ") + message;
+    qCWarning(categoryOf(kind)).noquote() << message;
     emit told(message);
 }
 

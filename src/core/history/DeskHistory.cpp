@@ -5,6 +5,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,12 +236,16 @@ void DeskHistory::prune(const QDateTime& now) const {
         for (const DeskSnapshot& s : *list)
             if (s.date >= cutoff)
                 kept.append(s);
+        // A failed prune keeps the old day file; the next prune tries again.
         if (kept.isEmpty()) {
-            QFile::remove(path);
+            if (QFile file(path); !file.remove())
+                qCWarning(logDesk, "could not remove %s: %s", qPrintable(path),
+                          qPrintable(file.errorString()));
         } else if (kept.size() != list->size()) {
-            if (const auto bytes = encode(kept))
-                // A failed prune keeps the old day file; the next prune tries again.
-                (void)FileIO::writeAtomically(path, *bytes);
+            QString error;
+            if (const auto bytes = encode(kept);
+                bytes && !FileIO::writeAtomically(path, *bytes, &error))
+                qCWarning(logDesk, "could not prune %s: %s", qPrintable(path), qPrintable(error));
         }
     }
 }

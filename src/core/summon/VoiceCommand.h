@@ -47,7 +47,6 @@ struct VoiceCommand {
     bool isWorkspace() const { return std::holds_alternative<Workspace>(value); }
     bool isSearch() const { return std::holds_alternative<Search>(value); }
     bool isShowGrid() const { return std::holds_alternative<ShowGrid>(value); }
-    bool isCloseWorkspace() const { return std::holds_alternative<CloseWorkspace>(value); }
 
     /// The payload of `open`, `workspace` or `search`; empty for the others.
     QString text() const;

@@ -1,5 +1,6 @@
 #include "launcher/grid/BackdropPicture.h"
 
+#include "core/base/Log.h"
 #include "ui/Blur.h"
 
 #include <QFileInfo>
@@ -24,8 +25,11 @@ QImage BackdropPicture::prepare(const QString& path, const QSize& size, QDateTim
     if (full.isValid() && (full.width() > size.width() * 2 || full.height() > size.height() * 2))
         reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatioByExpanding));
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
+        qCWarning(logGrid, "the backdrop picture %s was not read: %s", qPrintable(path),
+                  qPrintable(reader.errorString()));
         return {};
+    }
     image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect crop((image.width() - size.width()) / 2, (image.height() - size.height()) / 2,

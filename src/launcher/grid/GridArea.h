@@ -40,7 +40,6 @@ public:
     SearchResults& results() const;
     PagedGrid& paged() const { return *paged_; }
     PageGrid& vertical() const { return *vertical_; }
-    EmptyGrid& emptyGrid() const { return *empty_; }
     /// The Ask panel, shown while the query is an Ask question.
     AskPanel& ask() const;
 

@@ -96,7 +96,9 @@ SearchBar::SearchBar(AppModel& model, LauncherState& state, QWidget* parent)
         if (state_.presented())
             field_->setFocus();
     });
-    fileSearch_ = [](const QString& text) { FileSearch::shared().update(text); };
+    // The file search of the moment (tests and benchmarks replace it).
+    connect(this, &SearchBar::fileQueryChanged, this,
+            [](const QString& text) { FileSearch::shared().update(text); });
     field_->setText(state_.query());
     layoutChildren();
     refreshLooks();
@@ -114,10 +116,6 @@ QString SearchBar::hintText() const {
     return state_.hintBuffer().isEmpty() ? localized("Type a hint") : state_.hintBuffer();
 }
 
-void SearchBar::setFileSearch(std::function<void(const QString&)> update) {
-    fileSearch_ = std::move(update);
-}
-
 void SearchBar::setIncreasedContrast(bool on) {
     contrast_ = on;
     update();
@@ -128,8 +126,7 @@ void SearchBar::queryChanged() {
     if (field_->text() != q)
         field_->setText(q);
     state_.setHighlight(q.isEmpty() ? std::nullopt : std::optional<int>(0));
-    if (fileSearch_)
-        fileSearch_(AskQuery::parse(q) ? QString() : q);
+    emit fileQueryChanged(AskQuery::parse(q) ? QString() : q);
     refreshLooks();
 }
 

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 
 namespace velmora {
@@ -57,11 +55,14 @@ public:
     /// True when the trailing item is the hint label.
     bool showsHint() const;
 
-    /// Called with each new query that is not an Ask question (with the
-    /// empty text for a question); the shared file search by default.
-    void setFileSearch(std::function<void(const QString&)> update);
     /// Increased contrast: a brighter, thicker capsule border.
     void setIncreasedContrast(bool on);
+
+signals:
+    /// Each new query that is not an Ask question (the empty text for a
+    /// question): what the files are searched for. The shared file search
+    /// follows it from the start.
+    void fileQueryChanged(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,7 +80,6 @@ private:
     RoundButton* clear_;
     RoundButton* ask_;
     RoundButton* windows_;
-    std::function<void(const QString&)> fileSearch_;
     bool contrast_ = false;
 };
 

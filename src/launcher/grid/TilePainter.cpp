@@ -229,14 +229,6 @@ void TilePainter::clear() {
     folders_.clear();
 }
 
-int TilePainter::cachedCount() const {
-    return int(icons_.size() + labels_.size() + folders_.size());
-}
-
-qint64 TilePainter::cachedBytes() const {
-    return icons_.bytes() + labels_.bytes() + folders_.bytes();
-}
-
 const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
                                        bool hover) {
     IconCache& cache = IconCache::shared();

@@ -117,10 +117,6 @@ public:
     void forget(const QString& bundleID);
     /// Forgets every cached picture.
     void clear();
-    /// Pictures held now (tests, benchmarks).
-    int cachedCount() const;
-    /// Bytes of the pictures held (tests, benchmarks).
-    qint64 cachedBytes() const;
     /// Bytes each kind of picture (icons, labels, folders) may hold.
     static constexpr qint64 kShelfBytes = 8LL * 1024 * 1024 / 3;
 

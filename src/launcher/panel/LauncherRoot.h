@@ -51,7 +51,6 @@ public:
     ColumnEffect& columnEffect() const { return *effect_; }
     FolderTransition& folderTransition() const { return *folderMotion_; }
     QWidget& column() const { return *column_; }
-    BackdropPicture& backdropPicture() const { return *picture_; }
 
     /// Grabs and blurs the desktop under `area` for the blur look (call
     /// before the panel shows); false when nothing could be grabbed.

@@ -32,7 +32,6 @@ public:
     PageGrid& hits() const { return *hits_; }
     PageGrid& more() const { return *more_; }
     QLabel& hitsTitle() const { return *hitsTitle_; }
-    QLabel& moreTitle() const { return *moreTitle_; }
     /// The no-match block (shown or not).
     QWidget& noMatch() const { return *noMatch_; }
     QLabel& noMatchTitle() const { return *noMatchTitle_; }

@@ -1,6 +1,7 @@
 #include "platform/local/GioDesktopApps.h"
 
 #include "core/base/FileIO.h"
+#include "core/base/Log.h"
 
 // GIO's headers name struct members "signals", which Qt defines as a macro.
 #pragma push_macro("signals")
@@ -978,7 +979,7 @@ DesktopApps::Launch GioDesktopApps::launch(const QString& path) {
     QString error;
     qint64 pid = 0;
     if (!startDetached(info.get(), {}, context.get(), &pid, &error)) {
-        qWarning("could not start %s: %s", qPrintable(path), qPrintable(error));
+        qCWarning(logApps, "could not start %s: %s", qPrintable(path), qPrintable(error));
         result.failure = Failure::notStarted;
         return result;
     }

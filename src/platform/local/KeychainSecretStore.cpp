@@ -1,5 +1,7 @@
 #include "platform/local/KeychainSecretStore.h"
 
+#include "core/base/Log.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -23,6 +25,7 @@ SecretStore::Result resultOf(const QKeychain::Job& job) {
     case QKeychain::NotImplemented:
         return SecretStore::Result::noStore;
     default:
+        qCWarning(logBus, "the secret store failed: %s", qPrintable(job.errorString()));
         return SecretStore::Result::failed;
     }
 }

@@ -1,13 +1,12 @@
 #include "platform/local/LoadedFeatures.h"
 
+#include "core/base/Log.h"
 #include "platform/local/FeatureModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QMetaObject>
-
-#include <cstdio>
 
 namespace velmora {
 
@@ -36,12 +35,12 @@ template <typename Service> Service* makePlain(void* factory) {
     return reinterpret_cast<Service* (*)()>(factory)();
 }
 
-/// Notes on the standard error, once per service, why a feature is missing.
+/// Notes, once per service, why a feature is missing.
 void noteOnce(bool& noted, const QString& feature, const QString& why) {
     if (noted)
         return;
     noted = true;
-    std::fprintf(stderr, "velmora: %s unavailable: %s\n", qPrintable(feature), qPrintable(why));
+    qCWarning(logFeatures, "%s unavailable: %s", qPrintable(feature), qPrintable(why));
 }
 
 } // namespace
@@ -102,7 +101,7 @@ bool LoadedGameControllers::loadWhenListed() {
     std::shared_ptr<GameControllers> controllers = module_.get(makePlain<GameControllers>, &why);
     if (!controllers) {
         failed_ = true;
-        std::fprintf(stderr, "velmora: game controllers are unavailable: %s\n", qPrintable(why));
+        qCWarning(logFeatures, "game controllers are unavailable: %s", qPrintable(why));
         return false;
     }
     if (!controllers->start()) {

@@ -1,5 +1,7 @@
 #include "platform/local/LocalComputerName.h"
 
+#include "core/base/Log.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -18,6 +20,8 @@ QString prettyName(const QDBusConnection& bus) {
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << QStringLiteral("org.freedesktop.hostname1") << QStringLiteral("PrettyHostname");
     const QDBusMessage reply = bus.call(call, QDBus::Block, LocalComputerName::kTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qCWarning(logBus, "the computer's name was not read: %s", qPrintable(reply.errorMessage()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toString();

@@ -1,5 +1,6 @@
 #include "platform/local/LocalFileReveal.h"
 
+#include "core/base/Log.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 
@@ -37,6 +38,9 @@ void LocalFileReveal::showItemsOverDBus(const QStringList& uris,
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [reply = std::move(reply)](QDBusPendingCallWatcher* w) {
                          const bool ok = !w->isError();
+                         if (!ok)
+                             qCWarning(logBus, "the file manager did not show the files: %s",
+                                       qPrintable(w->error().message()));
                          w->deleteLater();
                          reply(ok);
                      });

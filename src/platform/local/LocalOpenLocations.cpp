@@ -1,5 +1,6 @@
 #include "platform/local/LocalOpenLocations.h"
 
+#include "core/base/Log.h"
 #include "platform/Platform.h"
 #include "platform/SystemLocations.h"
 #include "platform/local/FirefoxSession.h"
@@ -31,6 +32,9 @@ std::optional<LocalOpenLocations::Answer> askSessionBus() {
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kService << QStringLiteral("OpenWindowsWithLocations");
     const QDBusMessage reply = bus.call(call, QDBus::Block, 2000);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        qCWarning(logBus, "the file manager's open folders were not read: %s",
+                  qPrintable(reply.errorMessage()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();

@@ -1,5 +1,6 @@
 #include "platform/local/PackageKitUpdates.h"
 
+#include "core/base/Log.h"
 #include "platform/local/PackageKitCheck.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,8 @@ void PackageKitJob::transaction(const QString& method, const QList<QVariant>& ar
                 if (ended_)
                     return;
                 if (reply.isError()) {
+                    qCWarning(logUpdates, "PackageKit did not make a transaction: %s",
+                              qPrintable(reply.error().message()));
                     fail();
                     return;
                 }
@@ -106,10 +109,15 @@ void PackageKitJob::transaction(const QString& method, const QList<QVariant>& ar
                     message.setArguments(arguments);
                     auto* started = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
                     connect(started, &QDBusPendingCallWatcher::finished, this,
-                            [this](QDBusPendingCallWatcher* done) {
+                            [this, method](QDBusPendingCallWatcher* done) {
                                 done->deleteLater();
-                                if (QDBusPendingReply<>(*done).isError())
+                                const QDBusPendingReply<> reply = *done;
+                                if (reply.isError()) {
+                                    qCWarning(logUpdates, "PackageKit did not run %s: %s",
+                                              qPrintable(method),
+                                              qPrintable(reply.error().message()));
                                     fail();
+                                }
                             });
                 };
                 if (hints.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "platform/local/SdlGameControllers.h"
 
-#include <QtGlobal>
+#include "core/base/Log.h"
 
 #include <SDL.h>
 
@@ -50,7 +50,7 @@ bool SdlGameControllers::start() {
     // The app handles its own termination signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        qWarning("velmora: game controllers are not available: %s", SDL_GetError());
+        qCWarning(logFeatures, "game controllers are not available: %s", SDL_GetError());
         return false;
     }
     started_ = true;

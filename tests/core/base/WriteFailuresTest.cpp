@@ -35,8 +35,10 @@ TEST(WriteFailuresTest, EachKindIsToldOnceUntilItsWritesWorkAgain) {
     for (const auto& arguments : told)
         texts << arguments.at(0).toString();
     EXPECT_EQ(texts, QStringList({"usage 1", "settings 1", "usage 4"}));
-    EXPECT_EQ(warnings.lines,
-              QStringList({"velmora: usage 1", "velmora: settings 1", "velmora: usage 4"}));
+    // Each told failure is a warning in the area of its kind.
+    EXPECT_EQ(warnings.lines, QStringList({"usage 1", "settings 1", "usage 4"}));
+    EXPECT_EQ(warnings.categories,
+              QStringList({"velmora.usage", "velmora.settings", "velmora.usage"}));
 }
 
 TEST(WriteFailuresTest, ARetryRunsOnceAfterAPauseAndAgainOnlyWhenItFailsAgain) {

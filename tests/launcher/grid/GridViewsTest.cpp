@@ -963,7 +963,9 @@ TEST(GridViewsTest, SearchBarFollowsTheQuery) {
     GridFixture t;
     QStringList searched;
     SearchBar bar(t.model(), t.state);
-    bar.setFileSearch([&](const QString& q) { searched.append(q); });
+    QObject::disconnect(&bar, &SearchBar::fileQueryChanged, nullptr, nullptr);
+    QObject::connect(&bar, &SearchBar::fileQueryChanged,
+                     [&](const QString& q) { searched.append(q); });
     grab(bar);
     QTest::keyClicks(&bar.field(), QStringLiteral("a"));
     EXPECT_EQ(t.state.query(), QStringLiteral("a"));
