@@ -1,11 +1,11 @@
-#include "system/SelfTestWalk.h"
+#include "modes/selftest/SelfTestWalk.h"
 
-#include "app/SelfTestRun.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
+#include "modes/selftest/SelfTestRun.h"
 #include "platform/FileFinder.h"
 #include "platform/UserDefaults.h"
 #include "platform/local/LocalUserDefaults.h"

@@ -1,13 +1,13 @@
-#include "system/Snapshots.h"
+#include "modes/snapshots/Snapshots.h"
 
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/IconCache.h"
+#include "modes/snapshots/SnapshotDemo.h"
+#include "modes/snapshots/SnapshotRenderer.h"
 #include "smart/HabitCenter.h"
 #include "support/FixtureRoot.h"
 #include "support/ModelFixture.h"
 #include "support/VelmoraProcess.h"
-#include "system/SnapshotDemo.h"
-#include "system/SnapshotRenderer.h"
 #include "system/SpotlightIndex.h"
 #include "ui/SelfTest.h"
 

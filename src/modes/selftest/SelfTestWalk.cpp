@@ -1,8 +1,6 @@
-#include "system/SelfTestWalk.h"
+#include "modes/selftest/SelfTestWalk.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTestApps.h"
-#include "app/SelfTestRun.h"
 #include "app/SettingsTab.h"
 #include "core/base/FileIO.h"
 #include "core/grid/Board.h"
@@ -13,9 +11,11 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/search/FileSearch.h"
+#include "modes/selftest/SelfTestApps.h"
+#include "modes/selftest/SelfTestRun.h"
+#include "modes/snapshots/Snapshots.h"
 #include "platform/Platform.h"
 #include "platform/local/LocalUserDefaults.h"
-#include "system/Snapshots.h"
 #include "ui/Appearance.h"
 #include "ui/ScreenUtil.h"
 

@@ -1,4 +1,4 @@
-#include "system/Snapshots.h"
+#include "modes/snapshots/Snapshots.h"
 
 #include "app/AppModel.h"
 #include "core/base/FileIO.h"
@@ -6,10 +6,10 @@
 #include "core/base/StoreError.h"
 #include "core/base/Translations.h"
 #include "core/grid/VelmoraPaths.h"
+#include "modes/snapshots/SnapshotDemo.h"
+#include "modes/snapshots/SnapshotPasses.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/SnapshotDemo.h"
-#include "system/SnapshotPasses.h"
 #include "system/SpotlightIndex.h"
 #include "ui/SelfTest.h"
 
