@@ -1,4 +1,5 @@
 #include "app/Entry.h"
+#include "modes/Modes.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     // (`FreedMemory::returnLater`).
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 #endif
-    return velmora::runEntry(argc, argv);
+    // The entry chooses between the app and the modes on top of it.
+    return velmora::runEntry(argc, argv, velmora::Modes::entryModes());
 }

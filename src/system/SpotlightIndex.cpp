@@ -6,7 +6,6 @@
 #include "core/workspaces/WorkspaceEntity.h"
 #include "platform/Platform.h"
 #include "platform/SearchIndex.h"
-#include "ui/SelfTest.h"
 
 #include <QTimer>
 
@@ -26,8 +25,6 @@ SpotlightIndex::SpotlightIndex() : work_(new QTimer(this)) {
 SpotlightIndex::~SpotlightIndex() = default;
 
 void SpotlightIndex::update() {
-    if (SelfTest::active)
-        return;
     work_->start();
 }
 
