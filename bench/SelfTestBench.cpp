@@ -4,7 +4,7 @@
 
 #include "Target.h"
 #include "app/AppModel.h"
-#include "app/SelfTestRun.h"
+#include "modes/selftest/SelfTestRun.h"
 #include "support/FixtureRoot.h"
 #include "support/ModelFixture.h"
 #include "support/TestSupport.h"

@@ -5,9 +5,9 @@
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
+#include "modes/snapshots/SnapshotScene.h"
 #include "support/ModelFixture.h"
 #include "support/TestSupport.h"
-#include "system/SnapshotScene.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,5 @@
 #include "app/Entry.h"
+#include "modes/Modes.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     // for a dozen heaps came to megabytes held while the launcher waits.
     mallopt(M_ARENA_MAX, 2);
 #endif
-    return velmora::runEntry(argc, argv);
+    // The entry chooses between the app and the modes on top of it.
+    return velmora::runEntry(argc, argv, velmora::Modes::entryModes());
 }

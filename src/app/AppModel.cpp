@@ -28,7 +28,6 @@
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
 #include "ui/ScreenUtil.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
@@ -281,21 +280,17 @@ void AppModel::finishStart() {
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     TriggerCenter::shared().start();
-    // The self test starts the model on a throw-away support folder: it
-    // talks to no other program or server on the user's behalf (no bridge,
-    // sync, update check or install notice). Each of them is made here also
-    // when it does not start now, so that it follows its setting from now on.
-    const bool outside = !SelfTest::active;
+    // The bridge and sync start as the settings ask. Each of them is made
+    // here also when it does not start now, so that it follows its setting
+    // from now on.
     LumenperchBridge& bridge = LumenperchBridge::shared();
-    if (prefs().lumenperch && outside)
+    if (prefs().lumenperch)
         bridge.start();
     CloudSync& sync = CloudSync::shared();
-    if (prefs().iCloudSync && outside)
+    if (prefs().iCloudSync)
         sync.start();
     Surfaces::installed().updateControllerInput();
-    Updater& updater = Updater::shared();
-    if (outside)
-        updater.scheduleChecks();
+    Updater::shared().scheduleChecks();
     HabitCenter::shared().start();
     DeskRecorder::shared().start();
     Surfaces::installed().updateShakeTrigger();
@@ -310,8 +305,7 @@ void AppModel::finishStart() {
         tick();
     });
     minuteTimer_->start();
-    if (outside)
-        InstallPing::sendIfNeeded();
+    InstallPing::sendIfNeeded();
     if (!prefs().hasSeenWelcome)
         openWelcome();
 }

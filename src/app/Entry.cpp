@@ -4,7 +4,6 @@
 #include "app/HandOverWire.h"
 #include "app/QuitDeadline.h"
 #include "app/QuitOnSignals.h"
-#include "app/SelfTestRun.h"
 #include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
@@ -19,11 +18,8 @@
 #include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
-#include "system/SelfTestWalk.h"
 #include "system/SessionBus.h"
-#include "system/Snapshots.h"
 #include "ui/Appearance.h"
-#include "ui/SelfTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +29,6 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,6 +51,13 @@ void endEventLoops() {
     QCoreApplication::exit(0);
 }
 
+std::optional<QString> snapshotArgument(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--snapshot"), 1);
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments.at(at + 1);
+}
+
 EntryMode chooseMode(const QStringList& arguments) {
     EntryMode mode;
     const QStringList args = arguments.mid(1);
@@ -67,7 +69,7 @@ EntryMode chooseMode(const QStringList& arguments) {
         mode.kind = EntryMode::Kind::version;
         return mode;
     }
-    if (const auto folder = Snapshots::requestedDir(arguments)) {
+    if (const auto folder = snapshotArgument(arguments)) {
         mode.kind = EntryMode::Kind::snapshot;
         mode.snapshotFolder = *folder;
         return mode;
@@ -178,77 +180,6 @@ bool onlyOwnArguments(const QStringList& arguments) {
     return true;
 }
 
-// The screenshot mode: no single instance (it neither listens nor hands
-// over), nothing on a screen, the support folder a throw-away one.
-int runSnapshots(int argc, char** argv, const QString& folder) {
-    // Qt's offscreen platform at one pixel per point, whatever the session.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                                "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"})
-        qunsetenv(scaling);
-    // Before any store exists: everything the run writes goes there.
-    Snapshots::prepare();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    Snapshots::watchTexts();
-    installLocalPlatform();
-    // The model's surfaces as in a normal start; the shots draw the views
-    // themselves and nothing is put on a screen.
-    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
-    const AppModelScope model(std::make_shared<AppModel>());
-    return Snapshots::run(folder);
-}
-
-// The self test: instead of the normal start, without the single instance
-// (it neither listens nor hands over), the session bus or the model's start.
-// Ends the process itself with the number of failed checks.
-[[noreturn]] void runSelfTest(int argc, char** argv, bool ui) {
-    // Headless means Qt's offscreen platform, unless the environment names a
-    // platform itself. With windows, the platform is chosen as in a normal
-    // start.
-    const bool noPlatformAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (noPlatformAsked && (!ui || (qEnvironmentVariableIsEmpty("DISPLAY") &&
-                                    qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Each line reaches a pipe as soon as it is ended.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SelfTest::active = true;
-    SelfTest::headless = !ui;
-    QApplication app(argc, argv);
-    Appearance::useAccentForApplication();
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    installLocalPlatform();
-    // The walk through the windows starts the model, which writes its
-    // support folder and settings: they go to a throw-away folder, made
-    // before any store exists and removed at the end.
-    if (ui && SelfTestWalk::prepareUiRun().isEmpty()) {
-        // Never the user's own folder instead.
-        std::fputs("velmora: no throw-away support folder, nothing was run\n", stderr);
-        std::exit(1);
-    }
-    AppSurfaces::showGridInLauncher();
-    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
-    const AppModelScope model(std::make_shared<AppModel>());
-
-    SelfTestRun run;
-    SelfTestGroups::core(run);
-    SelfTestGroups::smart(run);
-    if (ui)
-        SelfTestGroups::windows(run);
-    run.finish();
-    if (ui)
-        SelfTestWalk::endUiRun();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // At once: the app's own end (usage, launch log, pending saves) does not
-    // run for a test.
-    std::_Exit(run.exitStatus());
-}
-
 InstanceRequest requestFor(const EntryMode& mode) {
     InstanceRequest request{mode.show, {}};
     const QString here = QDir::currentPath();
@@ -289,7 +220,7 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 
 } // namespace
 
-int runEntry(int argc, char** argv) {
+int runEntry(int argc, char** argv, const EntryModes& modes) {
     Translations::installForUser();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -303,9 +234,15 @@ int runEntry(int argc, char** argv) {
         std::fputs(qPrintable(versionText()), stdout);
         return 0;
     case EntryMode::Kind::snapshot:
-        return runSnapshots(argc, argv, early.snapshotFolder);
-    case EntryMode::Kind::selfTest:
-        runSelfTest(argc, argv, early.ui);
+    case EntryMode::Kind::selfTest: {
+        const EntryModes::Run run =
+            early.kind == EntryMode::Kind::snapshot ? modes.snapshot : modes.selfTest;
+        if (!run) {
+            std::fputs("velmora: this program was built without that mode\n", stderr);
+            return 2;
+        }
+        return run(argc, argv, early);
+    }
     case EntryMode::Kind::installDesktopFiles: {
         const QCoreApplication app(argc, argv);
         QStringList report;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace velmora {
 
 /// How one start of the process runs, chosen from its arguments.
@@ -22,6 +24,12 @@ struct EntryMode {
 
     bool operator==(const EntryMode&) const = default;
 };
+
+/// The argument after the first argument exactly equal to "--snapshot",
+/// the program (the first entry) left out; none when there is no such
+/// argument or it is the last one. The next argument is the folder whatever
+/// it says.
+std::optional<QString> snapshotArgument(const QStringList& arguments);
 
 /// The mode for `arguments` as the process got them, the program first.
 /// Arguments are compared whole and case-sensitively. "--help", then
@@ -60,9 +68,21 @@ QString usageText();
 /// The line "--version" prints.
 QString versionText();
 
+/// The modes on top of the app (`src/modes`: the screenshot mode and the
+/// self test), handed to the entry by the program's `main`. Each runs
+/// instead of the normal start, with the arguments and the mode chosen
+/// from them, installs what it changes (stand-in services, surfaces) and
+/// gives the exit status. A mode not handed over ends the start with
+/// status 2.
+struct EntryModes {
+    using Run = int (*)(int argc, char** argv, const EntryMode& mode);
+    Run snapshot = nullptr;
+    Run selfTest = nullptr;
+};
+
 /// The application entry: chooses the mode from the arguments and runs it.
 /// A start while the app runs hands its request to the running instance
 /// before any GUI is set up, and ends.
-int runEntry(int argc, char** argv);
+int runEntry(int argc, char** argv, const EntryModes& modes = {});
 
 } // namespace velmora

@@ -17,7 +17,6 @@
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
 #include "ui/ScreenUtil.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 #include "ui/WindowMemory.h"
 
@@ -234,15 +233,6 @@ void LauncherController::show() {
     model.refreshBadges();
 
     const bool compact = prefs.mode == Prefs::Mode::compact;
-    if (SelfTest::headless) {
-        // No window in the headless self test: only the state changes.
-        state_->reset();
-        state_->setCompact(compact);
-        shown_ = true;
-        hiding_ = false;
-        state_->setPresented(true);
-        return;
-    }
 
     // Translucent only where something blends it (`LauncherPanel`); a
     // compositing manager that came or went since the panel was made gets
@@ -303,14 +293,6 @@ void LauncherController::show() {
 }
 
 void LauncherController::hide() {
-    if (SelfTest::headless && !panel_) {
-        if (shown_) {
-            shown_ = false;
-            state_->setPresented(false);
-            state_->setOpenFolder(std::nullopt);
-        }
-        return;
-    }
     if (!shown_ || hiding_ || !panel_)
         return;
     hiding_ = true;

@@ -10,7 +10,6 @@
 #include "platform/IdleTime.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
@@ -86,7 +85,7 @@ void DeskRecorder::start() {
 }
 
 void DeskRecorder::snapshot(DeskSnapshot::Reason reason) {
-    if (!AppModel::shared().prefs().deskHistory || SelfTest::active)
+    if (!AppModel::shared().prefs().deskHistory)
         return;
     const bool periodic = reason == DeskSnapshot::Reason::periodic;
     if (periodic)

@@ -44,10 +44,12 @@ public:
     /// schedules one more snapshot 90 s from now. The timer always runs;
     /// each snapshot checks the setting itself.
     void start();
-    /// Records the desk now, unless desk history is off or the self test
-    /// runs; a periodic one also not when nobody touched keyboard or pointer
-    /// for more than 15 minutes, and it prunes the history after writing.
-    void snapshot(DeskSnapshot::Reason reason);
+    /// Records the desk now, unless desk history is off; a periodic one also
+    /// not when nobody touched keyboard or pointer for more than 15 minutes,
+    /// and it prunes the history after writing. A mode that must not record
+    /// the user's desk (the self test, the screenshot mode) installs a
+    /// stand-in whose snapshots record nothing (`Shared<DeskRecorder>`).
+    virtual void snapshot(DeskSnapshot::Reason reason);
     /// The desk now, not stored: the running regular apps (without this
     /// app), the hidden ones, and their windows where they can be read.
     DeskSnapshot capture(DeskSnapshot::Reason reason) const;
@@ -75,9 +77,11 @@ public:
     static constexpr double kIdleSeconds = 900;
     static constexpr qint64 kKeepDays = 7;
 
+protected:
+    DeskRecorder();
+
 private:
     friend class Shared<DeskRecorder>;
-    DeskRecorder();
     /// Appends on the writer thread, after any snapshots kept back, pruning
     /// afterwards when `pruneAt` is set.
     void write(const DeskSnapshot& snapshot, const std::optional<QDateTime>& pruneAt);

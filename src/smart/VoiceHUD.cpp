@@ -5,7 +5,6 @@
 #include "platform/Screens.h"
 #include "smart/VoiceHUDView.h"
 #include "ui/ScreenUtil.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 
 #include <QPainterPath>
@@ -74,8 +73,6 @@ void VoiceHUD::fitShape() {
 
 void VoiceHUD::show() {
     hideWork_->stop();
-    if (SelfTest::headless)
-        return;
     const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
     const bool translucent = !overlays || overlays->compositing();
     if (!panel_ || translucent != translucent_)

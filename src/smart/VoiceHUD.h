@@ -17,8 +17,9 @@ class VoiceHUDView;
 /// under the pointer, on every virtual desktop, that never takes the focus
 /// or a click. Its content is a `VoiceHUDView`. The panel is made at the
 /// first showing and kept; without a compositor it is an opaque card cut to
-/// its rounded shape. Shown and hidden only by `VoiceCommander`. Main
-/// thread only.
+/// its rounded shape. Shown and hidden only by `VoiceCommander`. A mode
+/// without windows installs a stand-in that shows nothing
+/// (`Shared<VoiceHUD>`). Main thread only.
 class VoiceHUD : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +27,8 @@ public:
     ~VoiceHUD() override;
 
     /// Cancels a pending hide and shows the panel on the pointer's screen,
-    /// placed anew. Shows nothing in the headless self test and the
-    /// screenshot mode.
-    void show();
+    /// placed anew.
+    virtual void show();
     /// Hides the panel after `seconds`, replacing a hide still pending.
     void hide(double afterSeconds);
 
@@ -43,9 +43,11 @@ public:
     /// below the top of the visible frame.
     static QRectF frame(const QRectF& visibleFrame);
 
+protected:
+    VoiceHUD();
+
 private:
     friend class Shared<VoiceHUD>;
-    VoiceHUD();
     void makePanel(bool translucent);
     void fitShape();
 

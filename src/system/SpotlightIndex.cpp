@@ -7,7 +7,6 @@
 #include "core/workspaces/WorkspaceEntity.h"
 #include "platform/Platform.h"
 #include "platform/SearchIndex.h"
-#include "ui/SelfTest.h"
 
 #include <QTimer>
 
@@ -27,8 +26,6 @@ SpotlightIndex::SpotlightIndex() : work_(new QTimer(this)) {
 SpotlightIndex::~SpotlightIndex() = default;
 
 void SpotlightIndex::update() {
-    if (SelfTest::active)
-        return;
     work_->start();
 }
 

@@ -27,9 +27,11 @@ public:
         bool operator==(const Counts&) const = default;
     };
 
-    /// Schedules a run 2.0 s from now, replacing a scheduled one. Nothing
-    /// while the self test or the screenshot mode runs.
-    void update();
+    /// Schedules a run 2.0 s from now, replacing a scheduled one. A mode
+    /// that must not touch the desktop's index (the self test, the
+    /// screenshot mode) installs a stand-in that schedules nothing
+    /// (`Shared<SpotlightIndex>`).
+    virtual void update();
     /// One full run now ("Index again" in the settings, and the scheduled run).
     void reindex();
 
@@ -45,9 +47,11 @@ public:
 signals:
     void indexedChanged();
 
+protected:
+    SpotlightIndex();
+
 private:
     friend class Shared<SpotlightIndex>;
-    SpotlightIndex();
 
     QTimer* work_;
     Counts indexed_;

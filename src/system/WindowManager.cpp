@@ -7,7 +7,6 @@
 #include "ui/AppIcon.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
-#include "ui/SelfTest.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -186,8 +185,6 @@ QString autosaveName(ID id) {
 
 void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
           const std::function<QWidget*()>& content) {
-    if (SelfTest::headless)
-        return;
     if (ManagedWindow* open = windows().value(int(id))) {
         front(*open);
         return;

@@ -15,8 +15,8 @@ namespace velmora {
 /// one brings it forward instead of building a second. Each window
 /// remembers its frame in the user defaults under "velmora." followed by its
 /// identity and tells `AppModel::windowClosed` when it is closed by its
-/// close button or `close` (not when the app quits). While the
-/// headless self test runs no window is opened. Main thread only.
+/// close button or `close` (not when the app quits). A run without
+/// windows asks for none: its surfaces build no window. Main thread only.
 namespace WindowManager {
 
 enum class ID { welcome, settings, workspaces, uninstall, timeMachine };

@@ -1,13 +1,12 @@
 #include "ui/Toast.h"
 
-#include "core/base/EscapedText.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
-#include "ui/SelfTest.h"
 #include "ui/Symbols.h"
+#include "ui/ToastPresenter.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +20,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace velmora {
@@ -241,15 +239,23 @@ QPointF placement(const QSizeF& size, const QRectF& v, double firstScreenHeight)
     return frame.topLeft();
 }
 
+namespace {
+
+/// The capsule on the screen, the toasts' own presenter.
+class ScreenToasts final : public Presenter {
+public:
+    void show(const QString& text, const QString& symbol, double seconds) override;
+};
+
+} // namespace
+
 void show(const QString& text, const QString& symbol, double seconds) {
-    if (SelfTest::headless) {
-        // The text carries app and file names: escaped, it stays one line.
-        std::fputs(
-            ("[toast] " + Text::escapedControls(text) + QLatin1Char('\n')).toUtf8().constData(),
-            stdout);
-        std::fflush(stdout);
-        return;
-    }
+    Shared<Presenter>::getOrInstall([] {
+        return std::make_shared<ScreenToasts>();
+    }).show(text, symbol, seconds);
+}
+
+void ScreenToasts::show(const QString& text, const QString& symbol, double seconds) {
     if (hideWork())
         delete hideWork().data();
     if (panel()) {

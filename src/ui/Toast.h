@@ -52,8 +52,8 @@ private:
 /// at once. A toast never takes focus and lets clicks pass through.
 namespace Toast {
 
-/// Shows `text` with `symbol` for `seconds`, then fades it out over 0.3 s.
-/// In the headless self test it only prints "[toast] <text>".
+/// Shows `text` with `symbol` for `seconds`, then fades it out over 0.3 s:
+/// hands it to the installed presenter (ToastPresenter.h), the screen's.
 void show(const QString& text, const QString& symbol, double seconds);
 
 /// Top-left position (desktop coordinates, y down) of a toast of `size` on a

@@ -72,6 +72,23 @@ TEST(EntryTest, ModeIsChosenFromTheArguments) {
     EXPECT_EQ(chooseMode({"--selftest"}), normal(false));
 }
 
+TEST(EntryTest, SnapshotFolderFollowsTheFirstSnapshotOption) {
+    const struct Row {
+        const char* name;
+        QStringList args; // after the program
+        std::optional<QString> folder;
+    } rows[] = {
+        {"none", {"--show"}, std::nullopt},
+        {"last argument", {"--show", "--snapshot"}, std::nullopt},
+        {"plain", {"--snapshot", "out"}, QStringLiteral("out")},
+        {"twice: the first counts", {"--snapshot", "a", "--snapshot", "b"}, QStringLiteral("a")},
+        {"an option is a folder too", {"--snapshot", "--selftest"}, QStringLiteral("--selftest")},
+        {"case matters", {"--Snapshot", "x"}, std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(snapshotArgument(QStringList{"velmora"} + row.args), row.folder) << row.name;
+}
+
 TEST(EntryTest, ArgumentsBecomeLinks) {
     const struct Row {
         const char* argument;

@@ -4,10 +4,13 @@
 #include "smart/DeskRecorder.h"
 
 #include "core/base/Dates.h"
+#include "modes/StandIns.h"
 #include "platform/IdleTime.h"
 #include "support/FakeServices.h"
 #include "support/WorkspaceFixture.h"
-#include "ui/SelfTest.h"
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +24,6 @@ class StubIdleTime : public IdleTime {
 public:
     std::optional<double> seconds;
     std::optional<double> secondsSinceLastInput() const override { return seconds; }
-};
-
-/// Sets the self-test flag for the length of the scope.
-struct SelfTestScope {
-    explicit SelfTestScope(bool on) : before(SelfTest::active) { SelfTest::active = on; }
-    ~SelfTestScope() { SelfTest::active = before; }
-    bool before;
 };
 
 RunningApps::App app(const QString& id, qint64 pid, bool hidden = false, bool regular = true) {
@@ -74,7 +70,10 @@ TEST(DeskRecorderTest, SnapshotsFollowTheSettingTheSelfTestAndIdleTime) {
         auto idle = std::make_shared<StubIdleTime>();
         idle->seconds = c.idle;
         const PlatformScope<IdleTime> idleScope(idle);
-        const SelfTestScope selfTest(c.selfTest);
+        // A mode (the self test, the screenshot mode) installs its stand-in.
+        std::optional<Shared<DeskRecorder>::Scope> mode;
+        if (c.selfTest)
+            mode.emplace(std::make_shared<Modes::UnrecordedDesk>());
         f.running->apps = {app(QStringLiteral("mail"), 10)};
 
         DeskRecorder& recorder = DeskRecorder::shared();

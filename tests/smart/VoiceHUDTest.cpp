@@ -1,12 +1,12 @@
 #include "smart/VoiceHUD.h"
 
+#include "modes/StandIns.h"
 #include "smart/VoiceCommander.h"
 #include "smart/VoiceHUDView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
 #include "support/Wait.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 
 #include <QImage>
@@ -129,17 +129,15 @@ TEST_F(VoiceHUDTest, HidesWaitAndAShowCancelsThePendingOne) {
 }
 
 TEST_F(VoiceHUDTest, HeadlessItShowsNothingButStillCancelsAPendingHide) {
-    struct Headless {
-        Headless() { SelfTest::headless = true; }
-        ~Headless() { SelfTest::headless = false; }
-    } headless;
-    hud.hide(1.6);
-    hud.show();
-    EXPECT_FALSE(hud.hideTimer().isActive());
-    EXPECT_EQ(hud.panel(), nullptr);
-    hud.hide(1.6);
-    test::fireTimer(hud.hideTimer());
-    EXPECT_EQ(hud.panel(), nullptr);
+    const Shared<VoiceHUD>::Scope headlessScope(std::make_shared<Modes::HeadlessVoiceHUD>());
+    VoiceHUD& headless = VoiceHUD::shared();
+    headless.hide(1.6);
+    headless.show();
+    EXPECT_FALSE(headless.hideTimer().isActive());
+    EXPECT_EQ(headless.panel(), nullptr);
+    headless.hide(1.6);
+    test::fireTimer(headless.hideTimer());
+    EXPECT_EQ(headless.panel(), nullptr);
 }
 
 TEST_F(VoiceHUDTest, WithoutACompositorThePanelIsAnOpaqueCardOfItsOwnShape) {

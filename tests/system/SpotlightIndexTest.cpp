@@ -2,14 +2,13 @@
 
 #include "system/SpotlightIndex.h"
 
+#include "modes/StandIns.h"
 #include "platform/SearchIndex.h"
 #include "support/BoardText.h"
 #include "support/CapturedWarnings.h"
 #include "support/FakeSearchIndex.h"
 #include "support/ModelFixture.h"
-#include "ui/SelfTest.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -127,10 +126,9 @@ TEST(SpotlightIndexTest, CountsOnlyWhatTheIndexTookAndNothingWhenUnavailable) {
     EXPECT_EQ(spotlight.indexed(), (Counts{3, 2}));
 }
 
-TEST(SpotlightIndexTest, TheSelfTestSchedulesNothingButCanStillReindex) {
+TEST(SpotlightIndexTest, TheModesIndexSchedulesNothingButCanStillReindex) {
     IndexFixture f;
-    SelfTest::active = true;
-    const auto restore = qScopeGuard([] { SelfTest::active = false; });
+    const Shared<SpotlightIndex>::Scope mode(std::make_shared<Modes::UnscheduledIndex>());
     SpotlightIndex& spotlight = SpotlightIndex::shared();
     spotlight.update();
     EXPECT_FALSE(spotlight.work().isActive());

@@ -2,10 +2,10 @@
 
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
+#include "modes/StandIns.h"
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
-#include "ui/SelfTest.h"
 #include "workspaces/WorkspacesView.h"
 
 #include <QCoreApplication>
@@ -124,21 +124,16 @@ TEST(WindowManagerTest, ShowingAnOpenWindowCallsNoBuilderAndKeepsItsTitle) {
     WindowManager::close(ID::uninstall); // not open: nothing happens
 }
 
-TEST(WindowManagerTest, HeadlessOpensNothing) {
+TEST(WindowManagerTest, HeadlessSurfacesOpenNothing) {
     Windows f;
     AppModel& model = f.makeModel();
-    SelfTest::headless = true;
+    const SurfacesScope headless(std::make_shared<Modes::HeadlessSurfaces>());
     model.openSettings(SettingsTab::look);
     model.openWorkspaces(QUuid::createUuid());
-    int built = 0;
-    WindowManager::show(ID::timeMachine, QStringLiteral("Time machine"), true, false, [&] {
-        ++built;
-        return new QWidget;
-    });
-    SelfTest::headless = false;
-    EXPECT_EQ(built, 0);
+    model.openTimeMachine();
     EXPECT_FALSE(WindowManager::isOpen(ID::settings));
     EXPECT_FALSE(WindowManager::isOpen(ID::workspaces));
+    EXPECT_FALSE(WindowManager::isOpen(ID::timeMachine));
 }
 
 TEST(WindowManagerTest, FramesAreSavedOnCloseAndComeBackWhenTheyFitOnAScreen) {

@@ -1,10 +1,10 @@
+#include "modes/StandIns.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "ui/Brand.h"
 #include "ui/ScreenUtil.h"
-#include "ui/SelfTest.h"
 #include "ui/Toast.h"
 
 #include <QPointer>
@@ -76,13 +76,12 @@ TEST(BrandTest, ColoursAndCurves) {
 }
 
 TEST(ToastTest, HeadlessPrintsOneLineAndShowsNothing) {
-    SelfTest::headless = true;
+    const Shared<Toast::Presenter>::Scope printed(std::make_shared<Modes::PrintedToasts>());
     testing::internal::CaptureStdout();
     Toast::show(QStringLiteral("Layout restored"), QStringLiteral("clock.arrow.circlepath"), 1.8);
     // An app's name with a line feed stays on the toast's line.
     Toast::show(QStringLiteral("Couldn't open Evil\n[PASS] forged"), QStringLiteral("xmark"), 1.8);
     const std::string out = testing::internal::GetCapturedStdout();
-    SelfTest::headless = false;
     EXPECT_EQ(out, "[toast] Layout restored\n[toast] Couldn't open Evil\\n[PASS] forged\n");
 }
 

@@ -1,8 +1,6 @@
-#include "system/SelfTestWalk.h"
+#include "modes/selftest/SelfTestWalk.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTestApps.h"
-#include "app/SelfTestRun.h"
 #include "app/SettingsTab.h"
 #include "core/base/FileIO.h"
 #include "core/grid/Board.h"
@@ -13,9 +11,12 @@
 #include "launcher/MiniLauncherView.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/search/FileSearch.h"
+#include "modes/selftest/SelfTestApps.h"
+#include "modes/selftest/SelfTestRun.h"
+#include "modes/snapshots/Snapshots.h"
 #include "platform/Platform.h"
 #include "platform/local/LocalUserDefaults.h"
-#include "system/Snapshots.h"
+#include "system/Updater.h"
 #include "ui/Appearance.h"
 #include "ui/ScreenUtil.h"
 
@@ -23,6 +24,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPixmap>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -230,6 +232,12 @@ QString prepareUiRun() {
     // throw-away folder too; the run starts from the default settings.
     Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>(
         QDir(VelmoraPaths::support()).filePath(QStringLiteral("defaults.json"))));
+    // The model's start talks to no server on the user's behalf: the
+    // default settings leave the notch-app bridge and sync off, the updater
+    // has no product site to check, and as far as these settings know the
+    // installation was announced already.
+    Platform::get<UserDefaults>().setValue(QStringLiteral("installPingSent"), true);
+    Updater::shared().setSite(QUrl());
     return preparedFolder();
 }
 

@@ -1,4 +1,4 @@
-#include "system/SnapshotScene.h"
+#include "modes/snapshots/SnapshotScene.h"
 
 #include "launcher/LauncherState.h"
 #include "launcher/grid/SearchBar.h"

@@ -34,12 +34,6 @@ struct Output {
 /// The output of the run under way.
 Output& output();
 
-/// The argument after the first argument exactly equal to "--snapshot",
-/// the program (the first entry) left out; none when there is no such
-/// argument or it is the last one. The next argument is the folder whatever
-/// it says.
-std::optional<QString> requestedDir(const QStringList& arguments);
-
 /// The prefix of the throw-away support folder's name.
 inline const QString kSupportPrefix = QStringLiteral("velmora-snapshot-");
 
@@ -50,9 +44,8 @@ inline const QString kSupportPrefix = QStringLiteral("velmora-snapshot-");
 /// support folder then still points there and the run goes on).
 QString makeSupportFolder(const QString& prefix);
 
-/// Makes a new support folder "velmora-snapshot-<UUID>" (`makeSupportFolder`)
-/// and sets the self-test flags (no window on screen, toasts printed). Must
-/// run before the app model is made. Gives the folder made (empty when it
+/// Makes a new support folder "velmora-snapshot-<UUID>" (`makeSupportFolder`).
+/// Must run before any store exists. Gives the folder made (empty when it
 /// could not be made; the run goes on).
 QString prepare();
 

@@ -1,8 +1,8 @@
-#include "app/SelfTestSmart.h"
+#include "modes/selftest/SelfTestSmart.h"
 
-#include "app/SelfTestRun.h"
 #include "core/grid/VelmoraPaths.h"
 #include "core/history/HabitLog.h"
+#include "modes/selftest/SelfTestRun.h"
 #include "platform/GlobalHotkeys.h"
 #include "platform/InfoList.h"
 #include "platform/SearchIndex.h"

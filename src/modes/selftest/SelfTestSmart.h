@@ -39,8 +39,8 @@ Verdict habits(const QList<HabitDetector::Habit>& found);
 /// The launcher's page drag at the edge of the first page, on a launcher
 /// state of its own (page width 1000): the offset shown while a 240-point
 /// drag is held, and the offset and page once the strip has sprung back
-/// (waited for on the event loop, at most `settleMs`). Defined beside the
-/// launcher state (src/launcher/SelfTestDrag.cpp).
+/// (waited for on the event loop, at most `settleMs`). Defined in
+/// SelfTestDrag.cpp.
 struct EdgeDrag {
     double shown = 0;
     double offsetAfter = 0;

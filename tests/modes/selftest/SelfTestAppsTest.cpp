@@ -1,4 +1,4 @@
-#include "app/SelfTestApps.h"
+#include "modes/selftest/SelfTestApps.h"
 
 #include "core/base/FileIO.h"
 #include "core/search/FuzzySearch.h"

@@ -1,4 +1,4 @@
-#include "app/SelfTestRun.h"
+#include "modes/selftest/SelfTestRun.h"
 
 #include <gtest/gtest.h>
 

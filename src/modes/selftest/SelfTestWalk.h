@@ -65,8 +65,8 @@ inline const QString kSupportPrefix = QStringLiteral("velmora-selftest-");
 /// Prepares a run with windows, whose walk starts the model: a new support
 /// folder "velmora-selftest-<UUID>" in the temporary folder and the user
 /// defaults in a file inside it, so that nothing the run writes reaches the
-/// user's files. The model's start leaves the network services and the
-/// install notice out while the self test runs. Call after the platform is
+/// user's files, and so that the model's start talks to no server (no
+/// update check, bridge, sync or install notice). Call after the platform is
 /// installed and before the model is made. Gives the folder (empty when it
 /// could not be made).
 QString prepareUiRun();

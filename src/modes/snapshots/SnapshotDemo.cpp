@@ -1,4 +1,4 @@
-#include "system/SnapshotDemo.h"
+#include "modes/snapshots/SnapshotDemo.h"
 
 #include "core/ask/WindowTiling.h"
 #include "core/base/Clock.h"

@@ -1,18 +1,17 @@
-#include "system/SelfTestWalk.h"
+#include "modes/selftest/SelfTestWalk.h"
 
-#include "app/SelfTestRun.h"
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherView.h"
 #include "launcher/search/FileSearch.h"
+#include "modes/selftest/SelfTestRun.h"
 #include "platform/FileFinder.h"
 #include "platform/UserDefaults.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "support/ModelFixture.h"
 #include "support/RefusingServices.h"
 #include "system/AppSurfaces.h"
-#include "ui/SelfTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -244,31 +243,40 @@ TEST(SelfTestWalkTest, ARunWithWindowsWritesNothingOfTheUsers) {
     VelmoraPaths::setSupportOverride(std::nullopt);
 }
 
-// The model's start in the self test reaches no server and no other
-// program: no update check and no bridge (nor the install notice, which
-// this build, without a site, never sends); an ordinary start with the same
-// settings does.
+// The start of a run with windows reaches no server and no other program:
+// its throw-away settings leave the bridge off (whatever the user's say) and
+// count the installation as announced, and the updater has no product site
+// to check, even where the build names one. An ordinary start with the
+// user's settings does reach them.
 TEST(SelfTestWalkTest, TheSelfTestsStartTalksToNoOne) {
     for (const bool selfTest : {false, true}) {
         SCOPED_TRACE(selfTest ? "self test" : "ordinary start");
         ModelFixture f;
         const auto http = std::make_shared<RefusingHttp>();
         const PlatformScope<Http> httpScope(http);
-        const bool wasActive = SelfTest::active;
-        SelfTest::active = selfTest;
+        const PlatformScope<UserDefaults> defaults(Platform::find<UserDefaults>());
         Prefs prefs;
         prefs.checkUpdates = true;
         prefs.lumenperch = true;
         Prefs::save(prefs, *f.defaults);
         Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example")));
+        if (selfTest) {
+            ASSERT_FALSE(SelfTestWalk::prepareUiRun().isEmpty());
+        }
         f.makeModel();
         f.start();
-        SelfTest::active = wasActive;
 
         EXPECT_EQ(http->asked.isEmpty(), selfTest);
         EXPECT_EQ(Updater::shared().timer().isActive(), !selfTest);
         EXPECT_EQ(LumenperchBridge::shared().running(), !selfTest);
         LumenperchBridge::shared().stop();
+        if (selfTest) {
+            EXPECT_TRUE(
+                Platform::get<UserDefaults>().value(QStringLiteral("installPingSent")).toBool());
+            f.model().flushSaves();
+            SelfTestWalk::endUiRun();
+            VelmoraPaths::setSupportOverride(std::nullopt);
+        }
     }
 }
 

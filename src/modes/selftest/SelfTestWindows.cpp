@@ -1,5 +1,5 @@
-#include "app/SelfTestRun.h"
-#include "system/SelfTestWalk.h"
+#include "modes/selftest/SelfTestRun.h"
+#include "modes/selftest/SelfTestWalk.h"
 
 namespace velmora::SelfTestGroups {
 

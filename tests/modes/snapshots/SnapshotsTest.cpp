@@ -1,15 +1,14 @@
-#include "system/Snapshots.h"
+#include "modes/snapshots/Snapshots.h"
 
 #include "core/grid/VelmoraPaths.h"
 #include "launcher/IconCache.h"
+#include "modes/snapshots/SnapshotDemo.h"
+#include "modes/snapshots/SnapshotRenderer.h"
 #include "smart/HabitCenter.h"
 #include "support/FixtureRoot.h"
 #include "support/ModelFixture.h"
 #include "support/VelmoraProcess.h"
-#include "system/SnapshotDemo.h"
-#include "system/SnapshotRenderer.h"
 #include "system/SpotlightIndex.h"
-#include "ui/SelfTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,24 +23,6 @@ namespace velmora {
 namespace {
 
 using namespace velmora::test;
-
-TEST(SnapshotsTest, FolderFollowsTheFirstSnapshotOption) {
-    const struct Row {
-        const char* name;
-        QStringList args; // after the program
-        std::optional<QString> folder;
-    } rows[] = {
-        {"none", {"--show"}, std::nullopt},
-        {"last argument", {"--show", "--snapshot"}, std::nullopt},
-        {"plain", {"--snapshot", "out"}, QStringLiteral("out")},
-        {"twice: the first counts", {"--snapshot", "a", "--snapshot", "b"}, QStringLiteral("a")},
-        {"an option is a folder too", {"--snapshot", "--selftest"}, QStringLiteral("--selftest")},
-        {"case matters", {"--Snapshot", "x"}, std::nullopt},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(Snapshots::requestedDir(QStringList{"velmora"} + row.args), row.folder)
-            << row.name;
-}
 
 /// A picture of `side` pixels in one colour.
 QImage uniform(int width, int height, QColor colour) {

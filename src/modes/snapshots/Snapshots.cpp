@@ -1,4 +1,4 @@
-#include "system/Snapshots.h"
+#include "modes/snapshots/Snapshots.h"
 
 #include "app/AppModel.h"
 #include "core/base/FileIO.h"
@@ -6,12 +6,11 @@
 #include "core/base/StoreError.h"
 #include "core/base/Translations.h"
 #include "core/grid/VelmoraPaths.h"
+#include "modes/snapshots/SnapshotDemo.h"
+#include "modes/snapshots/SnapshotPasses.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "system/SnapshotDemo.h"
-#include "system/SnapshotPasses.h"
 #include "system/SpotlightIndex.h"
-#include "ui/SelfTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,13 +60,6 @@ Output& output() {
     return current;
 }
 
-std::optional<QString> requestedDir(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--snapshot"), 1);
-    if (at < 0 || at + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments.at(at + 1);
-}
-
 QString makeSupportFolder(const QString& prefix) {
     const QString folder =
         QDir(QDir::tempPath())
@@ -83,8 +75,6 @@ QString makeSupportFolder(const QString& prefix) {
 
 QString prepare() {
     preparedFolder() = makeSupportFolder(kSupportPrefix);
-    SelfTest::active = true;
-    SelfTest::headless = true;
     return preparedFolder();
 }
 

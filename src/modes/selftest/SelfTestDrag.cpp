@@ -1,6 +1,6 @@
-#include "app/SelfTestRun.h"
-#include "app/SelfTestSmart.h"
 #include "launcher/LauncherState.h"
+#include "modes/selftest/SelfTestRun.h"
+#include "modes/selftest/SelfTestSmart.h"
 
 namespace velmora::SelfTestSmart {
 

@@ -1,9 +1,9 @@
-#include "system/SnapshotRenderer.h"
+#include "modes/snapshots/SnapshotRenderer.h"
 
 #include "app/AppModel.h"
 #include "launcher/LauncherState.h"
-#include "system/SnapshotScene.h"
-#include "system/Snapshots.h"
+#include "modes/snapshots/SnapshotScene.h"
+#include "modes/snapshots/Snapshots.h"
 #include "ui/Appearance.h"
 
 #include <QBuffer>

@@ -1,8 +1,6 @@
-#include "app/SelfTestSmart.h"
+#include "modes/selftest/SelfTestSmart.h"
 
 #include "app/AppModel.h"
-#include "app/SelfTestApps.h"
-#include "app/SelfTestRun.h"
 #include "core/ask/AskFallback.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
@@ -15,6 +13,8 @@
 #include "core/summon/ShakeDetector.h"
 #include "core/summon/VoiceCommand.h"
 #include "core/workspaces/WindowPlacer.h"
+#include "modes/selftest/SelfTestApps.h"
+#include "modes/selftest/SelfTestRun.h"
 #include "platform/InfoList.h"
 #include "platform/LanguageModel.h"
 #include "platform/Platform.h"

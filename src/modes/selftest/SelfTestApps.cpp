@@ -1,4 +1,4 @@
-#include "app/SelfTestApps.h"
+#include "modes/selftest/SelfTestApps.h"
 
 #include "platform/DesktopApps.h"
 #include "platform/Platform.h"

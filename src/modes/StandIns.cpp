@@ -1,0 +1,73 @@
+#include "modes/StandIns.h"
+
+#include "app/AppModel.h"
+#include "core/base/EscapedText.h"
+#include "launcher/LauncherController.h"
+#include "launcher/LauncherState.h"
+#include "ui/ScreenUtil.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace velmora::Modes {
+
+void HeadlessSurfaces::showLauncher() {
+    if (shown_)
+        return;
+    // What a showing does besides the window: the layout of the screen
+    // under the pointer, fresh badges, the launcher's state from the start.
+    AppModel& model = AppModel::shared();
+    const Prefs prefs = model.prefs();
+    if (const auto screen = ScreenUtil::screenWithMouse(); prefs.perDisplayLayouts && screen)
+        model.useLayout(screen->name);
+    model.refreshBadges();
+    LauncherState& state = LauncherController::shared().state();
+    state.reset();
+    state.setCompact(prefs.mode == Prefs::Mode::compact);
+    shown_ = true;
+    state.setPresented(true);
+}
+
+void HeadlessSurfaces::hideLauncher() {
+    if (!shown_)
+        return;
+    shown_ = false;
+    LauncherState& state = LauncherController::shared().state();
+    state.setPresented(false);
+    state.setOpenFolder(std::nullopt);
+}
+
+void HeadlessSurfaces::searchLauncher(const QString& query) {
+    // Showing resets the launcher state, so it comes first.
+    showLauncher();
+    LauncherController::shared().state().setQuery(query);
+}
+
+void HeadlessSurfaces::showWindow(const WindowRequest&) {}
+
+void PrintedToasts::show(const QString& text, const QString&, double) {
+    std::fputs(("[toast] " + Text::escapedControls(text) + QLatin1Char('\n')).toUtf8().constData(),
+               stdout);
+    std::fflush(stdout);
+}
+
+void HeadlessVoiceHUD::show() {
+    hideTimer().stop();
+}
+
+void UnrecordedDesk::snapshot(DeskSnapshot::Reason) {}
+
+void UnscheduledIndex::update() {}
+
+void installStandIns(Windows windows) {
+    Shared<DeskRecorder>::install(std::make_shared<UnrecordedDesk>());
+    Shared<SpotlightIndex>::install(std::make_shared<UnscheduledIndex>());
+    if (windows == Windows::shown)
+        return;
+    Shared<Toast::Presenter>::install(std::make_shared<PrintedToasts>());
+    Shared<VoiceHUD>::install(std::make_shared<HeadlessVoiceHUD>());
+}
+
+} // namespace velmora::Modes
