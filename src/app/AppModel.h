@@ -40,6 +40,7 @@ class QTimer;
 
 namespace velmora {
 
+struct HotkeyAction;
 struct LinkParts;
 
 /// The one shared model of the application: the grid and its store, the
@@ -215,8 +216,8 @@ public:
 
     // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
 
-    /// Builds the table of hot-key names from the settings and workspaces,
-    /// sets the press and release handlers and registers the table.
+    /// Builds the table of hot-key actions from the settings and workspaces
+    /// and registers it; the model acts on each action pressed and released.
     void registerShortcuts();
 
     // ----- Grid queries ---------------------------------------------------
@@ -494,6 +495,9 @@ signals:
 private:
     /// The second table of link verbs, tried first; true when it handled the link.
     [[nodiscard]] bool handleMore(const LinkParts& link);
+    /// What a hot key does when pressed, and when released.
+    void hotkeyPressed(const HotkeyAction& action);
+    void hotkeyReleased(const HotkeyAction& action);
     /// Connects what the model applies of the settings: hot keys, the
     /// taskbar presence, the scanned folders and the per-display board.
     void followSettings();
