@@ -41,7 +41,6 @@ class QTimer;
 namespace velmora {
 
 struct HotkeyAction;
-struct LinkParts;
 
 /// The one shared model of the application: the grid and its store, the
 /// scanned apps, usage and launch log, the workspaces and the open session,
@@ -493,8 +492,6 @@ signals:
     void scanned();
 
 private:
-    /// The second table of link verbs, tried first; true when it handled the link.
-    [[nodiscard]] bool handleMore(const LinkParts& link);
     /// What a hot key does when pressed, and when released.
     void hotkeyPressed(const HotkeyAction& action);
     void hotkeyReleased(const HotkeyAction& action);
