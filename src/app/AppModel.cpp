@@ -24,7 +24,6 @@
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
-#include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
 #include "ui/ScreenUtil.h"
@@ -39,6 +38,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora {
 
@@ -735,12 +735,11 @@ QString AppModel::displayName(const QString& bundleID) const {
 
 void AppModel::followSettings() {
     using Key = Prefs::Key;
+    // While a recorder holds the hot keys suspended the table is only
+    // remembered; the recorder registers it when it ends.
     settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
                         Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
-                       this, [this] {
-                           if (!HotkeyCenter::shared().suspended())
-                               registerShortcuts();
-                       });
+                       this, std::bind_front(&AppModel::registerShortcuts, this));
     settings_->onApply({Key::showInDock}, this, [this] { applyDockPresence(); });
     // The watches follow what the new scan lists.
     settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });

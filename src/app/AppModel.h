@@ -40,7 +40,7 @@ class QTimer;
 
 namespace velmora {
 
-struct LinkParts;
+struct HotkeyAction;
 
 /// The one shared model of the application: the grid and its store, the
 /// scanned apps, usage and launch log, the workspaces and the open session,
@@ -211,8 +211,8 @@ public:
 
     // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
 
-    /// Builds the table of hot-key names from the settings and workspaces,
-    /// sets the press and release handlers and registers the table.
+    /// Builds the table of hot-key actions from the settings and workspaces
+    /// and registers it; the model acts on each action pressed and released.
     void registerShortcuts();
 
     // ----- Grid queries ---------------------------------------------------
@@ -488,8 +488,9 @@ signals:
     void scanned();
 
 private:
-    /// The second table of link verbs, tried first; true when it handled the link.
-    [[nodiscard]] bool handleMore(const LinkParts& link);
+    /// What a hot key does when pressed, and when released.
+    void hotkeyPressed(const HotkeyAction& action);
+    void hotkeyReleased(const HotkeyAction& action);
     /// Connects what the model applies of the settings: hot keys, the
     /// taskbar presence, the scanned folders and the per-display board.
     void followSettings();

@@ -1,81 +1,81 @@
-// The app's global hot keys by name: the table built from the settings and
-// the saved workspaces, and the handlers that turn a pressed or released
-// name into an action.
+// The app's global hot keys: the table of actions built from the settings
+// and the saved workspaces, and what a pressed or released action does.
 
 #include "app/AppModel.h"
 
+#include "app/Surfaces.h"
 #include "core/base/Uuid.h"
+#include "core/summon/HotkeyAction.h"
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
 
-#include <QPointer>
-
 namespace velmora {
-namespace {
-
-const QString kWorkspacePrefix = QStringLiteral("workspace.");
-
-void pressed(AppModel& model, const QString& name) {
-    if (name == QLatin1String("toggle") || name == QLatin1String("f4") ||
-        name == QLatin1String("launchpadKey")) {
-        model.toggleLauncher();
-    } else if (name == QLatin1String("ask")) {
-        model.openAsk(QString());
-    } else if (name == QLatin1String("timeMachine")) {
-        model.openTimeMachine();
-    } else if (name == QLatin1String("voice")) {
-        VoiceCommander::shared().pressed();
-    } else if (name.startsWith(kWorkspacePrefix)) {
-        for (const Workspace& workspace : model.workspaces()) {
-            if (kWorkspacePrefix + uuidText(workspace.id) == name) {
-                const Workspace chosen = workspace; // opening may change the list
-                model.open(chosen, std::nullopt);
-                return;
-            }
-        }
-        // A workspace deleted since the table was made: nothing happens.
-    }
-}
-
-void released(const QString& name) {
-    if (name == QLatin1String("voice"))
-        VoiceCommander::shared().released();
-}
-
-} // namespace
 
 void AppModel::registerShortcuts() {
+    using Kind = HotkeyAction::Kind;
     HotkeyCenter::Table table;
-    table[QStringLiteral("toggle")] = prefs().toggleShortcut;
+    table[HotkeyAction::of(Kind::toggle)] = prefs().toggleShortcut;
     if (prefs().f4Key) {
         // Plain F4 is an ordinary key of every other program on this
         // desktop: the entry keeps its place (and the numbering) but is not
         // grabbed; the keyboard's launcher key below does its job.
-        table[QStringLiteral("f4")] = Shortcut{KeyCode::F4, 0, QStringLiteral("F4"), true};
-        table[QStringLiteral("launchpadKey")] =
+        table[HotkeyAction::of(Kind::f4)] = Shortcut{KeyCode::F4, 0, QStringLiteral("F4"), true};
+        table[HotkeyAction::of(Kind::launchpadKey)] =
             Shortcut{KeyCode::LaunchpadKey, 0, QStringLiteral("Launchpad"), false};
     }
     for (const Workspace& workspace : workspaces_) {
-        const QString id = uuidText(workspace.id);
-        const auto it = prefs().workspaceShortcuts.constFind(id);
+        const auto it = prefs().workspaceShortcuts.constFind(uuidText(workspace.id));
         if (it != prefs().workspaceShortcuts.constEnd())
-            table[kWorkspacePrefix + id] = *it;
+            table[HotkeyAction::openWorkspace(workspace.id)] = *it;
     }
     if (!prefs().askShortcut.disabled)
-        table[QStringLiteral("ask")] = prefs().askShortcut;
+        table[HotkeyAction::of(Kind::ask)] = prefs().askShortcut;
     if (!prefs().timeMachineShortcut.disabled)
-        table[QStringLiteral("timeMachine")] = prefs().timeMachineShortcut;
+        table[HotkeyAction::of(Kind::timeMachine)] = prefs().timeMachineShortcut;
     if (prefs().voice)
-        table[QStringLiteral("voice")] = prefs().voiceShortcut;
+        table[HotkeyAction::of(Kind::voice)] = prefs().voiceShortcut;
 
     HotkeyCenter& center = HotkeyCenter::shared();
-    // A hot key pressed after this model is gone does nothing.
-    center.handler = [model = QPointer<AppModel>(this)](const QString& name) {
-        if (model)
-            pressed(*model, name);
-    };
-    center.releaseHandler = released;
+    // Connected once per center; a hot key pressed after this model is gone
+    // does nothing.
+    connect(&center, &HotkeyCenter::pressed, this, &AppModel::hotkeyPressed, Qt::UniqueConnection);
+    connect(&center, &HotkeyCenter::released, this, &AppModel::hotkeyReleased,
+            Qt::UniqueConnection);
     center.registerTable(table);
+}
+
+void AppModel::hotkeyPressed(const HotkeyAction& action) {
+    switch (action.kind) {
+    case HotkeyAction::Kind::toggle:
+    case HotkeyAction::Kind::f4:
+    case HotkeyAction::Kind::launchpadKey: {
+        Surfaces& surfaces = Surfaces::installed();
+        if (surfaces.launcherShown())
+            surfaces.hideLauncher();
+        else
+            surfaces.showLauncher();
+        return;
+    }
+    case HotkeyAction::Kind::ask:
+        return openAsk(QString());
+    case HotkeyAction::Kind::timeMachine:
+        return openTimeMachine();
+    case HotkeyAction::Kind::voice:
+        return VoiceCommander::shared().pressed();
+    case HotkeyAction::Kind::workspace:
+        for (const Workspace& workspace : workspaces_) {
+            if (workspace.id == action.workspace) {
+                const Workspace chosen = workspace; // opening may change the list
+                return open(chosen, std::nullopt);
+            }
+        }
+        return; // a workspace deleted since the table was made: nothing happens
+    }
+}
+
+void AppModel::hotkeyReleased(const HotkeyAction& action) {
+    if (action.kind == HotkeyAction::Kind::voice)
+        VoiceCommander::shared().released();
 }
 
 } // namespace velmora

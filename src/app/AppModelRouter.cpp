@@ -1,6 +1,6 @@
 // The router of "velmora:" links: reads the verb and its arguments and calls
-// one operation of the model or of a neighbouring service. Keeps no state
-// and writes nothing itself.
+// one operation of the model or of a neighbouring service, as the one table
+// of verbs below says. Keeps no state and writes nothing itself.
 
 #include "app/AppModel.h"
 
@@ -14,6 +14,9 @@
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmora {
 namespace {
 
@@ -22,6 +25,59 @@ void notFound(const QString& name) {
                                   {InputLimits::shortened(name)}),
                 QStringLiteral("questionmark.circle"), 3.0);
 }
+
+/// A link as the router reads it: the text as it arrived and its parts.
+struct Link {
+    const QString& text;
+    const LinkParts& parts;
+
+    QString query(const char* item) const {
+        return parts.item(QLatin1String(item)).value_or(QString());
+    }
+};
+
+/// A timed focus session: the workspace by name ignoring case, or by the
+/// upper-case UUID text exactly.
+void focusSession(AppModel& model, const Link& link) {
+    const QList<Workspace>& workspaces = model.workspaces();
+    const auto found = std::find_if(workspaces.begin(), workspaces.end(), [&](const Workspace& w) {
+        return Text::equalsIgnoringCase(w.name, link.parts.path) ||
+               uuidText(w.id) == link.parts.path;
+    });
+    if (found == workspaces.end())
+        return notFound(link.parts.path);
+    const Workspace workspace = *found; // `open` may replace the list
+    model.open(workspace, LinkParts::minutes(link.parts.item(QStringLiteral("minutes"))));
+}
+
+/// The verbs of the app's links and what each does. A verb is compared
+/// exactly, letter case included; no verb, "open", "show" and every verb not
+/// listed here show the launcher.
+const struct Verb {
+    QLatin1String verb;
+    void (*run)(AppModel& model, const Link& link);
+} kVerbs[] = {
+    {QLatin1String("toggle"), [](AppModel& model, const Link&) { model.toggleLauncher(); }},
+    {QLatin1String("settings"), [](AppModel& model, const Link&) { model.openSettings(); }},
+    {QLatin1String("workspace"),
+     [](AppModel& model, const Link& link) {
+         if (const auto workspace = TriggerEngine::workspace(link.text, model.workspaces()))
+             model.open(*workspace, std::nullopt);
+         else
+             notFound(link.parts.lastComponent);
+     }},
+    {QLatin1String("focus"),
+     [](AppModel&, const Link& link) { TriggerCenter::shared().focusChanged(link.parts.path); }},
+    {QLatin1String("close"), [](AppModel& model, const Link&) { model.closeWorkspace(false, {}); }},
+    {QLatin1String("focus-session"), focusSession},
+    {QLatin1String("search"),
+     [](AppModel&, const Link& link) { Surfaces::installed().searchLauncher(link.query("q")); }},
+    {QLatin1String("layout"),
+     [](AppModel& model, const Link& link) { model.loadSavedLayout(link.parts.path); }},
+    {QLatin1String("ask"),
+     [](AppModel& model, const Link& link) { model.openAsk(link.query("q")); }},
+    {QLatin1String("time-machine"), [](AppModel& model, const Link&) { model.openTimeMachine(); }},
+};
 
 } // namespace
 
@@ -40,60 +96,12 @@ void AppModel::handle(const QString& link) {
     const std::optional<LinkParts> parts = LinkParts::parse(link);
     if (!parts) // another scheme, or no URL at all
         return;
-    if (handleMore(*parts))
-        return;
-    const QString verb = parts->host.value_or(QString());
-    if (verb == QLatin1String("toggle")) {
-        toggleLauncher();
-    } else if (verb == QLatin1String("settings")) {
-        openSettings();
-    } else if (verb == QLatin1String("workspace")) {
-        if (const auto workspace = TriggerEngine::workspace(link, workspaces_))
-            open(*workspace, std::nullopt);
-        else
-            notFound(parts->lastComponent);
-    } else if (verb == QLatin1String("focus")) {
-        TriggerCenter::shared().focusChanged(parts->path);
-    } else {
-        // No verb, "open", "show" and every verb not known here.
-        showLauncher();
-    }
-}
-
-bool AppModel::handleMore(const LinkParts& link) {
-    if (!link.host)
-        return false;
-    const QString& verb = *link.host;
-    if (verb == QLatin1String("close")) {
-        closeWorkspace(false, {});
-    } else if (verb == QLatin1String("focus-session")) {
-        // By name ignoring case, or by the upper-case UUID text exactly.
-        const Workspace* found = nullptr;
-        for (const Workspace& workspace : workspaces_) {
-            if (Text::equalsIgnoringCase(workspace.name, link.path) ||
-                uuidText(workspace.id) == link.path) {
-                found = &workspace;
-                break;
-            }
-        }
-        if (!found) {
-            notFound(link.path);
-            return true;
-        }
-        const Workspace workspace = *found; // `open` may replace the list
-        open(workspace, LinkParts::minutes(link.item(QStringLiteral("minutes"))));
-    } else if (verb == QLatin1String("search")) {
-        Surfaces::installed().searchLauncher(link.item(QStringLiteral("q")).value_or(QString()));
-    } else if (verb == QLatin1String("layout")) {
-        loadSavedLayout(link.path);
-    } else if (verb == QLatin1String("ask")) {
-        openAsk(link.item(QStringLiteral("q")).value_or(QString()));
-    } else if (verb == QLatin1String("time-machine")) {
-        openTimeMachine();
-    } else {
-        return false;
-    }
-    return true;
+    const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& v) {
+        return parts->host && *parts->host == v.verb;
+    });
+    if (verb == std::end(kVerbs))
+        return showLauncher();
+    verb->run(*this, Link{link, *parts});
 }
 
 } // namespace velmora

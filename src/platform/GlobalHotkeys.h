@@ -11,8 +11,9 @@ namespace velmora {
 class GlobalHotkeys {
 public:
     /// Hears a press (`released` false) or a release of the hot key
-    /// registered under `number`. It may run inside the service's own event
-    /// handling: it should only hand the event on.
+    /// registered under `number`. It runs on the main thread from the event
+    /// loop, never inside `add`, `remove` or `setReceiver`, so it may act on
+    /// the key at once, registering hot keys again included.
     using Receiver = std::function<void(std::uint32_t number, bool released)>;
 
     virtual ~GlobalHotkeys() = default;

@@ -4,9 +4,8 @@
 #include "platform/GlobalHotkeys.h"
 #include "platform/Platform.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace velmora {
@@ -25,7 +24,8 @@ HotkeyCenter::~HotkeyCenter() {
 
 void HotkeyCenter::registerTable(const Table& table) {
     // The receiver goes onto the service once; a service installed later
-    // (a test's fake) gets it on the next registration.
+    // (a test's fake) gets it on the next registration. The service calls it
+    // from the event loop, so a press acts at once.
     const std::shared_ptr<GlobalHotkeys> service = Platform::find<GlobalHotkeys>();
     unregisterAll();
     releaseHeld();
@@ -34,44 +34,45 @@ void HotkeyCenter::registerTable(const Table& table) {
             service_->setReceiver(nullptr);
         service_ = service;
         if (service_)
-            service_->setReceiver([this](std::uint32_t number, bool released) {
-                // Hand on at once; the name is looked up when the call runs,
-                // so a hot key removed in between does nothing.
-                QMetaObject::invokeMethod(
-                    this, [this, number, released] { received(number, released); },
-                    Qt::QueuedConnection);
-            });
+            service_->setReceiver(std::bind_front(&HotkeyCenter::received, this));
     }
     last_ = table;
     if (suspended_ || !service_)
         return;
-    QStringList refused;
+    std::vector<HotkeyAction> refused;
     std::vector<Shortcut> refusedShortcuts;
-    std::uint32_t number = 0;
-    for (const auto& [name, shortcut] : table) { // ascending name order
-        ++number;
+    for (const auto& [action, shortcut] : table) { // in action order
+        entries_.push_back({action, false});
         if (shortcut.disabled)
             continue;
+        const auto number = static_cast<std::uint32_t>(entries_.size());
         if (service_->add(number, shortcut.keyCode, shortcut.modifiers)) {
-            refs_.push_back(number);
-            ids_[number] = name;
+            entries_.back().registered = true;
             continue;
         }
-        refused.append(name);
+        refused.push_back(action);
         refusedShortcuts.push_back(shortcut);
         const std::pair<std::uint32_t, std::uint32_t> combination{shortcut.keyCode,
                                                                   shortcut.modifiers};
         if (std::find(reported_.begin(), reported_.end(), combination) == reported_.end()) {
             reported_.push_back(combination);
             qCWarning(logHotkeys, "the shortcut %s for \"%s\" is in use by another program",
-                      qPrintable(shortcut.display()), qPrintable(name));
+                      qPrintable(shortcut.display()), qPrintable(action.name()));
         }
     }
     refusedShortcuts_ = std::move(refusedShortcuts);
     if (refused != refused_) {
-        refused_ = refused;
+        refused_ = std::move(refused);
         emit refusedChanged();
     }
+}
+
+std::vector<HotkeyAction> HotkeyCenter::registered() const {
+    std::vector<HotkeyAction> out;
+    for (const Entry& entry : entries_)
+        if (entry.registered)
+            out.push_back(entry.action);
+    return out;
 }
 
 bool HotkeyCenter::isRefused(const Shortcut& shortcut) const {
@@ -86,17 +87,15 @@ QString HotkeyCenter::refusedText() {
 
 void HotkeyCenter::unregisterAll() {
     if (service_)
-        for (const std::uint32_t number : refs_)
-            service_->remove(number);
-    refs_.clear();
-    ids_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].registered)
+                service_->remove(static_cast<std::uint32_t>(i + 1));
+    entries_.clear();
 }
 
 void HotkeyCenter::releaseHeld() {
-    const QStringList held = std::exchange(held_, {});
-    if (releaseHandler)
-        for (const QString& name : held)
-            releaseHandler(name);
+    for (const HotkeyAction& action : std::exchange(held_, {}))
+        emit released(action);
 }
 
 void HotkeyCenter::setSuspended(bool suspended, bool registerAgain) {
@@ -109,21 +108,20 @@ void HotkeyCenter::setSuspended(bool suspended, bool registerAgain) {
     }
 }
 
-void HotkeyCenter::received(std::uint32_t number, bool released) {
-    const auto it = ids_.find(number);
-    if (it == ids_.end())
+void HotkeyCenter::received(std::uint32_t number, bool up) {
+    if (number == 0 || number > entries_.size() || !entries_[number - 1].registered)
         return;
-    const QString name = it->second;
-    if (released) {
-        if (held_.removeAll(name) == 0)
+    const HotkeyAction action = entries_[number - 1].action;
+    const auto held = std::find(held_.begin(), held_.end(), action);
+    if (up) {
+        if (held == held_.end())
             return; // released after the keys were registered again
-        if (releaseHandler)
-            releaseHandler(name);
+        held_.erase(held);
+        emit released(action);
     } else {
-        if (!held_.contains(name))
-            held_.append(name);
-        if (handler)
-            handler(name);
+        if (held == held_.end())
+            held_.push_back(action);
+        emit pressed(action);
     }
 }
 

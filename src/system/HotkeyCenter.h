@@ -2,31 +2,31 @@
 
 #include "core/base/Shared.h"
 
+#include "core/summon/HotkeyAction.h"
 #include "core/summon/Shortcut.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace velmora {
 
 class GlobalHotkeys;
 
-/// The app's system-wide hot keys, registered by name. It gives the names no
-/// meaning: `AppModel::registerShortcuts()` supplies the table and the two
-/// handlers. Each hot key carries the signature "VLID" and a number, the
-/// 1-based position of its name in ascending name order.
+/// The app's system-wide hot keys, each registered under its action. It gives
+/// the actions no meaning: `AppModel::registerShortcuts()` supplies the table
+/// and acts on `pressed` and `released`. Each hot key carries the signature
+/// "VLID" and a number, the 1-based position of its action in the table.
 class HotkeyCenter : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QString& name)>;
-    using Table = std::map<QString, Shortcut>;
+    /// Every hot key of the app, in the order of its numbers.
+    using Table = std::map<HotkeyAction, Shortcut>;
 
     /// Four-character signature of every hot key of the app.
     static constexpr std::uint32_t kSignature = 0x564C4944; // 'VLID'
@@ -38,13 +38,6 @@ public:
     HotkeyCenter();
     ~HotkeyCenter() override;
 
-    /// Called on the main thread with the name of a pressed hot key.
-    Handler handler;
-    /// Called on the main thread with the name of a released hot key. A
-    /// hot key that is held while the keys are registered again (or
-    /// suspended) never reports its release: it counts as released then.
-    Handler releaseHandler;
-
     /// Replaces every registered hot key by `table` ("register" in the
     /// design; the word is reserved in C++). Remembers the table; unless
     /// suspended, registers each entry that is not disabled. A combination
@@ -53,11 +46,13 @@ public:
     /// and logged once as a warning (`velmora.hotkeys`).
     void registerTable(const Table& table);
 
-    /// Names of the table whose combination the system refused at the last
-    /// registration.
-    const QStringList& refused() const { return refused_; }
+    /// The hot keys registered now, in number order.
+    std::vector<HotkeyAction> registered() const;
+    /// The hot keys whose combination the system refused at the last
+    /// registration, in number order.
+    const std::vector<HotkeyAction>& refused() const { return refused_; }
     /// True when the combination `shortcut` was refused at the last
-    /// registration, under whatever name.
+    /// registration, for whatever hot key.
     bool isRefused(const Shortcut& shortcut) const;
     /// What a recorder shows beside a refused combination.
     static QString refusedText();
@@ -70,28 +65,37 @@ public:
 
     /// The table of the latest `registerTable`, kept while suspended.
     const Table& last() const { return last_; }
+
 signals:
+    /// A registered hot key went down, on the main thread.
+    void pressed(const velmora::HotkeyAction& action);
+    /// A hot key that went down went up again. A hot key that is held while
+    /// the keys are registered again (or suspended) never reports its
+    /// release: it counts as released then.
+    void released(const velmora::HotkeyAction& action);
     /// `refused()` changed.
     void refusedChanged();
 
-public:
-    /// Hot-key number -> name of the hot keys registered now.
-    const std::map<std::uint32_t, QString>& ids() const { return ids_; }
-
 private:
-    void unregisterAll();
-    /// Tells the release handler of every hot key held now, and forgets them.
-    void releaseHeld();
-    void received(std::uint32_t number, bool released);
+    /// One entry of the registered table; its number is its position + 1.
+    struct Entry {
+        HotkeyAction action;
+        bool registered = false;
+    };
 
-    std::shared_ptr<GlobalHotkeys> service_; ///< where `refs_` are registered
-    std::vector<std::uint32_t> refs_;
-    std::map<std::uint32_t, QString> ids_;
-    /// Names of the hot keys pressed and not yet released.
-    QStringList held_;
+    void unregisterAll();
+    /// Tells of the release of every hot key held now, and forgets them.
+    void releaseHeld();
+    /// The service heard the hot key of `number` go down or up.
+    void received(std::uint32_t number, bool up);
+
+    std::shared_ptr<GlobalHotkeys> service_; ///< where `entries_` are registered
+    std::vector<Entry> entries_;
+    /// The hot keys pressed and not yet released.
+    std::vector<HotkeyAction> held_;
     Table last_;
     bool suspended_ = false;
-    QStringList refused_;
+    std::vector<HotkeyAction> refused_;
     std::vector<Shortcut> refusedShortcuts_;
     /// Combinations already reported on the standard error.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> reported_;

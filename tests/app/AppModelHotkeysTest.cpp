@@ -21,10 +21,12 @@ using test::ModelFixture;
 const QUuid kKept = parseUuid(QStringLiteral("11111111-2222-3333-4444-555555555555")).value();
 const QUuid kGone = parseUuid(QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE")).value();
 
+using Kind = HotkeyAction::Kind;
+
 QStringList names(const HotkeyCenter::Table& table) {
     QStringList out;
-    for (const auto& [name, shortcut] : table)
-        out << name;
+    for (const auto& [action, shortcut] : table)
+        out << action.name();
     return out;
 }
 
@@ -49,7 +51,7 @@ protected:
             keys->press(s.keyCode, s.modifiers);
         if (up)
             keys->release(s.keyCode, s.modifiers);
-        QCoreApplication::sendPostedEvents(&HotkeyCenter::shared(), QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 };
 
@@ -57,17 +59,20 @@ TEST_F(AppModelHotkeysTest, DefaultTableHasToggleAndTheF4Keys) {
     modelWith(Prefs());
     const HotkeyCenter::Table& table = HotkeyCenter::shared().last();
     EXPECT_EQ(names(table), (QStringList{"f4", "launchpadKey", "toggle"}));
-    EXPECT_EQ(table.at("toggle"), (Shortcut{49, Shortcut::Option, "Space", false}));
-    EXPECT_EQ(table.at("f4"), (Shortcut{118, 0, "F4", true})); // plain F4 stays free
-    EXPECT_EQ(table.at("launchpadKey"), (Shortcut{131, 0, "Launchpad", false}));
+    EXPECT_EQ(table.at(HotkeyAction::of(Kind::toggle)),
+              (Shortcut{49, Shortcut::Option, "Space", false}));
+    EXPECT_EQ(table.at(HotkeyAction::of(Kind::f4)),
+              (Shortcut{118, 0, "F4", true})); // plain F4 stays free
+    EXPECT_EQ(table.at(HotkeyAction::of(Kind::launchpadKey)),
+              (Shortcut{131, 0, "Launchpad", false}));
 
     // The launcher key toggles the launcher like the toggle key.
     ASSERT_FALSE(LauncherController::shared().isShown());
-    type(table.at("f4"));
+    type(table.at(HotkeyAction::of(Kind::f4)));
     EXPECT_FALSE(LauncherController::shared().isShown());
-    type(table.at("launchpadKey"));
+    type(table.at(HotkeyAction::of(Kind::launchpadKey)));
     EXPECT_TRUE(LauncherController::shared().isShown());
-    type(table.at("toggle"));
+    type(table.at(HotkeyAction::of(Kind::toggle)));
     EXPECT_FALSE(LauncherController::shared().isShown());
 }
 
@@ -88,8 +93,8 @@ TEST_F(AppModelHotkeysTest, TableFollowsTheSettings) {
     const HotkeyCenter::Table& table = HotkeyCenter::shared().last();
     EXPECT_EQ(names(table), (QStringList{"ask", "timeMachine", "toggle", "voice",
                                          "workspace.11111111-2222-3333-4444-555555555555"}));
-    EXPECT_EQ(table.at("workspace." + uuidText(kKept)), workspaceKey);
-    EXPECT_EQ(table.at("voice"), prefs.voiceShortcut);
+    EXPECT_EQ(table.at(HotkeyAction::openWorkspace(kKept)), workspaceKey);
+    EXPECT_EQ(table.at(HotkeyAction::of(Kind::voice)), prefs.voiceShortcut);
     EXPECT_FALSE(keys->press(49, Shortcut::Option)); // the disabled toggle key
 
     type(askKey);

@@ -114,7 +114,7 @@ TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     work.id = QUuid::createUuid();
     work.name = QStringLiteral("Work");
     // The imported workspace's hot key is set, waiting for its workspace.
-    const QString workKey = QStringLiteral("workspace.") + uuidText(work.id);
+    const HotkeyAction workKey = HotkeyAction::openWorkspace(work.id);
     Prefs prefs;
     prefs.hasSeenWelcome = true;
     prefs.workspaceShortcuts.insert(uuidText(work.id), Shortcut{18, Shortcut::Control, "1"});

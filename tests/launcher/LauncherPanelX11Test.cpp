@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -248,11 +249,13 @@ TEST(LauncherPanelX11Test, TheHotKeyShowsAFocusedPanelOverTheScreenAndHidesIt) {
     // windows.)
     EXPECT_TRUE(waitFor([&] {
         t.f.model().registerShortcuts();
-        return HotkeyCenter::shared().refused().contains(QStringLiteral("toggle"));
+        const std::vector<HotkeyAction>& refused = HotkeyCenter::shared().refused();
+        return std::find(refused.begin(), refused.end(),
+                         HotkeyAction::of(HotkeyAction::Kind::toggle)) != refused.end();
     }));
 
     t.useFreeHotKey();
-    ASSERT_TRUE(HotkeyCenter::shared().refused().isEmpty());
+    ASSERT_TRUE(HotkeyCenter::shared().refused().empty());
     const QRgb desktop = qRgb(200, 40, 30);
     t.user.paintDesktop(desktop);
 

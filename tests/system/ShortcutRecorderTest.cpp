@@ -83,7 +83,9 @@ TEST(ShortcutRecorderTest, EscapeKeepsDeleteClearsAndHidingStops) {
 TEST(ShortcutRecorderTest, ACombinationAnotherProgramHoldsIsShownAsInUse) {
     RecorderFixture t;
     // Another program holds Ctrl+Space: the toggle key's registration fails.
-    HotkeyCenter::shared().registerTable({{"other", *t.binding}, {"toggle", *t.binding}});
+    HotkeyCenter::shared().registerTable(
+        {{HotkeyAction::of(HotkeyAction::Kind::ask), *t.binding},
+         {HotkeyAction::of(HotkeyAction::Kind::toggle), *t.binding}});
     t.recorder.refresh();
     EXPECT_TRUE(t.recorder.text().endsWith(QStringLiteral("in use by another program")));
 }

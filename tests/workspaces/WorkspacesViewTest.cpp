@@ -268,8 +268,8 @@ TEST(WorkspaceEditorTest, TheShortcutRowRecordsClearsAndShowsARefusedKey) {
     EXPECT_TRUE(keys->press(recorded.keyCode, recorded.modifiers)); // registered
 
     // Another program holds the combination: shown as in use.
-    HotkeyCenter::shared().registerTable(
-        {{"other", recorded}, {QStringLiteral("workspace.") + key, recorded}});
+    HotkeyCenter::shared().registerTable({{HotkeyAction::of(HotkeyAction::Kind::ask), recorded},
+                                          {HotkeyAction::openWorkspace(f.w.id), recorded}});
     EXPECT_TRUE(recorder->text().endsWith(QStringLiteral("in use by another program")));
 
     recorder->click();

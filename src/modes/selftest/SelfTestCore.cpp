@@ -159,8 +159,8 @@ void globalShortcut(SelfTestRun& run, const CoreProbes& probes) {
     const Shortcut toggle{KeyCode::Space, Shortcut::Option, QStringLiteral("Space"), false};
     HotkeyCenter& hotkeys = HotkeyCenter::shared();
     const auto grabbed = [&hotkeys](const Shortcut& shortcut) {
-        hotkeys.registerTable({{QStringLiteral("toggle"), shortcut}});
-        return hotkeys.ids().size() == 1;
+        hotkeys.registerTable({{HotkeyAction::of(HotkeyAction::Kind::toggle), shortcut}});
+        return hotkeys.registered().size() == 1;
     };
     const bool taken = grabbed(toggle);
     if (!service || !service->systemWide()) {

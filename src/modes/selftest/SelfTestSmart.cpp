@@ -352,8 +352,8 @@ void summon(SelfTestRun& run) {
     // Replaces every hot key registered before, the launcher's among them.
     const Shortcut voice{40, Shortcut::Control | Shortcut::Option, QStringLiteral("K"), false};
     HotkeyCenter& hotkeys = HotkeyCenter::shared();
-    hotkeys.registerTable({{QStringLiteral("voice"), voice}});
-    run.check(QStringLiteral("summon: push-to-talk shortcut"), hotkeys.ids().size() == 1,
+    hotkeys.registerTable({{HotkeyAction::of(HotkeyAction::Kind::voice), voice}});
+    run.check(QStringLiteral("summon: push-to-talk shortcut"), hotkeys.registered().size() == 1,
               voice.display() + QStringLiteral(" registered (press + release)"));
 
     run.info(QStringLiteral("summon: speech engine here: ") +

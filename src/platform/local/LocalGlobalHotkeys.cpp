@@ -2,6 +2,10 @@
 
 #include "platform/local/X11KeyGrabber.h"
 
+#include <QMetaObject>
+
+#include <algorithm>
+
 namespace velmora {
 
 LocalGlobalHotkeys::LocalGlobalHotkeys(bool systemGrabs, QByteArray display)
@@ -11,17 +15,16 @@ LocalGlobalHotkeys::~LocalGlobalHotkeys() = default;
 
 void LocalGlobalHotkeys::setReceiver(Receiver receiver) {
     receiver_ = std::move(receiver);
+    // A grabbed key goes from the display straight to the receiver.
+    if (grabber_)
+        grabber_->setEvent(receiver_);
 }
 
 X11KeyGrabber* LocalGlobalHotkeys::grabber() {
     if (systemGrabs_ && !triedGrabber_) {
         triedGrabber_ = true;
-        X11KeyGrabber::Event event = [this](std::uint32_t keyCode, std::uint32_t modifiers,
-                                            bool released) {
-            deliver({keyCode, modifiers}, released);
-        };
-        grabber_ = display_.isEmpty() ? X11KeyGrabber::open(std::move(event))
-                                      : X11KeyGrabber::openDisplay(display_, std::move(event));
+        grabber_ = display_.isEmpty() ? X11KeyGrabber::open(receiver_)
+                                      : X11KeyGrabber::openDisplay(display_, receiver_);
     }
     return grabber_.get();
 }
@@ -32,7 +35,7 @@ bool LocalGlobalHotkeys::add(std::uint32_t number, std::uint32_t keyCode, std::u
     for (const auto& [other, taken] : table_)
         if (taken == combination)
             return false;
-    if (X11KeyGrabber* x11 = grabber(); x11 && !x11->grab(keyCode, modifiers))
+    if (X11KeyGrabber* x11 = grabber(); x11 && !x11->grab(number, keyCode, modifiers))
         return false;
     table_[number] = combination;
     return true;
@@ -43,27 +46,32 @@ void LocalGlobalHotkeys::remove(std::uint32_t number) {
     if (it == table_.end())
         return;
     if (grabber_)
-        grabber_->ungrab(it->second.keyCode, it->second.modifiers);
+        grabber_->ungrab(number);
     table_.erase(it);
 }
 
-bool LocalGlobalHotkeys::deliver(const Combination& combination, bool released) {
-    for (const auto& [number, held] : table_) {
-        if (held == combination) {
-            if (receiver_)
-                receiver_(number, released);
-            return true;
-        }
-    }
-    return false;
+bool LocalGlobalHotkeys::typed(const Combination& combination, bool released) {
+    const auto holds = [combination](const auto& entry) { return entry.second == combination; };
+    if (std::find_if(table_.begin(), table_.end(), holds) == table_.end())
+        return false;
+    QMetaObject::invokeMethod(
+        &queue_,
+        [this, holds, released] {
+            const auto it = std::find_if(table_.begin(), table_.end(), holds);
+            // The receiver may change the table, and the receiver.
+            if (const Receiver heard = receiver_; heard && it != table_.end())
+                heard(it->first, released);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 bool LocalGlobalHotkeys::press(std::uint32_t keyCode, std::uint32_t modifiers) {
-    return deliver({keyCode, modifiers}, false);
+    return typed({keyCode, modifiers}, false);
 }
 
 bool LocalGlobalHotkeys::release(std::uint32_t keyCode, std::uint32_t modifiers) {
-    return deliver({keyCode, modifiers}, true);
+    return typed({keyCode, modifiers}, true);
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "platform/GlobalHotkeys.h"
 
 #include <QByteArray>
+#include <QObject>
 
 #include <cstdint>
 #include <map>
@@ -15,8 +16,9 @@ class X11KeyGrabber;
 /// Hot keys kept in an in-process table, which `press` and `release` drive
 /// as if the keys were typed. When the app runs on an X11 display and system
 /// grabs are asked for, each hot key is also grabbed on the display's root
-/// window, so it works while another application is in front. Elsewhere (a
-/// Wayland session, the offscreen platform) no global grab exists and the
+/// window under its number, so it works while another application is in
+/// front, and the grab reports it to the receiver by that number. Elsewhere
+/// (a Wayland session, the offscreen platform) no global grab exists and the
 /// table is all there is.
 class LocalGlobalHotkeys : public GlobalHotkeys {
 public:
@@ -40,7 +42,8 @@ public:
     bool systemWide() override { return grabber() != nullptr; }
 
     /// Types the combination down or up: the receiver hears the hot key that
-    /// holds it. False when no hot key holds it.
+    /// holds it from the event loop, as it hears a key typed on the display
+    /// (the hot key is looked up then). False when no hot key holds it now.
     bool press(std::uint32_t keyCode, std::uint32_t modifiers);
     bool release(std::uint32_t keyCode, std::uint32_t modifiers);
 
@@ -51,7 +54,7 @@ public:
     bool grabsSystemKeys() const { return grabber_ != nullptr; }
 
 private:
-    bool deliver(const Combination& combination, bool released);
+    bool typed(const Combination& combination, bool released);
     X11KeyGrabber* grabber();
 
     bool systemGrabs_;
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<X11KeyGrabber> grabber_;
     Receiver receiver_;
     std::map<std::uint32_t, Combination> table_;
+    /// Where typed keys wait for the event loop; pending ones end with it.
+    QObject queue_;
 };
 
 } // namespace velmora

@@ -144,8 +144,7 @@ int recordGrabError(Display*, XErrorEvent* error) {
 
 struct X11KeyGrabber::Impl {
     struct Grab {
-        std::uint32_t keyCode;
-        std::uint32_t modifiers;
+        std::uint32_t number; ///< what the caller grabbed it under
     };
 
     Display* display = nullptr;
@@ -176,8 +175,10 @@ struct X11KeyGrabber::Impl {
                     continue;
                 const auto grab = grabs.find(it->second);
                 down.erase(it);
-                if (grab != grabs.end() && event)
-                    event(grab->second.keyCode, grab->second.modifiers, true);
+                // The event may grab, ungrab or replace the event: it runs
+                // on a copy, and nothing of this loop is held across it.
+                if (const X11KeyGrabber::Event heard = event; heard && grab != grabs.end())
+                    heard(grab->second.number, true);
                 continue;
             }
             const auto key = std::make_pair(code, e.xkey.state & kModifierMask);
@@ -188,8 +189,8 @@ struct X11KeyGrabber::Impl {
             // and one release; report the first press only.
             if (!down.emplace(code, key).second)
                 continue;
-            if (event)
-                event(grab->second.keyCode, grab->second.modifiers, false);
+            if (const X11KeyGrabber::Event heard = event)
+                heard(grab->second.number, false);
         }
     }
 
@@ -228,7 +229,7 @@ X11KeyGrabber::X11KeyGrabber(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
 
 X11KeyGrabber::~X11KeyGrabber() = default;
 
-bool X11KeyGrabber::grab(std::uint32_t keyCode, std::uint32_t modifiers) {
+bool X11KeyGrabber::grab(std::uint32_t number, std::uint32_t keyCode, std::uint32_t modifiers) {
     const KeySym symbol = keysymFor(keyCode);
     if (symbol == NoSymbol)
         return false;
@@ -254,14 +255,18 @@ bool X11KeyGrabber::grab(std::uint32_t keyCode, std::uint32_t modifiers) {
         d_->drainLater();
         return false;
     }
-    d_->grabs[key] = {keyCode, modifiers};
+    d_->grabs[key] = {number};
     d_->drainLater();
     return true;
 }
 
-void X11KeyGrabber::ungrab(std::uint32_t keyCode, std::uint32_t modifiers) {
+void X11KeyGrabber::setEvent(Event event) {
+    d_->event = std::move(event);
+}
+
+void X11KeyGrabber::ungrab(std::uint32_t number) {
     for (auto it = d_->grabs.begin(); it != d_->grabs.end(); ++it) {
-        if (it->second.keyCode != keyCode || it->second.modifiers != modifiers)
+        if (it->second.number != number)
             continue;
         for (const unsigned int lock : kLockVariants)
             XUngrabKey(d_->display, it->first.first, it->first.second | lock, d_->root);

@@ -313,12 +313,12 @@ TEST(SelfTestCoreTest, TheGlobalShortcutIsGrabbedOnTheDesktopTheRunWasStartedFro
                 return line;
         return QString();
     };
-    const auto noEvent = [](std::uint32_t, std::uint32_t, bool) {};
+    const auto noEvent = [](std::uint32_t, bool) {};
     auto other = X11KeyGrabber::openDisplay(x11->name(), noEvent);
     ASSERT_TRUE(other);
     constexpr std::uint32_t kSpace = 49;
     // The manager takes its keys as it starts.
-    ASSERT_TRUE(waitUntil([&] { return !other->grab(kSpace, Shortcut::Option); }));
+    ASSERT_TRUE(waitUntil([&] { return !other->grab(1, kSpace, Shortcut::Option); }));
 
     EXPECT_EQ(shortcutLine(), QStringLiteral("[PASS] global shortcut: Alt+Space registered: false "
                                              "(in use by another program, the setting is kept); "
@@ -326,8 +326,8 @@ TEST(SelfTestCoreTest, TheGlobalShortcutIsGrabbedOnTheDesktopTheRunWasStartedFro
 
     // Every combination tried is held by another program: the grab is
     // refused and the check fails.
-    ASSERT_TRUE(other->grab(kSpace, Shortcut::Control | Shortcut::Option));
-    ASSERT_TRUE(other->grab(kSpace, Shortcut::Control | Shortcut::Option | Shortcut::Shift));
+    ASSERT_TRUE(other->grab(2, kSpace, Shortcut::Control | Shortcut::Option));
+    ASSERT_TRUE(other->grab(3, kSpace, Shortcut::Control | Shortcut::Option | Shortcut::Shift));
     EXPECT_EQ(shortcutLine(),
               QStringLiteral("[FAIL] global shortcut: Alt+Space registered: false (in use by "
                              "another program, the setting is kept); Ctrl+Alt+Space registered: "
@@ -339,5 +339,5 @@ TEST(SelfTestCoreTest, TheGlobalShortcutIsGrabbedOnTheDesktopTheRunWasStartedFro
     EXPECT_EQ(shortcutLine(), QStringLiteral("[PASS] global shortcut: Alt+Space registered: true"));
     auto after = X11KeyGrabber::openDisplay(x11->name(), noEvent);
     ASSERT_TRUE(after);
-    EXPECT_TRUE(after->grab(kSpace, Shortcut::Option));
+    EXPECT_TRUE(after->grab(1, kSpace, Shortcut::Option));
 }

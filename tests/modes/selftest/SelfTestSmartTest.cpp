@@ -179,7 +179,7 @@ TEST(SelfTestSmartTest, EveryLineInOrderWithTheModelAbsent) {
         << QDir(t.temp.path()).entryList().join(u' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::desk()));
     // The voice key replaced every hot key registered before.
-    EXPECT_EQ(HotkeyCenter::shared().ids().size(), 1u);
+    EXPECT_EQ(HotkeyCenter::shared().registered().size(), 1u);
 }
 
 TEST(SelfTestSmartTest, TheModelProposalIsCheckedOnlyWhenTheModelMayPlan) {
