@@ -11,16 +11,15 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/TriggerEngine.h"
-#include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
 namespace velmora {
 namespace {
 
 void notFound(const QString& name) {
-    Toast::show(Localized::format(QStringLiteral("No workspace named “%@”"),
-                                  {InputLimits::shortened(name)}),
-                QStringLiteral("questionmark.circle"), 3.0);
+    Surfaces::installed().showToast(Localized::format(QStringLiteral("No workspace named “%@”"),
+                                                      {InputLimits::shortened(name)}),
+                                    QStringLiteral("questionmark.circle"), 3.0);
 }
 
 } // namespace
@@ -31,10 +30,11 @@ void AppModel::handle(const QString& link) {
     // user is told.
     if (InputLimits::tooLong(link)) {
         if (link.startsWith(QLatin1String("velmora:")))
-            Toast::show(Localized::format(QStringLiteral("The link is longer than velmora takes "
-                                                         "(at most %@ bytes)."),
-                                          {QString::number(InputLimits::kMaxTextBytes)}),
-                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            Surfaces::installed().showToast(
+                Localized::format(QStringLiteral("The link is longer than velmora takes "
+                                                 "(at most %@ bytes)."),
+                                  {QString::number(InputLimits::kMaxTextBytes)}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
         return;
     }
     const std::optional<LinkParts> parts = LinkParts::parse(link);

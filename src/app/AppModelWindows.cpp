@@ -9,7 +9,6 @@
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
-#include "ui/Toast.h"
 
 namespace velmora {
 
@@ -82,8 +81,9 @@ void AppModel::setLaunchAtLogin(bool on) {
              : std::optional<QString>(Localized::text(QStringLiteral("Login items are not "
                                                                      "available here.")));
     if (error)
-        Toast::show(Localized::text(QStringLiteral("Couldn't change login item: ")) + *error,
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        Surfaces::installed().showToast(
+            Localized::text(QStringLiteral("Couldn't change login item: ")) + *error,
+            QStringLiteral("exclamationmark.triangle"), 3.0);
 }
 
 void AppModel::loadDemo(const QList<InstalledApp>& apps, const Board& board,

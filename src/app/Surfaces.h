@@ -9,11 +9,11 @@
 namespace velmora {
 
 /// Everything the model shows, seen from the model: the launcher and the
-/// ways into it, the app's own windows, the tray icon and its mini launcher. The model keeps its
-/// operation names (`openSettings`, `hideLauncher`, ...) and forwards each to the installed
-/// surfaces; nothing in the model builds or reaches a view itself. The entry installs the app's
-/// real windows (`AppSurfaces`); a test installs a recording stand-in with `SurfacesScope`. Main
-/// thread only.
+/// ways into it, the app's own windows, the tray icon and its mini launcher, toasts. The model
+/// keeps its operation names (`openSettings`, `hideLauncher`, ...) and forwards each to the
+/// installed surfaces; nothing in the model builds or reaches a view itself. The entry installs the
+/// app's real windows (`AppSurfaces`); a test installs a recording stand-in with `SurfacesScope`.
+/// Main thread only.
 class Surfaces {
 public:
     virtual ~Surfaces() = default;
@@ -74,6 +74,10 @@ public:
 
     // ----- Messages -------------------------------------------------------------
 
+    /// Shows `text` with the symbol `symbol` as a toast, a short passive
+    /// message near the top of the screen under the pointer, for `seconds`;
+    /// it replaces the toast shown before.
+    virtual void showToast(const QString& text, const QString& symbol, double seconds) = 0;
     /// Tells the user something that went wrong without an action of theirs
     /// (a failed write in the background): a toast while the launcher or a
     /// window of the app shows, else a message of the tray icon, else a

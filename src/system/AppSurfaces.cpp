@@ -199,6 +199,10 @@ void AppSurfaces::closeMiniLauncher() {
         miniLauncher_->close();
 }
 
+void AppSurfaces::showToast(const QString& text, const QString& symbol, double seconds) {
+    Toast::show(text, symbol, seconds);
+}
+
 void AppSurfaces::tell(const QString& text, const QString& symbol) {
     using ID = WindowManager::ID;
     const bool shown = launcherShown() || (miniLauncher_ && miniLauncher_->isVisible()) ||

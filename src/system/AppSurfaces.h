@@ -40,6 +40,7 @@ public:
     void toggleMiniLauncher(const QRect& anchor) override;
     void closeMiniLauncher() override;
 
+    void showToast(const QString& text, const QString& symbol, double seconds) override;
     void tell(const QString& text, const QString& symbol) override;
 
 private:

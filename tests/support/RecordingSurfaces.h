@@ -10,7 +10,7 @@ namespace velmora::test {
 
 /// Surfaces that show nothing and record what the model asked for: the
 /// launcher calls by name ("showLauncher", "searchLauncher:mail", ...) and
-/// the window requests as they came.
+/// the window requests as they came; a toast as "toast:<text>".
 class RecordingSurfaces : public Surfaces {
 public:
     QStringList calls;
@@ -48,6 +48,9 @@ public:
         calls << QStringLiteral("toggleMiniLauncher");
     }
     void closeMiniLauncher() override { calls << QStringLiteral("closeMiniLauncher"); }
+    void showToast(const QString& text, const QString&, double) override {
+        calls << QStringLiteral("toast:") + text;
+    }
     void tell(const QString& text, const QString&) override {
         calls << QStringLiteral("tell:") + text;
     }
