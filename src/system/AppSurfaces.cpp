@@ -1,7 +1,6 @@
 #include "system/AppSurfaces.h"
 
 #include "app/AppModel.h"
-#include "app/StatusMenu.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
@@ -13,6 +12,7 @@
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
 #include "system/ControllerInput.h"
+#include "system/StatusMenu.h"
 #include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
