@@ -83,7 +83,7 @@ bool AppModel::handleMore(const LinkParts& link) {
         const Workspace workspace = *found; // `open` may replace the list
         open(workspace, LinkParts::minutes(link.item(QStringLiteral("minutes"))));
     } else if (verb == QLatin1String("search")) {
-        Surfaces::installed().searchLauncher(link.item(QStringLiteral("q")).value_or(QString()));
+        searchLauncher(link.item(QStringLiteral("q")).value_or(QString()));
     } else if (verb == QLatin1String("layout")) {
         loadSavedLayout(link.path);
     } else if (verb == QLatin1String("ask")) {

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QUuid>
 
 namespace velmora {
 
@@ -35,9 +36,18 @@ public:
     /// Keeps the launcher open while it loses the focus (a dialog of the
     /// model is up over it), or lets it close again.
     virtual void keepLauncherOpen(bool keep) = 0;
+    /// Opens the folder `folder` in the shown launcher.
+    virtual void openFolder(const QUuid& folder) = 0;
     /// The grid changed as a whole (a new Focus filter): the launcher shows
     /// it from its first page.
     virtual void showFirstPage() = 0;
+    /// A step a game controller takes in the shown launcher.
+    enum class LauncherStep { activate, back, up, down, left, right };
+    /// Takes `step` in the shown launcher: `activate` opens the highlighted
+    /// item (the first when none is), `back` goes one step back (selection,
+    /// folder, search, else it hides), the others move the highlight by a
+    /// row or an item.
+    virtual void stepInLauncher(LauncherStep step) = 0;
     /// Re-reads the settings of the launcher's open triggers (hot corner,
     /// pinch).
     virtual void updateLauncherTriggers() = 0;
@@ -47,6 +57,14 @@ public:
     /// Re-reads the game-controller setting: controllers steer the launcher
     /// only while it is on.
     virtual void updateControllerInput() = 0;
+
+    // ----- The voice panel ------------------------------------------------------
+
+    /// Shows the voice commands' panel on the pointer's screen, cancelling a
+    /// hide still pending.
+    virtual void showVoicePanel() = 0;
+    /// Hides the voice panel after `seconds`, replacing a hide still pending.
+    virtual void hideVoicePanel(double seconds) = 0;
 
     // ----- App icons ----------------------------------------------------------
 

@@ -17,7 +17,8 @@ class VoiceHUDView;
 /// under the pointer, on every virtual desktop, that never takes the focus
 /// or a click. Its content is a `VoiceHUDView`. The panel is made at the
 /// first showing and kept; without a compositor it is an opaque card cut to
-/// its rounded shape. Shown and hidden only by `VoiceCommander`. Main
+/// its rounded shape. Shown and hidden by the app's surfaces
+/// (`Surfaces::showVoicePanel`), which `VoiceCommander` asks. Main
 /// thread only.
 class VoiceHUD : public QObject {
     Q_OBJECT

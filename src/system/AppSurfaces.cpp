@@ -11,6 +11,7 @@
 #include "settings/SettingsView.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
+#include "smart/VoiceHUD.h"
 #include "system/ControllerInput.h"
 #include "system/StatusMenu.h"
 #include "ui/Toast.h"
@@ -67,8 +68,40 @@ void AppSurfaces::keepLauncherOpen(bool keep) {
     LauncherController::shared().state().setKeepOpen(keep);
 }
 
+void AppSurfaces::openFolder(const QUuid& folder) {
+    LauncherController::shared().state().setOpenFolder(folder);
+}
+
 void AppSurfaces::showFirstPage() {
     LauncherController::shared().state().setPage(0);
+}
+
+void AppSurfaces::stepInLauncher(LauncherStep step) {
+    LauncherState& state = LauncherController::shared().state();
+    switch (step) {
+    case LauncherStep::activate: {
+        const std::vector<Tile> items = state.currentItems();
+        const int i = state.highlight().value_or(0);
+        if (i >= 0 && size_t(i) < items.size())
+            state.activate(items[size_t(i)]);
+        break;
+    }
+    case LauncherStep::back:
+        state.back();
+        break;
+    case LauncherStep::up:
+        state.step(-state.columns());
+        break;
+    case LauncherStep::down:
+        state.step(state.columns());
+        break;
+    case LauncherStep::left:
+        state.step(-1);
+        break;
+    case LauncherStep::right:
+        state.step(1);
+        break;
+    }
 }
 
 void AppSurfaces::updateLauncherTriggers() {
@@ -81,6 +114,16 @@ void AppSurfaces::updateShakeTrigger() {
 
 void AppSurfaces::updateControllerInput() {
     ControllerInput::shared().update();
+}
+
+// ----- The voice panel ---------------------------------------------------------------
+
+void AppSurfaces::showVoicePanel() {
+    VoiceHUD::shared().show();
+}
+
+void AppSurfaces::hideVoicePanel(double seconds) {
+    VoiceHUD::shared().hide(seconds);
 }
 
 // ----- App icons ---------------------------------------------------------------------

@@ -33,7 +33,15 @@ public:
     void keepLauncherOpen(bool keep) override {
         calls << (keep ? QStringLiteral("keepLauncherOpen") : QStringLiteral("letLauncherClose"));
     }
+    void openFolder(const QUuid& folder) override {
+        calls << QStringLiteral("openFolder:") + folder.toString(QUuid::WithoutBraces);
+    }
     void showFirstPage() override { calls << QStringLiteral("showFirstPage"); }
+    void stepInLauncher(LauncherStep step) override {
+        calls << QStringLiteral("stepInLauncher:") + QString::number(int(step));
+    }
+    void showVoicePanel() override { calls << QStringLiteral("showVoicePanel"); }
+    void hideVoicePanel(double) override { calls << QStringLiteral("hideVoicePanel"); }
     void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
     void updateShakeTrigger() override { calls << QStringLiteral("updateShakeTrigger"); }
     void updateControllerInput() override { calls << QStringLiteral("updateControllerInput"); }
