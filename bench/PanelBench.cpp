@@ -135,7 +135,7 @@ void BM_PanelShow(benchmark::State& state) {
         return;
     LauncherController& launcher = LauncherController::shared();
     for (auto _ : state) {
-        launcher.show();
+        AppModel::shared().showLauncher(); // as the hot key opens it
         QWidget* panel = launcher.panel();
         QPixmap frame = panel->grab();
         benchmark::DoNotOptimize(frame);
@@ -176,7 +176,7 @@ void BM_ShowMotionPaint(benchmark::State& state) {
     int shows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        launcher.show();
+        AppModel::shared().showLauncher(); // as the hot key opens it
         state.ResumeTiming();
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);

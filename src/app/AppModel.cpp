@@ -27,7 +27,6 @@
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
 #include "ui/ScreenUtil.h"
-#include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QDir>
@@ -341,25 +340,26 @@ void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
     }
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
-    boardWriter_->start([this, store = *store_, board = board_, reason,
-                         at = Clock::current().now()] {
-        try {
-            store.save(board, reason, at);
-            if (reason)
+    boardWriter_->start(
+        [this, store = *store_, board = board_, reason, at = Clock::current().now()] {
+            try {
+                store.save(board, reason, at);
+                if (reason)
+                    QMetaObject::invokeMethod(
+                        this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
+            } catch (const StoreError& error) {
+                qCWarning(logGrid, "the layout was not saved: %s", qPrintable(error.message()));
                 QMetaObject::invokeMethod(
-                    this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
-        } catch (const StoreError& error) {
-            qCWarning(logGrid, "the layout was not saved: %s", qPrintable(error.message()));
-            QMetaObject::invokeMethod(
-                this,
-                [message = error.message()] {
-                    Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
-                                                  {message}),
-                                QStringLiteral("exclamationmark.triangle"), 3.0);
-                },
-                Qt::QueuedConnection);
-        }
-    });
+                    this,
+                    [message = error.message()] {
+                        Surfaces::installed().showToast(
+                            Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                              {message}),
+                            QStringLiteral("exclamationmark.triangle"), 3.0);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
 }
 
 void AppModel::saveBoard(const std::optional<QString>& reason) {
@@ -385,9 +385,10 @@ bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) 
         if (error)
             *error = failure.message();
         else
-            Toast::show(Localized::format(QStringLiteral("Couldn't save the layout: %@"),
-                                          {failure.message()}),
-                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            Surfaces::installed().showToast(
+                Localized::format(QStringLiteral("Couldn't save the layout: %@"),
+                                  {failure.message()}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
 }
@@ -508,7 +509,7 @@ void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
             ? Localized::format(QStringLiteral("%@ added to velmora"), {name(added.first())})
             : Localized::format(QStringLiteral("%lld new apps added"),
                                 {QString::number(added.size())});
-    Toast::show(text, QStringLiteral("plus.app"), 1.8);
+    Surfaces::installed().showToast(text, QStringLiteral("plus.app"), 1.8);
 }
 
 QStringList AppModel::awaitedRoots() const {
@@ -708,7 +709,7 @@ void AppModel::launch(const QString& bundleID) {
         it->url, true, [appName](const std::optional<QString>& error) {
             if (!error)
                 return;
-            Toast::show(
+            Surfaces::installed().showToast(
                 Localized::format(QStringLiteral("Couldn't open %@: %@"), {appName, *error}),
                 QStringLiteral("exclamationmark.triangle"), 3.0);
         });

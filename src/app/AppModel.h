@@ -434,10 +434,19 @@ public:
 
     /// True while the launcher is on screen.
     bool launcherShown() const;
+    /// Opens the launcher, or brings it forward when it is shown. Every way
+    /// into the launcher comes here (or to `searchLauncher`, `showFolder`):
+    /// before it opens, the board of the display under the pointer is taken
+    /// (with per-display boards) and the badges are refreshed.
     void showLauncher();
     void hideLauncher();
     /// Hides the launcher when it is shown, else shows it.
     void toggleLauncher();
+    /// Opens the launcher with `query` typed into its search field.
+    void searchLauncher(const QString& query);
+    /// Opens the launcher and in it the folder `folder` when the board has
+    /// it; the launcher alone for none or a folder not on the board.
+    void showFolder(const std::optional<QUuid>& folder);
     /// Hides the launcher and shows the time machine.
     void openTimeMachine();
     /// Hides the launcher and shows the settings window; a tab asked for is
@@ -491,6 +500,10 @@ private:
     /// What a hot key does when pressed, and when released.
     void hotkeyPressed(const HotkeyAction& action);
     void hotkeyReleased(const HotkeyAction& action);
+    /// Before the launcher opens (nothing while it shows): the board of the
+    /// display under the pointer while per-display boards are on, and the
+    /// running apps and their badges as they are now.
+    void prepareLauncher();
     /// Connects what the model applies of the settings: hot keys, the
     /// taskbar presence, the scanned folders and the per-display board.
     void followSettings();

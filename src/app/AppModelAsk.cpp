@@ -3,7 +3,6 @@
 
 #include "app/AppModel.h"
 
-#include "app/Surfaces.h"
 #include "core/base/Text.h"
 #include "smart/AskEngine.h"
 
@@ -13,7 +12,7 @@ namespace velmora {
 
 void AppModel::openAsk(const QString& question) {
     // Showing a hidden launcher clears the Ask state; the question comes after.
-    Surfaces::installed().searchLauncher(QStringLiteral("? ") + question);
+    searchLauncher(QStringLiteral("? ") + question);
     if (!question.isEmpty())
         AskEngine::shared().submit(question);
 }

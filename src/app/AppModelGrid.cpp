@@ -2,6 +2,7 @@
 // rearranges it) of the app model.
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
@@ -14,7 +15,6 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/SystemLocations.h"
-#include "ui/Toast.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -291,8 +291,8 @@ void AppModel::restore(const BoardStore::Snapshot& snapshot) {
     commit(*stored,
            Localized::format(QStringLiteral("Restored %@"), {restoredDate(snapshot.date)}));
     reconcile(std::nullopt);
-    Toast::show(Localized::text(QStringLiteral("Layout restored")),
-                QStringLiteral("clock.arrow.circlepath"), 1.8);
+    Surfaces::installed().showToast(Localized::text(QStringLiteral("Layout restored")),
+                                    QStringLiteral("clock.arrow.circlepath"), 1.8);
 }
 
 void AppModel::hide(const QStringList& bundleIDs) {

@@ -3,6 +3,7 @@
 // and every workspace between computers.
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
@@ -22,7 +23,6 @@
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
 #include "system/SpotlightIndex.h"
-#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +153,8 @@ bool AppModel::importLaunchpad() {
         *layout, Localized::text(QStringLiteral("Imported Launchpad")), unreadableTitle,
         Localized::text(QStringLiteral("None of its apps is installed on this computer.")));
     if (outcome.applied)
-        Toast::show(importedToast(*layout, QStringLiteral("Launchpad")), kImportSymbol, 1.8);
+        Surfaces::installed().showToast(importedToast(*layout, QStringLiteral("Launchpad")),
+                                        kImportSymbol, 1.8);
     return outcome.changed;
 }
 
@@ -191,7 +192,7 @@ bool AppModel::importRivalFile() {
     const ImportOutcome outcome = takeLayout(
         *layout, Localized::format(QStringLiteral("Imported from %@"), {name}), title, text);
     if (outcome.applied)
-        Toast::show(importedToast(*layout, name), kImportSymbol, 1.8);
+        Surfaces::installed().showToast(importedToast(*layout, name), kImportSymbol, 1.8);
     return outcome.changed;
 }
 
@@ -200,7 +201,7 @@ bool AppModel::applyImported(const Layout& layout, const QString& from) {
         takeLayout(layout, Localized::format(QStringLiteral("Imported from %@"), {from}),
                    launcherFailureTitle(from), launcherFailureText(from));
     if (outcome.applied)
-        Toast::show(importedToast(layout, from), kImportSymbol, 1.8);
+        Surfaces::installed().showToast(importedToast(layout, from), kImportSymbol, 1.8);
     return outcome.changed;
 }
 
@@ -228,8 +229,8 @@ void AppModel::exportSetup() {
         failAlert(Localized::text(QStringLiteral("Couldn't export")), error);
         return;
     }
-    Toast::show(Localized::text(QStringLiteral("Setup exported")),
-                QStringLiteral("square.and.arrow.up"), 1.8);
+    Surfaces::installed().showToast(Localized::text(QStringLiteral("Setup exported")),
+                                    QStringLiteral("square.and.arrow.up"), 1.8);
 }
 
 bool AppModel::importSetupPanel() {
@@ -296,12 +297,13 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
     case Adoption::Outcome::unsaved:
         // The workspaces are in use, but would be gone after a restart: said
         // instead of the success.
-        Toast::show(
+        Surfaces::installed().showToast(
             Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {adoption.why}),
             QStringLiteral("exclamationmark.triangle"), 3.0);
         break;
     case Adoption::Outcome::adopted:
-        Toast::show(Localized::text(QStringLiteral("Setup imported")), kImportSymbol, 1.8);
+        Surfaces::installed().showToast(Localized::text(QStringLiteral("Setup imported")),
+                                        kImportSymbol, 1.8);
         break;
     }
     return board_ != before;

@@ -15,7 +15,6 @@
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,23 +102,24 @@ void AppModel::saveLayout(const QString& as) {
         return;
     }
     emit savedLayoutsChanged();
-    Toast::show(Localized::format(QStringLiteral("Saved layout %@"), {quoted(name)}),
-                QStringLiteral("square.and.arrow.down"), 1.8);
+    Surfaces::installed().showToast(
+        Localized::format(QStringLiteral("Saved layout %@"), {quoted(name)}),
+        QStringLiteral("square.and.arrow.down"), 1.8);
 }
 
 void AppModel::loadSavedLayout(const QString& name) {
     const auto saved = savedLayouts().load(name);
     if (!saved) {
         // The name may come from a link: echoed cut short.
-        Toast::show(Localized::format(QStringLiteral("No saved layout %@"),
-                                      {quoted(InputLimits::shortened(name))}),
-                    QStringLiteral("questionmark.circle"), 1.8);
+        Surfaces::installed().showToast(Localized::format(QStringLiteral("No saved layout %@"),
+                                                          {quoted(InputLimits::shortened(name))}),
+                                        QStringLiteral("questionmark.circle"), 1.8);
         return;
     }
     commit(*saved, Localized::format(QStringLiteral("Switched to layout %@"), {name}));
     reconcile(std::nullopt);
-    Toast::show(Localized::format(QStringLiteral("Layout %@"), {quoted(name)}),
-                QStringLiteral("square.grid.3x3"), 1.8);
+    Surfaces::installed().showToast(Localized::format(QStringLiteral("Layout %@"), {quoted(name)}),
+                                    QStringLiteral("square.grid.3x3"), 1.8);
 }
 
 QString AppModel::iconFileName(const QString& bundleID, const QString& extension) {

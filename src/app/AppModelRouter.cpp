@@ -11,7 +11,6 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/TriggerEngine.h"
-#include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <algorithm>
@@ -21,9 +20,9 @@ namespace velmora {
 namespace {
 
 void notFound(const QString& name) {
-    Toast::show(Localized::format(QStringLiteral("No workspace named “%@”"),
-                                  {InputLimits::shortened(name)}),
-                QStringLiteral("questionmark.circle"), 3.0);
+    Surfaces::installed().showToast(Localized::format(QStringLiteral("No workspace named “%@”"),
+                                                      {InputLimits::shortened(name)}),
+                                    QStringLiteral("questionmark.circle"), 3.0);
 }
 
 /// A link as the router reads it: the text as it arrived and its parts.
@@ -71,7 +70,7 @@ const struct Verb {
     {QLatin1String("close"), [](AppModel& model, const Link&) { model.closeWorkspace(false, {}); }},
     {QLatin1String("focus-session"), focusSession},
     {QLatin1String("search"),
-     [](AppModel&, const Link& link) { Surfaces::installed().searchLauncher(link.query("q")); }},
+     [](AppModel& model, const Link& link) { model.searchLauncher(link.query("q")); }},
     {QLatin1String("layout"),
      [](AppModel& model, const Link& link) { model.loadSavedLayout(link.parts.path); }},
     {QLatin1String("ask"),
@@ -87,10 +86,11 @@ void AppModel::handle(const QString& link) {
     // user is told.
     if (InputLimits::tooLong(link)) {
         if (link.startsWith(QLatin1String("velmora:")))
-            Toast::show(Localized::format(QStringLiteral("The link is longer than velmora takes "
-                                                         "(at most %@ bytes)."),
-                                          {QString::number(InputLimits::kMaxTextBytes)}),
-                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            Surfaces::installed().showToast(
+                Localized::format(QStringLiteral("The link is longer than velmora takes "
+                                                 "(at most %@ bytes)."),
+                                  {QString::number(InputLimits::kMaxTextBytes)}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
         return;
     }
     const std::optional<LinkParts> parts = LinkParts::parse(link);

@@ -3,13 +3,13 @@
 #include "app/AppModel.h"
 
 #include "app/CommandLineTool.h"
+#include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/DockBadges.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "ui/Toast.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -57,8 +57,9 @@ QString AppModel::cliPath() {
 void AppModel::installCLI() {
     QString error;
     if (CommandLineTool::install(&error)) {
-        Toast::show(Localized::text(QStringLiteral("Installed ~/.local/bin/velmora")),
-                    QStringLiteral("terminal"), 1.8);
+        Surfaces::installed().showToast(
+            Localized::text(QStringLiteral("Installed ~/.local/bin/velmora")),
+            QStringLiteral("terminal"), 1.8);
         return;
     }
     hideLauncher();

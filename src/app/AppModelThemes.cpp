@@ -1,6 +1,7 @@
 // Themes: applying a look, and passing it around as a ".velmoratheme" file.
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
@@ -8,7 +9,6 @@
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "ui/Toast.h"
 
 #include <QFileInfo>
 
@@ -21,8 +21,8 @@ QString quoted(const QString& name) {
 }
 
 void failed(const QString& what, const QString& why) {
-    Toast::show(Localized::format(QStringLiteral("%@: %@"), {what, why}),
-                QStringLiteral("exclamationmark.triangle"), 3);
+    Surfaces::installed().showToast(Localized::format(QStringLiteral("%@: %@"), {what, why}),
+                                    QStringLiteral("exclamationmark.triangle"), 3);
 }
 
 } // namespace
@@ -40,8 +40,9 @@ void AppModel::apply(const Theme& theme) {
                           ? Prefs::Backdrop::blur
                           : theme.backdrop;
     settings_->set(edited);
-    Toast::show(Localized::format(QStringLiteral("Theme %@"), {quoted(theme.name)}),
-                QStringLiteral("paintpalette"), 1.8);
+    Surfaces::installed().showToast(
+        Localized::format(QStringLiteral("Theme %@"), {quoted(theme.name)}),
+        QStringLiteral("paintpalette"), 1.8);
 }
 
 void AppModel::exportTheme() {

@@ -9,7 +9,8 @@
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
-#include "ui/Toast.h"
+#include "platform/Screens.h"
+#include "ui/ScreenUtil.h"
 
 namespace velmora {
 
@@ -17,7 +18,17 @@ bool AppModel::launcherShown() const {
     return Surfaces::installed().launcherShown();
 }
 
+void AppModel::prepareLauncher() {
+    if (launcherShown())
+        return;
+    if (prefs().perDisplayLayouts)
+        if (const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse())
+            useLayout(screen->name);
+    refreshBadges();
+}
+
 void AppModel::showLauncher() {
+    prepareLauncher();
     Surfaces::installed().showLauncher();
 }
 
@@ -30,6 +41,18 @@ void AppModel::toggleLauncher() {
         hideLauncher();
     else
         showLauncher();
+}
+
+void AppModel::searchLauncher(const QString& query) {
+    prepareLauncher();
+    Surfaces::installed().searchLauncher(query);
+}
+
+void AppModel::showFolder(const std::optional<QUuid>& folder) {
+    showLauncher();
+    // The board is the one shown now, which may be another display's.
+    if (folder && launcherShown() && board_.folder(*folder))
+        Surfaces::installed().openFolder(*folder);
 }
 
 void AppModel::openTimeMachine() {
@@ -82,8 +105,9 @@ void AppModel::setLaunchAtLogin(bool on) {
              : std::optional<QString>(Localized::text(QStringLiteral("Login items are not "
                                                                      "available here.")));
     if (error)
-        Toast::show(Localized::text(QStringLiteral("Couldn't change login item: ")) + *error,
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        Surfaces::installed().showToast(
+            Localized::text(QStringLiteral("Couldn't change login item: ")) + *error,
+            QStringLiteral("exclamationmark.triangle"), 3.0);
 }
 
 void AppModel::loadDemo(const QList<InstalledApp>& apps, const Board& board,

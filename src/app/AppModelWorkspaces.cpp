@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 
 #include "app/LumenperchBridge.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -18,7 +19,6 @@
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
 #include "system/SpotlightIndex.h"
-#include "ui/Toast.h"
 #include "workspaces/Snapshot.h"
 #include "workspaces/WorkspaceRunner.h"
 
@@ -113,9 +113,10 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
         scheduleSessionEnd();
     LumenperchBridge::shared().update();
     if (minutes)
-        Toast::show(Localized::plural("%@ focus: %n minute", "%@ focus: %n minutes", *minutes,
-                                      {workspace.name}),
-                    QStringLiteral("timer"), 1.8);
+        Surfaces::installed().showToast(Localized::plural("%@ focus: %n minute",
+                                                          "%@ focus: %n minutes", *minutes,
+                                                          {workspace.name}),
+                                        QStringLiteral("timer"), 1.8);
 }
 
 void AppModel::closeWorkspace(bool silently, const QSet<QString>& keep) {
@@ -163,8 +164,8 @@ void AppModel::closeSession(bool silently, const QSet<QString>& keep,
     sessionTimer_ = nullptr;
     LumenperchBridge::shared().update();
     if (!silently)
-        Toast::show(Localized::format(QStringLiteral("%@ closed"), {name}),
-                    QStringLiteral("rectangle.3.group"), 1.8);
+        Surfaces::installed().showToast(Localized::format(QStringLiteral("%@ closed"), {name}),
+                                        QStringLiteral("rectangle.3.group"), 1.8);
 }
 
 void AppModel::scheduleSessionEnd() {
@@ -194,8 +195,9 @@ void AppModel::sessionTick() {
         sessionTimer_ = nullptr;
     }
     closeWorkspace(true, {});
-    Toast::show(Localized::format(QStringLiteral("%@ focus session finished"), {name}),
-                QStringLiteral("checkmark.circle.fill"), 4.0);
+    Surfaces::installed().showToast(
+        Localized::format(QStringLiteral("%@ focus session finished"), {name}),
+        QStringLiteral("checkmark.circle.fill"), 4.0);
     if (const auto sounds = Platform::find<Sounds>())
         (void)sounds->play(QStringLiteral("Glass"));
 }
@@ -204,8 +206,9 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
     if (persist_) {
         QString error;
         if (!Workspace::save(list, VelmoraPaths::workspaces(), &error)) {
-            Toast::show(Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {error}),
-                        QStringLiteral("exclamationmark.triangle"), 3.0);
+            Surfaces::installed().showToast(
+                Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {error}),
+                QStringLiteral("exclamationmark.triangle"), 3.0);
             return false;
         }
     }

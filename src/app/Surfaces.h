@@ -5,15 +5,16 @@
 
 #include <QRect>
 #include <QString>
+#include <QUuid>
 
 namespace velmora {
 
 /// Everything the model shows, seen from the model: the launcher and the
-/// ways into it, the app's own windows, the tray icon and its mini launcher. The model keeps its
-/// operation names (`openSettings`, `hideLauncher`, ...) and forwards each to the installed
-/// surfaces; nothing in the model builds or reaches a view itself. The entry installs the app's
-/// real windows (`AppSurfaces`); a test installs a recording stand-in with `SurfacesScope`. Main
-/// thread only.
+/// ways into it, the app's own windows, the tray icon and its mini launcher, toasts. The model
+/// keeps its operation names (`openSettings`, `hideLauncher`, ...) and forwards each to the
+/// installed surfaces; nothing in the model builds or reaches a view itself. The entry installs the
+/// app's real windows (`AppSurfaces`); a test installs a recording stand-in with `SurfacesScope`.
+/// Main thread only.
 class Surfaces {
 public:
     virtual ~Surfaces() = default;
@@ -35,9 +36,18 @@ public:
     /// Keeps the launcher open while it loses the focus (a dialog of the
     /// model is up over it), or lets it close again.
     virtual void keepLauncherOpen(bool keep) = 0;
+    /// Opens the folder `folder` in the shown launcher.
+    virtual void openFolder(const QUuid& folder) = 0;
     /// The grid changed as a whole (a new Focus filter): the launcher shows
     /// it from its first page.
     virtual void showFirstPage() = 0;
+    /// A step a game controller takes in the shown launcher.
+    enum class LauncherStep { activate, back, up, down, left, right };
+    /// Takes `step` in the shown launcher: `activate` opens the highlighted
+    /// item (the first when none is), `back` goes one step back (selection,
+    /// folder, search, else it hides), the others move the highlight by a
+    /// row or an item.
+    virtual void stepInLauncher(LauncherStep step) = 0;
     /// Re-reads the settings of the launcher's open triggers (hot corner,
     /// pinch).
     virtual void updateLauncherTriggers() = 0;
@@ -47,6 +57,14 @@ public:
     /// Re-reads the game-controller setting: controllers steer the launcher
     /// only while it is on.
     virtual void updateControllerInput() = 0;
+
+    // ----- The voice panel ------------------------------------------------------
+
+    /// Shows the voice commands' panel on the pointer's screen, cancelling a
+    /// hide still pending.
+    virtual void showVoicePanel() = 0;
+    /// Hides the voice panel after `seconds`, replacing a hide still pending.
+    virtual void hideVoicePanel(double seconds) = 0;
 
     // ----- App icons ----------------------------------------------------------
 
@@ -74,6 +92,10 @@ public:
 
     // ----- Messages -------------------------------------------------------------
 
+    /// Shows `text` with the symbol `symbol` as a toast, a short passive
+    /// message near the top of the screen under the pointer, for `seconds`;
+    /// it replaces the toast shown before.
+    virtual void showToast(const QString& text, const QString& symbol, double seconds) = 0;
     /// Tells the user something that went wrong without an action of theirs
     /// (a failed write in the background): a toast while the launcher or a
     /// window of the app shows, else a message of the tray icon, else a

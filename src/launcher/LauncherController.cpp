@@ -87,7 +87,7 @@ LauncherController::LauncherController()
         if (shown_)
             hide();
         else
-            show();
+            AppModel::shared().showLauncher();
     });
     pinchReset_->setSingleShot(true);
     pinchReset_->setInterval(350);
@@ -225,12 +225,9 @@ void LauncherController::show() {
         }
         return;
     }
-    AppModel& model = AppModel::shared();
-    const Prefs prefs = model.prefs();
+    // The model has taken the board of this screen (`AppModel::showLauncher`).
+    const Prefs prefs = AppModel::shared().prefs();
     const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse();
-    if (prefs.perDisplayLayouts && screen)
-        model.useLayout(screen->name);
-    model.refreshBadges();
 
     const bool compact = prefs.mode == Prefs::Mode::compact;
 
@@ -331,7 +328,7 @@ void LauncherController::rebuild() {
     shown_ = false;
     hiding_ = false;
     if (wasShown)
-        show();
+        AppModel::shared().showLauncher();
 }
 
 void LauncherController::installMonitors() {

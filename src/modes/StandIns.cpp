@@ -4,7 +4,6 @@
 #include "core/base/EscapedText.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
-#include "ui/ScreenUtil.h"
 
 #include <QTimer>
 
@@ -16,13 +15,10 @@ namespace velmora::Modes {
 void HeadlessSurfaces::showLauncher() {
     if (shown_)
         return;
-    // What a showing does besides the window: the layout of the screen
-    // under the pointer, fresh badges, the launcher's state from the start.
-    AppModel& model = AppModel::shared();
-    const Prefs prefs = model.prefs();
-    if (const auto screen = ScreenUtil::screenWithMouse(); prefs.perDisplayLayouts && screen)
-        model.useLayout(screen->name);
-    model.refreshBadges();
+    // What a showing does besides the window (the model took the screen's
+    // board and fresh badges before it asked): the launcher's state from
+    // the start.
+    const Prefs prefs = AppModel::shared().prefs();
     LauncherState& state = LauncherController::shared().state();
     state.reset();
     state.setCompact(prefs.mode == Prefs::Mode::compact);

@@ -1,6 +1,7 @@
 #include "smart/AskEngine.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/ask/AskFallback.h"
 #include "core/ask/AskModelTools.h"
 #include "core/ask/ProposedWorkspace.h"
@@ -12,7 +13,6 @@
 #include "platform/Platform.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Symbols.h"
-#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFuture>
@@ -100,7 +100,7 @@ void AskEngine::save(const AskPlan& plan) {
     // saved again.
     if (!AppModel::shared().updateWorkspace(saved))
         return;
-    Toast::show(
+    Surfaces::installed().showToast(
         Localized::format(QString::fromUtf8("Saved workspace \u201C%@\u201D"), {saved.name}),
         QStringLiteral("square.and.arrow.down"), 1.8);
     clear();

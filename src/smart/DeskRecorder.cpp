@@ -1,6 +1,7 @@
 #include "smart/DeskRecorder.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -10,7 +11,6 @@
 #include "platform/IdleTime.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "ui/Toast.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QPointer>
@@ -45,13 +45,13 @@ bool DeskRecorder::forget() {
     QString error;
     // A snapshot still on its way would make the folder again.
     if (!history().forget(&error)) {
-        Toast::show(
+        Surfaces::installed().showToast(
             Localized::format(QStringLiteral("Couldn't delete the desk history: %@"), {error}),
             QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
-    Toast::show(Localized::text(QStringLiteral("Desk history deleted")), QStringLiteral("trash"),
-                1.8);
+    Surfaces::installed().showToast(Localized::text(QStringLiteral("Desk history deleted")),
+                                    QStringLiteral("trash"), 1.8);
     return true;
 }
 

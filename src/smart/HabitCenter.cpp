@@ -2,12 +2,12 @@
 
 #include "app/AppModel.h"
 #include "app/Settings.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/VelmoraPaths.h"
-#include "ui/Toast.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -167,7 +167,7 @@ bool HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {
         name = base + QLatin1Char(' ') + QString::number(n);
     if (!model.updateWorkspace(HabitDetector::workspace(habit, name, openAtTime)))
         return false;
-    Toast::show(
+    Surfaces::installed().showToast(
         openAtTime ? Localized::format(QString::fromUtf8("Saved \u201c%@\u201d: opens at %@"),
                                        {name, timeText(habit)})
                    : Localized::format(QString::fromUtf8("Saved workspace \u201c%@\u201d"), {name}),
@@ -189,9 +189,10 @@ bool HabitCenter::forget() {
     // A missing file is already forgotten; one that stays is reported and
     // everything learned stays as it is.
     if (!file.remove() && QFileInfo::exists(path)) {
-        Toast::show(Localized::format(QStringLiteral("Couldn't forget your app habits: %@"),
-                                      {file.errorString()}),
-                    QStringLiteral("exclamationmark.triangle"), 3.0);
+        Surfaces::installed().showToast(
+            Localized::format(QStringLiteral("Couldn't forget your app habits: %@"),
+                              {file.errorString()}),
+            QStringLiteral("exclamationmark.triangle"), 3.0);
         return false;
     }
     log_ = HabitLog();
@@ -204,8 +205,9 @@ bool HabitCenter::forget() {
         settings.set(prefs);
     }
     setSuggestions({});
-    Toast::show(Localized::text(QStringLiteral("velmora forgot your app habits")),
-                QStringLiteral("trash"), kToastSeconds);
+    Surfaces::installed().showToast(
+        Localized::text(QStringLiteral("velmora forgot your app habits")), QStringLiteral("trash"),
+        kToastSeconds);
     return true;
 }
 

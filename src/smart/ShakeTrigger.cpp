@@ -1,7 +1,7 @@
 #include "smart/ShakeTrigger.h"
 
+#include "app/AppModel.h"
 #include "app/Settings.h"
-#include "launcher/LauncherController.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
 
@@ -84,10 +84,10 @@ void ShakeTrigger::moved(const QPointF& location) {
     if (!detector_.feed(location.x(), location.y(), uptime_()))
         return;
     ++fired_;
-    LauncherController& launcher = LauncherController::shared();
+    AppModel& model = AppModel::shared();
     // A shake never hides the launcher.
-    if (!launcher.isShown())
-        launcher.show();
+    if (!model.launcherShown())
+        model.showLauncher();
 }
 
 } // namespace velmora

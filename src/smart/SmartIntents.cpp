@@ -2,8 +2,6 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "system/WorkspaceIntents.h"
 
 namespace velmora {
@@ -22,10 +20,7 @@ QString OpenFolderIntent::title() {
 }
 
 void OpenFolderIntent::perform() const {
-    LauncherController& launcher = LauncherController::shared();
-    launcher.show();
-    if (target && launcher.isShown() && AppModel::shared().board().folder(target->id))
-        launcher.state().setOpenFolder(target->id);
+    AppModel::shared().showFolder(target ? std::optional<QUuid>(target->id) : std::nullopt);
 }
 
 QString OpenTimeMachineIntent::title() {

@@ -2,18 +2,16 @@
 
 #include "app/AppModel.h"
 #include "app/Settings.h"
+#include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/search/AppKeywords.h"
 #include "core/search/FuzzySearch.h"
 #include "core/summon/VoiceCommand.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/AppActivation.h"
 #include "platform/AudioInput.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "smart/VoiceHUD.h"
 #include "system/Permissions.h"
 
 #include <QCoreApplication>
@@ -90,7 +88,7 @@ void VoiceCommander::pressed() {
     setHeard({});
     setState(State::starting());
     idleTimer_->stop();
-    VoiceHUD::shared().show();
+    Surfaces::installed().showVoicePanel();
     watchNames();
     begin();
 }
@@ -215,12 +213,10 @@ void VoiceCommander::handle(const QString& text) {
         }
         finish(State::failed(formatted("No workspace called \u201C%@\u201D", command->text())));
     } else if (command->isSearch()) {
-        LauncherController& launcher = LauncherController::shared();
-        launcher.show();
-        launcher.state().setQuery(command->text());
+        model.searchLauncher(command->text());
         finish(State::done(formatted("Searching for \u201C%@\u201D", command->text())));
     } else if (command->isShowGrid()) {
-        LauncherController::shared().show();
+        model.showLauncher();
         finish(State::done(tr("Opening velmora")));
     } else {
         model.closeWorkspace(false, {});
@@ -230,7 +226,7 @@ void VoiceCommander::handle(const QString& text) {
 
 void VoiceCommander::finish(const State& state) {
     setState(state);
-    VoiceHUD::shared().hide(kHideAfterSeconds);
+    Surfaces::installed().hideVoicePanel(kHideAfterSeconds);
     idleCycle_ = cycle_;
     idleTimer_->start();
 }

@@ -17,9 +17,10 @@ class VoiceHUDView;
 /// under the pointer, on every virtual desktop, that never takes the focus
 /// or a click. Its content is a `VoiceHUDView`. The panel is made at the
 /// first showing and kept; without a compositor it is an opaque card cut to
-/// its rounded shape. Shown and hidden only by `VoiceCommander`. A mode
-/// without windows installs a stand-in that shows nothing
-/// (`Shared<VoiceHUD>`). Main thread only.
+/// its rounded shape. Shown and hidden by the app's surfaces
+/// (`Surfaces::showVoicePanel`), which `VoiceCommander` asks. A mode without
+/// windows installs a stand-in that shows nothing (`Shared<VoiceHUD>`). Main
+/// thread only.
 class VoiceHUD : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "system/AppSurfaces.h"
 
 #include "app/AppModel.h"
-#include "app/StatusMenu.h"
 #include "core/base/Localized.h"
 #include "core/base/Shared.h"
 #include "launcher/IconCache.h"
@@ -14,7 +13,9 @@
 #include "settings/SettingsView.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
+#include "smart/VoiceHUD.h"
 #include "system/ControllerInput.h"
+#include "system/StatusMenu.h"
 #include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"
@@ -74,8 +75,40 @@ void AppSurfaces::keepLauncherOpen(bool keep) {
     LauncherController::shared().state().setKeepOpen(keep);
 }
 
+void AppSurfaces::openFolder(const QUuid& folder) {
+    LauncherController::shared().state().setOpenFolder(folder);
+}
+
 void AppSurfaces::showFirstPage() {
     LauncherController::shared().state().setPage(0);
+}
+
+void AppSurfaces::stepInLauncher(LauncherStep step) {
+    LauncherState& state = LauncherController::shared().state();
+    switch (step) {
+    case LauncherStep::activate: {
+        const std::vector<Tile> items = state.currentItems();
+        const int i = state.highlight().value_or(0);
+        if (i >= 0 && size_t(i) < items.size())
+            state.activate(items[size_t(i)]);
+        break;
+    }
+    case LauncherStep::back:
+        state.back();
+        break;
+    case LauncherStep::up:
+        state.step(-state.columns());
+        break;
+    case LauncherStep::down:
+        state.step(state.columns());
+        break;
+    case LauncherStep::left:
+        state.step(-1);
+        break;
+    case LauncherStep::right:
+        state.step(1);
+        break;
+    }
 }
 
 void AppSurfaces::updateLauncherTriggers() {
@@ -88,6 +121,16 @@ void AppSurfaces::updateShakeTrigger() {
 
 void AppSurfaces::updateControllerInput() {
     ControllerInput::shared().update();
+}
+
+// ----- The voice panel ---------------------------------------------------------------
+
+void AppSurfaces::showVoicePanel() {
+    VoiceHUD::shared().show();
+}
+
+void AppSurfaces::hideVoicePanel(double seconds) {
+    VoiceHUD::shared().hide(seconds);
 }
 
 // ----- App icons ---------------------------------------------------------------------
@@ -204,6 +247,10 @@ void AppSurfaces::toggleMiniLauncher(const QRect& trayIcon) {
 void AppSurfaces::closeMiniLauncher() {
     if (miniLauncher_)
         miniLauncher_->close();
+}
+
+void AppSurfaces::showToast(const QString& text, const QString& symbol, double seconds) {
+    Toast::show(text, symbol, seconds);
 }
 
 void AppSurfaces::tell(const QString& text, const QString& symbol) {

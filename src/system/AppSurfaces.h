@@ -3,7 +3,8 @@
 #include "app/Surfaces.h"
 
 #include <QPointer>
-#include <QWidget>
+
+class QWidget;
 
 namespace velmora {
 
@@ -31,10 +32,15 @@ public:
     void hideLauncher() override;
     void searchLauncher(const QString& query) override;
     void keepLauncherOpen(bool keep) override;
+    void openFolder(const QUuid& folder) override;
     void showFirstPage() override;
+    void stepInLauncher(LauncherStep step) override;
     void updateLauncherTriggers() override;
     void updateShakeTrigger() override;
     void updateControllerInput() override;
+
+    void showVoicePanel() override;
+    void hideVoicePanel(double seconds) override;
 
     void warmIcons() override;
     void reloadIcons() override;
@@ -45,6 +51,7 @@ public:
     void toggleMiniLauncher(const QRect& anchor) override;
     void closeMiniLauncher() override;
 
+    void showToast(const QString& text, const QString& symbol, double seconds) override;
     void tell(const QString& text, const QString& symbol) override;
 
 private:

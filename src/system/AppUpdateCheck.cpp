@@ -1,6 +1,7 @@
 #include "system/AppUpdateCheck.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/base/DeliverLater.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
@@ -14,7 +15,6 @@
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemLocations.h"
-#include "ui/Toast.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -262,7 +262,7 @@ void AppUpdateCheck::update(const Row& row) {
         self->updating_.remove(row.id);
         if (!error) {
             std::erase(self->found_, row);
-            Toast::show(
+            Surfaces::installed().showToast(
                 Localized::format(QStringLiteral("Updated %@ to %@"), {row.name, row.newVersion}),
                 QStringLiteral("checkmark.circle"), 2.5);
         } else {
@@ -270,11 +270,12 @@ void AppUpdateCheck::update(const Row& row) {
             const QString details = Text::prefixGraphemes(
                 Text::trimmedSpaces(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' '))),
                 kMaxShownError);
-            Toast::show(details.isEmpty()
-                            ? Localized::format(QStringLiteral("Couldn't update %@"), {row.name})
-                            : Localized::format(QStringLiteral("Couldn't update %@: %@"),
-                                                {row.name, details}),
-                        QStringLiteral("exclamationmark.triangle"), 4.0);
+            Surfaces::installed().showToast(
+                details.isEmpty()
+                    ? Localized::format(QStringLiteral("Couldn't update %@"), {row.name})
+                    : Localized::format(QStringLiteral("Couldn't update %@: %@"),
+                                        {row.name, details}),
+                QStringLiteral("exclamationmark.triangle"), 4.0);
         }
         emit self->changed();
     });

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/InstallPing.h"
 #include "app/Settings.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Errors.h"
@@ -16,7 +17,6 @@
 #include "platform/ComputerName.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
-#include "ui/Toast.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,8 +418,9 @@ void CloudSync::apply(const Envelope& envelope) {
     case Outcome::adopted:
         setApplied(envelope.saved);
         WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
-        Toast::show(Localized::format(QStringLiteral("Layout synced from %@"), {envelope.device}),
-                    QStringLiteral("icloud.and.arrow.down"), 1.8);
+        Surfaces::installed().showToast(
+            Localized::format(QStringLiteral("Layout synced from %@"), {envelope.device}),
+            QStringLiteral("icloud.and.arrow.down"), 1.8);
         break;
     case Outcome::unsaved:
         // The synced workspaces would be gone after a restart: said instead

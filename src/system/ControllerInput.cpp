@@ -1,9 +1,9 @@
 #include "system/ControllerInput.h"
 
+#include "app/AppModel.h"
 #include "app/Settings.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/GameControllers.h"
 #include "platform/Platform.h"
 
@@ -120,26 +120,21 @@ void ControllerInput::pump() {
 void ControllerInput::handle(int instance, Element element, bool pressed) {
     if (!Settings::shared().prefs().gameController)
         return;
-    LauncherController& launcher = LauncherController::shared();
+    AppModel& model = AppModel::shared();
     if ((element == Element::menu || element == Element::home) && pressed) {
-        if (launcher.isShown())
-            launcher.hide();
-        else
-            launcher.show();
+        model.toggleLauncher();
         return;
     }
-    if (!launcher.isShown())
+    if (!model.launcherShown())
         return;
-    LauncherState& state = launcher.state();
+    using Step = Surfaces::LauncherStep;
+    Surfaces& surfaces = Surfaces::installed();
     if (element == Element::a && pressed) {
-        const std::vector<Tile> items = state.currentItems();
-        const int i = state.highlight().value_or(0);
-        if (i >= 0 && size_t(i) < items.size())
-            state.activate(items[size_t(i)]);
+        surfaces.stepInLauncher(Step::activate);
         return;
     }
     if (element == Element::b && pressed) {
-        state.back();
+        surfaces.stepInLauncher(Step::back);
         return;
     }
     const std::optional<QPointF> direction = controllers_->direction(instance);
@@ -154,9 +149,9 @@ void ControllerInput::handle(int instance, Element element, bool pressed) {
         return;
     lastMove_ = now;
     if (std::fabs(y) >= std::fabs(x))
-        state.step(y > 0 ? -state.columns() : state.columns());
+        surfaces.stepInLauncher(y > 0 ? Step::up : Step::down);
     else
-        state.step(x > 0 ? 1 : -1);
+        surfaces.stepInLauncher(x > 0 ? Step::right : Step::left);
 }
 
 } // namespace velmora

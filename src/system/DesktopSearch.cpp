@@ -1,9 +1,8 @@
 #include "system/DesktopSearch.h"
 
+#include "app/AppModel.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
-#include "launcher/LauncherController.h"
-#include "launcher/LauncherState.h"
 #include "platform/Platform.h"
 #include "platform/SearchIndex.h"
 #include "smart/SmartIntents.h"
@@ -148,9 +147,7 @@ bool DesktopSearch::activate(const QString& id) {
 }
 
 void DesktopSearch::launchSearch(const QStringList& terms) {
-    // Showing resets the launcher's state, so the text comes after.
-    LauncherController::shared().show();
-    LauncherController::shared().state().setQuery(terms.join(QLatin1Char(' ')));
+    AppModel::shared().searchLauncher(terms.join(QLatin1Char(' ')));
 }
 
 } // namespace velmora

@@ -2,7 +2,6 @@
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
-#include "launcher/LauncherController.h"
 
 namespace velmora {
 namespace {
@@ -55,7 +54,7 @@ QString ShowGridIntent::title() {
 }
 
 void ShowGridIntent::perform() const {
-    LauncherController::shared().show();
+    AppModel::shared().showLauncher();
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "workspaces/WorkspaceRunner.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
@@ -11,7 +12,6 @@
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
 #include "ui/ScreenUtil.h"
-#include "ui/Toast.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -205,13 +205,14 @@ void open(const Workspace& workspace, const QSet<QString>& protectedApps) {
 
     // 5. The announcement. Without trust the hint follows it, so that it
     // stays on screen for its 4 seconds instead of being replaced at once.
-    Toast::show(Localized::format(QStringLiteral("%@ workspace"), {workspace.name}),
-                workspace.symbol, 1.8);
+    Surfaces::installed().showToast(
+        Localized::format(QStringLiteral("%@ workspace"), {workspace.name}), workspace.symbol, 1.8);
     if (hint)
-        Toast::show(Localized::text(QStringLiteral(
-                        "Window positions not restored: velmora needs a window manager that "
-                        "lets it move windows")),
-                    QStringLiteral("macwindow.badge.plus"), 4.0);
+        Surfaces::installed().showToast(
+            Localized::text(
+                QStringLiteral("Window positions not restored: velmora needs a window manager that "
+                               "lets it move windows")),
+            QStringLiteral("macwindow.badge.plus"), 4.0);
 }
 
 QList<Workspace::WindowSlot> captureWindows(const Workspace& workspace) {

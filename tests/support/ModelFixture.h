@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "app/LumenperchBridge.h"
 #include "app/Settings.h"
-#include "app/StatusMenu.h"
 #include "core/base/Clock.h"
 #include "core/base/WriteFailures.h"
 #include "launcher/IconCache.h"
@@ -25,6 +24,7 @@
 #include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
+#include "system/StatusMenu.h"
 #include "system/Updater.h"
 #include "workspaces/TriggerCenter.h"
 

@@ -10,7 +10,7 @@ namespace velmora::test {
 
 /// Surfaces that show nothing and record what the model asked for: the
 /// launcher calls by name ("showLauncher", "searchLauncher:mail", ...) and
-/// the window requests as they came.
+/// the window requests as they came; a toast as "toast:<text>".
 class RecordingSurfaces : public Surfaces {
 public:
     QStringList calls;
@@ -33,7 +33,15 @@ public:
     void keepLauncherOpen(bool keep) override {
         calls << (keep ? QStringLiteral("keepLauncherOpen") : QStringLiteral("letLauncherClose"));
     }
+    void openFolder(const QUuid& folder) override {
+        calls << QStringLiteral("openFolder:") + folder.toString(QUuid::WithoutBraces);
+    }
     void showFirstPage() override { calls << QStringLiteral("showFirstPage"); }
+    void stepInLauncher(LauncherStep step) override {
+        calls << QStringLiteral("stepInLauncher:") + QString::number(int(step));
+    }
+    void showVoicePanel() override { calls << QStringLiteral("showVoicePanel"); }
+    void hideVoicePanel(double) override { calls << QStringLiteral("hideVoicePanel"); }
     void updateLauncherTriggers() override { calls << QStringLiteral("updateLauncherTriggers"); }
     void updateShakeTrigger() override { calls << QStringLiteral("updateShakeTrigger"); }
     void updateControllerInput() override { calls << QStringLiteral("updateControllerInput"); }
@@ -48,6 +56,9 @@ public:
         calls << QStringLiteral("toggleMiniLauncher");
     }
     void closeMiniLauncher() override { calls << QStringLiteral("closeMiniLauncher"); }
+    void showToast(const QString& text, const QString&, double) override {
+        calls << QStringLiteral("toast:") + text;
+    }
     void tell(const QString& text, const QString&) override {
         calls << QStringLiteral("tell:") + text;
     }

@@ -140,8 +140,9 @@ void walk(SelfTestRun& run, const Wait& wait) {
     LauncherState& state = launcher.state();
     FileSearch& files = FileSearch::shared();
 
-    // 2. Open.
-    launcher.show();
+    // 2. Open, as the hot key does: through the model, which takes the
+    // board of the screen first.
+    model.showLauncher();
     wait(900);
     run.check(QStringLiteral("launcher shows"), launcher.isShown());
     snap(launcherWindow(), QStringLiteral("01-launcher"), folder);

@@ -1,4 +1,4 @@
-#include "app/StatusMenu.h"
+#include "system/StatusMenu.h"
 
 #include "app/AppModel.h"
 #include "app/Settings.h"

@@ -1,4 +1,4 @@
-#include "app/StatusMenu.h"
+#include "system/StatusMenu.h"
 
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
