@@ -2,7 +2,7 @@
 
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
-#include "platform/BundleReader.h"
+#include "core/host/BundleReader.h"
 
 #include <QHash>
 #include <QSet>

@@ -10,11 +10,11 @@
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/UserDefaults.h"
+#include "core/host/VelmoraPaths.h"
 #include "core/workspaces/Workspace.h"
 #include "platform/ComputerName.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 #include "ui/Toast.h"
 
 #include <QDir>

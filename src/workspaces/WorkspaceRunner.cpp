@@ -3,12 +3,12 @@
 #include "app/AppModel.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
-#include "core/workspaces/WindowPlacer.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
+#include "system/WindowPlacer.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 

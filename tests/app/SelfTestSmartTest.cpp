@@ -1,10 +1,10 @@
 #include "app/SelfTestSmart.h"
 
 #include "app/SelfTestRun.h"
-#include "core/grid/VelmoraPaths.h"
 #include "core/history/HabitLog.h"
+#include "core/host/InfoList.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/GlobalHotkeys.h"
-#include "platform/InfoList.h"
 #include "platform/SearchIndex.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/local/LocalGlobalHotkeys.h"

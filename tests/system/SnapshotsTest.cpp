@@ -1,6 +1,6 @@
 #include "system/Snapshots.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "smart/HabitCenter.h"
 #include "support/FixtureRoot.h"

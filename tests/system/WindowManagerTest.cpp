@@ -1,6 +1,6 @@
 #include "system/WindowManager.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"

@@ -1,9 +1,9 @@
 #include "core/grid/AppDiscovery.h"
 
 #include "core/base/Text.h"
-#include "platform/DesktopApps.h"
+#include "core/host/DesktopApps.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QDirIterator>

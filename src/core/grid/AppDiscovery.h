@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/grid/InstalledApp.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
 #include "platform/RunningApps.h"
 
 #include <QSet>

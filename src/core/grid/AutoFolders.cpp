@@ -2,8 +2,8 @@
 
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
 #include "platform/Platform.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "core/grid/LastUsed.h"
 
-#include "platform/LastUsedDates.h"
+#include "core/host/LastUsedDates.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <algorithm>
 

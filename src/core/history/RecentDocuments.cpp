@@ -3,8 +3,8 @@
 #include "core/base/FileIO.h"
 #include "core/formats/Bookmark.h"
 #include "core/formats/KeyedArchive.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFileInfo>

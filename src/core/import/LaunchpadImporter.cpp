@@ -2,7 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/formats/ReadOnlyDatabase.h"
-#include "platform/DarwinUserDirectory.h"
+#include "core/host/DarwinUserDirectory.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>

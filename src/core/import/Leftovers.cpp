@@ -1,10 +1,10 @@
 #include "core/import/Leftovers.h"
 
 #include "core/base/Text.h"
+#include "core/host/InfoList.h"
+#include "core/host/SystemLocations.h"
 #include "core/search/AppKeywords.h"
-#include "platform/InfoList.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "core/formats/KeyedArchive.h"
 #include "core/formats/PropertyList.h"
 #include "core/formats/ReadOnlyDatabase.h"
-#include "platform/BundleReader.h"
+#include "core/host/BundleReader.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/search/AppKeywords.h"
 
 #include "core/base/Text.h"
+#include "core/host/TypeIdentifiers.h"
 #include "platform/Platform.h"
-#include "platform/TypeIdentifiers.h"
 
 #include <QHash>
 #include <QVariantList>

@@ -3,8 +3,8 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Text.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>
