@@ -17,9 +17,9 @@
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
 #include "system/SpotlightIndex.h"
-#include "system/WindowPlacer.h"
 #include "ui/Toast.h"
 #include "workspaces/Snapshot.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QTimer>

@@ -24,7 +24,7 @@
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
 #include "system/VelmoraShortcuts.h"
-#include "system/WindowPlacer.h"
+#include "workspaces/WindowPlacer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

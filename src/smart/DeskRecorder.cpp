@@ -9,9 +9,9 @@
 #include "platform/IdleTime.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "system/WindowPlacer.h"
 #include "ui/SelfTest.h"
 #include "ui/Toast.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QPointer>

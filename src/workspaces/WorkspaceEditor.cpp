@@ -13,7 +13,6 @@
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
 #include "system/ShortcutRecorder.h"
-#include "system/WindowPlacer.h"
 #include "ui/Appearance.h"
 #include "ui/BrandButton.h"
 #include "ui/CheckBox.h"
@@ -22,6 +21,7 @@
 #include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QCheckBox>

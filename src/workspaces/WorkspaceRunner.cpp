@@ -8,9 +8,9 @@
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
-#include "system/WindowPlacer.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
+#include "workspaces/WindowPlacer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "system/WindowPlacer.h"
+#include "workspaces/WindowPlacer.h"
 
 #include "platform/Platform.h"
 
