@@ -3,6 +3,7 @@
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
 #include "core/host/BundleReader.h"
+#include "platform/RunningApps.h"
 
 #include <QHash>
 #include <QSet>
