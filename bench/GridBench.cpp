@@ -1,13 +1,18 @@
 // Grid painting speed: one full page of tiles painted from warm caches, and
 // one more character typed in the search (or an Ask question) with its
-// results (or the Ask panel) laid out and painted.
+// results (or the Ask panel) laid out and painted, also as a key pressed in
+// the whole launcher view.
 
 #include "app/AppModel.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridArea.h"
+#include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
+#include "launcher/grid/SearchBar.h"
 #include "launcher/grid/TileGrid.h"
+#include "launcher/panel/LauncherRoot.h"
+#include "launcher/search/SearchResults.h"
 #include "platform/Platform.h"
 #include "smart/AskEngine.h"
 
@@ -19,6 +24,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -173,6 +180,55 @@ BENCHMARK(BM_SearchKeystroke)
     ->Args({2000, 1})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
+
+/// Presses `key` (with its `text`) in the launcher's search field.
+void press(QWidget& field, Qt::Key key, const QString& text) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&field, &down);
+    QCoreApplication::sendEvent(&field, &up);
+}
+
+/// One key typed into the search field of the whole launcher view (search
+/// bar, results, backdrop) at 1920 x 1080, from the key press to the
+/// painted frame: "p" after "Ap", which every one of the 2,000 or 10,000
+/// apps matches, then Backspace, by turns.
+void BM_SearchTyping(benchmark::State& state) {
+    bench::target(state, "≤ 30 ms", "every app matches");
+    GridModel fixture(int(state.range(0)), QStringLiteral("App"));
+    fixture.model.buildKeywords();
+    LauncherState launcher;
+    launcher.setPresented(true);
+    LauncherRoot root(fixture.model, launcher);
+    root.resize(1920, 1080);
+    root.show();
+    QCoreApplication::processEvents();
+    QLineEdit& field = root.searchBar().field();
+    QImage image(root.size(), QImage::Format_ARGB32_Premultiplied);
+    press(field, Qt::Key_A, QStringLiteral("A"));
+    press(field, Qt::Key_P, QStringLiteral("p"));
+    const auto frame = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        root.render(&image);
+    };
+    frame(); // warms the caches
+    bool longer = true;
+    for (auto _ : state) {
+        if (longer)
+            press(field, Qt::Key_P, QStringLiteral("p"));
+        else
+            press(field, Qt::Key_Backspace, QString());
+        longer = !longer;
+        frame();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (launcher.query() != QStringLiteral("Ap") && launcher.query() != QStringLiteral("App"))
+        state.SkipWithError("the keys did not reach the search");
+    else if (root.gridArea().results().hits().count() != int(state.range(0)))
+        state.SkipWithError("not every app is among the results");
+}
+BENCHMARK(BM_SearchTyping)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One more character of an Ask question typed, with the Ask panel laid out
 // and painted (300 apps, a model that is available). The second argument

@@ -2,11 +2,15 @@
 
 #include "app/AppModel.h"
 #include "app/HandOverWire.h"
+#include "app/QuitDeadline.h"
 #include "app/QuitOnSignals.h"
 #include "app/SelfTestRun.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
+#include "core/base/Shared.h"
 #include "core/base/Translations.h"
+#include "core/base/WorkerPool.h"
+#include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "smart/DeskRecorder.h"
@@ -38,7 +42,21 @@ namespace velmora {
 namespace {
 /// The links the running app opens; quiet unless the logging rules ask.
 Q_LOGGING_CATEGORY(linksLog, "velmora.links", QtWarningMsg)
+
+/// How long a quit asked for by a signal may take, from the signal to the
+/// end of the process: the session's later SIGKILL must find it gone.
+constexpr int kQuitMs = 900;
 } // namespace
+
+void endEventLoops() {
+    // Open dialogs first, answered as cancelled: a window that refuses to
+    // close (a message box without a cancel button) would keep a quit from
+    // ending its loop, and the signal would be lost.
+    LocalDialogs::closeAll();
+    // Every loop, the dialogs' included; an event loop started after this
+    // (an alert that the cancelled one led to) returns at once.
+    QCoreApplication::exit(0);
+}
 
 EntryMode chooseMode(const QStringList& arguments) {
     EntryMode mode;
@@ -353,54 +371,82 @@ int runEntry(int argc, char** argv) {
     // What the model shows: the app's real windows, the launcher panel
     // showing the grid.
     AppSurfaces::showGridInLauncher();
-    const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
-    // The one model of the process, made after the platform it reads and
-    // dropped before the application object ends.
-    const AppModelScope model(std::make_shared<AppModel>());
-    QuitOnSignals quitOnSignals;
-    QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance] {
-        // No request is confirmed from here on; those confirmed already are
-        // still opened. Later starts wait until this process has ended and
-        // then one of them runs.
-        instance.stopServing();
-        QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
-        // Everything else was written as it changed, or is on the writer.
-        AppModel::shared().saveUsage();
-        (void)AppModel::shared().saveWorkspacesNow();
-        AppModel::shared().flushSaves();
-        // Launches of the last seconds wait for the habit log's delayed
-        // save; desk snapshots may still be on their writer.
-        HabitCenter::shared().flush();
-        DeskRecorder::shared().flush();
-    });
+    QuitDeadline deadline;
+    int status = 0;
+    {
+        const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
+        // The one model of the process, made after the platform it reads and
+        // dropped before the application object ends.
+        const AppModelScope model(std::make_shared<AppModel>());
+        QuitOnSignals quitOnSignals;
+        QObject::connect(
+            &quitOnSignals, &QuitOnSignals::requested, &app,
+            [&deadline] {
+                deadline.start(kQuitMs);
+                endEventLoops();
+            },
+            Qt::QueuedConnection);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance, &deadline] {
+            // A quit from the menu has as long as one from a signal.
+            deadline.start(kQuitMs);
+            // No request is confirmed from here on; those confirmed already are
+            // still opened. Later starts wait until this process has ended and
+            // then one of them runs.
+            instance.stopServing();
+            QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
+            // Everything else was written as it changed, or is on the writer.
+            AppModel::shared().saveUsage();
+            (void)AppModel::shared().saveWorkspacesNow();
+            AppModel::shared().savePrefsNow();
+            AppModel::shared().flushSaves();
+            // Launches of the last seconds wait for the habit log's delayed
+            // save; desk snapshots may still be on their writer.
+            HabitCenter::shared().flush();
+            DeskRecorder::shared().flush();
+            deadline.saved(0);
+        });
 
-    AppModel::shared().start();
-    // Other programs, the desktop's search and the user's automation reach
-    // the running app over the session bus.
-    std::unique_ptr<SessionBus> bus;
-    if (const auto connection = SessionBus::sessionConnection()) {
-        bus = std::make_unique<SessionBus>(*connection);
-        if (QString error; !bus->serve(&error)) {
-            std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
-            bus.reset();
+        AppModel::shared().start();
+        // Other programs, the desktop's search and the user's automation reach
+        // the running app over the session bus.
+        std::unique_ptr<SessionBus> bus;
+        if (const auto connection = SessionBus::sessionConnection()) {
+            bus = std::make_unique<SessionBus>(*connection);
+            if (QString error; !bus->serve(&error)) {
+                std::fprintf(stderr, "velmora: not on the session bus: %s\n", qPrintable(error));
+                bus.reset();
+            }
+        } else {
+            std::fputs("velmora: no session bus; the intents and the desktop's search are not "
+                       "served\n",
+                       stderr);
         }
-    } else {
-        std::fputs("velmora: no session bus; the intents and the desktop's search are not "
-                   "served\n",
-                   stderr);
+        // A first start ends by opening the welcome tour (once the apps are
+        // scanned), which opens the launcher when it is finished: shown now, the
+        // launcher would cover the tour and keep the keyboard from it.
+        if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
+            AppModel::shared().showLauncher();
+        openLinks(request.links);
+        started = true;
+        for (const InstanceRequest& r : std::exchange(waiting, {}))
+            reopen(r.show, r.links);
+        status = app.exec();
+        deadline.saved(status);
+        // Work not started is dropped; what runs ends before the model, the
+        // surfaces and the services it reads go. Work that does not end in
+        // time (a large pull, a request that trickles) ends with the process:
+        // everything the quit saves is saved by now.
+        if (!WorkerPool::endAll(deadline.deadline()))
+            deadline.endNow();
     }
-    // A first start ends by opening the welcome tour (once the apps are
-    // scanned), which opens the launcher when it is finished: shown now, the
-    // launcher would cover the tour and keep the keyboard from it.
-    if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
-        AppModel::shared().showLauncher();
-    openLinks(request.links);
-    started = true;
-    for (const InstanceRequest& r : std::exchange(waiting, {}))
-        reopen(r.show, r.links);
-    return app.exec();
+    // The services made on first use that own workers end while the
+    // application object they use is still there.
+    AppSurfaces::endWorkers();
+    Shared<DeskRecorder>::install(nullptr);
+    // The application object and the services made on first use end after
+    // this; their waits are bound by the quit's deadline too.
+    deadline.keepWatching();
+    return status;
 }
 
 } // namespace velmora

@@ -50,6 +50,11 @@ void openLinks(const QStringList& links);
 /// opened. Main thread.
 void reopen(bool show, const QStringList& links);
 
+/// A quit signal's answer: closes every open dialog with its cancel answer
+/// and ends every running event loop, so that the quit goes on whatever
+/// modal window was open. Main thread.
+void endEventLoops();
+
 /// The text "--help" prints.
 QString usageText();
 /// The line "--version" prints.

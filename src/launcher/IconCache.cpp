@@ -100,7 +100,12 @@ IconCache::IconCache() {
     // Decoding must end before the application object goes: images and
     // fonts are not to be touched after that. What has not started yet is
     // dropped rather than waited for.
-    qAddPostRoutine([] { IconCache::shared().cancelDecoding(); });
+    // The routine runs inside the application object's destructor: it
+    // never makes a cache there.
+    qAddPostRoutine([] {
+        if (const auto cache = Shared<IconCache>::find())
+            cache->cancelDecoding();
+    });
     // Icons are kept at the size the largest tiles draw.
     Settings::shared().onApply({Prefs::Key::iconSize, Prefs::Key::compactIconSize}, this,
                                [this] { warm(); });

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/base/Shared.h"
+#include "core/base/WorkerPool.h"
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -181,7 +181,7 @@ private:
     /// Set while decoding is being cancelled; read by the workers between
     /// pictures.
     std::shared_ptr<std::atomic<bool>> cancelling_ = std::make_shared<std::atomic<bool>>(false);
-    QThreadPool pool_;
+    WorkerPool pool_;
 };
 
 } // namespace velmora

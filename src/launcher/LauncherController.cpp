@@ -396,7 +396,13 @@ void LauncherController::watchPanelFocus() {
     if (focusWatched_)
         own->watchFocus(focusWatched_, {});
     focusWatched_ = panel_->winId();
-    own->watchFocus(focusWatched_, [this] { focusCame_ = true; });
+    // The display reporting the focus answers the request as Qt's own
+    // activation does: an Expose after it asks no more, which would take the
+    // focus back from a window the user chose meanwhile.
+    own->watchFocus(focusWatched_, [this] {
+        focusCame_ = true;
+        activatePending_ = false;
+    });
 }
 
 void LauncherController::activatePanel() {

@@ -45,6 +45,9 @@ public:
     bool hiding() const { return hiding_; }
     /// The panel window; null before the first `show()` and after `rebuild()`.
     QWidget* panel() const { return panel_; }
+    /// True while this showing still means to ask for the keyboard: until
+    /// the display or Qt has reported the panel focused.
+    bool askingForFocus() const { return activatePending_; }
 
     /// Opens the launcher on the pointer's screen, or brings it to front
     /// when it is already shown (also while it fades out).

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "launcher/search/FileSearch.h"
+#include "launcher/search/SearchHits.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -119,16 +120,11 @@ std::vector<Tile> LauncherState::currentItems() const {
     if (AskQuery::parse(query_))
         return items;
     if (searching()) {
-        if (query_.startsWith(QLatin1Char(':')))
-            return items;
-        const QStringList hits = model.search(query_);
-        const QSet<QString> hitSet(hits.begin(), hits.end());
-        const QStringList more = model.purposeSearch(query_, hitSet);
-        items.reserve(size_t(hits.size() + more.size()));
-        for (const QString& id : hits)
-            items.push_back(Tile::app(id));
-        for (const QString& id : more)
-            items.push_back(Tile::app(id));
+        const SearchHits hits = SearchHits::of(model, query_);
+        items.reserve(size_t(hits.size()));
+        for (const QStringList* list : {&hits.names, &hits.purposes})
+            for (const QString& id : *list)
+                items.push_back(Tile::app(id));
         return items;
     }
     if (openFolder_) {

@@ -4,9 +4,9 @@
 #include "core/history/DeskHistory.h"
 #include "core/history/DeskSnapshot.h"
 
+#include "core/base/WorkerPool.h"
 #include <QList>
 #include <QObject>
-#include <QThreadPool>
 
 #include <memory>
 #include <mutex>
@@ -102,7 +102,7 @@ private:
     /// Snapshots a failed write kept back, oldest first.
     QList<DeskSnapshot> unsaved_;
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
-    QThreadPool writer_;
+    WorkerPool writer_;
 };
 
 } // namespace velmora

@@ -3,11 +3,13 @@
 #include "app/AppModel.h"
 #include "app/StatusMenu.h"
 #include "core/base/Localized.h"
+#include "core/base/Shared.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/MiniLauncherWindow.h"
 #include "launcher/panel/LauncherRoot.h"
+#include "launcher/search/FileIcon.h"
 #include "onboarding/WelcomeView.h"
 #include "settings/SettingsView.h"
 #include "smart/ShakeTrigger.h"
@@ -47,6 +49,11 @@ void AppSurfaces::showGridInLauncher() {
 
 bool AppSurfaces::launcherShown() const {
     return LauncherController::shared().isShown();
+}
+
+void AppSurfaces::endWorkers() {
+    Shared<IconCache>::install(nullptr);
+    FileIcon::endShared();
 }
 
 void AppSurfaces::showLauncher() {

@@ -20,6 +20,11 @@ public:
     /// Makes the launcher panel show the grid (its root view) rather than a
     /// plain placeholder. The entry calls it once.
     static void showGridInLauncher();
+    /// Ends the shared services of the views that own worker threads (the
+    /// icon cache, the file icons), their unstarted work dropped: the quit
+    /// calls it once the surfaces are gone and before the application
+    /// object goes.
+    static void endWorkers();
 
     bool launcherShown() const override;
     void showLauncher() override;

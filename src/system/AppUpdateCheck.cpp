@@ -1,6 +1,7 @@
 #include "system/AppUpdateCheck.h"
 
 #include "app/AppModel.h"
+#include "core/base/DeliverLater.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/host/BundleReader.h"
@@ -162,15 +163,15 @@ void AppUpdateCheck::feedAnswered(const Feed& feed, int status, const QByteArray
         return;
     }
     // The feed is read on a worker: a large one would hold up the window.
-    QtConcurrent::run([body] {
-        return AppUpdates::appcastLatest(body);
-    }).then(this, [this, feed, generation = generation_](const std::optional<QString>& latest) {
-        if (generation != generation_)
-            return;
-        if (latest && Versions::isNewer(*latest, feed.have))
-            rows_.push_back({feed.app.name, feed.app.bundleID, feed.have, *latest, Via::feed});
-        oneDone();
-    });
+    Later::deliver(
+        QtConcurrent::run([body] { return AppUpdates::appcastLatest(body); }), this,
+        [this, feed, generation = generation_](const std::optional<QString>& latest) {
+            if (generation != generation_)
+                return;
+            if (latest && Versions::isNewer(*latest, feed.have))
+                rows_.push_back({feed.app.name, feed.app.bundleID, feed.have, *latest, Via::feed});
+            oneDone();
+        });
 }
 
 void AppUpdateCheck::packagesAnswered(bool answered, const std::vector<Row>& rows) {
@@ -204,16 +205,16 @@ void AppUpdateCheck::askHomebrew() {
         // something is outdated. What it printed decides.
         const QByteArray output =
             result.ending == ProcessRunner::Result::Ending::exited ? result.output : QByteArray();
-        QtConcurrent::run([output] {
-            return AppUpdates::brewOutdated(output);
-        }).then(self.data(), [self, generation](const std::vector<AppUpdates::Outdated>& casks) {
-            if (!self || self->generation_ != generation)
-                return;
-            for (const AppUpdates::Outdated& cask : casks)
-                self->rows_.push_back(
-                    {cask.token, cask.token, cask.installed, cask.current, Via::homebrew});
-            self->finish();
-        });
+        Later::deliver(QtConcurrent::run([output] { return AppUpdates::brewOutdated(output); }),
+                       self.data(),
+                       [self, generation](const std::vector<AppUpdates::Outdated>& casks) {
+                           if (!self || self->generation_ != generation)
+                               return;
+                           for (const AppUpdates::Outdated& cask : casks)
+                               self->rows_.push_back({cask.token, cask.token, cask.installed,
+                                                      cask.current, Via::homebrew});
+                           self->finish();
+                       });
     });
 }
 

@@ -205,6 +205,26 @@ TEST(HandOverTest, HangUpAndQuitSignalsQuitTheNormalWayAndSaveUsage) {
     }
 }
 
+// Quits that come while the app is busy (its first scan, file searches on
+// their workers, the launcher toggled) end cleanly and save, time after
+// time: at the first link opened, then at the last.
+TEST(HandOverTest, QuitsInTheMiddleOfWorkEndCleanlyAndSave) {
+    QStringList links{QStringLiteral("velmora://toggle")};
+    for (const char* query : {"a", "te", "term", "x", "mail"})
+        links << QStringLiteral("velmora://search?q=") + QLatin1String(query);
+    for (int round = 0; round < 4; ++round) {
+        VelmoraUser user;
+        VelmoraProcess instance(user, links);
+        const QString waited = round % 2 ? links.last() : links.first();
+        ASSERT_TRUE(instance.waitFor(opened(waited))) << instance.output().toStdString();
+        instance.signal(SIGTERM);
+        ASSERT_TRUE(instance.waitForExit()) << round;
+        EXPECT_EQ(instance.exitCode(), 0) << round << instance.output().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(user.support() + QStringLiteral("/usage.json"))) << round;
+        EXPECT_TRUE(QFileInfo::exists(user.support() + QStringLiteral("/launches.json"))) << round;
+    }
+}
+
 TEST(HandOverTest, HelpAndVersionPrintAndStartNothing) {
     VelmoraUser user;
     const struct Row {

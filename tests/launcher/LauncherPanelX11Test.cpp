@@ -210,10 +210,12 @@ struct X11Panel {
         return !launcher.isShown() && panel && user.placeOf(panel->winId()).isEmpty();
     }
     /// The panel holds the keyboard, for the server and for Qt (which has
-    /// then also sent its own requests for the focus).
+    /// then also sent its own requests for the focus), and the launcher has
+    /// heard so: it asks for the focus no more.
     bool focused() {
         QWidget* panel = launcher.panel();
-        return panel && user.focus() == panel->winId() && panel->isActiveWindow();
+        return panel && user.focus() == panel->winId() && panel->isActiveWindow() &&
+               !launcher.askingForFocus();
     }
     /// What a failed wait says: the launcher's state, the panel's place and
     /// where the keyboard is (0: nowhere, 1: the window under the pointer).

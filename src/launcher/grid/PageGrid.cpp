@@ -5,6 +5,8 @@
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileGrid.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace velmora {
@@ -14,9 +16,10 @@ PageGrid::PageGrid(AppModel& model, LauncherState& state, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void PageGrid::setTiles(std::vector<Tile> tiles, int indexOffset, int pageIndex,
-                        bool offsetIndices) {
+void PageGrid::setTiles(std::vector<Tile> tiles, int indexOffset, int pageIndex, bool offsetIndices,
+                        int count) {
     tiles_ = std::move(tiles);
+    count_ = std::max(count, int(tiles_.size()));
     indexOffset_ = indexOffset;
     pageIndex_ = pageIndex;
     offsetIndices_ = offsetIndices;
@@ -46,14 +49,21 @@ QList<TileGrid::Cell> PageGrid::cells() const {
     return out;
 }
 
+int PageGrid::cellsAbove(double y) const {
+    const double s = iconSize();
+    const double pitch = GridMetrics::cellHeight(s, labels()) + GridMetrics::rowGap(labels());
+    const double rows = std::ceil((y - kTop) / pitch);
+    return rows <= 0 ? 0 : int(std::min(rows * columns(), double(INT_MAX)));
+}
+
 QSize PageGrid::sizeHint() const {
     const double s = iconSize();
     return {int(GridMetrics::gridWidth(columns(), s)), heightForWidth(0)};
 }
 
 int PageGrid::heightForWidth(int) const {
-    return int(std::ceil(
-        GridMetrics::gridHeight(int(tiles_.size()), columns(), iconSize(), labels()) + 2 * kTop));
+    return int(
+        std::ceil(GridMetrics::gridHeight(count_, columns(), iconSize(), labels()) + 2 * kTop));
 }
 
 } // namespace velmora

@@ -13,15 +13,21 @@
 
 namespace velmora {
 
+namespace {
+QPointer<FileIcon> sharedIcons;
+} // namespace
+
 FileIcon& FileIcon::shared() {
-    static FileIcon* icons = [] {
-        auto* made = new FileIcon;
-        // Lookups end before the application object goes; the object itself
-        // goes with it.
-        made->setParent(QCoreApplication::instance());
-        return made;
-    }();
-    return *icons;
+    if (!sharedIcons) {
+        sharedIcons = new FileIcon;
+        // Goes with the application object at the latest.
+        sharedIcons->setParent(QCoreApplication::instance());
+    }
+    return *sharedIcons;
+}
+
+void FileIcon::endShared() {
+    delete sharedIcons.data();
 }
 
 FileIcon::FileIcon() {
@@ -30,6 +36,9 @@ FileIcon::FileIcon() {
 }
 
 FileIcon::~FileIcon() {
+    // Lookups not started are dropped; a running one ends before the
+    // pictures and the theme it reads go.
+    pool_.clear();
     pool_.waitForDone();
 }
 

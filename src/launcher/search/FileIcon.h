@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/base/WorkerPool.h"
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 namespace velmora {
 
@@ -20,6 +20,10 @@ class FileIcon : public QObject {
     Q_OBJECT
 public:
     static FileIcon& shared();
+    /// Ends the shared instance, if one was made, and its lookups: the quit
+    /// does so before the application object goes. A later `shared()` makes
+    /// a new one.
+    static void endShared();
     ~FileIcon() override;
 
     /// The icon of the kind of file at `path`, at `points` square for
@@ -52,7 +56,7 @@ private:
     QHash<QString, QPixmap> icons_;
     QSet<QString> pending_;
     quint64 generation_ = 0;
-    QThreadPool pool_;
+    WorkerPool pool_;
 };
 
 } // namespace velmora

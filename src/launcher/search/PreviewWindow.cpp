@@ -1,5 +1,6 @@
 #include "launcher/search/PreviewWindow.h"
 
+#include "core/base/DeliverLater.h"
 #include "launcher/search/FileIcon.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
@@ -79,15 +80,14 @@ void PreviewWindow::showFile(const QString& path) {
     show();
     raise();
     activateWindow();
-    QtConcurrent::run([path] {
-        return Preview::read(path);
-    }).then(this, [this, generation](const Preview& preview) {
-        if (generation != generation_)
-            return; // another file was asked for meanwhile
-        loading_ = false;
-        showPreview(preview);
-        emit loaded();
-    });
+    Later::deliver(QtConcurrent::run([path] { return Preview::read(path); }), this,
+                   [this, generation](const Preview& preview) {
+                       if (generation != generation_)
+                           return; // another file was asked for meanwhile
+                       loading_ = false;
+                       showPreview(preview);
+                       emit loaded();
+                   });
 }
 
 void PreviewWindow::showPreview(const Preview& preview) {

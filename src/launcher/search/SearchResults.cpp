@@ -6,11 +6,13 @@
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/SearchExtrasView.h"
+#include "launcher/search/SearchHits.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
 #include "launcher/grid/PageGrid.h"
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,6 +42,12 @@ QLabel* sectionTitle(QWidget* parent) {
 
 SearchResults::SearchResults(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), model_(model), state_(state) {
+    // The hit under the keyboard's highlight is built before the grids
+    // hear of it, so that they find its cell.
+    connect(&state_, &LauncherState::highlightChanged, this, [this] {
+        if (const std::optional<int>& highlight = state_.highlight(); highlight && isVisible())
+            buildHits(std::max(hitsInReach(), *highlight + 1));
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(18);
@@ -93,19 +101,16 @@ void SearchResults::setFileResults(std::function<bool(const QString&)> hasResult
 void SearchResults::refresh() {
     const QString& query = state_.query();
     const bool emoji = query.startsWith(QLatin1Char(':'));
-    QStringList hits, more;
-    if (!emoji) {
-        hits = model_.search(query);
-        const QSet<QString> except(hits.begin(), hits.end());
-        more = model_.purposeSearch(query, except);
-    }
-    std::vector<Tile> hitTiles, moreTiles;
-    hitTiles.reserve(size_t(hits.size()));
-    for (const QString& id : hits)
-        hitTiles.push_back(Tile::app(id));
+    SearchHits found = SearchHits::of(model_, query);
+    names_ = std::move(found.names);
+    const QStringList& hits = names_;
+    const QStringList& more = found.purposes;
+    built_ = -1;
+    buildHits(hitsInReach());
+    std::vector<Tile> moreTiles;
+    moreTiles.reserve(size_t(more.size()));
     for (const QString& id : more)
         moreTiles.push_back(Tile::app(id));
-    hits_->setTiles(std::move(hitTiles), 0, 0, true);
     more_->setTiles(std::move(moreTiles), int(hits.size()), 0, true);
     hits_->setVisible(!hits.isEmpty());
     hitsTitle_->setVisible(!hits.isEmpty());
@@ -139,9 +144,37 @@ void SearchResults::alignSections() {
     extrasBox_->setFixedWidth(grid);
 }
 
+int SearchResults::hitsInReach() const {
+    // Inside a scroll area this widget moves up as the view scrolls down,
+    // within the area's viewport; the panel is as high as the screen.
+    const QWidget* viewport = parentWidget();
+    const int screen = this->screen() ? this->screen()->geometry().height() : 0;
+    const int top = viewport ? -y() : 0;
+    const int shown = std::max(viewport ? viewport->height() : height(), screen);
+    return hits_->cellsAbove(top + shown + screen - hits_->y());
+}
+
+void SearchResults::buildHits(int count) {
+    count = std::min(count, int(names_.size()));
+    if (count <= built_)
+        return;
+    std::vector<Tile> tiles;
+    tiles.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        tiles.push_back(Tile::app(names_.at(i)));
+    hits_->setTiles(std::move(tiles), 0, 0, true, int(names_.size()));
+    built_ = count;
+}
+
 void SearchResults::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     alignSections();
+    buildHits(hitsInReach());
+}
+
+void SearchResults::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    buildHits(hitsInReach());
 }
 
 } // namespace velmora

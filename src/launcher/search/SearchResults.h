@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +19,9 @@ class SearchExtrasView;
 /// its title, the search extras and, when nothing at all matches, the
 /// no-match block. The titles and the extras start where the grid's first
 /// column does. Cells are numbered hits first, then purpose matches, as the
-/// keyboard counts them.
+/// keyboard counts them. Of a long list of hits only the tiles in view and
+/// a screen below are built; the grid makes room for all of them and builds
+/// more as the view scrolls or the highlight moves down.
 class SearchResults : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +44,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void alignSections();
+    /// The hits shown now and down to a screen below them, counted from
+    /// the first.
+    int hitsInReach() const;
+    /// Builds the tiles of the first `count` hits, unless they are built.
+    void buildHits(int count);
 
     AppModel& model_;
     LauncherState& state_;
@@ -56,6 +65,10 @@ private:
     QWidget* noMatch_;
     QLabel* noMatchTitle_;
     std::function<bool(const QString&)> hasFileResults_;
+    /// The apps whose name matches the query, best first, and how many of
+    /// their tiles are built.
+    QStringList names_;
+    int built_ = 0;
 };
 
 } // namespace velmora

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -29,7 +30,32 @@ QWidget* owner() {
     return QApplication::activeWindow();
 }
 
+/// A message box that Escape and the window's close button answer as
+/// "closed", whatever buttons it has: Qt's own ignores both when no button
+/// has the reject role.
+class ChoiceBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel))
+            reject();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
+
 } // namespace
+
+void LocalDialogs::closeAll() {
+    // Inner dialogs first: each one's caller goes on once its own loop ends.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (auto* dialog = qobject_cast<QDialog*>(*it); dialog && dialog->isVisible())
+            dialog->reject();
+}
 
 bool LocalDialogs::unattended() {
     const QString platform = QGuiApplication::platformName();
@@ -42,7 +68,7 @@ void LocalDialogs::alert(const QString& message, const QString& informative) {
         std::fprintf(stderr, "[alert] %s: %s\n", qPrintable(message), qPrintable(informative));
         return;
     }
-    QMessageBox box(owner());
+    ChoiceBox box(owner());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
     box.setText(message);
@@ -56,7 +82,7 @@ std::optional<int> LocalDialogs::choose(const QString& message, const QString& i
         std::fprintf(stderr, "[alert] %s: %s\n", qPrintable(message), qPrintable(informative));
         return std::nullopt;
     }
-    QMessageBox box(owner());
+    ChoiceBox box(owner());
     box.setIcon(QMessageBox::Information);
     box.setTextFormat(Qt::PlainText);
     box.setText(message);

@@ -9,8 +9,10 @@
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 
+#include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/FolderOverlay.h"
+#include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/PageDots.h"
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
@@ -42,10 +44,14 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -547,6 +553,66 @@ TEST(GridViewsTest, SearchResultsNumberHitsThenPurposeMatches) {
     EXPECT_EQ(area.view(), GridArea::View::results);
     t.state.setQuery(QString());
     EXPECT_EQ(area.view(), GridArea::View::windows);
+}
+
+TEST(GridViewsTest, ALongListOfHitsBuildsItsTilesAsTheyComeIntoView) {
+    GridFixture t(400);
+    GridArea area(t.model(), t.state);
+    area.resize(1440, 800);
+    t.state.setQuery(QStringLiteral("App"));
+    grab(area);
+    SearchResults& results = area.results();
+    PageGrid& hits = results.hits();
+    const std::vector<Tile> items = t.state.currentItems();
+    ASSERT_EQ(items.size(), 400u);
+    // The grid makes room for every hit and builds the first screens of
+    // them, in the keyboard's order.
+    EXPECT_EQ(hits.count(), 400);
+    EXPECT_EQ(hits.height(), int(std::ceil(GridMetrics::gridHeight(400, t.state.columns(),
+                                                                   hits.iconSize(), hits.labels()) +
+                                           2 * TileGrid::kTop)));
+    const size_t built = hits.tiles().size();
+    EXPECT_GE(built, size_t(t.state.columns()));
+    EXPECT_LT(built, items.size());
+    for (size_t i = 0; i < built; ++i)
+        EXPECT_EQ(hits.tiles()[i].id(), items[i].id());
+
+    // Scrolled to the middle and to the end, the view shows what a list
+    // with every tile built shows.
+    auto* scroll = qobject_cast<QScrollArea*>(results.parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar& bar = *scroll->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 2 * area.height());
+    const auto shot = [&](int value) {
+        bar.setValue(value);
+        return grab(area);
+    };
+    const QImage middle = shot(bar.maximum() / 2);
+    const QImage end = shot(bar.maximum());
+    ASSERT_TRUE(hits.cellFor(items.back().id()).has_value());
+    // The highlight moved down builds the tiles up to it, whose cell the
+    // grid then finds; Enter activates the app under it.
+    bar.setValue(0);
+    t.state.setQuery(QStringLiteral("Ap"));
+    t.state.setQuery(QStringLiteral("App"));
+    grab(area);
+    ASSERT_LT(hits.tiles().size(), items.size());
+    t.state.setHighlight(398);
+    const std::optional<TileGrid::Cell> cell = hits.cellFor(items[398].id());
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->index, 398);
+    t.state.setHighlight(399);
+    EXPECT_EQ(hits.tiles().size(), items.size());
+    t.state.setHighlight(std::nullopt);
+    EXPECT_EQ(shot(bar.maximum() / 2), middle);
+    EXPECT_EQ(shot(bar.maximum()), end);
+    t.state.setHighlight(399);
+    QSignalSpy activated(&t.state, &LauncherState::appActivated);
+    LauncherKey enter;
+    enter.code = LauncherKey::returnKey;
+    EXPECT_TRUE(t.state.handleKey(enter));
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0][0].toString(), *items.back().asApp());
 }
 
 TEST(GridViewsTest, ClicksWithAndWithoutCtrl) {

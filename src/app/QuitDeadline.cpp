@@ -1,0 +1,85 @@
+#include "app/QuitDeadline.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace velmora {
+
+/// Shared with the watch, which may outlive the object.
+struct QuitDeadline::State {
+    std::mutex lock;
+    std::condition_variable wake;
+    QDeadlineTimer deadline{QDeadlineTimer::Forever};
+    bool saved = false;
+    bool stopped = false;
+    int status = 0;
+
+    [[noreturn]] void endNow() {
+        int code = 0;
+        {
+            const std::lock_guard guard(lock);
+            code = status;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
+};
+
+QuitDeadline::QuitDeadline() : state_(std::make_shared<State>()) {}
+
+QuitDeadline::~QuitDeadline() {
+    if (!watch_.joinable())
+        return;
+    {
+        const std::lock_guard guard(state_->lock);
+        state_->stopped = true;
+    }
+    state_->wake.notify_all();
+    watch_.join();
+}
+
+void QuitDeadline::start(int ms) {
+    const std::lock_guard guard(state_->lock);
+    if (watch_.joinable())
+        return;
+    state_->deadline = QDeadlineTimer(ms);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    watch_ = std::thread([state = state_, until] {
+        std::unique_lock wait(state->lock);
+        state->wake.wait_until(wait, until, [&state] { return state->stopped; });
+        state->wake.wait(wait, [&state] { return state->stopped || state->saved; });
+        if (state->stopped)
+            return;
+        wait.unlock();
+        state->endNow();
+    });
+}
+
+void QuitDeadline::saved(int status) {
+    {
+        const std::lock_guard guard(state_->lock);
+        state_->saved = true;
+        state_->status = status;
+    }
+    state_->wake.notify_all();
+}
+
+QDeadlineTimer QuitDeadline::deadline() const {
+    const std::lock_guard guard(state_->lock);
+    return state_->deadline;
+}
+
+void QuitDeadline::keepWatching() {
+    if (watch_.joinable())
+        watch_.detach();
+}
+
+void QuitDeadline::endNow() {
+    state_->endNow();
+}
+
+} // namespace velmora
