@@ -1,5 +1,5 @@
 #include "app/AppModel.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 
 #include "Target.h"
 #include "support/FixtureBundles.h"

@@ -11,7 +11,7 @@
 #include "Target.h"
 #include "app/AppModel.h"
 #include "core/base/FileIO.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "core/workspaces/Workspace.h"
 #include "support/FixtureBundles.h"
 #include "support/ModelFixture.h"

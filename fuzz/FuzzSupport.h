@@ -4,8 +4,8 @@
 // locations pointing into it, and quiet Qt logging (the readers log nothing
 // the fuzzer needs, and the noise slows every run down).
 
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "core/base/Json.h"
 #include "core/grid/Board.h"
-#include "core/import/Layout.h"
+#include "core/grid/Layout.h"
 #include "core/summon/Shortcut.h"
 #include "core/workspaces/Workspace.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppConfig.h"
 
-#include "platform/InfoList.h"
+#include "core/host/InfoList.h"
 #include "platform/Platform.h"
 
 #include <optional>

@@ -10,11 +10,11 @@
 #include "core/base/Text.h"
 #include "core/grid/AutoFolders.h"
 #include "core/history/Suggestions.h"
+#include "core/host/SystemLocations.h"
 #include "core/search/AppKeywords.h"
 #include "core/search/FuzzySearch.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "platform/SystemLocations.h"
 
 #include <QFileInfo>
 #include <QLocale>

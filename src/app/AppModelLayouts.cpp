@@ -11,7 +11,7 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/grid/SavedLayouts.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"

@@ -9,8 +9,7 @@
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
-#include "core/workspaces/WindowPlacer.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
@@ -20,6 +19,7 @@
 #include "system/CloudSync.h"
 #include "system/SpotlightIndex.h"
 #include "workspaces/Snapshot.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QTimer>

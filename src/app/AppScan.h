@@ -2,7 +2,8 @@
 
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
-#include "platform/BundleReader.h"
+#include "core/host/BundleReader.h"
+#include "platform/RunningApps.h"
 
 #include <QHash>
 #include <QSet>

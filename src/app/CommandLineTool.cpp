@@ -2,8 +2,8 @@
 
 #include "core/base/Errors.h"
 #include "core/base/FileIO.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 #include "platform/SystemPrograms.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "app/AppConfig.h"
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
+#include "core/host/InfoList.h"
+#include "core/host/UserDefaults.h"
 #include "platform/Http.h"
-#include "platform/InfoList.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 
 #include <QOperatingSystemVersion>
 #include <QSysInfo>

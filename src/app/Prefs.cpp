@@ -3,7 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
-#include "platform/UserDefaults.h"
+#include "core/host/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

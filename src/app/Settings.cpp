@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
+#include "core/host/UserDefaults.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 
 #include <QTimer>
 

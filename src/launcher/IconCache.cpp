@@ -3,8 +3,8 @@
 #include "app/AppModel.h"
 #include "app/Settings.h"
 #include "core/base/FreedMemory.h"
-#include "core/grid/VelmoraPaths.h"
-#include "platform/DesktopApps.h"
+#include "core/host/DesktopApps.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
 

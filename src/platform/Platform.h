@@ -9,7 +9,10 @@ namespace velmora {
 /// The one registry of operating-system services. `main` installs the local
 /// implementations (`installLocalPlatform()`), tests install fakes; nothing
 /// else constructs a service. Each service is an abstract interface in
-/// `src/platform/<Name>.h`, held as `Shared<Interface>`.
+/// `src/platform/<Name>.h`, held as `Shared<Interface>`; the few that core
+/// reads the computer through are in `src/core/host/<Name>.h`, and core
+/// reaches them as `Shared<Interface>` itself, since it includes nothing of
+/// `src/platform/`.
 class Platform {
 public:
     /// The installed service of interface `T`; throws std::logic_error when

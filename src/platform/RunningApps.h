@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/InstalledApp.h"
+
 #include <QList>
 #include <QString>
 
@@ -32,18 +34,7 @@ public:
     };
 
     /// An installed app that running processes are matched against.
-    struct KnownApp {
-        /// Its identifier (a bundle ID or a desktop file ID).
-        QString bundleID;
-        /// Where it is installed.
-        QString bundlePath;
-        /// The window class its windows carry; empty when it names none.
-        QString wmClass;
-        /// The program it runs; empty when unknown.
-        QString executable;
-
-        bool operator==(const KnownApp&) const = default;
-    };
+    using KnownApp = velmora::KnownApp;
 
     /// Told the error's description, or none on success.
     using OpenDone = std::function<void(const std::optional<QString>& error)>;

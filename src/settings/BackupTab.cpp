@@ -2,7 +2,7 @@
 
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "ui/Appearance.h"
 #include "ui/Toast.h"
 

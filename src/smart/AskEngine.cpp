@@ -9,7 +9,7 @@
 #include "core/base/Log.h"
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/Platform.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Symbols.h"

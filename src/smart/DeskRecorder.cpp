@@ -6,11 +6,11 @@
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
-#include "core/grid/VelmoraPaths.h"
-#include "core/workspaces/WindowPlacer.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/IdleTime.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 
 #include <QFile>
 #include <QFileInfo>

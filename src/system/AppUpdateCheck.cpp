@@ -6,15 +6,15 @@
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
 #include "core/base/Text.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
+#include "core/host/SystemLocations.h"
 #include "core/updates/AppUpdates.h"
 #include "core/updates/Versions.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
 #include "platform/Http.h"
 #include "platform/PackageUpdates.h"
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
-#include "platform/SystemLocations.h"
 
 #include <QHash>
 #include <QMetaType>

@@ -12,11 +12,11 @@
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
 #include "core/base/WriteFailures.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/UserDefaults.h"
+#include "core/host/VelmoraPaths.h"
 #include "core/workspaces/Workspace.h"
 #include "platform/ComputerName.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,15 +5,15 @@
 #include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Loopback.h"
+#include "core/host/InfoList.h"
+#include "core/host/UserDefaults.h"
 #include "core/updates/UpdateFeed.h"
 #include "core/updates/Versions.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Http.h"
-#include "platform/InfoList.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
-#include "platform/UserDefaults.h"
 
 #include <QPointer>
 #include <QTimer>

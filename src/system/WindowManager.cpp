@@ -1,9 +1,9 @@
 #include "system/WindowManager.h"
 
 #include "app/AppModel.h"
+#include "core/host/UserDefaults.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 #include "ui/AppIcon.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"

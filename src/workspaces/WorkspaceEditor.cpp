@@ -6,7 +6,6 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/FocusReader.h"
-#include "core/workspaces/WindowPlacer.h"
 #include "launcher/IconCache.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
@@ -22,6 +21,7 @@
 #include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
 #include "ui/Toast.h"
+#include "workspaces/WindowPlacer.h"
 #include "workspaces/WorkspaceRunner.h"
 
 #include <QCheckBox>

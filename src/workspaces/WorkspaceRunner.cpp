@@ -5,13 +5,13 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
-#include "core/workspaces/WindowPlacer.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
 #include "ui/ScreenUtil.h"
+#include "workspaces/WindowPlacer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

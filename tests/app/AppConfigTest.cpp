@@ -1,5 +1,5 @@
 #include "app/AppConfig.h"
-#include "platform/InfoList.h"
+#include "core/host/InfoList.h"
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
 
 #include "core/base/FileIO.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/FileSizeLimit.h"
 #include "support/LaunchpadDatabase.h"

@@ -2,7 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/grid/SavedLayouts.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"

@@ -2,7 +2,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/grid/BoardStore.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalFolderWatcher.h"
 #include "support/CountingBundleReader.h"

@@ -3,7 +3,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoweredSetupLimit.h"

@@ -4,7 +4,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/grid/BoardStore.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "platform/GameControllers.h"
 #include "platform/InputTap.h"

@@ -4,7 +4,7 @@
 #include "app/AppModel.h"
 
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "smart/DeskRecorder.h"
 #include "support/WorkspaceFixture.h"
 #include "ui/Toast.h"

@@ -1,10 +1,10 @@
 #include "app/InstallPing.h"
 
 #include "core/base/Uuid.h"
+#include "core/host/InfoList.h"
+#include "core/host/UserDefaults.h"
 #include "platform/Http.h"
-#include "platform/InfoList.h"
 #include "platform/Platform.h"
-#include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

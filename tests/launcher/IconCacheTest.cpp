@@ -1,7 +1,7 @@
 #include "launcher/IconCache.h"
 
 #include "core/base/FileIO.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "support/FakeIconSource.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"

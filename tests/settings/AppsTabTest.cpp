@@ -3,7 +3,7 @@
 
 #include "settings/AppsTab.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/Clipboard.h"
 #include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"

@@ -4,7 +4,7 @@
 #include "settings/SmartTab.h"
 
 #include "core/base/FileIO.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "settings/SettingsTabTestSupport.h"
 #include "support/ModelFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "smart/HabitCenter.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "support/FakeServices.h"
 #include "support/ModelFixture.h"
 

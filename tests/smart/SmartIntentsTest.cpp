@@ -3,9 +3,9 @@
 
 #include "smart/SmartIntents.h"
 
+#include "core/host/UserDefaults.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
-#include "platform/UserDefaults.h"
 #include "support/BoardText.h"
 #include "support/WorkspaceFixture.h"
 #include "system/WindowManager.h"

@@ -4,7 +4,7 @@
 
 #include "smart/TimeMachineView.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "smart/DeskPreview.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HourRuler.h"

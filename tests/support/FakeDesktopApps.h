@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopApps.h"
+#include "core/host/DesktopApps.h"
 
 #include <QFileInfo>
 #include <QHash>

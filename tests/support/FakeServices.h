@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/base/Observers.h"
+#include "core/host/LastUsedDates.h"
+#include "core/host/UserDefaults.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Dialogs.h"
 #include "platform/DockBadges.h"
 #include "platform/FolderWatcher.h"
-#include "platform/LastUsedDates.h"
 #include "platform/PackageUpdates.h"
 #include "platform/ProcessRunner.h"
 #include "platform/RunningApps.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

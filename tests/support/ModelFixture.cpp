@@ -1,7 +1,7 @@
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/local/LocalAppActivation.h"
 #include "system/WindowManager.h"
 #include "ui/Toast.h"

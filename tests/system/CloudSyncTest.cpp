@@ -9,7 +9,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/WriteFailures.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/ComputerName.h"
 #include "support/FakeSecretStore.h"
 #include "support/FileSizeLimit.h"

@@ -6,7 +6,7 @@
 
 #include "app/CommandLineTool.h"
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/SearchIndex.h"

@@ -3,7 +3,7 @@
 
 #include "system/Updater.h"
 
-#include "platform/InfoList.h"
+#include "core/host/InfoList.h"
 #include "platform/local/LocalHttp.h"
 #include "support/FakeFileFinder.h"
 #include "support/ModelFixture.h"

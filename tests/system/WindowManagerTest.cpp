@@ -1,6 +1,6 @@
 #include "system/WindowManager.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "modes/StandIns.h"
 #include "settings/SettingsView.h"

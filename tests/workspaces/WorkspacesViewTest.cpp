@@ -5,7 +5,7 @@
 #include "workspaces/WorkspacesView.h"
 
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "platform/local/LocalGlobalHotkeys.h"
 #include "support/WorkspaceFixture.h"
 #include "system/HotkeyCenter.h"

@@ -1,9 +1,9 @@
 #include "core/grid/AppDiscovery.h"
 
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
-#include "platform/DesktopApps.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/host/DesktopApps.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -161,14 +161,14 @@ const ScannedApp* Snapshot::find(const QString& bundleID) const {
     return nullptr;
 }
 
-QList<RunningApps::KnownApp> Snapshot::knownApps() const {
-    QList<RunningApps::KnownApp> known;
+QList<KnownApp> Snapshot::knownApps() const {
+    QList<KnownApp> known;
     known.reserve(static_cast<qsizetype>(apps.size()));
     // Many entries run the same program (env, flatpak, a shell): each name
     // is looked up in PATH once.
     QHash<QString, QString> found;
     for (const ScannedApp& scanned : apps) {
-        RunningApps::KnownApp app{scanned.app.bundleID, scanned.app.url, {}, {}};
+        KnownApp app{scanned.app.bundleID, scanned.app.url, {}, {}};
         if (DesktopApps::isEntry(scanned.app.url)) {
             app.wmClass = scanned.entryWmClass;
             // A bare program name is looked up in PATH, as starting the
@@ -198,7 +198,7 @@ QList<RunningApps::KnownApp> Snapshot::knownApps() const {
 }
 
 QStringList defaultRoots(const QString& home) {
-    const auto& locations = Platform::get<SystemLocations>();
+    const auto& locations = Shared<SystemLocations>::get();
     QStringList roots = {
         locations.resolve(QStringLiteral("/Applications")),
         locations.resolve(QStringLiteral("/Applications/Utilities")),
@@ -244,11 +244,11 @@ Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
 }
 
 std::vector<InstalledApp> scan(const QStringList& roots) {
-    return snapshot(roots, Platform::get<BundleReader>()).installed();
+    return snapshot(roots, Shared<BundleReader>::get()).installed();
 }
 
 std::vector<InstalledApp> scanInstalled(const QStringList& roots) {
-    return snapshot(roots, Platform::get<BundleReader>(), Platform::find<DesktopApps>().get())
+    return snapshot(roots, Shared<BundleReader>::get(), Shared<DesktopApps>::find().get())
         .installed();
 }
 
@@ -260,7 +260,7 @@ std::optional<InstalledApp> app(const QString& bundlePath) {
 }
 
 std::optional<ScannedApp> scannedApp(const QString& bundlePath) {
-    return readApp(Platform::get<BundleReader>(), bundlePath);
+    return readApp(Shared<BundleReader>::get(), bundlePath);
 }
 
 } // namespace velmora::AppDiscovery

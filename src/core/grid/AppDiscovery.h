@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/grid/InstalledApp.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
-#include "platform/RunningApps.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
 
 #include <QSet>
 #include <QString>
@@ -65,7 +64,7 @@ struct Snapshot {
     /// order: a bundle by its identifier and the program its Info.plist
     /// names, an entry by its window class and its program (looked up in
     /// PATH here, so this belongs on the worker that scans).
-    QList<RunningApps::KnownApp> knownApps() const;
+    QList<KnownApp> knownApps() const;
 
     bool operator==(const Snapshot&) const = default;
 };

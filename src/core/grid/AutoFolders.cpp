@@ -1,10 +1,10 @@
 #include "core/grid/AutoFolders.h"
 
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
-#include "platform/Platform.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
 
 #include <algorithm>
 #include <map>
@@ -52,8 +52,8 @@ void sortByName(std::vector<InstalledApp>& apps) {
 
 std::optional<QString> category(const InstalledApp& app) {
     if (DesktopApps::isEntry(app.url))
-        return Platform::get<DesktopApps>().category(app.url);
-    const auto bundle = Platform::get<BundleReader>().open(app.url);
+        return Shared<DesktopApps>::get().category(app.url);
+    const auto bundle = Shared<BundleReader>::get().open(app.url);
     if (!bundle)
         return std::nullopt;
     const QVariant value = bundle->localizedInfoValue(QStringLiteral("LSApplicationCategoryType"));

@@ -5,7 +5,7 @@
 #include "core/base/Json.h"
 #include "core/base/JsonFile.h"
 #include "core/base/Uuid.h"
-#include "platform/UserDefaults.h"
+#include "core/host/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

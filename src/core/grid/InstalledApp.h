@@ -20,6 +20,20 @@ struct InstalledApp {
     bool operator==(const InstalledApp&) const = default;
 };
 
+/// An installed app that running processes are matched against.
+struct KnownApp {
+    /// Its identifier (a bundle ID or a desktop file ID).
+    QString bundleID;
+    /// Where it is installed.
+    QString bundlePath;
+    /// The window class its windows carry; empty when it names none.
+    QString wmClass;
+    /// The program it runs; empty when unknown.
+    QString executable;
+
+    bool operator==(const KnownApp&) const = default;
+};
+
 inline size_t qHash(const InstalledApp& app, size_t seed = 0) {
     return qHashMulti(seed, app.bundleID, app.name, app.url);
 }

@@ -1,15 +1,15 @@
 #include "core/grid/LastUsed.h"
 
-#include "platform/LastUsedDates.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/base/Shared.h"
+#include "core/host/LastUsedDates.h"
+#include "core/host/SystemLocations.h"
 
 #include <algorithm>
 
 namespace velmora::LastUsed {
 
 std::optional<QDateTime> date(const QString& bundlePath) {
-    return Platform::get<LastUsedDates>().lastUsed(bundlePath);
+    return Shared<LastUsedDates>::get().lastUsed(bundlePath);
 }
 
 std::vector<std::pair<InstalledApp, std::optional<QDateTime>>>
@@ -17,7 +17,7 @@ unused(const std::vector<InstalledApp>& apps, int days, const QDateTime& now,
        const Lookup& lastUsed) {
     const QDateTime cutoff = now.addSecs(-static_cast<qint64>(days) * 86400);
 
-    const SystemLocations& locations = Platform::get<SystemLocations>();
+    const SystemLocations& locations = Shared<SystemLocations>::get();
     std::vector<std::pair<InstalledApp, std::optional<QDateTime>>> result;
     for (const InstalledApp& app : apps) {
         if (locations.inSystemFolder(app.url))

@@ -1,10 +1,10 @@
 #include "core/history/RecentDocuments.h"
 
 #include "core/base/FileIO.h"
+#include "core/base/Shared.h"
 #include "core/formats/Bookmark.h"
 #include "core/formats/KeyedArchive.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ QList<QUrl> urls(const QByteArray& archive, qint64 limit) {
         if (item.metaType().id() != QMetaType::QVariantMap)
             return {};
 
-    const auto& locations = Platform::get<SystemLocations>();
+    const auto& locations = Shared<SystemLocations>::get();
     QList<QUrl> out;
     for (const QVariant& item : list) {
         const QVariant data = item.toMap().value(QStringLiteral("Bookmark"));

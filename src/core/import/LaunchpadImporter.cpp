@@ -1,9 +1,9 @@
 #include "core/import/LaunchpadImporter.h"
 
 #include "core/base/Errors.h"
+#include "core/base/Shared.h"
 #include "core/formats/ReadOnlyDatabase.h"
-#include "platform/DarwinUserDirectory.h"
-#include "platform/Platform.h"
+#include "core/host/DarwinUserDirectory.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -136,7 +136,7 @@ QString ImportError::description() const {
 }
 
 std::optional<QString> defaultDatabaseURL() {
-    const auto folders = Platform::find<DarwinUserDirectory>();
+    const auto folders = Shared<DarwinUserDirectory>::find();
     if (!folders)
         return std::nullopt;
     const auto folder = folders->path();

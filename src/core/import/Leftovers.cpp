@@ -1,10 +1,10 @@
 #include "core/import/Leftovers.h"
 
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
+#include "core/host/InfoList.h"
+#include "core/host/SystemLocations.h"
 #include "core/search/AppKeywords.h"
-#include "platform/InfoList.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,7 @@ bool namedAfter(const QString& name, const QStringList& owners) {
 } // namespace
 
 bool canUninstall(const InstalledApp& app) {
-    const auto& locations = Platform::get<SystemLocations>();
+    const auto& locations = Shared<SystemLocations>::get();
     if (app.url.endsWith(QLatin1String(".desktop"))) {
         // Only the user's own entries: a packaged app's entry belongs to the
         // package manager, which would put it back at the next update.
@@ -74,7 +74,7 @@ bool canUninstall(const InstalledApp& app) {
     if (app.bundleID.startsWith(QLatin1String("com.apple.")))
         return false;
     QString own = QStringLiteral("com.zorvane.velmora");
-    if (const auto info = Platform::find<InfoList>()) {
+    if (const auto info = Shared<InfoList>::find()) {
         const QVariant id = info->value(QStringLiteral("CFBundleIdentifier"));
         if (id.typeId() == QMetaType::QString && !id.toString().isEmpty())
             own = id.toString();

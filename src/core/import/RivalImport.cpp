@@ -3,13 +3,13 @@
 #include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
 #include "core/formats/KeyedArchive.h"
 #include "core/formats/PropertyList.h"
 #include "core/formats/ReadOnlyDatabase.h"
-#include "platform/BundleReader.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/host/BundleReader.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,8 +271,8 @@ QString ImportError::description() const {
 
 std::optional<QString> bundleIDAtPath(const QString& path) {
     const QString local =
-        path.startsWith(QLatin1Char('/')) ? Platform::get<SystemLocations>().resolve(path) : path;
-    const auto bundle = Platform::get<BundleReader>().open(local);
+        path.startsWith(QLatin1Char('/')) ? Shared<SystemLocations>::get().resolve(path) : path;
+    const auto bundle = Shared<BundleReader>::get().open(local);
     if (!bundle)
         return std::nullopt;
     return bundle->identifier;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/import/Layout.h"
+#include "core/grid/Layout.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "core/search/AppKeywords.h"
 
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
-#include "platform/Platform.h"
-#include "platform/TypeIdentifiers.h"
+#include "core/host/TypeIdentifiers.h"
 
 #include <QHash>
 #include <QVariantList>
@@ -366,7 +366,7 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
 
     const auto documentTypes = dictionaryList(info.value(QStringLiteral("CFBundleDocumentTypes")));
     if (documentTypes) {
-        const auto database = Platform::find<TypeIdentifiers>();
+        const auto database = Shared<TypeIdentifiers>::find();
         for (const QVariantMap& type : *documentTypes) {
             const QVariant typeName = type.value(QStringLiteral("CFBundleTypeName"));
             if (typeName.typeId() == QMetaType::QString)

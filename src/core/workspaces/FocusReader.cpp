@@ -2,9 +2,9 @@
 
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
+#include "core/base/Shared.h"
 #include "core/base/Text.h"
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +57,7 @@ QString defaultDirectory(const QString& home) {
 }
 
 QString defaultDirectory() {
-    return Platform::get<SystemLocations>().inHome(QStringLiteral("Library/DoNotDisturb/DB"));
+    return Shared<SystemLocations>::get().inHome(QStringLiteral("Library/DoNotDisturb/DB"));
 }
 
 bool canRead(const QString& directory) {

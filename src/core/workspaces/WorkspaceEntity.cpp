@@ -2,7 +2,7 @@
 
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "core/grid/SavedLayouts.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherState.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"

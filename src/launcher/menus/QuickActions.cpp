@@ -3,12 +3,12 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "core/history/RecentDocuments.h"
+#include "core/host/DesktopApps.h"
+#include "core/host/SystemLocations.h"
 #include "core/search/RecentlyUsed.h"
-#include "platform/DesktopApps.h"
 #include "platform/FileOpener.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "platform/SystemLocations.h"
 #include "platform/WindowSystem.h"
 
 #include <QDateTime>

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
+#include "core/host/SystemLocations.h"
 #include "core/import/Leftovers.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/LauncherState.h"
@@ -12,7 +13,6 @@
 #include "platform/Dialogs.h"
 #include "platform/FileReveal.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 #include "ui/Toast.h"
 
 #include <QPointer>

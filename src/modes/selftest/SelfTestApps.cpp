@@ -1,6 +1,6 @@
 #include "modes/selftest/SelfTestApps.h"
 
-#include "platform/DesktopApps.h"
+#include "core/host/DesktopApps.h"
 #include "platform/Platform.h"
 
 #include <QStringList>

@@ -7,15 +7,14 @@
 #include "core/base/Enumeration.h"
 #include "core/base/Uuid.h"
 #include "core/grid/GridMotion.h"
-#include "core/grid/VelmoraPaths.h"
 #include "core/history/DeskHistory.h"
 #include "core/history/HabitLog.h"
+#include "core/host/InfoList.h"
+#include "core/host/VelmoraPaths.h"
 #include "core/summon/ShakeDetector.h"
 #include "core/summon/VoiceCommand.h"
-#include "core/workspaces/WindowPlacer.h"
 #include "modes/selftest/SelfTestApps.h"
 #include "modes/selftest/SelfTestRun.h"
-#include "platform/InfoList.h"
 #include "platform/LanguageModel.h"
 #include "platform/Platform.h"
 #include "platform/SearchIndex.h"
@@ -25,6 +24,7 @@
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
 #include "system/VelmoraShortcuts.h"
+#include "workspaces/WindowPlacer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

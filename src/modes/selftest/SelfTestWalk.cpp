@@ -4,7 +4,7 @@
 #include "app/SettingsTab.h"
 #include "core/base/FileIO.h"
 #include "core/grid/Board.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "core/search/EmojiSearch.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"

@@ -4,12 +4,12 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/grid/AppDiscovery.h"
-#include "core/grid/VelmoraPaths.h"
 #include "core/history/DeskHistory.h"
+#include "core/host/SystemLocations.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "platform/IconSource.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "core/base/Localized.h"
 #include "core/base/StoreError.h"
 #include "core/base/Translations.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "modes/snapshots/SnapshotDemo.h"
 #include "modes/snapshots/SnapshotPasses.h"
 #include "smart/AskEngine.h"

@@ -1,6 +1,6 @@
 #include "platform/local/GioFileOpener.h"
 
-#include "platform/DesktopApps.h"
+#include "core/host/DesktopApps.h"
 #include "platform/local/GioDesktopApps.h"
 
 // GIO's headers name struct members "signals", which Qt defines as a macro.

@@ -1,9 +1,9 @@
 #include "platform/local/LocalApplicationLookup.h"
 
 #include "core/grid/AppDiscovery.h"
-#include "platform/BundleReader.h"
+#include "core/host/BundleReader.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BundleReader.h"
+#include "core/host/BundleReader.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #include "platform/local/LocalDarwinUserDirectory.h"
 
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <QDir>
 

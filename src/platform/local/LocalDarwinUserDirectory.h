@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DarwinUserDirectory.h"
+#include "core/host/DarwinUserDirectory.h"
 
 namespace velmora {
 

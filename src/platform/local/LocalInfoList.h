@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/InfoList.h"
+#include "core/host/InfoList.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LastUsedDates.h"
+#include "core/host/LastUsedDates.h"
 
 namespace velmora {
 

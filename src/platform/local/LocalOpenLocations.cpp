@@ -1,8 +1,8 @@
 #include "platform/local/LocalOpenLocations.h"
 
 #include "core/base/Log.h"
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 #include "platform/local/FirefoxSession.h"
 
 #include <QDBusArgument>

@@ -1,8 +1,8 @@
 #include "platform/local/LocalRunningApps.h"
 
 #include "core/base/Localized.h"
-#include "platform/BundleReader.h"
-#include "platform/DesktopApps.h"
+#include "core/host/BundleReader.h"
+#include "core/host/DesktopApps.h"
 #include "platform/Platform.h"
 #include "platform/local/Processes.h"
 

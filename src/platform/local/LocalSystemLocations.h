@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemLocations.h"
+#include "core/host/SystemLocations.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TypeIdentifiers.h"
+#include "core/host/TypeIdentifiers.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserDefaults.h"
+#include "core/host/UserDefaults.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -290,7 +290,7 @@ TEST_F(AppDiscoveryTest, KnownAppsNameTheProgramAndWindowClassOfEachApp) {
         {"org.example.True", "True", "/apps/true.desktop", std::nullopt, {}, "true", {}});
     const auto snapshot =
         AppDiscovery::snapshot({applications}, Platform::get<BundleReader>(), &entries);
-    using Known = RunningApps::KnownApp;
+    using Known = KnownApp;
     EXPECT_EQ(
         snapshot.knownApps(),
         (QList<Known>{

@@ -4,7 +4,7 @@
 
 #include "core/base/FileIO.h"
 #include "core/grid/BoardStore.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "support/BoardText.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "core/grid/LastUsed.h"
 
-#include "platform/LastUsedDates.h"
+#include "core/host/LastUsedDates.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "core/search/AppKeywords.h"
 #include "core/formats/PropertyList.h"
+#include "core/host/TypeIdentifiers.h"
 #include "platform/Platform.h"
-#include "platform/TypeIdentifiers.h"
 #include "platform/local/LocalTypeIdentifiers.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "core/workspaces/FocusReader.h"
 
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

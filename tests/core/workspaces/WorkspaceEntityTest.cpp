@@ -3,7 +3,7 @@
 #include "core/workspaces/WorkspaceEntity.h"
 
 #include "core/base/FileIO.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "launcher/menus/TileMenu.h"
 
 #include "core/base/Uuid.h"
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/menus/MenuFixture.h"
 
 #include <QSignalSpy>

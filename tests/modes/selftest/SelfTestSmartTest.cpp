@@ -1,10 +1,10 @@
 #include "modes/selftest/SelfTestSmart.h"
 
-#include "core/grid/VelmoraPaths.h"
 #include "core/history/HabitLog.h"
+#include "core/host/InfoList.h"
+#include "core/host/VelmoraPaths.h"
 #include "modes/selftest/SelfTestRun.h"
 #include "platform/GlobalHotkeys.h"
-#include "platform/InfoList.h"
 #include "platform/SearchIndex.h"
 #include "platform/SpeechRecognizer.h"
 #include "platform/local/LocalGlobalHotkeys.h"

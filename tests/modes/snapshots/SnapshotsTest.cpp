@@ -1,6 +1,6 @@
 #include "modes/snapshots/Snapshots.h"
 
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 #include "launcher/IconCache.h"
 #include "modes/snapshots/SnapshotDemo.h"
 #include "modes/snapshots/SnapshotRenderer.h"

@@ -1,4 +1,4 @@
-#include "platform/SystemLocations.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/import/Layout.h"
+#include "core/grid/Layout.h"
 #include "core/base/Json.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "core/host/UserDefaults.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "core/workspaces/WindowPlacer.h"
+#include "workspaces/WindowPlacer.h"
 
 #include "platform/Platform.h"
 

@@ -1,7 +1,7 @@
 // The window gateway over a fake window system: what it passes through and
 // what it refuses before asking the system.
 
-#include "core/workspaces/WindowPlacer.h"
+#include "workspaces/WindowPlacer.h"
 
 #include "platform/Platform.h"
 #include "support/FakeWindowSystem.h"

@@ -1,7 +1,7 @@
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 
+#include "core/host/SystemLocations.h"
 #include "platform/Platform.h"
-#include "platform/SystemLocations.h"
 
 #include <gtest/gtest.h>
 

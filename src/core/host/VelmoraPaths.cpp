@@ -1,7 +1,7 @@
-#include "core/grid/VelmoraPaths.h"
+#include "core/host/VelmoraPaths.h"
 
-#include "platform/Platform.h"
-#include "platform/SystemLocations.h"
+#include "core/base/Shared.h"
+#include "core/host/SystemLocations.h"
 
 #include <QDir>
 
@@ -39,7 +39,7 @@ void setSupportOverride(const std::optional<QString>& folder) {
 QString support() {
     if (auto folder = supportOverride())
         return *folder;
-    const auto& locations = Platform::get<SystemLocations>();
+    const auto& locations = Shared<SystemLocations>::get();
     QString base = locations.applicationSupport();
     if (base.isEmpty())
         base = locations.inHome(QStringLiteral("Library/Application Support"));
