@@ -486,15 +486,15 @@ TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
 TEST_F(SettingsTabsTest, ARefusedLoginItemChangeShowsTheOldStateAndSaysWhy) {
     auto item = std::make_shared<RefusingLoginItem>();
     PlatformScope<LoginItem> scope(item);
-    ModelFixture::clearToast();
     GeneralTab tab(f.model());
     ToggleSwitch* login = switchNamed(tab, "Open velmora at login");
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->isChecked());
+    surfaces->calls.clear();
     login->click();
     EXPECT_FALSE(login->isChecked());
-    EXPECT_EQ(ModelFixture::lastToast(),
-              "Couldn't change login item: the autostart folder is read-only");
+    EXPECT_EQ(surfaces->calls,
+              QStringList{"toast:Couldn't change login item: the autostart folder is read-only"});
 }
 
 TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {

@@ -239,8 +239,11 @@ TEST(TileMenuTest, AddToWorkspaceActsOnTheWorkspaceAsItIsWhenChosen) {
     Workspace broken = MenuFixture::workspace(QStringLiteral("Broken"));
     broken.windows = {{kNotes, 0, {0, 0, std::nan(""), 10}, std::nullopt}};
     t.m.setWorkspaces({broken});
+    t.surfaces->calls.clear();
     t.choose(appMenu(t, kNotes), {"Add to Workspace", uuidText(broken.id)});
-    EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces")))
-        << ModelFixture::lastToast().toStdString();
+    ASSERT_EQ(t.surfaces->calls.size(), 1);
+    EXPECT_TRUE(
+        t.surfaces->calls.front().startsWith(QStringLiteral("toast:Couldn't save workspaces")))
+        << t.surfaces->calls.front().toStdString();
     EXPECT_TRUE(t.m.workspaces().value(0).items.isEmpty());
 }
