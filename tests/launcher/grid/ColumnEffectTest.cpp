@@ -116,92 +116,91 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeRepaint) {
+/// A dark panel whose column holds a swatch, drawn through a column effect
+/// that is taken when the panel is shown; the panel's paints are recorded.
+struct ColumnScene {
     QWidget panel;
-    panel.resize(400, 300);
-    panel.setAutoFillBackground(true);
-    panel.setPalette(QPalette(QColor(20, 30, 40)));
-    auto* column = new QWidget(&panel);
-    column->setGeometry(panel.rect());
-    auto* swatch = new Swatch;
-    swatch->setParent(column);
-    swatch->setGeometry(40, 30, 120, 80);
-    auto* label = new QLabel(QStringLiteral("Photo Music 12"), column);
+    QWidget* column = new QWidget(&panel);
+    Swatch* swatch = new Swatch;
+    ColumnEffect* effect = new ColumnEffect(column);
+    PaintRecorder recorder;
+
+    ColumnScene() {
+        panel.resize(400, 300);
+        panel.setAutoFillBackground(true);
+        panel.setPalette(QPalette(QColor(20, 30, 40)));
+        column->setGeometry(panel.rect());
+        swatch->setParent(column);
+        swatch->setGeometry(40, 30, 120, 80);
+    }
+
+    /// Shows the panel at the look and waits for its first paint.
+    [[nodiscard]] bool show(double scale, double opacity) {
+        column->setGraphicsEffect(effect);
+        effect->setLook(scale, opacity);
+        panel.installEventFilter(&recorder);
+        panel.show();
+        return test::waitUntil([&] { return !recorder.painted.isEmpty(); });
+    }
+
+    /// Takes the look and waits for the repaint it asks for.
+    [[nodiscard]] bool step(double scale, double opacity) {
+        recorder.painted = QRegion();
+        effect->setLook(scale, opacity);
+        return test::waitUntil([&] { return !recorder.painted.isEmpty(); });
+    }
+
+    /// What the window holds after the steps, against the whole panel drawn
+    /// anew at the same look: the raster engine's filter starts each line of
+    /// a scaled picture where the repaint starts, so a pixel may differ in
+    /// its last bit.
+    int differenceFromWhole() {
+        const auto* image = dynamic_cast<const QImage*>(panel.backingStore()->paintDevice());
+        if (!image)
+            return 255;
+        return largestDifference(
+            image->convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+};
+
+TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeRepaint) {
+    ColumnScene scene;
+    auto* label = new QLabel(QStringLiteral("Photo Music 12"), scene.column);
     label->setStyleSheet(QStringLiteral("color: white"));
     label->setGeometry(200, 220, 150, 30);
-    auto* effect = new ColumnEffect(column);
-    effect->setContent([&] { return QRegion(swatch->geometry()) + label->geometry(); });
-    column->setGraphicsEffect(effect);
-    effect->setLook(1.08, 0.2);
-    PaintRecorder recorder;
-    panel.installEventFilter(&recorder);
-    panel.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+    scene.effect->setContent([&] { return QRegion(scene.swatch->geometry()) + label->geometry(); });
+    ASSERT_TRUE(scene.show(1.08, 0.2));
 
-    // What the window holds after the steps, against the whole panel drawn
-    // anew at the same look: the raster engine's filter starts each line of
-    // a scaled picture where the repaint starts, so a pixel may differ in
-    // its last bit.
-    const auto shown = [&] {
-        const auto* image = dynamic_cast<const QImage*>(panel.backingStore()->paintDevice());
-        return image ? image->convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
-    };
-    const auto whole = [&] {
-        return panel.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
     const struct {
         double scale, opacity;
     } steps[] = {{1.05, 0.5}, {1.01, 0.9}, {1, 1}, {1.04, 0.7}, {1.08, 0}};
     for (const auto& step : steps) {
-        recorder.painted = QRegion();
-        effect->setLook(step.scale, step.opacity);
-        ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
-        EXPECT_TRUE(recorder.painted.contains(QPoint(100, 70))) << step.scale;
-        EXPECT_TRUE(recorder.painted.contains(QPoint(275, 235))) << step.scale;
+        ASSERT_TRUE(scene.step(step.scale, step.opacity));
+        const QRegion& painted = scene.recorder.painted;
+        EXPECT_TRUE(painted.contains(QPoint(100, 70))) << step.scale;
+        EXPECT_TRUE(painted.contains(QPoint(275, 235))) << step.scale;
         // Nothing was or is drawn in the corner or between the two.
-        EXPECT_FALSE(recorder.painted.contains(QPoint(390, 10))) << step.scale;
-        EXPECT_FALSE(recorder.painted.contains(QPoint(100, 200))) << step.scale;
-        EXPECT_LE(largestDifference(shown(), whole()), 1)
+        EXPECT_FALSE(painted.contains(QPoint(390, 10))) << step.scale;
+        EXPECT_FALSE(painted.contains(QPoint(100, 200))) << step.scale;
+        EXPECT_LE(scene.differenceFromWhole(), 1)
             << "scale " << step.scale << " opacity " << step.opacity;
     }
 }
 
 TEST(ColumnEffectTest, AfterItsPictureWasGivenBackTheNextStepLooksAsAWholeRepaint) {
-    QWidget panel;
-    panel.resize(400, 300);
-    panel.setAutoFillBackground(true);
-    panel.setPalette(QPalette(QColor(20, 30, 40)));
-    auto* column = new QWidget(&panel);
-    column->setGeometry(panel.rect());
-    auto* swatch = new Swatch;
-    swatch->setParent(column);
-    swatch->setGeometry(40, 30, 120, 80);
-    auto* effect = new ColumnEffect(column);
-    effect->setContent([&] { return QRegion(swatch->geometry()); });
+    ColumnScene scene;
+    scene.effect->setContent([&] { return QRegion(scene.swatch->geometry()); });
     // Nothing changes on its own: what the picture holds is kept.
-    effect->setChanging([] { return QRegion(); });
-    column->setGraphicsEffect(effect);
-    effect->setLook(1.08, 0.2);
-    PaintRecorder recorder;
-    panel.installEventFilter(&recorder);
-    panel.show();
-    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
-    recorder.painted = QRegion();
-    effect->setLook(1.05, 0.6);
-    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
+    scene.effect->setChanging([] { return QRegion(); });
+    ASSERT_TRUE(scene.show(1.08, 0.2));
+    ASSERT_TRUE(scene.step(1.05, 0.6));
 
     // Its pages read as clear now: a picture still counted as made would
     // show the swatch as nothing.
-    effect->giveBack();
-    recorder.painted = QRegion();
-    effect->setLook(1.04, 0.7);
-    ASSERT_TRUE(test::waitUntil([&] { return !recorder.painted.isEmpty(); }));
-    const auto* store = dynamic_cast<const QImage*>(panel.backingStore()->paintDevice());
-    ASSERT_NE(store, nullptr);
-    const QImage shown = store->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_LE(largestDifference(shown, panel.grab().toImage().convertToFormat(
-                                           QImage::Format_ARGB32_Premultiplied)),
-              1);
+    scene.effect->giveBack();
+    ASSERT_TRUE(scene.step(1.04, 0.7));
+    EXPECT_LE(scene.differenceFromWhole(), 1);
 }
 
 } // namespace
