@@ -433,6 +433,10 @@ void AppModel::scanInBackground() {
     auto* watcher = new QFutureWatcher<AppScan::Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
+        // Finished futures hold their result, a second record of every app
+        // (megabytes with thousands of apps): they go now, not at the next
+        // scan, and the result with the watcher's copy.
+        std::erase_if(scansInFlight_, [](const auto& f) { return f.isFinished(); });
         if (generation != scanGeneration_)
             return; // overtaken by a later scan, whose result is on its way
         scanPending_ = false;
