@@ -5,9 +5,11 @@
 #include "app/QuitOnSignals.h"
 #include "app/Settings.h"
 #include "core/base/Log.h"
+#include "core/base/Shared.h"
 #include "core/base/WorkerPool.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
+#include "system/AppSurfaces.h"
 
 #include <algorithm>
 
@@ -18,7 +20,8 @@ void AppQuit::signalled(int number) {
     // was busy when it came has used some of it already.
     const qint64 since = QuitOnSignals::sinceFirstSignalMs();
     deadline_.start(int(std::max<qint64>(0, kQuitMs - std::max<qint64>(0, since))));
-    qCInfo(logQuit, "velmora: quit: signal %d", number);
+    qCInfo(logQuit, "velmora: quit: signal %d, taken up %lld ms after it came", number,
+           static_cast<long long>(std::max<qint64>(0, since)));
     endEventLoops();
 }
 
@@ -34,7 +37,8 @@ void AppQuit::save() {
     // desk snapshots may still be on their writer.
     HabitCenter::shared().flush();
     DeskRecorder::shared().flush();
-    qCInfo(logQuit, "velmora: quit: saved");
+    qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline",
+           static_cast<long long>(deadline_.deadline().remainingTime()));
     // From here the deadline may end the process, with success, whatever
     // still runs.
     deadline_.saved(0);
@@ -52,6 +56,15 @@ void AppQuit::endWork(int status) {
         deadline_.endNow();
     }
     qCInfo(logQuit, "velmora: quit: work ended before the deadline");
+}
+
+void AppQuit::endServices() {
+    AppSurfaces::endWorkers();
+    AppSurfaces::endViews();
+    Shared<DeskRecorder>::install(nullptr);
+    // The application object and the services made on first use end after
+    // this; their waits are bound by the quit's deadline too.
+    deadline_.keepWatching();
 }
 
 } // namespace velmora

@@ -30,9 +30,11 @@ public:
     /// started and waits for the running work until the deadline. Work that
     /// has not ended by then ends with the process, at once.
     void endWork(int status);
-    /// The rest of the process (the end of `main` and the destructors after
-    /// it) is watched by the deadline too.
-    void keepWatching() { deadline_.keepWatching(); }
+    /// Once the model and the surfaces are gone: ends the services made on
+    /// first use that own workers or windows while the application object
+    /// they use is still there, and hands the rest of the process (the end
+    /// of `main` and the destructors after it) to the deadline's watch.
+    void endServices();
     const QuitDeadline& deadline() const { return deadline_; }
 
 private:

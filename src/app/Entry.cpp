@@ -12,7 +12,6 @@
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
-#include "smart/DeskRecorder.h"
 #include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
@@ -342,14 +341,7 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         status = app.exec();
         quit.endWork(status);
     }
-    // The services made on first use that own workers end while the
-    // application object they use is still there.
-    AppSurfaces::endWorkers();
-    AppSurfaces::endViews();
-    Shared<DeskRecorder>::install(nullptr);
-    // The application object and the services made on first use end after
-    // this; their waits are bound by the quit's deadline too.
-    quit.keepWatching();
+    quit.endServices();
     return status;
 }
 

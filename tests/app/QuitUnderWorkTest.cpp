@@ -187,7 +187,8 @@ protected:
         QTimer::singleShot(0, [] { ::raise(SIGTERM); });
         const int status = QApplication::exec();
         quit.endWork(status);
-        quit.keepWatching();
+        // As at the end of the entry.
+        quit.endServices();
         std::exit(status);
     }
 
