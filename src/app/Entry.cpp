@@ -1,22 +1,18 @@
 #include "app/Entry.h"
 
 #include "app/AppModel.h"
+#include "app/AppQuit.h"
 #include "app/HandOverWire.h"
-#include "app/QuitDeadline.h"
 #include "app/QuitOnSignals.h"
-#include "app/Settings.h"
 #include "app/SingleInstance.h"
 #include "core/base/FileIO.h"
 #include "core/base/Log.h"
 #include "core/base/Shared.h"
 #include "core/base/Translations.h"
-#include "core/base/WorkerPool.h"
 #include "platform/local/FontConfigWarmUp.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
-#include "smart/DeskRecorder.h"
-#include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
@@ -35,12 +31,6 @@
 #include <utility>
 
 namespace velmora {
-
-namespace {
-/// How long a quit asked for by a signal may take, from the signal to the
-/// end of the process: the session's later SIGKILL must find it gone.
-constexpr int kQuitMs = 900;
-} // namespace
 
 void endEventLoops() {
     // Open dialogs first, answered as cancelled: a window that refuses to
@@ -310,7 +300,7 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
     // What the model shows: the app's real windows, the launcher panel
     // showing the grid.
     AppSurfaces::showGridInLauncher();
-    QuitDeadline deadline;
+    AppQuit quit;
     int status = 0;
     {
         const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
@@ -320,29 +310,14 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         QuitOnSignals quitOnSignals;
         QObject::connect(
             &quitOnSignals, &QuitOnSignals::requested, &app,
-            [&deadline] {
-                deadline.start(kQuitMs);
-                endEventLoops();
-            },
-            Qt::QueuedConnection);
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance, &deadline] {
-            // A quit from the menu has as long as one from a signal.
-            deadline.start(kQuitMs);
+            [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance, &quit] {
             // No request is confirmed from here on; those confirmed already are
             // still opened. Later starts wait until this process has ended and
             // then one of them runs.
             instance.stopServing();
             QCoreApplication::sendPostedEvents(&instance, QEvent::MetaCall);
-            // Everything else was written as it changed, or is on the writer.
-            AppModel::shared().saveUsage();
-            (void)AppModel::shared().saveWorkspacesNow();
-            Settings::shared().saveNow();
-            AppModel::shared().flushSaves();
-            // Launches of the last seconds wait for the habit log's delayed
-            // save; desk snapshots may still be on their writer.
-            HabitCenter::shared().flush();
-            DeskRecorder::shared().flush();
-            deadline.saved(0);
+            quit.save();
         });
 
         AppModel::shared().start();
@@ -369,21 +344,9 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         for (const InstanceRequest& r : std::exchange(waiting, {}))
             reopen(r.show, r.links);
         status = app.exec();
-        deadline.saved(status);
-        // Work not started is dropped; what runs ends before the model, the
-        // surfaces and the services it reads go. Work that does not end in
-        // time (a large pull, a request that trickles) ends with the process:
-        // everything the quit saves is saved by now.
-        if (!WorkerPool::endAll(deadline.deadline()))
-            deadline.endNow();
+        quit.endWork(status);
     }
-    // The services made on first use that own workers end while the
-    // application object they use is still there.
-    AppSurfaces::endWorkers();
-    Shared<DeskRecorder>::install(nullptr);
-    // The application object and the services made on first use end after
-    // this; their waits are bound by the quit's deadline too.
-    deadline.keepWatching();
+    quit.endServices();
     return status;
 }
 

@@ -1,5 +1,7 @@
 #include "app/QuitDeadline.h"
 
+#include "core/base/Log.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +18,8 @@ struct QuitDeadline::State {
     bool saved = false;
     bool stopped = false;
     int status = 0;
+    /// Whether the watch says when it ends the process ("velmora.quit").
+    bool tell = false;
 
     [[noreturn]] void endNow() {
         int code = 0;
@@ -47,6 +51,9 @@ void QuitDeadline::start(int ms) {
     if (watch_.joinable())
         return;
     state_->deadline = QDeadlineTimer(ms);
+    // Read now: the category may be gone when the watch ends the process
+    // from the destructors after `main`.
+    state_->tell = logQuit().isInfoEnabled();
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     watch_ = std::thread([state = state_, until] {
         std::unique_lock wait(state->lock);
@@ -54,7 +61,10 @@ void QuitDeadline::start(int ms) {
         state->wake.wait(wait, [&state] { return state->stopped || state->saved; });
         if (state->stopped)
             return;
+        const bool tell = state->tell;
         wait.unlock();
+        if (tell)
+            std::fputs("velmora: quit: the deadline ends the process\n", stderr);
         state->endNow();
     });
 }

@@ -2,6 +2,10 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,8 +14,20 @@ namespace velmora {
 namespace {
 
 int pipeFds[2] = {-1, -1};
+/// When the first signal arrived, in nanoseconds of the monotonic clock;
+/// 0 before it. Lock-free, so the handler may set it.
+std::atomic<qint64> firstArrival{0};
+static_assert(std::atomic<qint64>::is_always_lock_free);
+
+qint64 monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void onSignal(int signalNumber) {
+    qint64 none = 0;
+    firstArrival.compare_exchange_strong(none, monotonicNs());
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // Only async-signal-safe calls here; a full pipe just drops the byte.
     [[maybe_unused]] const ssize_t n = ::write(pipeFds[0], &byte, 1);
@@ -49,6 +65,14 @@ QuitOnSignals::~QuitOnSignals() {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     pipeFds[0] = pipeFds[1] = -1;
+    firstArrival = 0;
+}
+
+qint64 QuitOnSignals::sinceFirstSignalMs() {
+    const qint64 arrival = firstArrival;
+    if (arrival == 0)
+        return -1;
+    return std::max<qint64>(0, (monotonicNs() - arrival) / 1000000);
 }
 
 } // namespace velmora

@@ -22,6 +22,10 @@ public:
 
     /// False when the handlers could not be installed.
     bool installed() const { return installed_; }
+    /// The time since the first quit signal arrived (when the handler ran,
+    /// however late the event loop takes it up), in milliseconds; -1 before
+    /// it.
+    static qint64 sinceFirstSignalMs();
 
 signals:
     void requested(int signalNumber);

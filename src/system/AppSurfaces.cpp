@@ -57,6 +57,12 @@ void AppSurfaces::endWorkers() {
     FileIcon::endShared();
 }
 
+void AppSurfaces::endViews() {
+    // Made on first use (a press of the voice shortcut), it would otherwise
+    // delete its panel after the application object, which crashes.
+    Shared<VoiceHUD>::install(nullptr);
+}
+
 void AppSurfaces::showLauncher() {
     LauncherController::shared().show();
 }

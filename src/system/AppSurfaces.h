@@ -26,6 +26,10 @@ public:
     /// calls it once the surfaces are gone and before the application
     /// object goes.
     static void endWorkers();
+    /// Ends the shared services made on first use that own windows (the
+    /// voice panel): the quit calls it once the surfaces are gone and before
+    /// the application object goes, as no window may outlive that.
+    static void endViews();
 
     bool launcherShown() const override;
     void showLauncher() override;

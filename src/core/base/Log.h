@@ -19,6 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(logGrid)       // velmora.grid: the board and its sto
 Q_DECLARE_LOGGING_CATEGORY(logHabits)     // velmora.habits: habit suggestions
 Q_DECLARE_LOGGING_CATEGORY(logHotkeys)    // velmora.hotkeys: global shortcuts
 Q_DECLARE_LOGGING_CATEGORY(logLinks)      // velmora.links: velmora: links
+Q_DECLARE_LOGGING_CATEGORY(logQuit)       // velmora.quit: the steps of a quit
 Q_DECLARE_LOGGING_CATEGORY(logSearch)     // velmora.search: the desktop's search index
 Q_DECLARE_LOGGING_CATEGORY(logSettings)   // velmora.settings: the user defaults
 Q_DECLARE_LOGGING_CATEGORY(logStore)      // velmora.store: files read and set aside

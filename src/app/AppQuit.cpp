@@ -1,0 +1,70 @@
+#include "app/AppQuit.h"
+
+#include "app/AppModel.h"
+#include "app/Entry.h"
+#include "app/QuitOnSignals.h"
+#include "app/Settings.h"
+#include "core/base/Log.h"
+#include "core/base/Shared.h"
+#include "core/base/WorkerPool.h"
+#include "smart/DeskRecorder.h"
+#include "smart/HabitCenter.h"
+#include "system/AppSurfaces.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+void AppQuit::signalled(int number) {
+    // The quit's time runs from the signal's arrival: a main thread that
+    // was busy when it came has used some of it already.
+    const qint64 since = QuitOnSignals::sinceFirstSignalMs();
+    deadline_.start(int(std::max<qint64>(0, kQuitMs - std::max<qint64>(0, since))));
+    qCInfo(logQuit, "velmora: quit: signal %d, taken up %lld ms after it came", number,
+           static_cast<long long>(std::max<qint64>(0, since)));
+    endEventLoops();
+}
+
+void AppQuit::save() {
+    // A quit from the menu has as long as one from a signal.
+    deadline_.start(kQuitMs);
+    // Everything else was written as it changed, or is on the writer.
+    AppModel::shared().saveUsage();
+    (void)AppModel::shared().saveWorkspacesNow();
+    Settings::shared().saveNow();
+    AppModel::shared().flushSaves();
+    // Launches of the last seconds wait for the habit log's delayed save;
+    // desk snapshots may still be on their writer.
+    HabitCenter::shared().flush();
+    DeskRecorder::shared().flush();
+    qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline",
+           static_cast<long long>(deadline_.deadline().remainingTime()));
+    // From here the deadline may end the process, with success, whatever
+    // still runs.
+    deadline_.saved(0);
+}
+
+void AppQuit::endWork(int status) {
+    deadline_.saved(status);
+    // Work not started is dropped; what runs ends before the model, the
+    // surfaces and the services it reads go. Work that does not end in time
+    // (a large pull, a request that trickles) ends with the process:
+    // everything the quit saves is saved by now.
+    qCInfo(logQuit, "velmora: quit: workers told to stop");
+    if (!WorkerPool::endAll(deadline_.deadline())) {
+        qCInfo(logQuit, "velmora: quit: work still running at the deadline ends with the process");
+        deadline_.endNow();
+    }
+    qCInfo(logQuit, "velmora: quit: work ended before the deadline");
+}
+
+void AppQuit::endServices() {
+    AppSurfaces::endWorkers();
+    AppSurfaces::endViews();
+    Shared<DeskRecorder>::install(nullptr);
+    // The application object and the services made on first use end after
+    // this; their waits are bound by the quit's deadline too.
+    deadline_.keepWatching();
+}
+
+} // namespace velmora

@@ -1,0 +1,402 @@
+// Quits through the app's own quit path (a quit signal, the saves, the
+// workers told to stop, the deadline) while slow work is in flight. Each
+// quit runs in a child process, as a quit may end its process at the
+// deadline; the child works in a support folder the test made, and the test
+// reads what the quit left there and the quit's steps it printed.
+
+#include "app/AppQuit.h"
+#include "app/QuitOnSignals.h"
+#include "core/base/FileIO.h"
+#include "core/host/VelmoraPaths.h"
+#include "platform/ComputerName.h"
+#include "platform/local/LocalHttp.h"
+#include "platform/local/LocalLanguageModel.h"
+#include "support/FakeSpeech.h"
+#include "support/FileSizeLimit.h"
+#include "support/ModelFixture.h"
+#include "support/ScriptedServer.h"
+#include "support/Wait.h"
+#include "support/WorkspaceFixture.h"
+#include "system/AppSurfaces.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+
+namespace velmora {
+namespace {
+
+using namespace velmora::test;
+
+/// Names the folder the parent test made to the child run of the test.
+constexpr char kFolderVariable[] = "VELMORA_TEST_QUIT_FOLDER";
+constexpr char kLetGo[] = "velmora-test: held work let go";
+
+/// Work held on a worker for the rest of the process: `pass` returns only
+/// after the longest wait of a test, and then says so, which a quit that
+/// ends in time never lets happen.
+class Gate {
+public:
+    void pass() const {
+        std::unique_lock lock(lock_);
+        entered_ = true;
+        (void)wake_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [] { return false; });
+        std::fprintf(stderr, "%s\n", kLetGo);
+    }
+    bool entered() const {
+        const std::lock_guard lock(lock_);
+        return entered_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    mutable std::condition_variable wake_;
+    mutable bool entered_ = false;
+};
+
+/// A computer whose name is looked up on the sync's worker, and held there.
+class HeldComputerName : public ComputerName {
+public:
+    Gate gate;
+    QString name() const override {
+        gate.pass();
+        return QStringLiteral("debian");
+    }
+};
+
+/// A microphone whose sound server is reached on a worker, and held there.
+class HeldAudioInput : public FakeAudioInput {
+public:
+    Gate gate;
+    bool reachable() override {
+        gate.pass();
+        return true;
+    }
+};
+
+/// The steps of a quit as the child printed them, in order, or what is
+/// wrong with them.
+::testing::AssertionResult quitInOrder(const std::string& output) {
+    const char* const steps[] = {"velmora: quit: signal 15", "velmora: quit: saved",
+                                 "velmora: quit: workers told to stop"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t found = output.find(step, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "no \"" << step << "\" in order in:\n"
+                                                 << output;
+        at = found;
+    }
+    // The workers are waited for until the deadline and no longer: either
+    // they ended, or the process ended with them still running.
+    const bool ended =
+        output.find("velmora: quit: work ended before the deadline", at) != std::string::npos;
+    const bool cut =
+        output.find("velmora: quit: work still running at the deadline", at) != std::string::npos ||
+        output.find("velmora: quit: the deadline ends the process", at) != std::string::npos;
+    if (!ended && !cut)
+        return ::testing::AssertionFailure() << "the quit did not end its work:\n" << output;
+    if (output.find(kLetGo) != std::string::npos)
+        return ::testing::AssertionFailure() << "the quit waited for held work:\n" << output;
+    return ::testing::AssertionSuccess();
+}
+
+/// One quit with slow work in flight. The test makes a folder and runs
+/// itself again in a child process, which sets the scene in a fixture of its
+/// own with that folder as the support folder, launches two apps (the first
+/// saved, the second not yet), starts the work, quits and never returns.
+class QuitUnderWorkTest : public ::testing::Test {
+protected:
+    QuitUnderWorkTest() {
+        // The child run of the test finds the variable set by its parent.
+        if (!child()) {
+            made_ = std::make_unique<QTemporaryDir>();
+            folder_ = made_->path();
+            QDir().mkpath(support());
+            QDir().mkpath(before());
+        } else {
+            folder_ = qEnvironmentVariable(kFolderVariable);
+        }
+    }
+
+    static bool child() { return !qEnvironmentVariableIsEmpty(kFolderVariable); }
+    QString support() const { return folder_ + QStringLiteral("/support"); }
+    QString before() const { return folder_ + QStringLiteral("/before"); }
+    QString file(const QString& name) const { return QDir(support()).filePath(name); }
+
+    struct Scene {
+        Prefs prefs;
+        /// Runs before the model starts.
+        std::function<void(ModelFixture&)> prepare;
+        /// Starts the slow work once the model runs; gives the condition
+        /// that holds once it is in flight.
+        std::function<std::function<bool()>(ModelFixture&)> work;
+        /// Runs last before the quit signal.
+        std::function<void()> lastly;
+    };
+
+    /// The child's part: never returns.
+    [[noreturn]] void quitDuring(Scene scene) {
+        // The quit's steps are printed only when asked for.
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.quit.info=true"));
+        ModelFixture f;
+        VelmoraPaths::setSupportOverride(support());
+        scene.prefs.hasSeenWelcome = true;
+        Prefs::save(scene.prefs, *f.defaults);
+        if (scene.prepare)
+            scene.prepare(f);
+        f.start();
+        // A launch saved, and one that only the quit saves.
+        f.running->launch(QStringLiteral("com.example.mail"));
+        f.model().saveUsage();
+        for (const QString& name : QDir(support()).entryList(QDir::Files))
+            QFile::copy(file(name), QDir(before()).filePath(name));
+        f.running->launch(QStringLiteral("com.example.notes"));
+
+        const std::function<bool()> inFlight = scene.work ? scene.work(f) : [] { return true; };
+        if (!waitUntil(inFlight)) {
+            std::fputs("velmora-test: the work never got under way\n", stderr);
+            std::_Exit(90);
+        }
+        if (scene.lastly)
+            scene.lastly();
+
+        // The path a quit signal takes in the app.
+        AppQuit quit;
+        QuitOnSignals onSignals;
+        QObject::connect(
+            &onSignals, &QuitOnSignals::requested, qApp,
+            [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit.save(); });
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        const int status = QApplication::exec();
+        quit.endWork(status);
+        // As at the end of the entry.
+        quit.endServices();
+        std::exit(status);
+    }
+
+    /// Runs `scene` in a child run of this test and checks that its quit
+    /// took every step in order and ended with success; gives the child's
+    /// output.
+    QByteArray expectQuit(const Scene& scene) {
+        if (child())
+            quitDuring(scene);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kFolderVariable), folder_);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QString::fromLatin1(test->test_suite_name()),
+                            QString::fromLatin1(test->name()))});
+        // Twice the longest wait: held work lets go after one.
+        EXPECT_TRUE(run.waitForFinished(2 * kWaitMs));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(quitInOrder(output.toStdString()));
+        return output;
+    }
+
+    /// The usage counts and the launch log hold both launches.
+    void expectSaved() const {
+        for (const char* name : {"usage.json", "launches.json"}) {
+            const auto data = FileIO::read(file(QString::fromLatin1(name)));
+            ASSERT_TRUE(data) << name;
+            EXPECT_TRUE(data->contains("com.example.notes")) << name;
+        }
+    }
+
+    /// Every file of the support folder is as it was before the second
+    /// launch, and nothing was added (no half-written file left over).
+    void expectUnchanged() const {
+        const QStringList names = QDir(before()).entryList(QDir::Files);
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(QDir(support()).entryList(QDir::Files | QDir::Hidden), names);
+        for (const QString& name : names)
+            EXPECT_EQ(FileIO::read(file(name)), FileIO::read(QDir(before()).filePath(name)))
+                << name.toStdString();
+    }
+
+    /// The pull at the start, of a setup file of about `bytes` from another
+    /// computer, held on the sync's worker once the file is read.
+    static Scene pullScene(qint64 bytes) {
+        Scene scene;
+        scene.prefs.iCloudSync = true;
+        auto name = std::make_shared<HeldComputerName>();
+        scene.prepare = [bytes, name](ModelFixture& f) {
+            QList<Workspace> workspaces;
+            const Workspace one = WorkspaceFixture::workspace(QStringLiteral("Focus"),
+                                                              {QStringLiteral("com.example.mail")});
+            const qint64 each = BoardStore::encoder(Workspace::toJson({one}))->size();
+            for (qint64 size = 0; size < bytes; size += each) {
+                Workspace copy = one;
+                copy.id = QUuid::createUuid();
+                workspaces.append(copy);
+            }
+            CloudSync::Envelope envelope;
+            envelope.backup = BoardStore::Backup(Board(), workspaces);
+            envelope.device = QStringLiteral("other computer");
+            envelope.saved = Clock::current().now().addSecs(60);
+            envelope.installID = QStringLiteral("another installation");
+            const QString path = f.home.file(QStringLiteral("Sync/velmora/setup.velmora"));
+            QDir().mkpath(QFileInfo(path).path());
+            ASSERT_TRUE(FileIO::writeAtomically(path, *BoardStore::encoder(envelope.toJson())));
+            // The pull reads the file, then looks up the computer's name.
+            Platform::install<ComputerName>(name);
+        };
+        scene.work = [name](ModelFixture&) -> std::function<bool()> {
+            return [name] { return name->gate.entered(); };
+        };
+        return scene;
+    }
+
+    std::unique_ptr<QTemporaryDir> made_;
+    QString folder_;
+};
+
+TEST_F(QuitUnderWorkTest, APullOfALargeSetupInFlight) {
+    // Larger than the store takes in: refused on its size, unread.
+    expectQuit(pullScene(14LL * 1000 * 1000));
+    expectSaved();
+}
+
+TEST_F(QuitUnderWorkTest, APullOfASetupAsLargeAsTheStoreTakesInFlight) {
+    // Read whole, and never applied: the quit cuts it off.
+    expectQuit(pullScene(Workspace::maxFileBytes() - 512 * 1024));
+    expectSaved();
+}
+
+// Ask's look at a model server that answers one byte at a time.
+TEST_F(QuitUnderWorkTest, AModelProbeThatTricklesInFlight) {
+    Scene scene;
+    scene.work = [](ModelFixture&) -> std::function<bool()> {
+        struct Trickling {
+            ScriptedServer server;
+            QList<ScriptedServer::Request> answering;
+            QTimer trickle;
+            std::shared_ptr<LocalLanguageModel> model =
+                std::make_shared<LocalLanguageModel>(std::make_shared<LocalHttp>());
+        };
+        // Lives as long as the process.
+        auto* slow = new Trickling;
+        slow->server.on("/v1/models", [slow](ScriptedServer::Request& request) {
+            ScriptedServer::openStream(request, 200, "application/json");
+            ScriptedServer::write(request, "{");
+            slow->answering.append(request);
+        });
+        QObject::connect(&slow->trickle, &QTimer::timeout, [slow] {
+            for (const ScriptedServer::Request& request : std::as_const(slow->answering))
+                ScriptedServer::write(request, " ");
+        });
+        slow->trickle.start(20);
+        Platform::install<LanguageModel>(slow->model);
+        Prefs prefs = AppModel::shared().prefs();
+        prefs.askUseModel = true;
+        prefs.askModelURL = slow->server.base().toString() + QStringLiteral("/v1");
+        AppModel::shared().setPrefs(prefs);
+        AskEngine::shared().submit(QStringLiteral("a video call with the team"));
+        return [slow] { return !slow->answering.isEmpty(); };
+    };
+    expectQuit(scene);
+    expectSaved();
+}
+
+// The saves fail as on a full disk: the failure is told, and no file is
+// replaced or cut short.
+TEST_F(QuitUnderWorkTest, SavesThatFailOnAFullDisk) {
+    Scene scene;
+    scene.lastly = [] {
+        // Never undone: the process ends with the quit.
+        new FileSizeLimit(0);
+    };
+    const QByteArray output = expectQuit(scene);
+    EXPECT_TRUE(output.contains("Couldn't save your app usage and launch log"))
+        << output.toStdString();
+    expectUnchanged();
+}
+
+// Voice on: a press whose microphone is still being reached on a worker,
+// and one that listens.
+TEST_F(QuitUnderWorkTest, VoiceReachingTheMicrophoneInFlight) {
+    Scene scene;
+    scene.prefs.voice = true;
+    scene.work = [](ModelFixture&) -> std::function<bool()> {
+        auto microphone = std::make_shared<HeldAudioInput>();
+        Platform::install<AudioInput>(microphone);
+        Platform::install<SpeechRecognizer>(std::make_shared<ScriptedRecognizer>());
+        VoiceCommander::shared().pressed();
+        return [microphone] { return microphone->gate.entered(); };
+    };
+    expectQuit(scene);
+    expectSaved();
+}
+
+TEST_F(QuitUnderWorkTest, VoiceListening) {
+    Scene scene;
+    scene.prefs.voice = true;
+    scene.work = [](ModelFixture&) -> std::function<bool()> {
+        Platform::install<AudioInput>(std::make_shared<FakeAudioInput>());
+        Platform::install<SpeechRecognizer>(std::make_shared<ScriptedRecognizer>());
+        VoiceCommander::shared().pressed();
+        return [] { return VoiceCommander::shared().listening(); };
+    };
+    expectQuit(scene);
+    expectSaved();
+}
+
+// A main thread that is busy when the signal comes takes it up late; the
+// quit's time was running since the signal all the same.
+TEST(QuitSignalTest, TheDeadlineRunsFromTheSignalsArrival) {
+    QuitOnSignals onSignals;
+    ASSERT_TRUE(onSignals.installed());
+    AppQuit quit;
+    QObject::connect(
+        &onSignals, &QuitOnSignals::requested, qApp,
+        [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
+    QTimer::singleShot(0, [] {
+        ::raise(SIGTERM);
+        // Busy for as long as a quit may take, before it looks at the signal.
+        const QDeadlineTimer busy(AppQuit::kQuitMs);
+        while (!busy.hasExpired())
+            QThread::usleep(1000);
+    });
+    // The signal ends the loop.
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(quit.deadline().deadline().hasExpired());
+}
+
+// The voice panel, made at the first press of the voice shortcut, ends
+// with the views before the application object: deleted after it, its
+// window crashed the quit.
+TEST(QuitEndTest, TheVoicePanelEndsWithTheViews) {
+    AppSurfaces surfaces;
+    surfaces.showVoicePanel();
+    const QPointer<QWidget> panel = VoiceHUD::shared().panel();
+    ASSERT_TRUE(panel);
+    AppSurfaces::endViews();
+    EXPECT_FALSE(Shared<VoiceHUD>::find());
+    EXPECT_TRUE(panel.isNull());
+}
+
+} // namespace
+} // namespace velmora
