@@ -1,5 +1,5 @@
 #include "platform/local/LocalPlatform.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
 
 #include <QApplication>
 

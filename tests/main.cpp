@@ -1,8 +1,8 @@
+#include "shell/AppSurfaces.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeMotionPreference.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
-#include "system/AppSurfaces.h"
 
 #include <QApplication>
 

@@ -18,7 +18,7 @@
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 
 #include <QDateTime>
 #include <QFuture>

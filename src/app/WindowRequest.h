@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SettingsTab.h"
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
 
 #include "app/AppModel.h"
 #include "core/base/Localized.h"
@@ -11,11 +11,11 @@
 #include "launcher/search/FileIcon.h"
 #include "onboarding/WelcomeView.h"
 #include "settings/SettingsView.h"
+#include "shell/StatusMenu.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
 #include "smart/VoiceHUD.h"
 #include "system/ControllerInput.h"
-#include "system/StatusMenu.h"
 #include "ui/Toast.h"
 #include "workspaces/UninstallView.h"
 #include "workspaces/WorkspacesView.h"

@@ -1,4 +1,4 @@
-#include "app/Entry.h"
+#include "shell/Entry.h"
 
 #include "app/AppModel.h"
 #include "app/HandOverWire.h"
@@ -14,9 +14,9 @@
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
+#include "shell/AppSurfaces.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
-#include "system/AppSurfaces.h"
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
 #include "ui/Appearance.h"

@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Trash.h"
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 #include "ui/Appearance.h"
 #include "ui/CheckBox.h"
 #include "ui/FormSection.h"
