@@ -18,7 +18,6 @@
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
-#include "shell/WindowManager.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -461,7 +460,7 @@ public:
     /// open for another app; does nothing for an app that is not installed.
     void openUninstall(const QString& bundleID);
     /// Told by the window manager when one of the app's windows closed.
-    void windowClosed(WindowManager::ID id);
+    void windowClosed(WindowID id);
     /// Whether the app is opened at login; the state lives with the desktop.
     bool launchAtLogin() const;
     /// Switches opening at login; a failure shows a toast.

@@ -8,7 +8,6 @@
 #include "core/import/LaunchpadImporter.h"
 #include "onboarding/WelcomeMotion.h"
 #include "platform/MotionPreference.h"
-#include "shell/WindowManager.h"
 #include "system/ShortcutRecorder.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
@@ -311,7 +310,7 @@ void WelcomeView::finish() {
     Prefs prefs = settings.prefs();
     prefs.hasSeenWelcome = true;
     settings.set(prefs);
-    Surfaces::installed().closeWindow(WindowManager::ID::welcome);
+    Surfaces::installed().closeWindow(WindowID::welcome);
     QTimer::singleShot(300, &model, [&model] { model.showLauncher(); });
 }
 
