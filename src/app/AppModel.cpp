@@ -21,12 +21,12 @@
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
+#include "platform/ScreenUtil.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/CloudSync.h"
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
-#include "ui/ScreenUtil.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
-#include "ui/ScreenUtil.h"
 
 namespace velmora {
 
