@@ -15,6 +15,7 @@
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "shell/AppSurfaces.h"
+#include "shell/ServiceWiring.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/DesktopFiles.h"
@@ -222,6 +223,8 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 
 int runEntry(int argc, char** argv, const EntryModes& modes) {
     Translations::installForUser();
+    // The services follow every model made from now on, the modes' too.
+    installServiceWiring();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
