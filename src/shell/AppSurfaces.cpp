@@ -12,6 +12,7 @@
 #include "onboarding/WelcomeView.h"
 #include "settings/SettingsView.h"
 #include "shell/StatusMenu.h"
+#include "shell/WindowManager.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/TimeMachineView.h"
 #include "smart/VoiceHUD.h"
