@@ -37,7 +37,7 @@ public:
 
     QStringList folders;
     QStringList tabs;
-    QList<Workspace::WindowSlot> slots;
+    QList<Workspace::WindowSlot> frames;
     /// The protected apps of the last run.
     QSet<QString> protectedApps;
     /// The workspace of the model's session as each request came; none when
@@ -60,7 +60,7 @@ public:
     }
     QList<Workspace::WindowSlot> captureWindows(const Workspace&) override {
         note(QStringLiteral("windows"));
-        return slots;
+        return frames;
     }
 
 private:
@@ -149,7 +149,7 @@ TEST(AppModelAsksTest, ASnapshotAsksTheDeskOnlyForWhatItIsToKeep) {
     struct Case {
         bool windows, folders, tabs;
         QStringList asked;
-        qsizetype items, slots;
+        qsizetype items, frames;
     };
     const Case cases[] = {
         {true, true, true, {"folders", "tabs", "windows"}, 2, 1},
@@ -165,17 +165,19 @@ TEST(AppModelAsksTest, ASnapshotAsksTheDeskOnlyForWhatItIsToKeep) {
         AppModel& model = f.makeModel();
         asks.desk->folders = {QStringLiteral("/home/me/Projects")};
         asks.desk->tabs = {QStringLiteral("https://a.example/")};
-        asks.desk->slots = {{QStringLiteral("editor"), 0, {10, 10, 600, 400}, std::nullopt}};
+        asks.desk->frames = {{QStringLiteral("editor"), 0, {10, 10, 600, 400}, std::nullopt}};
 
         const auto saved = model.snapshotWorkspace(c.windows, c.folders, c.tabs);
         ASSERT_TRUE(saved);
         EXPECT_EQ(asks.taken(), c.asked);
         EXPECT_EQ(saved->items.size(), c.items);
-        EXPECT_EQ(saved->windows.size(), c.slots);
-        if (c.folders)
+        EXPECT_EQ(saved->windows.size(), c.frames);
+        if (c.folders) {
             EXPECT_TRUE(saved->items.contains(Workspace::Item::file("/home/me/Projects")));
-        if (c.tabs)
+        }
+        if (c.tabs) {
             EXPECT_TRUE(saved->items.contains(Workspace::Item::url("https://a.example/")));
+        }
     }
 }
 
