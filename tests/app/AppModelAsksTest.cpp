@@ -142,7 +142,7 @@ TEST(AppModelAsksTest, OpeningRecordsTheDeskFirstAndRunsTheWorkspaceOnceItsSessi
     EXPECT_EQ(asks.desk->sessionAt, QList<std::optional<QUuid>>({a.id, a.id, b.id}));
 
     f.m.closeWorkspace(false, {});
-    EXPECT_EQ(asks.taken(), QStringList({"cancelPlacement", "toast:B closed"}));
+    EXPECT_EQ(asks.taken(), QStringList({"cancelPlacement", "toast:Workspace closed"}));
 }
 
 TEST(AppModelAsksTest, ASnapshotAsksTheDeskOnlyForWhatItIsToKeep) {
