@@ -421,6 +421,10 @@ void AppModel::scanInBackground() {
     auto* watcher = new QFutureWatcher<AppScan::Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
+        // Finished futures hold their result, a second record of every app
+        // (megabytes with thousands of apps): they go now, not at the next
+        // scan, and the result with the watcher's copy.
+        std::erase_if(scansInFlight_, [](const auto& f) { return f.isFinished(); });
         if (generation != scanGeneration_)
             return; // overtaken by a later scan, whose result is on its way
         scanPending_ = false;
@@ -728,8 +732,8 @@ void AppModel::followSettings() {
     // remembered; the recorder registers it when it ends.
     settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
                         Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
-                       this, std::bind_front(&AppModel::registerShortcuts, this));
-    settings_->onApply({Key::showInDock}, this, [this] { applyDockPresence(); });
+                       this, &AppModel::registerShortcuts);
+    settings_->onApply({Key::showInDock}, this, &AppModel::applyDockPresence);
     // The watches follow what the new scan lists.
     settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });
     settings_->onApply({Key::perDisplayLayouts}, this, [this] {

@@ -108,7 +108,7 @@ IconCache::IconCache() {
     });
     // Icons are kept at the size the largest tiles draw.
     Settings::shared().onApply({Prefs::Key::iconSize, Prefs::Key::compactIconSize}, this,
-                               [this] { warm(); });
+                               &IconCache::warm);
 }
 
 IconCache::~IconCache() {
@@ -199,8 +199,10 @@ std::optional<IconCache::Job> IconCache::jobFor(const QString& bundleID) const {
     job.key = bundleID;
     job.customPath = model.board().icons.value(bundleID);
     const auto app = model.apps().constFind(bundleID);
-    if (app != model.apps().constEnd())
+    if (app != model.apps().constEnd()) {
         job.location = app->url;
+        job.entryIcon = app->icon;
+    }
     if (job.customPath.isEmpty() && job.location.isEmpty())
         return std::nullopt;
     return job;
@@ -409,7 +411,12 @@ void IconCache::dispatch(QList<Job> jobs, int priority) {
                     if (!job.customPath.isEmpty() && source)
                         image = customPicture(*source, job.customPath, folder, pixels);
                     if (image.isNull() && !job.cover && source && !job.location.isEmpty()) {
-                        image = fitted(source->appIcon(job.location, pixels), pixels);
+                        // The Icon value the scan read spares reading the
+                        // entry again.
+                        image = fitted(job.entryIcon.isEmpty()
+                                           ? source->appIcon(job.location, pixels)
+                                           : source->entryIcon(job.entryIcon, pixels),
+                                       pixels);
                         // The icon themes' pictures, not bundles' icons made
                         // to one grid, nor the user's own pictures.
                         if (DesktopApps::isEntry(job.location))

@@ -138,6 +138,7 @@ private:
         QString key;        ///< bundle ID, or the cover's path
         QString customPath; ///< a picture in "Icons", for a custom icon or a cover
         QString location;   ///< the app's bundle or desktop entry
+        QString entryIcon;  ///< the entry's Icon value as the scan read it
         bool cover = false;
     };
     struct Result {

@@ -21,6 +21,12 @@ public:
     /// A null image when the app has no icon that can be read.
     virtual QImage appIcon(const QString& location, int pixels) const = 0;
 
+    /// The icon of a desktop entry whose "Icon" value `icon` (an icon name,
+    /// or an absolute picture path) was read already, as `appIcon` finds it
+    /// for that entry, without reading the entry again. A null image when
+    /// no picture by that name can be read.
+    virtual QImage entryIcon(const QString& icon, int pixels) const = 0;
+
     /// A picture file of the user's own (a custom app icon, a folder cover)
     /// at `path`, decoded at about `pixels`; not scaled. A null image when
     /// the path is no regular file of a readable size or holds no picture.

@@ -11,6 +11,7 @@
 #include "core/base/Shared.h"
 #include "core/base/Translations.h"
 #include "core/base/WorkerPool.h"
+#include "platform/local/FontConfigWarmUp.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
@@ -269,6 +270,10 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         if (const auto status = handOver(instance, request))
             return *status;
     }
+
+    // This process goes on to show the launcher: the font configuration
+    // loads alongside the toolkit's own start.
+    const FontConfigWarmUp fonts;
 
     // Without any display the app still runs, with windows drawn offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

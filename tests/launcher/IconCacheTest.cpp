@@ -1,7 +1,11 @@
 #include "launcher/IconCache.h"
 
 #include "core/base/FileIO.h"
+#include "core/grid/AppDiscovery.h"
 #include "core/host/VelmoraPaths.h"
+#include "platform/local/GioDesktopApps.h"
+#include "platform/local/LocalBundleReader.h"
+#include "platform/local/LocalIconSource.h"
 #include "support/FakeIconSource.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
@@ -431,4 +435,59 @@ TEST(IconCacheTest, EntryIconsThatRunToTheEdgesAreHeldInsideTheTile) {
     EXPECT_EQ(cache.icon(QStringLiteral("entry")).toImage().pixelColor(1, 1).alpha(), 0);
     EXPECT_EQ(cache.icon(IconFixture::id(QStringLiteral("bundle"))).toImage().pixelColor(1, 1),
               QColor(Qt::red));
+}
+
+// An entry's icon is found from the Icon value the scan read, without
+// reading the entry again: one removed after the scan still shows its icon,
+// by theme name or by picture path.
+TEST(IconCacheTest, EntriesRemovedAfterTheScanStillGetTheirIcon) {
+    IconFixture t;
+    const QString share = t.f.home.file(QStringLiteral("share"));
+    const QString icons = share + QStringLiteral("/icons");
+    ASSERT_TRUE(FileIO::writeAtomically(icons + QStringLiteral("/hicolor/index.theme"),
+                                        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n"
+                                        "[48x48/apps]\nSize=48\n"));
+    IconFixture::writePicture(icons + QStringLiteral("/hicolor/48x48/apps/themed.png"), Qt::cyan);
+    const QString absolute = t.f.home.file(QStringLiteral("pictures/own.png"));
+    IconFixture::writePicture(absolute, Qt::magenta);
+    struct Case {
+        const char* identifier;
+        QString icon;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"themed", QStringLiteral("themed"), Qt::cyan},
+        {"absolute", absolute, Qt::magenta},
+    };
+    QStringList entries;
+    for (const Case& c : cases) {
+        entries.append(share +
+                       QStringLiteral("/applications/%1.desktop").arg(QLatin1String(c.identifier)));
+        ASSERT_TRUE(FileIO::writeAtomically(
+            entries.last(), QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
+                                           "Exec=true\nIcon=%2\n")
+                                .arg(QLatin1String(c.identifier), c.icon)
+                                .toUtf8()));
+    }
+
+    const GioDesktopApps desktop;
+    LocalBundleReader reader;
+    QHash<QString, InstalledApp> apps;
+    for (InstalledApp& app : AppDiscovery::snapshot({}, reader, &desktop).installed())
+        apps.insert(app.bundleID, std::move(app));
+    ASSERT_EQ(apps.size(), qsizetype(std::size(cases)));
+    for (const QString& entry : entries)
+        ASSERT_TRUE(QFile::remove(entry));
+
+    const PlatformScope<IconSource> local(
+        std::make_shared<LocalIconSource>(IconTheme({icons}, {}, QStringLiteral("hicolor"))));
+    IconCache& cache = IconCache::shared();
+    t.f.model().setApps(apps);
+    for (const Case& c : cases)
+        cache.icon(QLatin1String(c.identifier));
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cache.holds(QLatin1String(c.identifier))) << c.identifier;
+        EXPECT_EQ(centre(cache.icon(QLatin1String(c.identifier))), c.colour) << c.identifier;
+    }
 }

@@ -30,12 +30,7 @@ public:
         ++lookups;
         if (hold)
             gate_.acquire();
-        const auto it = colours.constFind(location);
-        if (it == colours.constEnd())
-            return {};
-        QImage image(side, side, QImage::Format_ARGB32);
-        image.fill(*it);
-        return image;
+        return filled(colours, location);
     }
 
     /// Colour of each theme icon name; a name not listed is not in the theme.
@@ -45,15 +40,18 @@ public:
         ++lookups;
         if (hold)
             gate_.acquire();
-        for (const QString& name : names) {
-            const auto it = themeColours.constFind(name);
-            if (it == themeColours.constEnd())
-                continue;
-            QImage image(side, side, QImage::Format_ARGB32);
-            image.fill(*it);
-            return image;
-        }
+        for (const QString& name : names)
+            if (const QImage image = filled(themeColours, name); !image.isNull())
+                return image;
         return {};
+    }
+
+    /// An entry's icon by its name, from the theme's colours.
+    QImage entryIcon(const QString& icon, int) const override {
+        ++lookups;
+        if (hold)
+            gate_.acquire();
+        return filled(themeColours, icon);
     }
 
     /// The user's pictures are read and decoded as on this computer.
@@ -66,6 +64,16 @@ public:
     void release(int count = 1 << 20) { gate_.release(count); }
 
 private:
+    /// A picture of the colour `table` lists under `key`; null when none.
+    QImage filled(const QHash<QString, QColor>& table, const QString& key) const {
+        const auto it = table.constFind(key);
+        if (it == table.constEnd())
+            return {};
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(*it);
+        return image;
+    }
+
     mutable QSemaphore gate_;
 };
 

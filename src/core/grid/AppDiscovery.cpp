@@ -230,7 +230,7 @@ Snapshot snapshot(const QStringList& roots, const BundleReader& reader,
     if (entries)
         for (DesktopApps::Entry& entry : entries->entries())
             walk.add(ScannedApp{InstalledApp{std::move(entry.identifier), std::move(entry.name),
-                                             std::move(entry.path)},
+                                             std::move(entry.path), std::move(entry.icon)},
                                 {},
                                 std::move(entry.category),
                                 std::move(entry.wmClass),

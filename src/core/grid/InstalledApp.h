@@ -16,6 +16,11 @@ struct InstalledApp {
     QString name;
     /// The bundle's location with symbolic links resolved.
     QString url;
+    /// For a desktop entry, its Icon value as the scan read it (an icon
+    /// name or an absolute picture path), so that the icon is found without
+    /// reading the entry again; empty for a bundle and for an entry that
+    /// names none or was not read by a scan.
+    QString icon = {};
 
     bool operator==(const InstalledApp&) const = default;
 };

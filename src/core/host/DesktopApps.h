@@ -43,6 +43,9 @@ public:
         /// language; empty when it has none.
         QString genericName = {};
         QStringList keywords = {};
+        /// Its Icon as written (trimmed): an icon name of the theme or an
+        /// absolute picture path; empty when it names none.
+        QString icon = {};
 
         bool operator==(const Entry&) const = default;
     };

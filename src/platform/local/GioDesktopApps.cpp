@@ -351,6 +351,7 @@ struct Reading {
         QStringList categories;
         QString genericName;
         QStringList keywords;
+        QString icon;
     };
     std::optional<Shown> shown;
 };
@@ -382,7 +383,8 @@ Reading readEntryFile(int folder, const char* name, const FileStamp& stamp, QByt
                                    schemesOf(keys.get()),
                                    categories,
                                    localizedString(keys.get(), G_KEY_FILE_DESKTOP_KEY_GENERIC_NAME),
-                                   localizedKeywords(keys.get())};
+                                   localizedKeywords(keys.get()),
+                                   QString::fromUtf8(entryString(keys.get(), "Icon")).trimmed()};
     return reading;
 }
 
@@ -869,7 +871,8 @@ std::vector<DesktopApps::Entry> GioDesktopApps::entries() const {
             if (const auto& shown = reading.shown)
                 found.push_back({identifier, shown->name.isEmpty() ? identifier : shown->name, path,
                                  shown->category, shown->wmClass, shown->executable, shown->schemes,
-                                 shown->categories, shown->genericName, shown->keywords});
+                                 shown->categories, shown->genericName, shown->keywords,
+                                 shown->icon});
         });
     }
     applyAssociations(found);

@@ -54,28 +54,38 @@ QString desktopEntryIcon(const QString& path) {
     return icon;
 }
 
+/// The picture in `file` decoded at about `pixels`; null when there is none.
+QImage decodeFile(const QString& file, int pixels) {
+    if (file.isEmpty())
+        return {};
+    const auto bytes = PictureDecoder::readRegularFile(file);
+    return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+}
+
 } // namespace
 
 LocalIconSource::LocalIconSource(IconTheme theme) : theme_(std::move(theme)) {}
 
 QString LocalIconSource::iconFile(const QString& location, int pixels) const {
-    if (location.endsWith(QStringLiteral(".desktop"))) {
-        const QString icon = desktopEntryIcon(location);
-        if (icon.isEmpty())
-            return {};
-        if (QDir::isAbsolutePath(icon))
-            return icon;
-        return theme_.find(icon, pixels);
-    }
+    if (location.endsWith(QStringLiteral(".desktop")))
+        return entryIconFile(desktopEntryIcon(location), pixels);
     return bundleIconFile(location);
 }
 
-QImage LocalIconSource::appIcon(const QString& location, int pixels) const {
-    const QString file = iconFile(location, pixels);
-    if (file.isEmpty())
+QString LocalIconSource::entryIconFile(const QString& icon, int pixels) const {
+    if (icon.isEmpty())
         return {};
-    const auto bytes = PictureDecoder::readRegularFile(file);
-    return bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
+    if (QDir::isAbsolutePath(icon))
+        return icon;
+    return theme_.find(icon, pixels);
+}
+
+QImage LocalIconSource::appIcon(const QString& location, int pixels) const {
+    return decodeFile(iconFile(location, pixels), pixels);
+}
+
+QImage LocalIconSource::entryIcon(const QString& icon, int pixels) const {
+    return decodeFile(entryIconFile(icon, pixels), pixels);
 }
 
 QImage LocalIconSource::picture(const QString& path, int pixels) const {
@@ -88,12 +98,7 @@ QImage LocalIconSource::themeIcon(const QStringList& names, int pixels) const {
         // Icon names only: nothing that could lead out of the theme folders.
         if (name.isEmpty() || name.contains(QLatin1Char('/')))
             continue;
-        const QString file = theme_.find(name, pixels);
-        if (file.isEmpty())
-            continue;
-        const auto bytes = PictureDecoder::readRegularFile(file);
-        if (const QImage image = bytes ? PictureDecoder::decode(*bytes, pixels) : QImage();
-            !image.isNull())
+        if (const QImage image = decodeFile(theme_.find(name, pixels), pixels); !image.isNull())
             return image;
     }
     return {};

@@ -14,11 +14,15 @@ public:
     explicit LocalIconSource(IconTheme theme);
 
     QImage appIcon(const QString& location, int pixels) const override;
+    QImage entryIcon(const QString& icon, int pixels) const override;
     QImage themeIcon(const QStringList& names, int pixels) const override;
     QImage picture(const QString& path, int pixels) const override;
 
     /// The picture file of the app at `location`; empty when it names none.
     QString iconFile(const QString& location, int pixels) const;
+    /// The picture file a desktop entry's "Icon" value names; empty when
+    /// it names none the theme has.
+    QString entryIconFile(const QString& icon, int pixels) const;
 
 private:
     IconTheme theme_;

@@ -102,7 +102,7 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
         h.write(h.user(), QStringLiteral("org.example.Editor.desktop"),
                 QStringLiteral("Name=Editor\nExec=true %F\nCategories=Development;IDE;\n"
                                "StartupWMClass=EditorWindow\nGenericName=Code Editor\n"
-                               "Keywords=code; ide ;"));
+                               "Keywords=code; ide ;\nIcon= accessories-text-editor "));
     const QString foo = h.write(h.one(), QStringLiteral("kde/foo.desktop"),
                                 QStringLiteral("Name=Foo\nExec=true\nCategories=Game;"));
     const QString shared =
@@ -147,7 +147,8 @@ TEST(GioDesktopAppsTest, ListsVisibleEntriesFirstFolderWinning) {
          {},
          {QStringLiteral("Development"), QStringLiteral("IDE")},
          QStringLiteral("Code Editor"),
-         {QStringLiteral("code"), QStringLiteral("ide")}},
+         {QStringLiteral("code"), QStringLiteral("ide")},
+         QStringLiteral("accessories-text-editor")},
         {QStringLiteral("shared"), QStringLiteral("First"), shared, std::nullopt, {}, program, {}},
     };
     EXPECT_EQ(sorted(apps.entries()), expected);

@@ -169,6 +169,8 @@ TEST(LocalIconSourceTest, DesktopEntriesFindTheirIconInTheTheme) {
         writeDesktopEntry(entry, QString::fromUtf8(c.icon));
         const QImage image = source.appIcon(entry, c.pixels);
         EXPECT_EQ(image.isNull() ? 0 : image.width(), c.side) << c.icon << " " << c.pixels;
+        // The Icon value a scan read finds the same picture.
+        EXPECT_EQ(source.entryIcon(QString::fromUtf8(c.icon), c.pixels), image) << c.icon;
         if (c.side) {
             EXPECT_EQ(centre(image), c.colour) << c.icon;
         }
@@ -225,6 +227,7 @@ TEST(LocalIconSourceTest, IconsOnlyInAnotherInstalledThemeAreFound) {
         writeDesktopEntry(entry, QString::fromUtf8(c.icon));
         const QImage image = source.appIcon(entry, 48);
         ASSERT_EQ(image.isNull(), !c.colour.isValid()) << c.icon;
+        EXPECT_EQ(source.entryIcon(QString::fromUtf8(c.icon), 48), image) << c.icon;
         if (c.colour.isValid()) {
             EXPECT_EQ(centre(image), c.colour) << c.icon;
         }
