@@ -1,5 +1,6 @@
 #include "platform/local/LocalPlatform.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
+#include "shell/ServiceWiring.h"
 
 #include <QApplication>
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     velmora::installLocalPlatform();
     // The model shows what it asks for in the app's real views.
     velmora::Shared<velmora::Surfaces>::install(std::make_shared<velmora::AppSurfaces>());
+    velmora::installServiceWiring();
     // The format is read before the library takes its flags out of the
     // arguments: a report in JSON or CSV goes to the library's own reporter.
     bool console = true;

@@ -1,5 +1,5 @@
-#include "app/Entry.h"
 #include "modes/Modes.h"
+#include "shell/Entry.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -1,8 +1,9 @@
+#include "shell/AppSurfaces.h"
+#include "shell/ServiceWiring.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeMotionPreference.h"
 #include "support/RefusingServices.h"
 #include "support/X11Fixture.h"
-#include "system/AppSurfaces.h"
 
 #include <QApplication>
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     // The model shows what it asks for in the app's real views; a test that
     // checks only the requests installs `test::RecordingSurfaces`.
     velmora::Shared<velmora::Surfaces>::install(std::make_shared<velmora::AppSurfaces>());
+    // The app's services follow every model and answer what it asks; a
+    // test that checks only what the model tells or asks installs stand-ins.
+    velmora::installServiceWiring();
     // Motion is not reduced unless a test says so.
     velmora::Platform::install<velmora::MotionPreference>(
         std::make_shared<velmora::test::FakeMotionPreference>());

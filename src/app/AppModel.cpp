@@ -2,6 +2,7 @@
 
 #include "app/InstallPing.h"
 #include "app/LumenperchBridge.h"
+#include "app/ModelWiring.h"
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
@@ -21,13 +22,7 @@
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
-#include "smart/DeskRecorder.h"
-#include "smart/HabitCenter.h"
-#include "system/CloudSync.h"
-#include "system/SpotlightIndex.h"
-#include "system/Updater.h"
-#include "ui/ScreenUtil.h"
-#include "workspaces/TriggerCenter.h"
+#include "platform/ScreenUtil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,6 +107,9 @@ AppModel::AppModel(QObject* parent)
         if (const auto surfaces = Shared<Surfaces>::find())
             surfaces->tell(message, QStringLiteral("exclamationmark.triangle"));
     });
+    // The services follow this model's signals from its start.
+    if (const auto wiring = Shared<ModelWiring>::find())
+        wiring->wire(*this);
 }
 
 AppModel::~AppModel() {
@@ -278,22 +276,16 @@ void AppModel::finishStart() {
     observeWorkspace();
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
-    TriggerCenter::shared().start();
-    // The bridge and sync start as the settings ask. Each of them is made
-    // here also when it does not start now, so that it follows its setting
-    // from now on.
+    // The bridge starts as the settings ask. It is made here also when it
+    // does not start now, so that it follows its setting from now on.
     LumenperchBridge& bridge = LumenperchBridge::shared();
     if (prefs().lumenperch)
         bridge.start();
-    CloudSync& sync = CloudSync::shared();
-    if (prefs().iCloudSync)
-        sync.start();
     Surfaces::installed().updateControllerInput();
-    Updater::shared().scheduleChecks();
-    HabitCenter::shared().start();
-    DeskRecorder::shared().start();
     Surfaces::installed().updateShakeTrigger();
-    SpotlightIndex::shared().update();
+    // The services start: triggers, sync, updates, habits, the desk history
+    // and the desktop's search.
+    emit started();
     delete minuteTimer_;
     minuteTimer_ = new QTimer(this);
     // Repeating, each tick re-aimed at half a second past the next minute,
@@ -319,7 +311,7 @@ int AppModel::msUntilNextMinute() {
 }
 
 void AppModel::tick() {
-    TriggerCenter::shared().minute();
+    emit minutePassed();
 }
 
 const BoardStore& AppModel::store() const {
@@ -334,10 +326,8 @@ void AppModel::flushSaves() const {
 void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
     if (!persist_)
         return;
-    if (reason) {
-        CloudSync::shared().boardChanged();
-        SpotlightIndex::shared().update();
-    }
+    if (reason)
+        emit boardSaved(*reason);
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
     boardWriter_->start(
@@ -372,10 +362,8 @@ bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) 
         return true;
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
-    if (reason) {
-        CloudSync::shared().boardChanged();
-        SpotlightIndex::shared().update();
-    }
+    if (reason)
+        emit boardSaved(*reason);
     try {
         store_->save(board_, reason);
         if (reason)
@@ -659,7 +647,7 @@ void AppModel::launched(const QString& bundleID) {
     setUsage(usage);
     launchLog_.record(bundleID, now, activeWorkspace_);
     launchLogSaved_ = false;
-    HabitCenter::shared().record(bundleID, now);
+    emit appLaunched(bundleID, now);
     saveUsageSoon();
 }
 

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/Theme.h"
+#include "app/WindowRequest.h"
 #include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
 #include "core/grid/Board.h"
@@ -18,7 +19,6 @@
 #include "core/workspaces/Workspace.h"
 #include "core/workspaces/WorkspaceSession.h"
 #include "platform/FolderWatcher.h"
-#include "system/WindowManager.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -212,8 +212,12 @@ public:
     // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
 
     /// Builds the table of hot-key actions from the settings and workspaces
-    /// and registers it; the model acts on each action pressed and released.
+    /// and registers it (`HotkeyRegistry`); the model acts on each action
+    /// pressed and released.
     void registerShortcuts();
+    /// What a registered hot key does when pressed, and when released.
+    void hotkeyPressed(const HotkeyAction& action);
+    void hotkeyReleased(const HotkeyAction& action);
 
     // ----- Grid queries ---------------------------------------------------
 
@@ -461,7 +465,7 @@ public:
     /// open for another app; does nothing for an app that is not installed.
     void openUninstall(const QString& bundleID);
     /// Told by the window manager when one of the app's windows closed.
-    void windowClosed(WindowManager::ID id);
+    void windowClosed(WindowID id);
     /// Whether the app is opened at login; the state lives with the desktop.
     bool launchAtLogin() const;
     /// Switches opening at login; a failure shows a toast.
@@ -496,10 +500,31 @@ signals:
     /// A scan's result was taken in (and, at start-up, the start finished).
     void scanned();
 
+    // What happened, for the services (`ModelWiring` connects them).
+
+    /// The start-up has its first scan and the board in place, the tray and
+    /// the launcher's triggers are set: the services start now. Once, before
+    /// the minute timer runs and the welcome tour opens.
+    void started();
+    /// A minute passed (`tick()`).
+    void minutePassed();
+    /// A save of the board with `reason` is being written, now or on the
+    /// writer thread: a named change that sync and the desktop's search
+    /// follow. Not while `persist` is off.
+    void boardSaved(const QString& reason);
+    /// The saved workspaces were replaced and written (or tried to be, when a
+    /// new setup was adopted): sync, the desktop's search and the habits
+    /// follow. Not while `persist` is off.
+    void workspacesReplaced();
+    /// An app was launched at `at`; the usage and the launch log have it.
+    void appLaunched(const QString& bundleID, const QDateTime& at);
+    /// A link told that the desktop's focus is now `name` (empty for none).
+    void focusModeChanged(const QString& name);
+    /// The voice hot key went down, and up again.
+    void voiceKeyPressed();
+    void voiceKeyReleased();
+
 private:
-    /// What a hot key does when pressed, and when released.
-    void hotkeyPressed(const HotkeyAction& action);
-    void hotkeyReleased(const HotkeyAction& action);
     /// Before the launcher opens (nothing while it shows): the board of the
     /// display under the pointer while per-display boards are on, and the
     /// running apps and their badges as they are now.

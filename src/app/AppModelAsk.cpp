@@ -3,8 +3,8 @@
 
 #include "app/AppModel.h"
 
+#include "app/AskPlanner.h"
 #include "core/base/Text.h"
-#include "smart/AskEngine.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@ void AppModel::openAsk(const QString& question) {
     // Showing a hidden launcher clears the Ask state; the question comes after.
     searchLauncher(QStringLiteral("? ") + question);
     if (!question.isEmpty())
-        AskEngine::shared().submit(question);
+        AskPlanner::installed().submit(question);
 }
 
 QList<AskApp> AppModel::askApps() const {

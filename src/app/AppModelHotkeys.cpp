@@ -3,17 +3,16 @@
 
 #include "app/AppModel.h"
 
+#include "app/HotkeyRegistry.h"
 #include "app/Surfaces.h"
 #include "core/base/Uuid.h"
 #include "core/summon/HotkeyAction.h"
-#include "smart/VoiceCommander.h"
-#include "system/HotkeyCenter.h"
 
 namespace velmora {
 
 void AppModel::registerShortcuts() {
     using Kind = HotkeyAction::Kind;
-    HotkeyCenter::Table table;
+    HotkeyRegistry::Table table;
     table[HotkeyAction::of(Kind::toggle)] = prefs().toggleShortcut;
     if (prefs().f4Key) {
         // Plain F4 is an ordinary key of every other program on this
@@ -35,13 +34,7 @@ void AppModel::registerShortcuts() {
     if (prefs().voice)
         table[HotkeyAction::of(Kind::voice)] = prefs().voiceShortcut;
 
-    HotkeyCenter& center = HotkeyCenter::shared();
-    // Connected once per center; a hot key pressed after this model is gone
-    // does nothing.
-    connect(&center, &HotkeyCenter::pressed, this, &AppModel::hotkeyPressed, Qt::UniqueConnection);
-    connect(&center, &HotkeyCenter::released, this, &AppModel::hotkeyReleased,
-            Qt::UniqueConnection);
-    center.registerTable(table);
+    HotkeyRegistry::installed().registerTable(table, *this);
 }
 
 void AppModel::hotkeyPressed(const HotkeyAction& action) {
@@ -61,7 +54,8 @@ void AppModel::hotkeyPressed(const HotkeyAction& action) {
     case HotkeyAction::Kind::timeMachine:
         return openTimeMachine();
     case HotkeyAction::Kind::voice:
-        return VoiceCommander::shared().pressed();
+        emit voiceKeyPressed();
+        return;
     case HotkeyAction::Kind::workspace:
         for (const Workspace& workspace : workspaces_) {
             if (workspace.id == action.workspace) {
@@ -75,7 +69,7 @@ void AppModel::hotkeyPressed(const HotkeyAction& action) {
 
 void AppModel::hotkeyReleased(const HotkeyAction& action) {
     if (action.kind == HotkeyAction::Kind::voice)
-        VoiceCommander::shared().released();
+        emit voiceKeyReleased();
 }
 
 } // namespace velmora

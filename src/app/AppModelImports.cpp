@@ -12,6 +12,7 @@
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
+#include "core/grid/SetupEnvelope.h"
 #include "core/host/BundleReader.h"
 #include "core/host/DesktopApps.h"
 #include "core/host/SystemLocations.h"
@@ -20,9 +21,6 @@
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "smart/HabitCenter.h"
-#include "system/CloudSync.h"
-#include "system/SpotlightIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,7 +262,7 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
             // The sync folder's setup file carries the same backup with the
             // computer that wrote it and when: it opens as a setup too.
             if (!backup)
-                if (auto envelope = CloudSync::Envelope::fromJson(*json))
+                if (auto envelope = SetupEnvelope::fromJson(*json))
                     backup = std::move(envelope->backup);
         }
     }
@@ -346,10 +344,8 @@ AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const 
     if (!persist_)
         return {};
     const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error);
-    CloudSync::shared().boardChanged();
     registerShortcuts();
-    SpotlightIndex::shared().update();
-    HabitCenter::shared().refresh();
+    emit workspacesReplaced();
     if (!saved)
         return {Outcome::unsaved, error};
     return {};

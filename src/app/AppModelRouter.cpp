@@ -11,7 +11,6 @@
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "core/workspaces/TriggerEngine.h"
-#include "workspaces/TriggerCenter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -66,7 +65,7 @@ const struct Verb {
              notFound(link.parts.lastComponent);
      }},
     {QLatin1String("focus"),
-     [](AppModel&, const Link& link) { TriggerCenter::shared().focusChanged(link.parts.path); }},
+     [](AppModel& model, const Link& link) { emit model.focusModeChanged(link.parts.path); }},
     {QLatin1String("close"), [](AppModel& model, const Link&) { model.closeWorkspace(false, {}); }},
     {QLatin1String("focus-session"), focusSession},
     {QLatin1String("search"),

@@ -9,8 +9,8 @@
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
-#include "ui/ScreenUtil.h"
 
 namespace velmora {
 
@@ -81,12 +81,12 @@ void AppModel::openUninstall(const QString& bundleID) {
     const QString name = it->name;
     hideLauncher();
     // A window left open for another app is replaced, not brought forward.
-    Surfaces::installed().closeWindow(WindowManager::ID::uninstall);
+    Surfaces::installed().closeWindow(WindowID::uninstall);
     Surfaces::installed().showWindow(WindowRequest::uninstall(bundleID, name));
 }
 
-void AppModel::windowClosed(WindowManager::ID id) {
-    if (id != WindowManager::ID::welcome || prefs().hasSeenWelcome)
+void AppModel::windowClosed(WindowID id) {
+    if (id != WindowID::welcome || prefs().hasSeenWelcome)
         return;
     Prefs seen = prefs();
     seen.hasSeenWelcome = true;

@@ -5,6 +5,7 @@
 
 #include "app/LumenperchBridge.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceDesk.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -14,13 +15,6 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Sounds.h"
-#include "smart/DeskRecorder.h"
-#include "smart/HabitCenter.h"
-#include "system/CloudSync.h"
-#include "system/SpotlightIndex.h"
-#include "workspaces/Snapshot.h"
-#include "workspaces/WindowPlacer.h"
-#include "workspaces/WorkspaceRunner.h"
 
 #include <QTimer>
 
@@ -51,7 +45,7 @@ std::optional<QString> AppModel::locateApp(const QString& bundleID) const {
 }
 
 void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
-    DeskRecorder::shared().snapshot(DeskSnapshot::Reason::beforeWorkspace);
+    WorkspaceDesk::installed().recordBeforeOpening();
     const bool reopening = session_ && session_->workspace == workspace.id;
     const bool closing = session_ && !reopening;
     const QSet<QString> keep = toSet(workspace.appIDs());
@@ -108,7 +102,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
     setActiveWorkspace(workspace.id);
     setShowAllApps(false);
     hideLauncher();
-    WorkspaceRunner::open(workspace, protectedApps);
+    WorkspaceDesk::installed().run(workspace, protectedApps);
     if (!reopening || minutes)
         scheduleSessionEnd();
     LumenperchBridge::shared().update();
@@ -156,7 +150,7 @@ void AppModel::closeSession(bool silently, const QSet<QString>& keep,
             name = workspace.name;
             break;
         }
-    WorkspaceRunner::cancelPlacement();
+    WorkspaceDesk::installed().cancelPlacement();
     setSession(std::nullopt);
     setActiveWorkspace(std::nullopt);
     setShowAllApps(false);
@@ -217,10 +211,8 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
     workspaceSaveWork_->stop();
     setWorkspaces(list);
     if (persist_) {
-        CloudSync::shared().boardChanged();
         registerShortcuts();
-        SpotlightIndex::shared().update();
-        HabitCenter::shared().refresh();
+        emit workspacesReplaced();
     }
     return true;
 }
@@ -307,14 +299,15 @@ std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, 
         seen.insert(app.bundleID);
         workspace.items.append(Workspace::Item::app(app.bundleID));
     }
+    WorkspaceDesk& desk = WorkspaceDesk::installed();
     if (finder)
-        for (const QString& path : Snapshot::finderFolders())
+        for (const QString& path : desk.fileManagerFolders())
             workspace.items.append(Workspace::Item::file(path));
     if (tabs)
-        for (const QString& address : Snapshot::browserTabs())
+        for (const QString& address : desk.browserTabs())
             workspace.items.append(Workspace::Item::url(address));
-    if (windows && WindowPlacer::isTrusted(false))
-        workspace.windows = WorkspaceRunner::captureWindows(workspace);
+    if (windows)
+        workspace.windows = desk.captureWindows(workspace);
     if (!updateWorkspace(workspace))
         return std::nullopt;
     return workspace;

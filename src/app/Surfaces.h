@@ -80,7 +80,7 @@ public:
     /// open comes forward and takes the request.
     virtual void showWindow(const WindowRequest& request) = 0;
     /// Closes the window of `id` when it is open.
-    virtual void closeWindow(WindowManager::ID id) = 0;
+    virtual void closeWindow(WindowID id) = 0;
     /// Makes the tray icon's presence match the settings.
     virtual void updateTrayIcon() = 0;
     /// Opens the tray's mini launcher next to `anchor` (the tray icon's

@@ -2,19 +2,13 @@
 
 namespace velmora {
 
-WindowManager::ID WindowRequest::window() const {
+WindowID WindowRequest::window() const {
     struct Window {
-        WindowManager::ID operator()(const Settings&) const { return WindowManager::ID::settings; }
-        WindowManager::ID operator()(const Workspaces&) const {
-            return WindowManager::ID::workspaces;
-        }
-        WindowManager::ID operator()(const TimeMachine&) const {
-            return WindowManager::ID::timeMachine;
-        }
-        WindowManager::ID operator()(const Welcome&) const { return WindowManager::ID::welcome; }
-        WindowManager::ID operator()(const Uninstall&) const {
-            return WindowManager::ID::uninstall;
-        }
+        WindowID operator()(const Settings&) const { return WindowID::settings; }
+        WindowID operator()(const Workspaces&) const { return WindowID::workspaces; }
+        WindowID operator()(const TimeMachine&) const { return WindowID::timeMachine; }
+        WindowID operator()(const Welcome&) const { return WindowID::welcome; }
+        WindowID operator()(const Uninstall&) const { return WindowID::uninstall; }
     };
     return std::visit(Window{}, value);
 }

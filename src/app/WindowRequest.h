@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/SettingsTab.h"
-#include "system/WindowManager.h"
 
 #include <QString>
 #include <QUuid>
@@ -10,6 +9,10 @@
 #include <variant>
 
 namespace velmora {
+
+/// The app's own titled windows, at most one of each (`WindowManager` in the
+/// shell shows them).
+enum class WindowID { welcome, settings, workspaces, uninstall, timeMachine };
 
 /// What the model asks one of the app's own windows to show: one case per
 /// window, with what that window is asked for. A window already open takes
@@ -59,7 +62,7 @@ struct WindowRequest {
     /// The case held, or null.
     template <typename Case> const Case* as() const { return std::get_if<Case>(&value); }
     /// The window the request is for.
-    WindowManager::ID window() const;
+    WindowID window() const;
 
     bool operator==(const WindowRequest&) const = default;
 };

@@ -12,11 +12,11 @@
 #include "platform/OverlayWindows.h"
 #include "platform/OwnWindows.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 #include "ui/WindowMemory.h"
 

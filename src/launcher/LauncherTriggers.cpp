@@ -5,8 +5,8 @@
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
-#include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "modes/selftest/SelfTestWalk.h"
 #include "modes/snapshots/Snapshots.h"
 #include "platform/local/LocalPlatform.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
 #include "ui/Appearance.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Entry.h"
+#include "shell/Entry.h"
 
 /// The modes on top of the app: the screenshot mode (`--snapshot`) and the
 /// self test (`--selftest`, `--selftest-ui`). Each runs instead of the normal

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/AppSurfaces.h"
 #include "smart/DeskRecorder.h"
 #include "smart/VoiceHUD.h"
-#include "system/AppSurfaces.h"
 #include "system/SpotlightIndex.h"
 #include "ui/ToastPresenter.h"
 

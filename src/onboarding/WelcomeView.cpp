@@ -9,7 +9,6 @@
 #include "onboarding/WelcomeMotion.h"
 #include "platform/MotionPreference.h"
 #include "system/ShortcutRecorder.h"
-#include "system/WindowManager.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/BrandButton.h"
@@ -311,7 +310,7 @@ void WelcomeView::finish() {
     Prefs prefs = settings.prefs();
     prefs.hasSeenWelcome = true;
     settings.set(prefs);
-    Surfaces::installed().closeWindow(WindowManager::ID::welcome);
+    Surfaces::installed().closeWindow(WindowID::welcome);
     QTimer::singleShot(300, &model, [&model] { model.showLauncher(); });
 }
 

@@ -11,7 +11,7 @@
 #include "core/grid/SavedLayouts.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/Platform.h"
-#include "ui/ScreenUtil.h"
+#include "platform/ScreenUtil.h"
 #include "ui/Symbols.h"
 
 #include <QDir>

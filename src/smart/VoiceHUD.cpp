@@ -2,9 +2,9 @@
 
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
 #include "smart/VoiceHUDView.h"
-#include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 
 #include <QPainterPath>

@@ -6,7 +6,6 @@
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
-#include "core/base/Errors.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
@@ -36,11 +35,6 @@
 namespace velmora {
 
 namespace {
-
-const QString kBackup = QStringLiteral("backup");
-const QString kDevice = QStringLiteral("device");
-const QString kSaved = QStringLiteral("saved");
-const QString kInstallID = QStringLiteral("installID");
 
 /// The Nextcloud client's configuration is a few KiB; anything much larger
 /// is not one.
@@ -108,42 +102,6 @@ struct CloudSync::PushResult {
 };
 
 // ----- The setup file --------------------------------------------------------------
-
-QJsonValue CloudSync::Envelope::toJson() const {
-    QJsonObject o{
-        {kBackup, backup.toJson()}, {kDevice, device}, {kSaved, Dates::secondsSince2001(saved)}};
-    if (installID)
-        o.insert(kInstallID, *installID);
-    return o;
-}
-
-std::optional<CloudSync::Envelope> CloudSync::Envelope::fromJson(const QJsonValue& json,
-                                                                 QString* error) {
-    if (!json.isObject()) {
-        setError(error, QStringLiteral("Expected an object for a setup file."));
-        return std::nullopt;
-    }
-    const QJsonObject o = json.toObject();
-    const auto backupObject = Json::requireObject(o, kBackup, error);
-    if (!backupObject)
-        return std::nullopt;
-    auto backup = BoardStore::Backup::fromJson(*backupObject, error);
-    if (!backup)
-        return std::nullopt;
-    const auto device = Json::requireString(o, kDevice, error);
-    if (!device)
-        return std::nullopt;
-    const auto saved = Json::requireNumber(o, kSaved, error);
-    if (!saved)
-        return std::nullopt;
-    Envelope envelope;
-    envelope.backup = std::move(*backup);
-    envelope.device = *device;
-    envelope.saved = Dates::fromSecondsSince2001(*saved);
-    if (const QJsonValue id = o.value(kInstallID); id.isString())
-        envelope.installID = id.toString();
-    return envelope;
-}
 
 QString CloudSync::appliedKey() {
     return QStringLiteral("velmora.cloud.applied");
@@ -258,7 +216,7 @@ std::optional<qint64> CloudSync::laterVersion(const QByteArray& data) {
     const auto json = Json::parse(data);
     if (!json || !json->isObject())
         return std::nullopt;
-    const QJsonValue backup = json->toObject().value(kBackup);
+    const QJsonValue backup = json->toObject().value(SetupEnvelope::backupKey());
     if (!backup.isObject())
         return std::nullopt;
     const QJsonValue version = backup.toObject().value(QStringLiteral("version"));

@@ -2,6 +2,7 @@
 
 #include "core/base/Shared.h"
 #include "core/grid/BoardStore.h"
+#include "core/grid/SetupEnvelope.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -41,24 +42,7 @@ public:
     ~CloudSync() override;
 
     /// The setup file's content.
-    struct Envelope {
-        BoardStore::Backup backup;
-        /// The name of the computer that wrote the file, as the toast shows it.
-        QString device;
-        /// When the file was written.
-        QDateTime saved;
-        /// The writing installation's identifier, which tells two computers
-        /// with the same name apart; none in a file whose writer added none.
-        std::optional<QString> installID;
-
-        bool operator==(const Envelope&) const = default;
-
-        /// "backup", "device", "saved" (seconds since 2001) and "installID".
-        QJsonValue toJson() const;
-        /// "backup", "device" and "saved" are required, "installID" is not;
-        /// other keys are ignored.
-        static std::optional<Envelope> fromJson(const QJsonValue& json, QString* error = nullptr);
-    };
+    using Envelope = SetupEnvelope;
 
     /// A file's size and modification time: a file whose stamp has not
     /// changed is not read again.

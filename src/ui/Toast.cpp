@@ -2,9 +2,9 @@
 
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
 #include "ui/Brand.h"
-#include "ui/ScreenUtil.h"
 #include "ui/Symbols.h"
 #include "ui/ToastPresenter.h"
 

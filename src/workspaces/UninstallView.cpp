@@ -1,6 +1,7 @@
 #include "workspaces/UninstallView.h"
 
 #include "app/AppModel.h"
+#include "app/Surfaces.h"
 #include "core/base/FileSize.h"
 #include "core/base/Localized.h"
 #include "core/host/DesktopApps.h"
@@ -11,7 +12,6 @@
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Trash.h"
-#include "system/WindowManager.h"
 #include "ui/Appearance.h"
 #include "ui/CheckBox.h"
 #include "ui/FormSection.h"
@@ -349,7 +349,7 @@ void UninstallView::updateButton() {
 }
 
 void UninstallView::cancel() {
-    WindowManager::close(WindowManager::ID::uninstall);
+    Surfaces::installed().closeWindow(WindowID::uninstall);
 }
 
 void UninstallView::uninstall() {
@@ -423,7 +423,7 @@ void UninstallView::moved(const Moved& result) {
     const QPointer<AppModel> model = model_;
     emit moveEnded();
     // Closing deletes this view: nothing of it is used below.
-    WindowManager::close(WindowManager::ID::uninstall);
+    Surfaces::installed().closeWindow(WindowID::uninstall);
     if (model)
         model->rescan();
     Toast::show(Localized::format(QStringLiteral("%@ moved to the Trash (%@ items)"),

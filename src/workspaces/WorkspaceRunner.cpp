@@ -8,9 +8,9 @@
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
+#include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
 #include "platform/UrlOpener.h"
-#include "ui/ScreenUtil.h"
 #include "workspaces/WindowPlacer.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/local/LocalGlobalHotkeys.h"
+#include "shell/WindowManager.h"
 #include "smart/VoiceCommander.h"
 #include "support/ModelFixture.h"
 #include "system/HotkeyCenter.h"
-#include "system/WindowManager.h"
 
 #include <QCoreApplication>
 

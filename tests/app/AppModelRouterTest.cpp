@@ -3,8 +3,8 @@
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "shell/WindowManager.h"
 #include "support/ModelFixture.h"
-#include "system/WindowManager.h"
 #include "ui/Toast.h"
 #include "workspaces/TriggerCenter.h"
 

@@ -5,10 +5,10 @@
 #include "core/host/VelmoraPaths.h"
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalFolderWatcher.h"
+#include "shell/WindowManager.h"
 #include "support/CountingBundleReader.h"
 #include "support/ModelFixture.h"
 #include "support/Wait.h"
-#include "system/WindowManager.h"
 
 #include <QDir>
 #include <QFileInfo>

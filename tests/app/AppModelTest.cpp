@@ -9,12 +9,12 @@
 #include "platform/GameControllers.h"
 #include "platform/InputTap.h"
 #include "platform/PointerMotion.h"
+#include "shell/WindowManager.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeInputTap.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingServices.h"
 #include "support/RecordingSurfaces.h"
-#include "system/WindowManager.h"
 #include "ui/Toast.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/HandOverWire.h"
-#include "app/Entry.h"
 #include "app/SingleInstance.h"
+#include "shell/Entry.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "app/Entry.h"
 #include "app/QuitOnSignals.h"
 #include "platform/local/LocalDialogs.h"
+#include "shell/Entry.h"
 #include "support/X11Child.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // deadline; the child works in a support folder the test made, and the test
 // reads what the quit left there and the quit's steps it printed.
 
-#include "app/AppQuit.h"
+#include "shell/AppQuit.h"
 #include "app/QuitOnSignals.h"
 #include "core/base/FileIO.h"
 #include "core/host/VelmoraPaths.h"
@@ -17,7 +17,7 @@
 #include "support/ScriptedServer.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

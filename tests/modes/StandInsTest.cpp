@@ -4,9 +4,9 @@
 #include "modes/StandIns.h"
 
 #include "app/AppModel.h"
-#include "app/Entry.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "shell/Entry.h"
 #include "support/ModelFixture.h"
 
 #include <QUuid>

@@ -4,6 +4,7 @@
 #include "core/base/FileIO.h"
 #include "onboarding/WelcomeHero.h"
 #include "onboarding/WelcomeMotion.h"
+#include "shell/WindowManager.h"
 #include "support/FakeMotionPreference.h"
 #include "support/FakeServices.h"
 #include "support/ManualAnimationDriver.h"
@@ -11,7 +12,6 @@
 #include "support/RecordingSurfaces.h"
 #include "support/Wait.h"
 #include "system/ShortcutRecorder.h"
-#include "system/WindowManager.h"
 #include "ui/BrandButton.h"
 
 #include <QCheckBox>

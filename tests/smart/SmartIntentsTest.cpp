@@ -6,9 +6,9 @@
 #include "core/host/UserDefaults.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "shell/WindowManager.h"
 #include "support/BoardText.h"
 #include "support/WorkspaceFixture.h"
-#include "system/WindowManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "smart/TimeMachineView.h"
 
 #include "core/host/VelmoraPaths.h"
+#include "shell/WindowManager.h"
 #include "smart/DeskPreview.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HourRuler.h"

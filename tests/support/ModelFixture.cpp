@@ -3,7 +3,7 @@
 
 #include "core/host/VelmoraPaths.h"
 #include "platform/local/LocalAppActivation.h"
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 #include "ui/Toast.h"
 
 #include <QDir>

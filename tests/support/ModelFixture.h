@@ -10,6 +10,7 @@
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
 #include "platform/Screens.h"
+#include "shell/StatusMenu.h"
 #include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
@@ -24,7 +25,6 @@
 #include "system/ControllerInput.h"
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
-#include "system/StatusMenu.h"
 #include "system/Updater.h"
 #include "workspaces/TriggerCenter.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Surfaces.h"
+#include "shell/WindowManager.h"
 
 #include <QList>
 #include <QString>
@@ -48,7 +49,7 @@ public:
     void warmIcons() override { calls << QStringLiteral("warmIcons"); }
     void reloadIcons() override { calls << QStringLiteral("reloadIcons"); }
     void showWindow(const WindowRequest& request) override { windows << request; }
-    void closeWindow(WindowManager::ID id) override {
+    void closeWindow(WindowID id) override {
         calls << QStringLiteral("closeWindow:") + WindowManager::rawValue(id);
     }
     void updateTrayIcon() override { calls << QStringLiteral("updateTrayIcon"); }

@@ -11,13 +11,13 @@
 #include "launcher/LauncherState.h"
 #include "platform/SearchIndex.h"
 #include "platform/local/LocalSearchIndex.h"
+#include "shell/WindowManager.h"
 #include "support/BoardText.h"
 #include "support/PrivateBus.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 #include "system/SessionBusAdaptors.h"
 #include "system/SpotlightIndex.h"
-#include "system/WindowManager.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

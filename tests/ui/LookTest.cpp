@@ -1,10 +1,10 @@
 #include "modes/StandIns.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeScreens.h"
 #include "ui/Brand.h"
-#include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 
 #include <QPointer>

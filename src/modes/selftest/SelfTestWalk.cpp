@@ -15,10 +15,10 @@
 #include "modes/selftest/SelfTestRun.h"
 #include "modes/snapshots/Snapshots.h"
 #include "platform/Platform.h"
+#include "platform/ScreenUtil.h"
 #include "platform/local/LocalUserDefaults.h"
 #include "system/Updater.h"
 #include "ui/Appearance.h"
-#include "ui/ScreenUtil.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,9 +9,9 @@
 #include "modes/selftest/SelfTestRun.h"
 #include "platform/FileFinder.h"
 #include "platform/local/LocalUserDefaults.h"
+#include "shell/AppSurfaces.h"
 #include "support/ModelFixture.h"
 #include "support/RefusingServices.h"
-#include "system/AppSurfaces.h"
 
 #include <QApplication>
 #include <QDir>

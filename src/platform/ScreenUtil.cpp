@@ -1,4 +1,4 @@
-#include "ui/ScreenUtil.h"
+#include "platform/ScreenUtil.h"
 
 #include "platform/Platform.h"
 

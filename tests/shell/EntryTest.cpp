@@ -1,4 +1,4 @@
-#include "app/Entry.h"
+#include "shell/Entry.h"
 
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"

@@ -1,4 +1,4 @@
-#include "system/StatusMenu.h"
+#include "shell/StatusMenu.h"
 
 #include "app/AppModel.h"
 #include "app/Settings.h"

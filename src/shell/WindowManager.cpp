@@ -1,4 +1,4 @@
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 
 #include "app/AppModel.h"
 #include "core/host/UserDefaults.h"

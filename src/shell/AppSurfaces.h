@@ -50,7 +50,7 @@ public:
     void reloadIcons() override;
 
     void showWindow(const WindowRequest& request) override;
-    void closeWindow(WindowManager::ID id) override;
+    void closeWindow(WindowID id) override;
     void updateTrayIcon() override;
     void toggleMiniLauncher(const QRect& anchor) override;
     void closeMiniLauncher() override;

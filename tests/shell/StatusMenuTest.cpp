@@ -1,4 +1,4 @@
-#include "system/StatusMenu.h"
+#include "shell/StatusMenu.h"
 
 #include "core/base/Uuid.h"
 #include "launcher/LauncherController.h"

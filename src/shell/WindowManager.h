@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowRequest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,8 @@ namespace velmora {
 /// windows asks for none: its surfaces build no window. Main thread only.
 namespace WindowManager {
 
-enum class ID { welcome, settings, workspaces, uninstall, timeMachine };
+/// The windows' identities, which the model names.
+using ID = WindowID;
 
 /// The stored name of an identity ("welcome", ..., "timeMachine").
 QString rawValue(ID id);

@@ -1,7 +1,6 @@
-#include "app/Entry.h"
+#include "shell/Entry.h"
 
 #include "app/AppModel.h"
-#include "app/AppQuit.h"
 #include "app/HandOverWire.h"
 #include "app/QuitOnSignals.h"
 #include "app/SingleInstance.h"
@@ -13,7 +12,9 @@
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppQuit.h"
+#include "shell/AppSurfaces.h"
+#include "shell/ServiceWiring.h"
 #include "system/DesktopFiles.h"
 #include "system/SessionBus.h"
 #include "ui/Appearance.h"
@@ -213,6 +214,8 @@ std::optional<int> handOver(SingleInstance& instance, const InstanceRequest& req
 
 int runEntry(int argc, char** argv, const EntryModes& modes) {
     Translations::installForUser();
+    // The services follow every model made from now on, the modes' too.
+    installServiceWiring();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,4 +1,4 @@
-#include "system/WindowManager.h"
+#include "shell/WindowManager.h"
 
 #include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"

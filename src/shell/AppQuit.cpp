@@ -1,7 +1,7 @@
-#include "app/AppQuit.h"
+#include "shell/AppQuit.h"
 
 #include "app/AppModel.h"
-#include "app/Entry.h"
+#include "shell/Entry.h"
 #include "app/QuitOnSignals.h"
 #include "app/Settings.h"
 #include "core/base/Log.h"
@@ -9,7 +9,7 @@
 #include "core/base/WorkerPool.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
-#include "system/AppSurfaces.h"
+#include "shell/AppSurfaces.h"
 
 #include <algorithm>
 
