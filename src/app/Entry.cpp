@@ -11,14 +11,14 @@
 #include "core/base/Shared.h"
 #include "core/base/Translations.h"
 #include "core/base/WorkerPool.h"
+#include "intents/DesktopFiles.h"
+#include "intents/SessionBus.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
 #include "platform/local/LocalPlatform.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 #include "system/AppSurfaces.h"
-#include "system/DesktopFiles.h"
-#include "system/SessionBus.h"
 #include "ui/Appearance.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "smart/DeskRecorder.h"
-#include "smart/VoiceHUD.h"
 #include "system/AppSurfaces.h"
 #include "system/SpotlightIndex.h"
 #include "ui/ToastPresenter.h"
+#include "voice/VoiceHUD.h"
 
 /// What the self test and the screenshot mode install in place of the app's
 /// own, so that the product runs unchanged under them. Main thread only.
