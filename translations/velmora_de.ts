@@ -76,10 +76,6 @@
         <translation>Kein Launchpad-Layout auf diesem Computer</translation>
     </message>
     <message>
-        <source>This desktop has no Launchpad, and this computer has no saved Launchpad layout left to import. velmora sorted your apps into folders by category instead; you can rearrange everything.</source>
-        <translation>Dieser Desktop hat kein Launchpad, und auf diesem Computer ist kein gesichertes Launchpad-Layout zum Importieren übrig. velmora hat deine Apps stattdessen nach Kategorie in Ordner sortiert; du kannst alles umordnen.</translation>
-    </message>
-    <message>
         <source>Couldn&apos;t read the Launchpad layout</source>
         <translation>Das Launchpad-Layout konnte nicht gelesen werden</translation>
     </message>
@@ -844,10 +840,6 @@
         <translation>Version %@</translation>
     </message>
     <message>
-        <source>The Launchpad grid for your Linux desktop, plus workspaces. Made with care by Zorvane.</source>
-        <translation>Das Launchpad-Raster für deinen Linux-Desktop, dazu Arbeitsbereiche. Mit Sorgfalt gemacht von Zorvane.</translation>
-    </message>
-    <message>
         <source>No telemetry. Your layout, workspaces, usage, learned app habits and desk history stay on this computer. Ask velmora and voice commands run on this computer&apos;s own models.</source>
         <translation>Keine Telemetrie. Dein Layout, deine Arbeitsbereiche, Nutzung, gelernten App-Gewohnheiten und der Schreibtischverlauf bleiben auf diesem Computer. „velmora fragen“ und Sprachbefehle laufen mit den eigenen Modellen dieses Computers.</translation>
     </message>
@@ -950,10 +942,6 @@
     <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>velmora already looks in your desktop&apos;s application entries, /Applications, ~/Applications, Setapp, system apps and apps on external drives. %lld apps found.</source>
-        <translation>velmora sucht bereits in den Programmeinträgen deines Desktops, /Applications, ~/Applications, Setapp, System-Apps und Apps auf externen Laufwerken. %lld Apps gefunden.</translation>
     </message>
     <message>
         <source>Choose a folder with apps</source>
@@ -1220,14 +1208,6 @@
         <translation>Tastenkürzel aufnehmen</translation>
     </message>
     <message>
-        <source>F4 / Launchpad key opens velmora</source>
-        <translation>F4 / Launchpad-Taste öffnet velmora</translation>
-    </message>
-    <message>
-        <source>Works with the Launchpad key of Apple keyboards and the launcher key of others. Plain F4 stays with the program you are in.</source>
-        <translation>Funktioniert mit der Launchpad-Taste von Apple-Tastaturen und der Starttaste anderer. Einfaches F4 bleibt beim aktuellen Programm.</translation>
-    </message>
-    <message>
         <source>Mouse and trackpad</source>
         <translation>Maus und Trackpad</translation>
     </message>
@@ -1274,10 +1254,6 @@
     <message>
         <source>Checking the microphone and speech recognition…</source>
         <translation>Mikrofon und Spracherkennung werden geprüft …</translation>
-    </message>
-    <message>
-        <source>Say an app (“open Notes”), a workspace (“open my Writing workspace”), “search for invoices”, “show the grid” or “close the workspace”. Speech is recognised on this computer only, while you hold the keys; audio is never saved or sent.</source>
-        <translation>Sag auf Englisch eine App („open Notes“), einen Arbeitsbereich („open my Writing workspace“), „search for invoices“, „show the grid“ oder „close the workspace“. Sprache wird nur auf diesem Computer erkannt, solange du die Tasten hältst; Audio wird nie gesichert oder gesendet.</translation>
     </message>
     <message>
         <source>Where it opens</source>
@@ -1868,10 +1844,6 @@
         <translation>Alles kommt in den Papierkorb. Bis du ihn leerst, kannst du jedes Objekt in Dateien mit „Zurücklegen“ wiederherstellen.</translation>
     </message>
     <message>
-        <source>The app and its program %@</source>
-        <translation>Die App und ihr Programm %@</translation>
-    </message>
-    <message>
         <source>The app</source>
         <translation>Die App</translation>
     </message>
@@ -2020,10 +1992,6 @@
         <translation>Keine App dieses Arbeitsbereichs hat offene Fenster</translation>
     </message>
     <message>
-        <source>Saved %lld windows</source>
-        <translation>%lld Fenster gesichert</translation>
-    </message>
-    <message>
         <source>To save and restore window positions, velmora needs a window manager that lets it read and move windows (one following the EWMH conventions). Run one, then try again.</source>
         <translation>Um Fensterpositionen zu sichern und wiederherzustellen, braucht velmora einen Fenstermanager, der Fenster lesen und bewegen lässt (einen nach den EWMH-Konventionen). Starte einen und versuch es dann erneut.</translation>
     </message>
@@ -2082,10 +2050,6 @@
     <message>
         <source>Make workspace</source>
         <translation>Arbeitsbereich machen</translation>
-    </message>
-    <message>
-        <source>Quick Look</source>
-        <translation>Übersicht</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -2208,10 +2172,6 @@
         <translation>velmora-Glas</translation>
     </message>
     <message>
-        <source>Classic Launchpad</source>
-        <translation>Klassisches Launchpad</translation>
-    </message>
-    <message>
         <source>Midnight</source>
         <translation>Mitternacht</translation>
     </message>
@@ -2292,10 +2252,6 @@
         <translation>Weiter</translation>
     </message>
     <message>
-        <source>Your Launchpad is back.</source>
-        <translation>Dein Launchpad ist zurück.</translation>
-    </message>
-    <message>
         <source>Every app in a grid you arrange, folders, instant search, and workspaces that open your whole setup in one keystroke.</source>
         <translation>Jede App in einem Raster, das du anordnest, Ordner, Sofortsuche und Arbeitsbereiche, die deine ganze Einrichtung mit einem Tastendruck öffnen.</translation>
     </message>
@@ -2338,10 +2294,6 @@
     <message>
         <source>Click the velmora icon</source>
         <translation>Auf das velmora-Symbol klicken</translation>
-    </message>
-    <message>
-        <source>F4 / Launchpad key</source>
-        <translation>F4 / Launchpad-Taste</translation>
     </message>
     <message>
         <source>In the grid</source>

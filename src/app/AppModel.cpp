@@ -740,8 +740,8 @@ void AppModel::followSettings() {
     // remembered; the recorder registers it when it ends.
     settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
                         Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
-                       this, std::bind_front(&AppModel::registerShortcuts, this));
-    settings_->onApply({Key::showInDock}, this, [this] { applyDockPresence(); });
+                       this, &AppModel::registerShortcuts);
+    settings_->onApply({Key::showInDock}, this, &AppModel::applyDockPresence);
     // The watches follow what the new scan lists.
     settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });
     settings_->onApply({Key::perDisplayLayouts}, this, [this] {

@@ -56,8 +56,30 @@ void Settings::reload() {
 }
 
 void Settings::announce(const Prefs::Keys& keys) {
-    if (!keys.empty())
-        emit changed(keys);
+    if (keys.empty())
+        return;
+    emit changed(keys);
+    // A follower may add followers, end objects that follow or change the
+    // settings again: the list is walked by index over the followers there
+    // were when the change came, and those whose context has ended are
+    // dropped once no change is being announced.
+    ++announcing_;
+    const std::size_t count = followers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Follower& follower = followers_[i];
+        if (follower.context.isNull() || !follower.keys.intersects(keys) ||
+            (follower.applies && !persist_))
+            continue;
+        const std::function<void()> function = follower.function;
+        function();
+    }
+    if (--announcing_ == 0)
+        std::erase_if(followers_, [](const Follower& f) { return f.context.isNull(); });
+}
+
+void Settings::follow(Prefs::Keys keys, const QObject* context, std::function<void()> function,
+                      bool applies) {
+    followers_.push_back({keys, context, std::move(function), applies});
 }
 
 void Settings::store() {

@@ -4,8 +4,12 @@
 #include "core/base/Shared.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <functional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 class QTimer;
 
@@ -19,7 +23,7 @@ namespace velmora {
 /// it reads, in one line:
 ///
 ///     Settings::shared().onApply({Prefs::Key::shakeToOpen, Prefs::Key::shakeSensitivity},
-///                                this, [this] { update(); });
+///                                this, &ShakeTrigger::update);
 ///
 /// `onApply` is for consumers that apply a setting to the system (hot keys,
 /// the tray icon, sync); `onChange` for views that show it. Both run the
@@ -60,25 +64,23 @@ public:
     /// `setSoon` holds back.
     void reload();
 
-    /// Runs `function` in `context` once after every change that touched
-    /// one of `keys`.
-    template <typename Function>
-    QMetaObject::Connection onChange(Prefs::Keys keys, const QObject* context, Function function) {
-        return connect(this, &Settings::changed, context,
-                       [keys, function = std::move(function)](const Prefs::Keys& touched) {
-                           if (touched.intersects(keys))
-                               function();
-                       });
+    /// Runs `function` once after every change that touched one of `keys`,
+    /// for as long as `context` lives. `function` is anything callable
+    /// without arguments, or a member function of `context`'s class:
+    ///
+    ///     settings.onChange({Prefs::Key::iconSize}, this, &IconCache::warm);
+    ///
+    /// `set` calls it directly, after the `changed` signal, in the order
+    /// the followers were added.
+    template <typename Context, typename Function>
+    void onChange(Prefs::Keys keys, Context* context, Function function) {
+        follow(keys, context, callable(context, std::move(function)), false);
     }
     /// `onChange` for a consumer that applies the settings: runs only while
     /// they persist.
-    template <typename Function>
-    QMetaObject::Connection onApply(Prefs::Keys keys, const QObject* context, Function function) {
-        return connect(this, &Settings::changed, context,
-                       [this, keys, function = std::move(function)](const Prefs::Keys& touched) {
-                           if (persist_ && touched.intersects(keys))
-                               function();
-                       });
+    template <typename Context, typename Function>
+    void onApply(Prefs::Keys keys, Context* context, Function function) {
+        follow(keys, context, callable(context, std::move(function)), true);
     }
 
 signals:
@@ -93,10 +95,30 @@ private:
     void announce(const Prefs::Keys& keys);
     /// Stores the record now.
     void store();
+    /// A follower of `onChange` or `onApply`.
+    struct Follower {
+        Prefs::Keys keys;
+        QPointer<const QObject> context;
+        std::function<void()> function;
+        /// Runs only while the settings persist.
+        bool applies = false;
+    };
+    void follow(Prefs::Keys keys, const QObject* context, std::function<void()> function,
+                bool applies);
+    template <typename Context, typename Function>
+    static std::function<void()> callable(Context* context, Function function) {
+        if constexpr (std::is_member_function_pointer_v<Function>)
+            return [context, function] { (context->*function)(); };
+        else
+            return function;
+    }
 
     Prefs prefs_;
     bool persist_ = true;
     QTimer* saveTimer_;
+    std::vector<Follower> followers_;
+    /// Changes being announced (a follower may change the settings again).
+    int announcing_ = 0;
 };
 
 /// Installs settings for the lifetime of the scope (`Shared<Settings>::Scope`

@@ -108,7 +108,7 @@ IconCache::IconCache() {
     });
     // Icons are kept at the size the largest tiles draw.
     Settings::shared().onApply({Prefs::Key::iconSize, Prefs::Key::compactIconSize}, this,
-                               [this] { warm(); });
+                               &IconCache::warm);
 }
 
 IconCache::~IconCache() {

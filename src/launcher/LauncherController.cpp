@@ -104,8 +104,9 @@ LauncherController::LauncherController()
         this);
     Settings& settings = Settings::shared();
     settings.onApply({Prefs::Key::hotCorner, Prefs::Key::pinch}, this,
-                     [this] { updateTriggers(); });
-    settings.onApply({Prefs::Key::mode, Prefs::Key::coverMenuBar}, this, [this] { rebuild(); });
+                     &LauncherController::updateTriggers);
+    settings.onApply({Prefs::Key::mode, Prefs::Key::coverMenuBar}, this,
+                     &LauncherController::rebuild);
 }
 
 LauncherController::~LauncherController() {

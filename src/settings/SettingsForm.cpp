@@ -307,14 +307,20 @@ QPushButton* SettingsForm::button(const QString& text, const QString& objectName
     return b;
 }
 
-ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text,
-                                   std::function<bool()> get, std::function<void(bool)> set) {
+ToggleSwitch* SettingsForm::toggleSwitch(FormSection* section, const QString& text, bool on) {
     auto* sw = new ToggleSwitch;
     sw->setAccessibleName(text);
     {
         const QSignalBlocker block(sw);
-        sw->setChecked(get());
+        sw->setChecked(on);
     }
+    labelled(section, text, sw);
+    return sw;
+}
+
+ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text,
+                                   std::function<bool()> get, std::function<void(bool)> set) {
+    auto* sw = toggleSwitch(section, text, get());
     // The switch shows what `get` says after the write, not what was asked:
     // a refused change leaves it where it was.
     connect(sw, &QAbstractButton::toggled, this, [sw, get, set](bool on) {
@@ -322,14 +328,14 @@ ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text,
         const QSignalBlocker block(sw);
         sw->setChecked(get());
     });
-    labelled(section, text, sw);
     return sw;
 }
 
 ToggleSwitch* SettingsForm::toggle(FormSection* section, const QString& text, bool Prefs::*key) {
-    auto* sw = toggle(
-        section, text, [this, key] { return settings_.prefs().*key; },
-        [this, key](bool on) { write(key, on); });
+    // A settings key takes every value: the switch writes it straight away,
+    // and the refresh after the change shows what the settings hold.
+    auto* sw = toggleSwitch(section, text, settings_.prefs().*key);
+    connect(sw, &QAbstractButton::toggled, this, [this, key](bool on) { write(key, on); });
     bind([sw, key](const Prefs& prefs) {
         const QSignalBlocker block(sw);
         sw->setChecked(prefs.*key);

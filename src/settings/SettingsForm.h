@@ -184,6 +184,8 @@ protected:
     /// A secondary button (`SecondaryButton`).
     static QPushButton* button(const QString& text, const QString& objectName = {});
 
+    /// The switch of a toggle row, showing `on`, labelled and added to `section`.
+    ToggleSwitch* toggleSwitch(FormSection* section, const QString& text, bool on);
     /// A toggle row reading `get` and writing `set` (not a settings key).
     ToggleSwitch* toggle(FormSection* section, const QString& text, std::function<bool()> get,
                          std::function<void(bool)> set);

@@ -62,7 +62,7 @@ HabitCenter::HabitCenter() {
         refresh();
     });
     Settings::shared().onApply({Prefs::Key::learnHabits, Prefs::Key::dismissedHabits}, this,
-                               [this] { refresh(); });
+                               &HabitCenter::refresh);
 }
 
 HabitCenter::~HabitCenter() = default;

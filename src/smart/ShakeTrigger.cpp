@@ -23,7 +23,7 @@ ShakeTrigger::ShakeTrigger()
               .count();
       }) {
     Settings::shared().onApply({Prefs::Key::shakeToOpen, Prefs::Key::shakeSensitivity}, this,
-                               [this] { update(); });
+                               &ShakeTrigger::update);
 }
 
 ShakeTrigger::~ShakeTrigger() {

@@ -49,7 +49,7 @@ ControllerInput::ControllerInput()
     settle_->setSingleShot(true);
     settle_->setInterval(3000);
     connect(settle_, &QTimer::timeout, this, &ControllerInput::updatePump);
-    Settings::shared().onApply({Prefs::Key::gameController}, this, [this] { update(); });
+    Settings::shared().onApply({Prefs::Key::gameController}, this, &ControllerInput::update);
 }
 
 ControllerInput::~ControllerInput() = default;

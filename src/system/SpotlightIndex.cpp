@@ -20,7 +20,7 @@ SpotlightIndex::SpotlightIndex() : work_(new QTimer(this)) {
     work_->setSingleShot(true);
     work_->setInterval(kDelayMs);
     connect(work_, &QTimer::timeout, this, [this] { reindex(); });
-    Settings::shared().onApply({Prefs::Key::spotlight}, this, [this] { update(); });
+    Settings::shared().onApply({Prefs::Key::spotlight}, this, &SpotlightIndex::update);
 }
 
 SpotlightIndex::~SpotlightIndex() = default;

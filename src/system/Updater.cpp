@@ -29,7 +29,7 @@ Updater::Updater() : site_(AppConfig::site()), timer_(std::make_unique<QTimer>()
     connect(timer_.get(), &QTimer::timeout, this, [this] { check(false); });
     // Turning update checks off stops the daily check, and turning them on
     // starts it, without a restart.
-    Settings::shared().onApply({Prefs::Key::checkUpdates}, this, [this] { scheduleChecks(); });
+    Settings::shared().onApply({Prefs::Key::checkUpdates}, this, &Updater::scheduleChecks);
 }
 
 Updater::~Updater() = default;

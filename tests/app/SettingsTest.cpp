@@ -159,6 +159,50 @@ TEST(SettingsTest, AChangeIsAnnouncedOnceWithTheKeysItTouched) {
     }
 }
 
+// A follower that records its calls; `update` is what a service would pass.
+class Counter : public QObject {
+public:
+    void update() { ++calls; }
+    int calls = 0;
+};
+
+TEST(SettingsTest, FollowersEndWithTheirObjectAndMayChangeTheSettingsAgain) {
+    using Key = Prefs::Key;
+    SettingsFixture f;
+    auto first = std::make_unique<Counter>();
+    Counter last;
+    f.settings.onChange({Key::columns}, first.get(), &Counter::update);
+    // A follower that changes another key while the first change is told:
+    // the second change reaches every follower of its key once.
+    QObject chain;
+    f.settings.onChange({Key::columns}, &chain, [&f] {
+        if (f.settings.prefs().rows == Prefs().rows) {
+            Prefs next = f.settings.prefs();
+            next.rows += 1;
+            f.settings.set(next);
+        }
+    });
+    int rowsTold = 0;
+    f.settings.onChange({Key::rows}, &chain, [&] { ++rowsTold; });
+    f.settings.onApply({Key::columns, Key::rows}, &last, &Counter::update);
+
+    Prefs next = f.settings.prefs();
+    next.columns += 1;
+    f.settings.set(next);
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(rowsTold, 1);
+    // Told of the rows (inside the columns' change), then of the columns.
+    EXPECT_EQ(last.calls, 2);
+    EXPECT_EQ(f.settings.prefs().rows, Prefs().rows + 1);
+
+    // An ended follower is not called; the others go on.
+    first.reset();
+    next = f.settings.prefs();
+    next.columns += 1;
+    f.settings.set(next);
+    EXPECT_EQ(last.calls, 3);
+}
+
 TEST(SettingsTest, AQuickRunIsInEffectAtOnceAndStoredWhenItPauses) {
     SettingsFixture f;
     QSignalSpy changed(&f.settings, &Settings::changed);
