@@ -1,7 +1,7 @@
 #include "Target.h"
+#include "intents/DesktopSearch.h"
+#include "intents/SessionBusAdaptors.h"
 #include "platform/local/LocalSearchIndex.h"
-#include "system/DesktopSearch.h"
-#include "system/SessionBusAdaptors.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

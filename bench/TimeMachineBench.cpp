@@ -10,12 +10,12 @@
 #include "platform/local/LocalWindowSystem.h"
 #include "platform/local/X11Desktop.h"
 #include "smart/DeskRecorder.h"
-#include "smart/TimeMachineView.h"
 #include "support/FakeServices.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 #include "support/X11Fixture.h"
+#include "timemachine/TimeMachineView.h"
 
 #include <QDir>
 #include <QFileInfo>

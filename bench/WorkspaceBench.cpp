@@ -10,8 +10,8 @@
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
 #include "support/TestSupport.h"
-#include "workspaces/WorkspaceEditor.h"
-#include "workspaces/WorkspacesView.h"
+#include "workspacesview/WorkspaceEditor.h"
+#include "workspacesview/WorkspacesView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "shell/AppSurfaces.h"
 #include "smart/DeskRecorder.h"
-#include "smart/VoiceHUD.h"
+#include "voice/VoiceHUD.h"
 #include "system/SpotlightIndex.h"
 #include "ui/ToastPresenter.h"
 

@@ -1,8 +1,8 @@
 #include "settings/OpeningTab.h"
 
+#include "controls/ShortcutRecorder.h"
 #include "smart/VoiceCommander.h"
 #include "system/Permissions.h"
-#include "system/ShortcutRecorder.h"
 
 #include <QLayout>
 #include <QPointer>

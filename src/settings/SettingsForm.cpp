@@ -1,6 +1,6 @@
 #include "settings/SettingsForm.h"
 
-#include "system/ShortcutRecorder.h"
+#include "controls/ShortcutRecorder.h"
 #include "ui/Appearance.h"
 #include "ui/Brand.h"
 #include "ui/FlowLayout.h"

@@ -14,12 +14,12 @@
 #include "shell/StatusMenu.h"
 #include "shell/WindowManager.h"
 #include "smart/ShakeTrigger.h"
-#include "smart/TimeMachineView.h"
-#include "smart/VoiceHUD.h"
 #include "system/ControllerInput.h"
+#include "timemachine/TimeMachineView.h"
 #include "ui/Toast.h"
-#include "workspaces/UninstallView.h"
-#include "workspaces/WorkspacesView.h"
+#include "uninstall/UninstallView.h"
+#include "voice/VoiceHUD.h"
+#include "workspacesview/WorkspacesView.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -15,8 +15,8 @@
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
 #include "shell/ServiceWiring.h"
-#include "system/DesktopFiles.h"
-#include "system/SessionBus.h"
+#include "intents/DesktopFiles.h"
+#include "intents/SessionBus.h"
 #include "ui/Appearance.h"
 
 #include <QApplication>

@@ -4,13 +4,13 @@
 
 #include "app/AppModel.h"
 
+#include "intents/DesktopSearch.h"
+#include "intents/SmartIntents.h"
+#include "intents/WorkspaceIntents.h"
 #include "launcher/LauncherController.h"
-#include "smart/SmartIntents.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingServices.h"
 #include "system/ControllerInput.h"
-#include "system/DesktopSearch.h"
-#include "system/WorkspaceIntents.h"
 
 #include <QMetaObject>
 #include <QUuid>

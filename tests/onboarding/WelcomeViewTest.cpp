@@ -1,6 +1,7 @@
 #include "onboarding/WelcomeView.h"
 
 #include "app/AppModel.h"
+#include "controls/ShortcutRecorder.h"
 #include "core/base/FileIO.h"
 #include "onboarding/WelcomeHero.h"
 #include "onboarding/WelcomeMotion.h"
@@ -11,7 +12,6 @@
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
 #include "support/Wait.h"
-#include "system/ShortcutRecorder.h"
 #include "ui/BrandButton.h"
 
 #include <QCheckBox>

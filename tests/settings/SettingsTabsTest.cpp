@@ -1,5 +1,6 @@
 #include "app/AppConfig.h"
 #include "app/Theme.h"
+#include "controls/ShortcutRecorder.h"
 #include "core/base/FileIO.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/import/RivalImport.h"
@@ -19,7 +20,6 @@
 #include "support/RecordingSurfaces.h"
 #include "support/ScriptedServer.h"
 #include "support/Wait.h"
-#include "system/ShortcutRecorder.h"
 #include "system/Updater.h"
 #include "ui/Appearance.h"
 

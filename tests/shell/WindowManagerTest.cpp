@@ -6,7 +6,7 @@
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
-#include "workspaces/WorkspacesView.h"
+#include "workspacesview/WorkspacesView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -4,13 +4,13 @@
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "platform/local/LocalGlobalHotkeys.h"
-#include "smart/VoiceHUD.h"
 #include "support/FakeServices.h"
 #include "support/FakeSpeech.h"
 #include "support/RefusingServices.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 #include "system/HotkeyCenter.h"
+#include "voice/VoiceHUD.h"
 
 #include <QTimer>
 #include <QWidget>

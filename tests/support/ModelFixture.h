@@ -16,7 +16,6 @@
 #include "smart/HabitCenter.h"
 #include "smart/ShakeTrigger.h"
 #include "smart/VoiceCommander.h"
-#include "smart/VoiceHUD.h"
 #include "support/FakeScreens.h"
 #include "support/FakeServices.h"
 #include "support/FixtureBundles.h"
@@ -26,6 +25,7 @@
 #include "system/HotkeyCenter.h"
 #include "system/SpotlightIndex.h"
 #include "system/Updater.h"
+#include "voice/VoiceHUD.h"
 #include "workspaces/TriggerCenter.h"
 
 #include <QString>

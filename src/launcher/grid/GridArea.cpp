@@ -4,11 +4,11 @@
 #include "app/Settings.h"
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
+#include "launcher/ask/AskPanel.h"
 #include "launcher/grid/EmptyGrid.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/search/FileSearch.h"
 #include "launcher/search/WindowsView.h"
-#include "smart/AskPanel.h"
 
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"

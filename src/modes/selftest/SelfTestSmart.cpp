@@ -13,6 +13,8 @@
 #include "core/host/VelmoraPaths.h"
 #include "core/summon/ShakeDetector.h"
 #include "core/summon/VoiceCommand.h"
+#include "intents/SmartIntents.h"
+#include "intents/VelmoraShortcuts.h"
 #include "modes/selftest/SelfTestApps.h"
 #include "modes/selftest/SelfTestRun.h"
 #include "platform/LanguageModel.h"
@@ -20,10 +22,8 @@
 #include "platform/SearchIndex.h"
 #include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
-#include "smart/SmartIntents.h"
 #include "smart/VoiceCommander.h"
 #include "system/HotkeyCenter.h"
-#include "system/VelmoraShortcuts.h"
 #include "workspaces/WindowPlacer.h"
 
 #include <QDir>

@@ -18,13 +18,13 @@
 #include "settings/SettingsView.h"
 #include "smart/AskEngine.h"
 #include "smart/HabitCenter.h"
-#include "smart/TimeMachineView.h"
 #include "smart/VoiceCommander.h"
-#include "smart/VoiceHUDView.h"
+#include "timemachine/TimeMachineView.h"
 #include "ui/Brand.h"
 #include "ui/Toast.h"
-#include "workspaces/UninstallView.h"
-#include "workspaces/WorkspacesView.h"
+#include "uninstall/UninstallView.h"
+#include "voice/VoiceHUDView.h"
+#include "workspacesview/WorkspacesView.h"
 
 #include <QDir>
 #include <QUrl>

@@ -15,7 +15,7 @@
 #include "support/RecordingSurfaces.h"
 #include "support/WorkspaceFixture.h"
 #include "ui/Brand.h"
-#include "workspaces/WorkspacesView.h"
+#include "workspacesview/WorkspacesView.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

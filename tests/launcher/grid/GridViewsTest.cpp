@@ -11,6 +11,7 @@
 
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
+#include "launcher/ask/AskPanel.h"
 #include "launcher/grid/FolderOverlay.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/PageDots.h"
@@ -22,7 +23,6 @@
 #include "launcher/search/SearchResults.h"
 #include "launcher/search/WindowsCard.h"
 #include "launcher/search/WindowsView.h"
-#include "smart/AskPanel.h"
 #include "smart/HabitCenter.h"
 #include "support/FakeFileOpener.h"
 #include "support/FakeMotionPreference.h"
