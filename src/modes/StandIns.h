@@ -2,9 +2,9 @@
 
 #include "shell/AppSurfaces.h"
 #include "smart/DeskRecorder.h"
-#include "voice/VoiceHUD.h"
 #include "system/SpotlightIndex.h"
 #include "ui/ToastPresenter.h"
+#include "voice/VoiceHUD.h"
 
 /// What the self test and the screenshot mode install in place of the app's
 /// own, so that the product runs unchanged under them. Main thread only.

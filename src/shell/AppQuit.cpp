@@ -1,15 +1,15 @@
 #include "shell/AppQuit.h"
 
 #include "app/AppModel.h"
-#include "shell/Entry.h"
 #include "app/QuitOnSignals.h"
 #include "app/Settings.h"
 #include "core/base/Log.h"
 #include "core/base/Shared.h"
 #include "core/base/WorkerPool.h"
+#include "shell/AppSurfaces.h"
+#include "shell/Entry.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
-#include "shell/AppSurfaces.h"
 
 #include <algorithm>
 

@@ -8,6 +8,8 @@
 #include "core/base/Log.h"
 #include "core/base/Shared.h"
 #include "core/base/Translations.h"
+#include "intents/DesktopFiles.h"
+#include "intents/SessionBus.h"
 #include "platform/local/FontConfigWarmUp.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
@@ -15,8 +17,6 @@
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
 #include "shell/ServiceWiring.h"
-#include "intents/DesktopFiles.h"
-#include "intents/SessionBus.h"
 #include "ui/Appearance.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "platform/Platform.h"
 #include "platform/ScreenUtil.h"
 #include "platform/Screens.h"
-#include "voice/VoiceHUDView.h"
 #include "ui/Toast.h"
+#include "voice/VoiceHUDView.h"
 
 #include <QPainterPath>
 #include <QRegion>

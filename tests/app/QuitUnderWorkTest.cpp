@@ -4,20 +4,20 @@
 // deadline; the child works in a support folder the test made, and the test
 // reads what the quit left there and the quit's steps it printed.
 
-#include "shell/AppQuit.h"
 #include "app/QuitOnSignals.h"
 #include "core/base/FileIO.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/ComputerName.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalLanguageModel.h"
+#include "shell/AppQuit.h"
+#include "shell/AppSurfaces.h"
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
 #include "support/ScriptedServer.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
-#include "shell/AppSurfaces.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

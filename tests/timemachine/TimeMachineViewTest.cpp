@@ -6,10 +6,10 @@
 
 #include "core/host/VelmoraPaths.h"
 #include "shell/WindowManager.h"
-#include "timemachine/DeskPreview.h"
 #include "smart/DeskRecorder.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ModelFixture.h"
+#include "timemachine/DeskPreview.h"
 #include "timemachine/HourRuler.h"
 #include "ui/Sidebar.h"
 #include "workspacesview/WorkspacesView.h"
