@@ -86,8 +86,10 @@ BoardStore makeStore(const std::optional<QString>& displayKey) {
 AppModel::AppModel(QObject* parent)
     : QObject(parent), settings_(sharedSettings()), focusFilter_(GridFilter::load(userDefaults())),
       store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
-      boardWriter_(std::make_unique<QThreadPool>()) {
+      boardWriter_(std::make_unique<QThreadPool>()),
+      adoptionWriter_(std::make_unique<WorkerPool>()) {
     boardWriter_->setMaxThreadCount(1);
+    adoptionWriter_->setMaxThreadCount(1);
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
@@ -117,7 +119,9 @@ AppModel::~AppModel() {
     // last step, is lost.
     flushSaves();
     settings_->saveNow();
-    if (QString error; persist_ && !unsavedWorkspaces_.isEmpty() &&
+    // An adoption on its writer replaces them with files of its own, which
+    // the list in memory must not overwrite.
+    if (QString error; persist_ && !adopting_ && !unsavedWorkspaces_.isEmpty() &&
                        !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
         qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
                   qPrintable(error));

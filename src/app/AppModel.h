@@ -8,6 +8,7 @@
 #include "app/WindowRequest.h"
 #include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
+#include "core/base/WorkerPool.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/GridFilter.h"
@@ -32,6 +33,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -425,11 +427,28 @@ public:
     /// fitted to the installed apps and the workspaces are replaced and
     /// saved; hot keys, sync, index and habits follow.
     [[nodiscard]] Adoption adoptSetup(const BoardStore::Backup& backup, const QString& reason);
+    /// `adoptSetup` with the encoding and every write on a worker, so that a
+    /// large setup does not hold the main thread: the workspaces' history
+    /// entry first, then the new workspaces written whole beside their file,
+    /// then the grid and the workspaces put in place together (a quit leaves
+    /// the files before or after, never half). The main thread then swaps
+    /// the grid and the workspaces in memory, emits what follows and calls
+    /// `done` with the outcome. Edits made meanwhile are replaced with the
+    /// rest. One at a time: while one runs, `adopting()`.
+    void adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
+                         std::function<void(const Adoption&)> done);
+    /// True from `adoptSetupLater` until its `done`.
+    bool adopting() const { return adopting_; }
     /// Keeps the workspaces as they are now in "WorkspacesHistory" under
     /// `reason` (the newest `kWorkspaceBackups` are kept), before something
     /// replaces them all. False, with the reason in `error`, when they could
     /// not be written.
     [[nodiscard]] bool backUpWorkspaces(const QString& reason, QString* error = nullptr) const;
+    /// `backUpWorkspaces` of `workspaces` into the history folder `history`,
+    /// named for `at`: any thread.
+    [[nodiscard]] static bool backUpWorkspaces(const QList<Workspace>& workspaces,
+                                               const QString& history, const QString& reason,
+                                               const QDateTime& at, QString* error = nullptr);
     static constexpr int kWorkspaceBackups = 20;
 
     // ----- The launcher and the app's windows, login item, demo data --------
@@ -589,6 +608,14 @@ private:
                              const QString& text);
     /// Hides the launcher, brings the app forward and shows an alert.
     void failAlert(const QString& message, const QString& informative);
+    /// What an adoption writes, taken on the main thread (AppModelImports.cpp).
+    struct AdoptionJob;
+    AdoptionJob adoptionJob(const BoardStore::Backup& backup, const QString& reason) const;
+    /// The adoption's files: any thread. Its outcome says whether the grid
+    /// and the workspaces may be swapped (adopted, unsaved) or not.
+    static Adoption writeAdoption(const AdoptionJob& job);
+    /// The adoption's main-thread part: the swap and what follows it.
+    Adoption finishAdoption(const AdoptionJob& job, const Adoption& written);
 
     /// Kept for the model's lifetime.
     std::shared_ptr<Settings> settings_;
@@ -651,6 +678,9 @@ private:
     /// with its version before the first such edit.
     QHash<QUuid, Workspace> unsavedWorkspaces_;
     QTimer* workspaceSaveWork_ = nullptr;
+    /// Writes an adopted setup's files (`adoptSetupLater`).
+    std::unique_ptr<WorkerPool> adoptionWriter_;
+    bool adopting_ = false;
     int launchObserver_ = 0;
 };
 

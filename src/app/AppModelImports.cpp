@@ -3,13 +3,16 @@
 // and every workspace between computers.
 
 #include "app/AppModel.h"
+#include "app/QuitDeadline.h"
 #include "app/Surfaces.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
+#include "core/base/DeliverLater.h"
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
+#include "core/base/StoreError.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/SetupEnvelope.h"
@@ -26,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmora {
 
@@ -307,55 +311,146 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
     return board_ != before;
 }
 
-AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason) {
+struct AppModel::AdoptionJob {
+    BoardStore::Backup setup;
+    QString reason;
+    QDateTime at;
+    bool persist = true;
+    /// The workspaces and the grid as they are when the adoption starts.
+    QList<Workspace> current;
+    Board board;
+    BoardStore store;
+    QString workspacesFile;
+    QString historyFolder;
+};
+
+AppModel::AdoptionJob AppModel::adoptionJob(const BoardStore::Backup& backup,
+                                            const QString& reason) const {
+    // Board saves still on their writer land before the adoption's.
+    flushSaves();
+    return {backup,
+            reason,
+            Clock::current().now(),
+            persist_,
+            workspaces_,
+            board_,
+            *store_,
+            VelmoraPaths::workspaces(),
+            VelmoraPaths::workspacesHistory()};
+}
+
+AppModel::Adoption AppModel::writeAdoption(const AdoptionJob& job) {
     using Outcome = Adoption::Outcome;
     // What could not be read back at the next start is not taken in.
-    const auto encoded = Workspace::encodeFile(backup.workspaces);
+    const auto encoded = Workspace::encodeFile(job.setup.workspaces);
     if (encoded && encoded->size() > Workspace::maxFileBytes())
         return {Outcome::tooLarge,
                 Localized::format(QStringLiteral("Its workspaces take more than %@, more than "
                                                  "velmora can keep. Nothing was changed."),
                                   {FileIO::sizeText(Workspace::maxFileBytes())})};
+    if (!job.persist)
+        return {};
     // Everything is replaced: what is there now is kept in the histories
     // first, and nothing is replaced when it cannot be.
     QString error;
-    if (persist_ && !backUpWorkspaces(reason, &error))
+    if (!backUpWorkspaces(job.current, job.historyFolder, job.reason, job.at, &error))
         return {Outcome::notKept,
                 Localized::format(QStringLiteral("The workspaces you have now could not be kept in "
                                                  "their history (%@), so nothing was replaced."),
                                   {WriteFailures::clause(error)})};
-    if (backup.board != board_) {
-        const Board before = board_;
-        setBoard(backup.board);
-        if (!writeBoard(reason, &error)) {
-            setBoard(before);
+    // The new workspaces are written whole beside their file, the long part;
+    // the grid's save (small) and one rename then put both in place while no
+    // quit may end the process.
+    QString unsaved;
+    const bool staged =
+        encoded
+            ? Workspace::stage(*encoded, job.workspacesFile, &unsaved)
+            : (unsaved = QStringLiteral("The workspaces hold a number that is not finite."), false);
+    const auto held = QuitDeadline::holdOff();
+    if (job.setup.board != job.board) {
+        try {
+            job.store.save(job.setup.board, job.reason, job.at);
+        } catch (const StoreError& failure) {
+            if (staged)
+                QFile::remove(Workspace::stagedPath(job.workspacesFile));
             return {Outcome::notKept,
                     Localized::format(QStringLiteral("The grid could not be saved with the one you "
                                                      "have now in its history (%@), so nothing was "
                                                      "replaced."),
-                                      {WriteFailures::clause(error)})};
+                                      {WriteFailures::clause(failure.message())})};
         }
     }
+    if (!staged || !Workspace::putInPlace(job.workspacesFile, &unsaved))
+        return {Outcome::unsaved, unsaved};
+    return {};
+}
+
+AppModel::Adoption AppModel::finishAdoption(const AdoptionJob& job, const Adoption& written) {
+    using Outcome = Adoption::Outcome;
+    if (written.outcome == Outcome::tooLarge || written.outcome == Outcome::notKept) {
+        // Edits held back while the adoption ran are saved as usual.
+        if (!unsavedWorkspaces_.isEmpty())
+            workspaceSaveWork_->start();
+        return written;
+    }
+    // Edits made meanwhile wrote their own files: the adopted ones are
+    // written again over them.
+    const bool boardEdited = board_ != job.board;
+    const bool workspacesEdited = workspaces_ != job.current;
+    if (job.setup.board != board_) {
+        setBoard(job.setup.board);
+        if (job.persist && job.setup.board != job.board) {
+            emit boardSaved(job.reason);
+            emit layoutHistoryChanged();
+        }
+    }
+    if (boardEdited)
+        saveBoardInBackground(std::nullopt);
     reconcile(std::nullopt);
     // Edits held back for the old list are dropped with it.
     unsavedWorkspaces_.clear();
     workspaceSaveWork_->stop();
-    setWorkspaces(backup.workspaces);
-    if (!persist_)
+    setWorkspaces(job.setup.workspaces);
+    if (!job.persist)
         return {};
-    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error);
+    if (workspacesEdited && written.outcome == Outcome::adopted) {
+        QString error;
+        if (!Workspace::save(workspaces_, job.workspacesFile, &error))
+            return {Outcome::unsaved, error};
+    }
     registerShortcuts();
     emit workspacesReplaced();
-    if (!saved)
-        return {Outcome::unsaved, error};
-    return {};
+    return written;
+}
+
+AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason) {
+    const AdoptionJob job = adoptionJob(backup, reason);
+    return finishAdoption(job, writeAdoption(job));
+}
+
+void AppModel::adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
+                               std::function<void(const Adoption&)> done) {
+    adopting_ = true;
+    auto job = std::make_shared<const AdoptionJob>(adoptionJob(backup, reason));
+    Later::deliver(QtConcurrent::run(static_cast<QThreadPool*>(adoptionWriter_.get()),
+                                     [job] { return writeAdoption(*job); }),
+                   this, [this, job, done = std::move(done)](const Adoption& written) {
+                       adopting_ = false;
+                       const Adoption adoption = finishAdoption(*job, written);
+                       if (done)
+                           done(adoption);
+                   });
 }
 
 bool AppModel::backUpWorkspaces(const QString& reason, QString* error) const {
-    const QString history = VelmoraPaths::workspacesHistory();
-    const QString name =
-        BoardStore::historyFileName(Dates::millisecondsSince1970(Clock::current().now()), reason);
-    if (!Workspace::save(workspaces_, QDir(history).filePath(name), error))
+    return backUpWorkspaces(workspaces_, VelmoraPaths::workspacesHistory(), reason,
+                            Clock::current().now(), error);
+}
+
+bool AppModel::backUpWorkspaces(const QList<Workspace>& workspaces, const QString& history,
+                                const QString& reason, const QDateTime& at, QString* error) {
+    const QString name = BoardStore::historyFileName(Dates::millisecondsSince1970(at), reason);
+    if (!Workspace::save(workspaces, QDir(history).filePath(name), error))
         return false;
     const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
     for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)

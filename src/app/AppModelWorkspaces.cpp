@@ -251,7 +251,9 @@ void AppModel::updateWorkspaceSoon(const Workspace& workspace) {
 
 bool AppModel::saveWorkspacesNow() {
     workspaceSaveWork_->stop();
-    if (unsavedWorkspaces_.isEmpty())
+    // A setup being adopted writes the workspaces' file and replaces these
+    // edits; they are saved only when it fails.
+    if (unsavedWorkspaces_.isEmpty() || adopting_)
         return true;
     if (commitWorkspaces(workspaces_))
         return true;

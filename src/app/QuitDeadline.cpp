@@ -1,5 +1,6 @@
 #include "app/QuitDeadline.h"
 
+#include "app/QuitOnSignals.h"
 #include "core/base/Log.h"
 
 #include <chrono>
@@ -9,6 +10,17 @@
 #include <mutex>
 
 namespace velmora {
+
+namespace {
+
+/// Held by writes that must land together; the process never ends in their
+/// middle.
+std::mutex& heldOff() {
+    static auto* held = new std::mutex; // never destroyed: held until _Exit
+    return *held;
+}
+
+} // namespace
 
 /// Shared with the watch, which may outlive the object.
 struct QuitDeadline::State {
@@ -29,6 +41,9 @@ struct QuitDeadline::State {
         }
         std::fflush(stdout);
         std::fflush(stderr);
+        // Writes that must land together finish first; the lock is never
+        // let go.
+        heldOff().lock();
         std::_Exit(code);
     }
 };
@@ -64,7 +79,10 @@ void QuitDeadline::start(int ms) {
         const bool tell = state->tell;
         wait.unlock();
         if (tell)
-            std::fputs("velmora: quit: the deadline ends the process\n", stderr);
+            std::fprintf(stderr,
+                         "velmora: quit: the deadline ends the process (%lld ms after the "
+                         "signal)\n",
+                         static_cast<long long>(QuitOnSignals::sinceFirstSignalMs()));
         state->endNow();
     });
 }
@@ -83,13 +101,12 @@ QDeadlineTimer QuitDeadline::deadline() const {
     return state_->deadline;
 }
 
-void QuitDeadline::keepWatching() {
-    if (watch_.joinable())
-        watch_.detach();
-}
-
 void QuitDeadline::endNow() {
     state_->endNow();
+}
+
+std::unique_lock<std::mutex> QuitDeadline::holdOff() {
+    return std::unique_lock(heldOff());
 }
 
 } // namespace velmora

@@ -332,7 +332,10 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
             lastStamp_ = look.stamp;
         switch (look.kind) {
         case Look::Kind::found:
-            apply(*look.envelope);
+            // Its files are written on the model's writer; the job ends
+            // once the model holds it.
+            if (apply(*look.envelope))
+                return;
             break;
         case Look::Kind::missing:
             if (pushIfMissing)
@@ -358,20 +361,30 @@ void CloudSync::pulled(const PullResult& result, bool pushIfMissing) {
     jobDone();
 }
 
-void CloudSync::apply(const Envelope& envelope) {
+bool CloudSync::apply(const Envelope& envelope) {
     const double last = Platform::get<UserDefaults>().value(appliedKey()).toDouble();
     if (Dates::secondsSince1970(envelope.saved) <= last + 1.0)
-        return;
+        return false;
     // The file is this installation's own; a file from a writer that named
     // no installation is told apart by the computer's name alone.
     if (envelope.installID ? *envelope.installID == InstallPing::installID()
                            : envelope.device == computerName_)
-        return;
+        return false;
     applying_ = true;
-    AppModel& model = AppModel::shared();
     const QString reason = Localized::format(QStringLiteral("Synced from %@"), {envelope.device});
+    AppModel::shared().adoptSetupLater(
+        envelope.backup, reason,
+        [sync = QPointer<CloudSync>(this), envelope](const AppModel::Adoption& adoption) {
+            if (!sync)
+                return;
+            sync->adopted(envelope, adoption);
+            sync->jobDone();
+        });
+    return true;
+}
+
+void CloudSync::adopted(const Envelope& envelope, const AppModel::Adoption& adoption) {
     using Outcome = AppModel::Adoption::Outcome;
-    const AppModel::Adoption adoption = model.adoptSetup(envelope.backup, reason);
     switch (adoption.outcome) {
     case Outcome::adopted:
         setApplied(envelope.saved);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppModel.h"
 #include "core/base/Shared.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/SetupEnvelope.h"
@@ -148,7 +149,11 @@ private:
     void pulled(const PullResult& result, bool pushIfMissing);
     void runPush();
     void pushed(const PushResult& result);
-    void apply(const Envelope& envelope);
+    /// Starts adopting a newer file from another computer; false when the
+    /// file is not one to apply.
+    bool apply(const Envelope& envelope);
+    /// The adoption `apply` started has ended with `adoption`.
+    void adopted(const Envelope& envelope, const AppModel::Adoption& adoption);
     void jobDone();
     void setApplied(const QDateTime& saved);
     /// Tells that sync failed (`WriteFailures`, kind sync); with `retry`

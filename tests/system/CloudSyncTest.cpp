@@ -97,6 +97,16 @@ protected:
         c.model->saveBoard(std::nullopt);
         return c;
     }
+    /// Thirty workspaces of the computer's own, in use and saved.
+    static QList<Workspace> savedWorkspaces(Computer& c) {
+        QList<Workspace> mine;
+        for (int i = 0; i < 30; ++i)
+            mine.append(WorkspaceFixture::workspace(QStringLiteral("Mine %1").arg(i), {"mail"},
+                                                    Workspace::Others::keep));
+        c.model->setWorkspaces(mine);
+        EXPECT_TRUE(Workspace::save(mine, VelmoraPaths::workspaces()));
+        return mine;
+    }
     /// Waits until the computer's file work is done.
     static void settle(Computer& c) {
         ASSERT_TRUE(velmora::test::waitUntil([&] { return !c.sync->busy(); }));
@@ -334,12 +344,7 @@ TEST_F(CloudSyncTest, AFailedPushRecordsNothingIsToldAndIsTriedAgain) {
 TEST_F(CloudSyncTest, APullThatCannotKeepWhatItReplacesReplacesNothing) {
     Computer& c = computer("c", {"mail"});
     Acting as(c);
-    QList<Workspace> mine;
-    for (int i = 0; i < 30; ++i)
-        mine.append(WorkspaceFixture::workspace(QStringLiteral("Mine %1").arg(i), {"mail"},
-                                                Workspace::Others::keep));
-    c.model->setWorkspaces(mine);
-    ASSERT_TRUE(Workspace::save(mine, VelmoraPaths::workspaces()));
+    const QList<Workspace> mine = savedWorkspaces(c);
     const auto workspacesBefore = FileIO::read(VelmoraPaths::workspaces());
     CloudSync::Envelope e;
     e.backup = BoardStore::Backup(
@@ -375,6 +380,100 @@ TEST_F(CloudSyncTest, APullThatCannotKeepWhatItReplacesReplacesNothing) {
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(Workspace::load(QDir(VelmoraPaths::workspacesHistory()).filePath(kept[0])), mine);
     EXPECT_FALSE(WriteFailures::shared().failing(WriteFailures::Kind::sync));
+}
+
+// The apply's files are encoded and written on a worker: on a disk that
+// fills at the backup, or only at the new workspaces, every write cut short
+// was made off the main thread, and what the first case replaces is nothing.
+TEST_F(CloudSyncTest, APullWritesItsFilesOffTheMainThread) {
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    const QList<Workspace> mine = savedWorkspaces(c);
+    const qint64 mineBytes = FileIO::read(VelmoraPaths::workspaces())->size();
+    QList<Workspace> theirs = mine;
+    theirs.append(mine);
+    for (Workspace& w : theirs)
+        w.id = QUuid::createUuid();
+    CloudSync::Envelope e;
+    e.backup = BoardStore::Backup(boardOf({"chat"}), theirs);
+    e.device = QStringLiteral("laptop");
+    e.installID = QStringLiteral("other");
+    const struct {
+        rlim_t limit;
+        bool replaced;
+    } cases[] = {
+        {rlim_t(mineBytes / 2), false},
+        {rlim_t(mineBytes + 64), true},
+    };
+    for (const auto& [limit, replaced] : cases) {
+        SCOPED_TRACE(limit);
+        f.clock->advance(60);
+        e.saved = f.clock->now();
+        ASSERT_TRUE(FileIO::writeAtomically(setupFile(), *BoardStore::encoder(e.toJson())));
+        {
+            test::FileSizeLimit full(limit);
+            full.noteWriters();
+            c.sync->pull();
+            settle(c);
+            EXPECT_EQ(test::FileSizeLimit::cutOnMain(), 0);
+            EXPECT_GT(test::FileSizeLimit::cutElsewhere(), 0);
+        }
+        // Cut at the backup: nothing replaced. Cut at the new workspaces: in
+        // use, unsaved and said so.
+        EXPECT_EQ(c.model->workspaces() == theirs, replaced);
+        EXPECT_EQ(c.model->board() == boardOf({"chat"}), replaced);
+        EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), mine);
+        EXPECT_FALSE(QFileInfo::exists(Workspace::stagedPath(VelmoraPaths::workspaces())));
+        ASSERT_FALSE(told().isEmpty());
+        EXPECT_TRUE(told().constLast().startsWith(
+            replaced ? QStringLiteral("Couldn't save workspaces: ")
+                     : QStringLiteral("Couldn't sync from laptop: The workspaces you have now")))
+            << told().constLast().toStdString();
+        EXPECT_FALSE(c.sync->lastSync());
+        WriteFailures::shared().succeeded(WriteFailures::Kind::sync);
+    }
+}
+
+// What a pull replaces is on disk, with its backup, before the model shows
+// it; the main thread stays free while the files are written.
+TEST_F(CloudSyncTest, APullsFilesAreInPlaceWithTheirBackupsBeforeTheModelChanges) {
+    Computer& c = computer("c", {"mail"});
+    Acting as(c);
+    const Workspace mine = WorkspaceFixture::workspace("Mine", {"mail"}, Workspace::Others::keep);
+    ASSERT_TRUE(c.model->updateWorkspace(mine));
+    const Workspace theirs =
+        WorkspaceFixture::workspace("Theirs", {"chat"}, Workspace::Others::keep);
+    CloudSync::Envelope e;
+    e.backup = BoardStore::Backup(boardOf({"chat"}), {theirs});
+    e.device = QStringLiteral("laptop");
+    e.saved = f.clock->now();
+    e.installID = QStringLiteral("other");
+    ASSERT_TRUE(FileIO::writeAtomically(setupFile(), *BoardStore::encoder(e.toJson())));
+    QStringList seen;
+    const auto look = [&](const char* what) {
+        const QStringList kept = QDir(VelmoraPaths::workspacesHistory()).entryList(QDir::Files);
+        seen << QStringLiteral("%1: backup %2, workspaces %3, layout %4, history %5")
+                    .arg(QLatin1String(what))
+                    .arg(kept.size() == 1 &&
+                         Workspace::load(
+                             QDir(VelmoraPaths::workspacesHistory()).filePath(kept.constFirst())) ==
+                             QList{mine})
+                    .arg(Workspace::load(VelmoraPaths::workspaces()) == QList{theirs})
+                    .arg(c.model->store().load() == boardOf({"chat"}))
+                    .arg(historyReasons(*c.model) == QStringList{"Synced from laptop"});
+    };
+    QObject::connect(c.model.get(), &AppModel::boardChanged, [&] { look("board"); });
+    QObject::connect(c.model.get(), &AppModel::workspacesChanged, [&] { look("workspaces"); });
+    c.sync->pull();
+    // Neither swapped nor written while the pull only started.
+    EXPECT_TRUE(seen.isEmpty());
+    settle(c);
+    EXPECT_EQ(seen, (QStringList{
+                        "board: backup 1, workspaces 1, layout 1, history 1",
+                        "workspaces: backup 1, workspaces 1, layout 1, history 1",
+                    }));
+    EXPECT_EQ(c.model->workspaces(), QList{theirs});
+    EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Layout synced from laptop"));
 }
 
 TEST_F(CloudSyncTest, TurnedOffItStopsPullingAndPushing) {

@@ -8,12 +8,15 @@
 #include "core/base/Uuid.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QLocale>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 
 namespace velmora {
@@ -553,6 +556,40 @@ bool Workspace::save(const QList<Workspace>& workspaces, const QString& path, QS
     // user's data under another name instead of replacing it.
     return JsonFile::writeKeepingUnreadable(
         path, bytes, [](const QByteArray& data) { return decodeFile(data).has_value(); }, error);
+}
+
+QString Workspace::stagedPath(const QString& path) {
+    return path + QStringLiteral(".incoming");
+}
+
+bool Workspace::stage(const QByteArray& encoded, const QString& path, QString* error) {
+    if (encoded.size() > maxFileBytes()) {
+        setError(error, QStringLiteral("The workspaces take more than %1, more than velmora reads.")
+                            .arg(FileIO::sizeText(maxFileBytes())));
+        return false;
+    }
+    if (!FileIO::knownToDecode(path) &&
+        !FileIO::setAsideIfUndecodable(
+            path, [](const QByteArray& data) { return decodeFile(data).has_value(); })) {
+        setError(error,
+                 QStringLiteral("The unreadable file “%1” could not be set aside.").arg(path));
+        return false;
+    }
+    if (FileIO::writeAtomically(stagedPath(path), encoded, error))
+        return true;
+    QFile::remove(stagedPath(path));
+    return false;
+}
+
+bool Workspace::putInPlace(const QString& path, QString* error) {
+    if (::rename(QFile::encodeName(stagedPath(path)).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        setError(error, qt_error_string(errno));
+        QFile::remove(stagedPath(path));
+        return false;
+    }
+    FileIO::noteDecodes(path, FileIO::stamp(path));
+    return true;
 }
 
 } // namespace velmora

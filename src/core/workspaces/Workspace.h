@@ -205,6 +205,16 @@ struct Workspace {
     /// was and `error` says why.
     [[nodiscard]] static bool save(const QList<Workspace>& workspaces, const QString& path,
                                    QString* error = nullptr);
+    /// `save` in two steps, for a file that must land together with
+    /// another: `stage` writes `encoded` (from `encodeFile`) whole beside
+    /// `path` and sets an existing file that does not decode aside;
+    /// `putInPlace` then makes it the file with one rename. The staged file
+    /// is removed when either fails.
+    [[nodiscard]] static bool stage(const QByteArray& encoded, const QString& path,
+                                    QString* error = nullptr);
+    [[nodiscard]] static bool putInPlace(const QString& path, QString* error = nullptr);
+    /// Where `stage` writes: "<path>.incoming".
+    static QString stagedPath(const QString& path);
 
     /// "keep", "hide" or "quit".
     static QString text(Others others);
