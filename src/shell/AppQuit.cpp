@@ -4,9 +4,7 @@
 #include "app/QuitOnSignals.h"
 #include "app/Settings.h"
 #include "core/base/Log.h"
-#include "core/base/Shared.h"
 #include "core/base/WorkerPool.h"
-#include "shell/AppSurfaces.h"
 #include "shell/Entry.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
@@ -14,6 +12,16 @@
 #include <algorithm>
 
 namespace velmora {
+
+namespace {
+
+/// How long ago the quit signal came, for the quit's log: its steps can be
+/// followed against the deadline. -1 for a quit from the menu.
+long long sinceSignal() {
+    return static_cast<long long>(QuitOnSignals::sinceFirstSignalMs());
+}
+
+} // namespace
 
 void AppQuit::signalled(int number) {
     // The quit's time runs from the signal's arrival: a main thread that
@@ -37,8 +45,8 @@ void AppQuit::save() {
     // desk snapshots may still be on their writer.
     HabitCenter::shared().flush();
     DeskRecorder::shared().flush();
-    qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline",
-           static_cast<long long>(deadline_.deadline().remainingTime()));
+    qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline (%lld ms after the signal)",
+           static_cast<long long>(deadline_.deadline().remainingTime()), sinceSignal());
     // From here the deadline may end the process, with success, whatever
     // still runs.
     deadline_.saved(0);
@@ -50,21 +58,29 @@ void AppQuit::endWork(int status) {
     // surfaces and the services it reads go. Work that does not end in time
     // (a large pull, a request that trickles) ends with the process:
     // everything the quit saves is saved by now.
-    qCInfo(logQuit, "velmora: quit: workers told to stop");
+    qCInfo(logQuit, "velmora: quit: workers told to stop (%lld ms after the signal)",
+           sinceSignal());
     if (!WorkerPool::endAll(deadline_.deadline())) {
-        qCInfo(logQuit, "velmora: quit: work still running at the deadline ends with the process");
+        qCInfo(logQuit,
+               "velmora: quit: work still running at the deadline ends with the process (%lld ms "
+               "after the signal)",
+               sinceSignal());
         deadline_.endNow();
     }
-    qCInfo(logQuit, "velmora: quit: work ended before the deadline");
+    qCInfo(logQuit, "velmora: quit: work ended before the deadline (%lld ms after the signal)",
+           sinceSignal());
 }
 
-void AppQuit::endServices() {
-    AppSurfaces::endWorkers();
-    AppSurfaces::endViews();
-    Shared<DeskRecorder>::install(nullptr);
-    // The application object and the services made on first use end after
-    // this; their waits are bound by the quit's deadline too.
-    deadline_.keepWatching();
+void AppQuit::end() {
+    // Everything the quit promises is saved and the work has ended or is
+    // cut off with the process: nothing is left that it must do. The model,
+    // the services, the windows and the application object are not taken
+    // down one by one: their destructors would wait again for what the quit
+    // has ended (the microphone, the recogniser's and the icons' workers, the
+    // display's connection) and only add time, and a worker cut off at the
+    // deadline could meet what they free.
+    qCInfo(logQuit, "velmora: quit: the process ends (%lld ms after the signal)", sinceSignal());
+    deadline_.endNow();
 }
 
 } // namespace velmora

@@ -12,9 +12,12 @@ namespace velmora {
 /// process; main thread.
 class AppQuit {
 public:
-    /// How long a quit may take, from the signal (or the menu's quit) to the
-    /// end of the process: the session's later SIGKILL must find it gone.
-    static constexpr int kQuitMs = 900;
+    /// How long a quit's work may take, from the signal (or the menu's quit)
+    /// to the deadline: the session's later SIGKILL must find it gone. The
+    /// process needs up to a few hundred milliseconds more to end on a
+    /// loaded machine (its memory handed back, its display connection
+    /// closed), and must be gone within a second.
+    static constexpr int kQuitMs = 700;
 
     /// A quit signal came: the deadline starts, counted from the signal's
     /// arrival, any open dialog closes with its cancel answer and every event
@@ -30,11 +33,10 @@ public:
     /// started and waits for the running work until the deadline. Work that
     /// has not ended by then ends with the process, at once.
     void endWork(int status);
-    /// Once the model and the surfaces are gone: ends the services made on
-    /// first use that own workers or windows while the application object
-    /// they use is still there, and hands the rest of the process (the end
-    /// of `main` and the destructors after it) to the deadline's watch.
-    void endServices();
+    /// After `endWork`: ends the process at once with its status, output
+    /// flushed, without taking down the model, the services and the
+    /// application object (see AppQuit.cpp).
+    [[noreturn]] void end();
     const QuitDeadline& deadline() const { return deadline_; }
 
 private:

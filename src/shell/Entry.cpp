@@ -348,9 +348,8 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
             reopen(r.show, r.links);
         status = app.exec();
         quit.endWork(status);
+        quit.end();
     }
-    quit.endServices();
-    return status;
 }
 
 } // namespace velmora

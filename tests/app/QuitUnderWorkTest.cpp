@@ -80,6 +80,29 @@ public:
     }
 };
 
+/// A computer whose name is looked up on the sync's worker, which waits
+/// there until the test lets it go on.
+class GatedComputerName : public ComputerName {
+public:
+    QString name() const override {
+        std::unique_lock lock(lock_);
+        wake_.wait(lock, [this] { return open_; });
+        return QStringLiteral("debian");
+    }
+    void open() {
+        {
+            const std::lock_guard lock(lock_);
+            open_ = true;
+        }
+        wake_.notify_all();
+    }
+
+private:
+    mutable std::mutex lock_;
+    mutable std::condition_variable wake_;
+    bool open_ = false;
+};
+
 /// A microphone whose sound server is reached on a worker, and held there.
 class HeldAudioInput : public FakeAudioInput {
 public:
@@ -187,9 +210,7 @@ protected:
         QTimer::singleShot(0, [] { ::raise(SIGTERM); });
         const int status = QApplication::exec();
         quit.endWork(status);
-        // As at the end of the entry.
-        quit.endServices();
-        std::exit(status);
+        quit.end();
     }
 
     /// Runs `scene` in a child run of this test and checks that its quit
@@ -240,9 +261,19 @@ protected:
     /// The pull at the start, of a setup file of about `bytes` from another
     /// computer, held on the sync's worker once the file is read.
     static Scene pullScene(qint64 bytes) {
+        auto name = std::make_shared<HeldComputerName>();
+        Scene scene = setupScene(bytes, name);
+        scene.work = [name](ModelFixture&) -> std::function<bool()> {
+            return [name] { return name->gate.entered(); };
+        };
+        return scene;
+    }
+
+    /// Sync on, with a setup file of about `bytes` from another computer
+    /// (workspaces named "Focus", a grid of one app) in the sync folder.
+    static Scene setupScene(qint64 bytes, std::shared_ptr<ComputerName> name) {
         Scene scene;
         scene.prefs.iCloudSync = true;
-        auto name = std::make_shared<HeldComputerName>();
         scene.prepare = [bytes, name](ModelFixture& f) {
             QList<Workspace> workspaces;
             const Workspace one = WorkspaceFixture::workspace(QStringLiteral("Focus"),
@@ -254,7 +285,9 @@ protected:
                 workspaces.append(copy);
             }
             CloudSync::Envelope envelope;
-            envelope.backup = BoardStore::Backup(Board(), workspaces);
+            Board board;
+            board.tiles.push_back(Tile::app(QStringLiteral("com.example.mail")));
+            envelope.backup = BoardStore::Backup(board, workspaces);
             envelope.device = QStringLiteral("other computer");
             envelope.saved = Clock::current().now().addSecs(60);
             envelope.installID = QStringLiteral("another installation");
@@ -263,9 +296,6 @@ protected:
             ASSERT_TRUE(FileIO::writeAtomically(path, *BoardStore::encoder(envelope.toJson())));
             // The pull reads the file, then looks up the computer's name.
             Platform::install<ComputerName>(name);
-        };
-        scene.work = [name](ModelFixture&) -> std::function<bool()> {
-            return [name] { return name->gate.entered(); };
         };
         return scene;
     }
@@ -284,6 +314,52 @@ TEST_F(QuitUnderWorkTest, APullOfASetupAsLargeAsTheStoreTakesInFlight) {
     // Read whole, and never applied: the quit cuts it off.
     expectQuit(pullScene(Workspace::maxFileBytes() - 512 * 1024));
     expectSaved();
+}
+
+// The quit comes while a pulled setup is being adopted, its files on their
+// writer: the support folder holds the workspaces and the grid from before,
+// or the setup's with the replaced workspaces in their history, never a mix.
+TEST_F(QuitUnderWorkTest, AnAdoptionOfAPulledSetupInFlight) {
+    // The pull goes on once the files from before are noted.
+    auto name = std::make_shared<GatedComputerName>();
+    Scene scene = setupScene(2 * 1000 * 1000, name);
+    const auto prepare = scene.prepare;
+    scene.prepare = [this, prepare](ModelFixture& f) {
+        QList<Workspace> mine;
+        for (int i = 0; i < 50; ++i)
+            mine.append(WorkspaceFixture::workspace(QStringLiteral("Mine %1").arg(i),
+                                                    {QStringLiteral("com.example.notes")}));
+        ASSERT_TRUE(Workspace::save(mine, file(QStringLiteral("workspaces.json"))));
+        prepare(f);
+    };
+    scene.work = [name](ModelFixture&) -> std::function<bool()> {
+        name->open();
+        // An adoption over before the loop looked lets the quit come after it.
+        return [] {
+            return AppModel::shared().adopting() || CloudSync::shared().lastSync().has_value();
+        };
+    };
+    expectQuit(scene);
+    expectSaved();
+
+    const QList<Workspace> before =
+        Workspace::load(QDir(this->before()).filePath(QStringLiteral("workspaces.json")));
+    ASSERT_EQ(before.size(), 50);
+    const QList<Workspace> now = Workspace::load(file(QStringLiteral("workspaces.json")));
+    const auto layout = BoardStore(file(QStringLiteral("layout.json")), QString(), 1).load();
+    ASSERT_TRUE(layout);
+    const QDir history(file(QStringLiteral("WorkspacesHistory")));
+    const QStringList kept = history.entryList(QDir::Files);
+    if (now == before) {
+        // The grid from before too: the setup's is a grid of one app.
+        EXPECT_NE(layout->allApps(), QStringList{"com.example.mail"});
+    } else {
+        ASSERT_FALSE(now.isEmpty());
+        EXPECT_EQ(now.constFirst().name, QStringLiteral("Focus"));
+        EXPECT_TRUE(layout->allApps().contains(QStringLiteral("com.example.mail")));
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(Workspace::load(history.filePath(kept.constFirst())), before);
+    }
 }
 
 // Ask's look at a model server that answers one byte at a time.
