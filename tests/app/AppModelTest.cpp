@@ -262,8 +262,8 @@ TEST(AppModelTest, WindowsAndTheLauncherAreAskedForThroughTheSurfacesWithTheirRe
 TEST(AppModelTest, ObservedFieldsNotifyOnlyOnRealChanges) {
     ModelFixture f;
     AppModel& model = f.makeModel();
-    QSignalSpy board(&model, &AppModel::boardChanged);
-    QSignalSpy showAll(&model, &AppModel::showAllAppsChanged);
+    QSignalSpy board(&model.grid(), &Grid::boardChanged);
+    QSignalSpy showAll(&model.grid(), &Grid::showAllAppsChanged);
     QSignalSpy active(&model, &AppModel::activeWorkspaceChanged);
     model.setBoard(Board());
     model.setShowAllApps(false);
@@ -470,7 +470,7 @@ TEST(AppModelTest, LaunchesAreCountedAndWrittenFiveSecondsAfterTheLast) {
     seeWelcome(f);
     AppModel& model = f.start();
     const QUuid work = QUuid::createUuid();
-    QSignalSpy usage(&model, &AppModel::usageChanged);
+    QSignalSpy usage(&model.catalog(), &AppCatalog::usageChanged);
 
     f.running->launch(QStringLiteral("com.apple.Safari"));
     f.running->launch(QString()); // no bundle identifier: ignored

@@ -137,7 +137,7 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
         if (folder_ && !isHidden())
             setFolder(*folder_, maxSize_);
     };
-    connect(&model_, &AppModel::appsChanged, this, again);
+    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, again);
     connect(&Settings::shared(), &Settings::changed, this, again);
     // Keeps the highlighted tile in view while the keyboard moves through a
     // folder taller than the panel.

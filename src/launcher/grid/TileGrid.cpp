@@ -84,8 +84,8 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::selectedChanged, this, repaint);
     connect(&state_, &LauncherState::hintsModeChanged, this, repaint);
     connect(&state_, &LauncherState::hintBufferChanged, this, repaint);
-    connect(&model_, &AppModel::badgesChanged, this, repaint);
-    connect(&model_, &AppModel::runningChanged, this, repaint);
+    connect(&AppCatalog::of(model_), &AppCatalog::badgesChanged, this, repaint);
+    connect(&AppCatalog::of(model_), &AppCatalog::runningChanged, this, repaint);
     connect(&Settings::shared(), &Settings::changed, this, repaint);
     // Icons arrive a few at a time while the cache decodes: their cells are
     // repainted once a frame, found through the grid's index rather than by
