@@ -1,4 +1,4 @@
-// Dock badges and the command-line tool of the app model.
+// The command-line tool of the app model.
 
 #include "app/AppModel.h"
 
@@ -7,14 +7,7 @@
 #include "core/base/Localized.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
-#include "platform/DockBadges.h"
 #include "platform/Platform.h"
-#include "platform/RunningApps.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace velmora {
 
