@@ -818,12 +818,17 @@ TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
 }
 
 TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
-    // Without a model installed nothing is built behind the caller's back.
+    // Without a model installed nothing is built behind the caller's back,
+    // neither a model nor one of its services.
     EXPECT_THROW(AppModel::shared(), std::logic_error);
+    EXPECT_THROW(Grid::shared(), std::logic_error);
+    EXPECT_THROW(AppCatalog::shared(), std::logic_error);
 
     ModelFixture f;
     AppModel& first = f.makeModel();
     EXPECT_EQ(&AppModel::shared(), &first);
+    EXPECT_EQ(&Grid::shared(), &first.grid());
+    EXPECT_EQ(&AppCatalog::shared(), &first.catalog());
     {
         // A launch heard by the first model is recorded there, even while
         // another model is the shared one.
@@ -831,9 +836,13 @@ TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
         AppModel other;
         const AppModelScope scope(other);
         EXPECT_EQ(&AppModel::shared(), &other);
+        // The services reached without the model are the installed one's.
+        EXPECT_EQ(&Grid::shared(), &other.grid());
+        EXPECT_EQ(&AppCatalog::shared(), &other.catalog());
         f.running->launch(QStringLiteral("com.example.heard"));
         EXPECT_EQ(first.launchLog().events.size(), 1);
         EXPECT_TRUE(other.launchLog().events.isEmpty());
     }
     EXPECT_EQ(&AppModel::shared(), &first);
+    EXPECT_EQ(&Grid::shared(), &first.grid());
 }
