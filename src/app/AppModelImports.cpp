@@ -98,11 +98,11 @@ std::optional<Board> AppModel::boardFromLayout(const Layout& layout) const {
         return std::nullopt;
     Board edited;
     edited.tiles = fresh.tiles;
-    edited.hidden = board_.hidden;
-    edited.renames = board_.renames;
+    edited.hidden = grid_->board().hidden;
+    edited.renames = grid_->board().renames;
     // Custom pictures go: the imported arrangement is taken as it stands.
     edited.reconcile(installed);
-    keepFolderIDs(edited, board_);
+    keepFolderIDs(edited, grid_->board());
     return edited;
 }
 
@@ -115,11 +115,11 @@ AppModel::ImportOutcome AppModel::takeLayout(const Layout& layout, const QString
         failAlert(title, text);
         return {};
     }
-    if (*edited == board_)
+    if (*edited == grid_->board())
         return {true, false};
     setBoard(*edited);
     // A failed save has shown its own toast, which the success must not hide.
-    return {writeBoard(reason), true};
+    return {grid_->writeBoard(reason), true};
 }
 
 // ----- Import actions ----------------------------------------------------------------
@@ -222,7 +222,7 @@ void AppModel::exportSetup() {
         return;
     QString error;
     const std::optional<QByteArray> data =
-        BoardStore::encoder(BoardStore::Backup(board_, workspaces_).toJson());
+        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces_).toJson());
     if (!data)
         error = Localized::text(QStringLiteral("The setup could not be encoded."));
     // Written beside the target and moved into place: a failure leaves the
@@ -288,7 +288,7 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
         if (answer != 0)
             return false;
     }
-    const Board before = board_;
+    const Board before = grid_->board();
     const Adoption adoption =
         adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")));
     switch (adoption.outcome) {
@@ -308,7 +308,7 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
                                         kImportSymbol, 1.8);
         break;
     }
-    return board_ != before;
+    return grid_->board() != before;
 }
 
 struct AppModel::AdoptionJob {
@@ -333,8 +333,8 @@ AppModel::AdoptionJob AppModel::adoptionJob(const BoardStore::Backup& backup,
             Clock::current().now(),
             persist_,
             workspaces_,
-            board_,
-            *store_,
+            board(),
+            store(),
             VelmoraPaths::workspaces(),
             VelmoraPaths::workspacesHistory()};
 }
@@ -395,17 +395,17 @@ AppModel::Adoption AppModel::finishAdoption(const AdoptionJob& job, const Adopti
     }
     // Edits made meanwhile wrote their own files: the adopted ones are
     // written again over them.
-    const bool boardEdited = board_ != job.board;
+    const bool boardEdited = board() != job.board;
     const bool workspacesEdited = workspaces_ != job.current;
-    if (job.setup.board != board_) {
+    if (job.setup.board != board()) {
         setBoard(job.setup.board);
         if (job.persist && job.setup.board != job.board) {
             emit boardSaved(job.reason);
-            emit layoutHistoryChanged();
+            emit grid_->layoutHistoryChanged();
         }
     }
     if (boardEdited)
-        saveBoardInBackground(std::nullopt);
+        saveBoard(std::nullopt);
     reconcile(std::nullopt);
     // Edits held back for the old list are dropped with it.
     unsavedWorkspaces_.clear();
