@@ -462,7 +462,7 @@ TEST_F(CloudSyncTest, APullsFilesAreInPlaceWithTheirBackupsBeforeTheModelChanges
                     .arg(c.model->store().load() == boardOf({"chat"}))
                     .arg(historyReasons(*c.model) == QStringList{"Synced from laptop"});
     };
-    QObject::connect(c.model.get(), &AppModel::boardChanged, [&] { look("board"); });
+    QObject::connect(&c.model->grid(), &Grid::boardChanged, [&] { look("board"); });
     QObject::connect(c.model.get(), &AppModel::workspacesChanged, [&] { look("workspaces"); });
     c.sync->pull();
     // Neither swapped nor written while the pull only started.
