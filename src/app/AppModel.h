@@ -137,7 +137,7 @@ public:
     /// (with their programs), from the last scan.
     const QList<RunningApps::KnownApp>& knownApps() const { return knownApps_; }
     /// Purpose keywords of each app, rebuilt after every scan.
-    const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
+    const QHash<QString, QStringList>& keywords() const { return keywords_; }
     /// The apps that are settings dialogs of other apps, rebuilt with the
     /// keywords: purpose search and Ask rank them after the apps.
     const QSet<QString>& settingsDialogs() const { return settingsDialogs_; }
@@ -610,7 +610,7 @@ private:
     std::optional<GridFilter> focusFilter_;
     std::unique_ptr<BoardStore> store_;
     std::optional<QString> layoutDisplay_;
-    QHash<QString, QSet<QString>> keywords_;
+    QHash<QString, QStringList> keywords_;
     QSet<QString> settingsDialogs_;
     /// The searched apps, their names and the names prepared for matching,
     /// dropped by every change of the board or the apps (AppModelGrid.cpp).
