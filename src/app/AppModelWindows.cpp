@@ -51,7 +51,7 @@ void AppModel::searchLauncher(const QString& query) {
 void AppModel::showFolder(const std::optional<QUuid>& folder) {
     showLauncher();
     // The board is the one shown now, which may be another display's.
-    if (folder && launcherShown() && board_.folder(*folder))
+    if (folder && launcherShown() && grid_->board().folder(*folder))
         Surfaces::installed().openFolder(*folder);
 }
 
@@ -75,8 +75,8 @@ void AppModel::openWorkspaces(const std::optional<QUuid>& select) {
 }
 
 void AppModel::openUninstall(const QString& bundleID) {
-    const auto it = apps_.constFind(bundleID);
-    if (it == apps_.constEnd())
+    const auto it = catalog_->apps().constFind(bundleID);
+    if (it == catalog_->apps().constEnd())
         return;
     const QString name = it->name;
     hideLauncher();

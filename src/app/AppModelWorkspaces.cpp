@@ -37,7 +37,8 @@ void appendMissing(QStringList& to, const QStringList& from) {
 } // namespace
 
 std::optional<QString> AppModel::locateApp(const QString& bundleID) const {
-    if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd() && !it->url.isEmpty())
+    if (const auto it = catalog_->apps().constFind(bundleID);
+        it != catalog_->apps().constEnd() && !it->url.isEmpty())
         return it->url;
     if (const auto lookup = Platform::find<ApplicationLookup>())
         return lookup->applicationPath(bundleID);
@@ -314,9 +315,9 @@ std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, 
 }
 
 QList<Workspace> AppModel::shownWorkspaces() const {
-    if (showAllApps_ || !focusFilter_)
+    if (grid_->showAllApps() || !grid_->focusFilter())
         return workspaces_;
-    return focusFilter_->offeredWorkspaces(workspaces_);
+    return grid_->focusFilter()->offeredWorkspaces(workspaces_);
 }
 
 std::optional<QString> AppModel::activeWorkspaceName() const {
