@@ -111,7 +111,7 @@ public:
     const BoardStore& store() const { return grid_->store(); }
     const std::optional<QString>& layoutDisplay() const { return grid_->layoutDisplay(); }
     const QList<RunningApps::KnownApp>& knownApps() const { return catalog_->knownApps(); }
-    const QHash<QString, QSet<QString>>& keywords() const { return catalog_->keywords(); }
+    const QHash<QString, QStringList>& keywords() const { return catalog_->keywords(); }
     const QSet<QString>& settingsDialogs() const { return catalog_->settingsDialogs(); }
     QTimer& usageSaveTimer() const { return catalog_->usageSaveTimer(); }
     void saveBoard(const std::optional<QString>& reason) { grid_->saveBoard(reason); }
