@@ -1,11 +1,9 @@
-// The app model's openers of the launcher and of the app's own windows, the
-// login item and the demo data of the screenshot mode. What is shown goes
-// through the installed surfaces.
+// The app model's openers of the launcher and of the app's own windows, and
+// the login item. What is shown goes through the installed surfaces.
 
 #include "app/AppModel.h"
 
 #include "app/Surfaces.h"
-#include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
 #include "platform/Platform.h"
@@ -108,32 +106,6 @@ void AppModel::setLaunchAtLogin(bool on) {
         Surfaces::installed().showToast(
             Localized::text(QStringLiteral("Couldn't change login item: ")) + *error,
             QStringLiteral("exclamationmark.triangle"), 3.0);
-}
-
-void AppModel::loadDemo(const QList<InstalledApp>& apps, const Board& board,
-                        const QList<Workspace>& workspaces,
-                        const std::optional<GridFilter>& focusFilter,
-                        const std::optional<QUuid>& active,
-                        const std::optional<WorkspaceSession>& session) {
-    setPersist(false);
-    QHash<QString, InstalledApp> byID;
-    for (const InstalledApp& app : apps)
-        if (!byID.contains(app.bundleID))
-            byID.insert(app.bundleID, app);
-    setApps(byID);
-    setBoard(board);
-    setWorkspaces(workspaces);
-    setFocusFilter(focusFilter);
-    setActiveWorkspace(active);
-    setSession(session);
-}
-
-void AppModel::loadDemoUsage(const QStringList& ids) {
-    UsageStore usage;
-    const QDateTime now = Clock::current().now();
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        usage.record(ids[i], now.addSecs(-600 * qint64(i)));
-    setUsage(usage);
 }
 
 } // namespace velmora
