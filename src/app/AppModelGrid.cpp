@@ -56,12 +56,13 @@ const std::vector<Tile>& AppModel::visibleTiles() const {
         return visible_->tiles;
     const std::vector<Tile> start = showAllApps_ || !focusFilter_
                                         ? board_.tiles
-                                        : focusFilter_->tiles(board_.tiles, workspaces_);
+                                        : focusFilter_->tiles(board_.tiles, workspaces());
     std::optional<QSet<QString>> only;
-    if (!showAllApps_ && activeWorkspace_) {
-        const auto it = std::find_if(workspaces_.cbegin(), workspaces_.cend(),
-                                     [&](const Workspace& w) { return w.id == *activeWorkspace_; });
-        if (it != workspaces_.cend() && it->focusGrid) {
+    if (!showAllApps_ && activeWorkspace()) {
+        const auto it =
+            std::find_if(workspaces().cbegin(), workspaces().cend(),
+                         [&](const Workspace& w) { return w.id == *activeWorkspace(); });
+        if (it != workspaces().cend() && it->focusGrid) {
             const QStringList ids = it->appIDs();
             only = QSet<QString>(ids.cbegin(), ids.cend());
         }
@@ -208,7 +209,7 @@ QStringList AppModel::smartList() const {
         for (const RunningApps::App& app : Platform::get<RunningApps>().running())
             if (app.regular && !app.hidden && !app.bundleID.isEmpty())
                 running.insert(app.bundleID);
-        const Suggestions::Context context{Clock::current().now(), activeWorkspace_, running};
+        const Suggestions::Context context{Clock::current().now(), activeWorkspace(), running};
         QStringList ranked =
             Suggestions::rank(launchLog_, context, candidates, n, Clock::current().timeZone());
         if (ranked.size() >= 3)

@@ -1,8 +1,11 @@
-// The app model's openers of the launcher and of the app's own windows, and
-// the login item. What is shown goes through the installed surfaces.
+// The way to what is shown: the openers of the launcher and of the app's own
+// windows, and the login item. What is shown goes through the installed
+// surfaces.
+
+#include "app/Navigation.h"
 
 #include "app/AppModel.h"
-
+#include "app/AskPlanner.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
@@ -12,69 +15,82 @@
 
 namespace velmora {
 
-bool AppModel::launcherShown() const {
+Navigation::Navigation(AppModel& model) : model_(model) {}
+
+Navigation& Navigation::shared() {
+    return AppModel::shared().navigation();
+}
+
+bool Navigation::launcherShown() const {
     return Surfaces::installed().launcherShown();
 }
 
-void AppModel::prepareLauncher() {
+void Navigation::prepareLauncher() {
     if (launcherShown())
         return;
-    if (prefs().perDisplayLayouts)
+    if (model_.prefs().perDisplayLayouts)
         if (const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse())
-            useLayout(screen->name);
-    refreshBadges();
+            model_.useLayout(screen->name);
+    model_.refreshBadges();
 }
 
-void AppModel::showLauncher() {
+void Navigation::showLauncher() {
     prepareLauncher();
     Surfaces::installed().showLauncher();
 }
 
-void AppModel::hideLauncher() {
+void Navigation::hideLauncher() {
     Surfaces::installed().hideLauncher();
 }
 
-void AppModel::toggleLauncher() {
+void Navigation::toggleLauncher() {
     if (launcherShown())
         hideLauncher();
     else
         showLauncher();
 }
 
-void AppModel::searchLauncher(const QString& query) {
+void Navigation::searchLauncher(const QString& query) {
     prepareLauncher();
     Surfaces::installed().searchLauncher(query);
 }
 
-void AppModel::showFolder(const std::optional<QUuid>& folder) {
+void Navigation::showFolder(const std::optional<QUuid>& folder) {
     showLauncher();
     // The board is the one shown now, which may be another display's.
-    if (folder && launcherShown() && board_.folder(*folder))
+    if (folder && launcherShown() && model_.board().folder(*folder))
         Surfaces::installed().openFolder(*folder);
 }
 
-void AppModel::openTimeMachine() {
+void Navigation::openAsk(const QString& question) {
+    // Showing a hidden launcher clears the Ask state; the question comes after.
+    searchLauncher(QStringLiteral("? ") + question);
+    if (!question.isEmpty())
+        AskPlanner::installed().submit(question);
+}
+
+void Navigation::openTimeMachine() {
     hideLauncher();
     Surfaces::installed().showWindow(WindowRequest::timeMachine());
 }
 
-void AppModel::openSettings(std::optional<SettingsTab> tab) {
+void Navigation::openSettings(std::optional<SettingsTab> tab) {
     hideLauncher();
     Surfaces::installed().showWindow(WindowRequest::settings(tab));
 }
 
-void AppModel::openWelcome() {
+void Navigation::openWelcome() {
     Surfaces::installed().showWindow(WindowRequest::welcome());
 }
 
-void AppModel::openWorkspaces(const std::optional<QUuid>& select) {
+void Navigation::openWorkspaces(const std::optional<QUuid>& select) {
     hideLauncher();
     Surfaces::installed().showWindow(WindowRequest::workspaces(select));
 }
 
-void AppModel::openUninstall(const QString& bundleID) {
-    const auto it = apps_.constFind(bundleID);
-    if (it == apps_.constEnd())
+void Navigation::openUninstall(const QString& bundleID) {
+    const auto it = model_.apps().constFind(bundleID);
+    if (it == model_.apps().constEnd())
         return;
     const QString name = it->name;
     hideLauncher();
@@ -83,20 +99,20 @@ void AppModel::openUninstall(const QString& bundleID) {
     Surfaces::installed().showWindow(WindowRequest::uninstall(bundleID, name));
 }
 
-void AppModel::windowClosed(WindowID id) {
-    if (id != WindowID::welcome || prefs().hasSeenWelcome)
+void Navigation::windowClosed(WindowID id) {
+    if (id != WindowID::welcome || model_.prefs().hasSeenWelcome)
         return;
-    Prefs seen = prefs();
+    Prefs seen = model_.prefs();
     seen.hasSeenWelcome = true;
-    settings_->set(seen);
+    model_.setPrefs(seen);
 }
 
-bool AppModel::launchAtLogin() const {
+bool Navigation::launchAtLogin() const {
     const auto item = Platform::find<LoginItem>();
     return item && item->enabled();
 }
 
-void AppModel::setLaunchAtLogin(bool on) {
+void Navigation::setLaunchAtLogin(bool on) {
     const auto item = Platform::find<LoginItem>();
     const std::optional<QString> error =
         item ? item->setEnabled(on)
