@@ -1,6 +1,6 @@
 #include "modes/StandIns.h"
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
 #include "core/base/EscapedText.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
@@ -18,7 +18,7 @@ void HeadlessSurfaces::showLauncher() {
     // What a showing does besides the window (the model took the screen's
     // board and fresh badges before it asked): the launcher's state from
     // the start.
-    const Prefs prefs = AppModel::shared().prefs();
+    const Prefs prefs = Settings::shared().prefs();
     LauncherState& state = LauncherController::shared().state();
     state.reset();
     state.setCompact(prefs.mode == Prefs::Mode::compact);
