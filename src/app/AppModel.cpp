@@ -7,19 +7,14 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
-#include "core/base/StoreError.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
-#include "core/grid/LastUsed.h"
-#include "core/grid/SavedLayouts.h"
 #include "core/host/BundleReader.h"
 #include "core/host/DesktopApps.h"
 #include "core/host/SystemLocations.h"
-#include "core/host/UserDefaults.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/AppActivation.h"
-#include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/ScreenUtil.h"
@@ -38,18 +33,10 @@ namespace velmora {
 
 namespace {
 
-UserDefaults& userDefaults() {
-    return Platform::get<UserDefaults>();
-}
-
 /// The settings of the process, made on first use.
 std::shared_ptr<Settings> sharedSettings() {
     Settings::shared();
     return Shared<Settings>::find();
-}
-
-QString inSupport(const QString& name) {
-    return QDir(VelmoraPaths::support()).filePath(name);
 }
 
 bool sameKeys(const QHash<QString, InstalledApp>& a, const QHash<QString, InstalledApp>& b) {
@@ -74,28 +61,15 @@ QString nearestExistingAbove(const QString& path) {
     }
 }
 
-BoardStore makeStore(const std::optional<QString>& displayKey) {
-    if (!displayKey)
-        return BoardStore(VelmoraPaths::layout(), VelmoraPaths::layoutHistory(), 60);
-    return BoardStore(inSupport(*displayKey + QStringLiteral(".json")),
-                      QDir(VelmoraPaths::layoutHistory()).filePath(*displayKey), 60);
-}
-
 } // namespace
 
 AppModel::AppModel(QObject* parent)
-    : QObject(parent), settings_(sharedSettings()), focusFilter_(GridFilter::load(userDefaults())),
-      store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
-      boardWriter_(std::make_unique<QThreadPool>()) {
-    boardWriter_->setMaxThreadCount(1);
+    : QObject(parent), settings_(sharedSettings()), catalog_(std::make_unique<AppCatalog>(*this)),
+      grid_(std::make_unique<Grid>(*this)) {
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
     connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
-    usageSaveWork_ = new QTimer(this);
-    usageSaveWork_->setSingleShot(true);
-    usageSaveWork_->setInterval(5000);
-    connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
     workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this);
     navigation_ = std::make_unique<Navigation>(*this);
     followWorkspaces();
@@ -139,68 +113,6 @@ void AppModel::setPersist(bool persist) {
     settings_->setPersist(persist);
 }
 
-void AppModel::setBoard(const Board& board) {
-    if (board_ == board)
-        return;
-    board_ = board;
-    visible_.reset();
-    searchNames_.reset();
-    emit boardChanged();
-}
-
-void AppModel::setApps(const QHash<QString, InstalledApp>& apps) {
-    if (apps_ == apps)
-        return;
-    apps_ = apps;
-    visible_.reset();
-    searchNames_.reset();
-    emit appsChanged();
-}
-
-void AppModel::setUsage(const UsageStore& usage) {
-    if (usage_ == usage)
-        return;
-    usage_ = usage;
-    usageSaved_ = false;
-    emit usageChanged();
-}
-
-void AppModel::setShowAllApps(bool showAll) {
-    if (showAllApps_ == showAll)
-        return;
-    showAllApps_ = showAll;
-    visible_.reset();
-    emit showAllAppsChanged();
-}
-
-void AppModel::setFocusFilter(const std::optional<GridFilter>& filter) {
-    const std::optional<GridFilter> value = filter && filter->isEmpty() ? std::nullopt : filter;
-    if (focusFilter_ != value) {
-        focusFilter_ = value;
-        visible_.reset();
-        emit focusFilterChanged();
-    }
-    if (persist_)
-        GridFilter::save(value, userDefaults());
-    // A new filter shows its grid from the start, not behind the override.
-    setShowAllApps(false);
-    Surfaces::installed().showFirstPage();
-}
-
-void AppModel::setBadges(const QHash<QString, QString>& badges) {
-    if (badges_ == badges)
-        return;
-    badges_ = badges;
-    emit badgesChanged();
-}
-
-void AppModel::setRunning(const QSet<QString>& running) {
-    if (running_ == running)
-        return;
-    running_ = running;
-    emit runningChanged();
-}
-
 QStringList AppModel::watchedFolders() const {
     QStringList folders;
     for (const FolderWatch& watch : appWatchers_)
@@ -213,11 +125,7 @@ QStringList AppModel::watchedFolders() const {
 void AppModel::start() {
     QDir().mkpath(VelmoraPaths::support());
     applyDockPresence();
-    setUsage(UsageStore::load(VelmoraPaths::usage()));
-    launchLog_ = LaunchLog::load(VelmoraPaths::launchLog());
-    // As read: written again only once they change.
-    usageSaved_ = true;
-    launchLogSaved_ = true;
+    catalog_->loadUsage();
     workspaceLibrary_->load();
     // The hot keys answer from the start: a key pressed while the apps are
     // still being scanned shows the launcher with what is known so far.
@@ -225,25 +133,22 @@ void AppModel::start() {
     // The stored board is in place while the apps are scanned on a worker,
     // so links and commands that arrive meanwhile act on the user's layout;
     // the rest of start-up follows when the scan arrives.
-    flushSaves();
-    const auto stored = store_->load();
-    storedBoard_ = stored.has_value();
-    if (stored)
-        setBoard(*stored);
+    storedBoard_ = grid_->loadStored();
     startPending_ = true;
     scanInBackground();
 }
 
 void AppModel::finishStart() {
-    if (storedBoard_ || !board_.tiles.empty()) {
+    if (storedBoard_ || !grid_->board().tiles.empty()) {
         reconcile(std::nullopt);
     } else {
         // First run, or a layout file that does not read: a board of category
         // folders. The store sets an unreadable file aside before writing.
-        setBoard(AutoFolders::board(snapshot_.installed(), 2, AppScan::categories(snapshot_)));
+        const AppDiscovery::Snapshot& snapshot = catalog_->snapshot();
+        setBoard(AutoFolders::board(snapshot.installed(), 2, AppScan::categories(snapshot)));
         saveBoard(std::nullopt);
     }
-    seedLaunchLogIfEmpty();
+    catalog_->seedLaunchLogIfEmpty();
     watchAppFolders();
     workspaceLibrary_->observeLaunches();
     Surfaces::installed().updateTrayIcon();
@@ -286,73 +191,6 @@ void AppModel::tick() {
     emit minutePassed();
 }
 
-const BoardStore& AppModel::store() const {
-    flushSaves();
-    return *store_;
-}
-
-void AppModel::flushSaves() const {
-    boardWriter_->waitForDone();
-}
-
-void AppModel::saveBoardInBackground(const std::optional<QString>& reason) {
-    if (!persist_)
-        return;
-    if (reason)
-        emit boardSaved(*reason);
-    // The model waits for the writer before it ends, so `this` outlives the
-    // job; a toast queued to it is dropped with it.
-    boardWriter_->start(
-        [this, store = *store_, board = board_, reason, at = Clock::current().now()] {
-            try {
-                store.save(board, reason, at);
-                if (reason)
-                    QMetaObject::invokeMethod(
-                        this, [this] { emit layoutHistoryChanged(); }, Qt::QueuedConnection);
-            } catch (const StoreError& error) {
-                qCWarning(logGrid, "the layout was not saved: %s", qPrintable(error.message()));
-                QMetaObject::invokeMethod(
-                    this,
-                    [message = error.message()] {
-                        Surfaces::installed().showToast(
-                            Localized::format(QStringLiteral("Couldn't save the layout: %@"),
-                                              {message}),
-                            QStringLiteral("exclamationmark.triangle"), 3.0);
-                    },
-                    Qt::QueuedConnection);
-            }
-        });
-}
-
-void AppModel::saveBoard(const std::optional<QString>& reason) {
-    // A failure has been shown in a toast.
-    (void)writeBoard(reason);
-}
-
-bool AppModel::writeBoard(const std::optional<QString>& reason, QString* error) {
-    if (!persist_)
-        return true;
-    // After the saves still on the writer, so the files end with this board.
-    flushSaves();
-    if (reason)
-        emit boardSaved(*reason);
-    try {
-        store_->save(board_, reason);
-        if (reason)
-            emit layoutHistoryChanged();
-        return true;
-    } catch (const StoreError& failure) {
-        if (error)
-            *error = failure.message();
-        else
-            Surfaces::installed().showToast(
-                Localized::format(QStringLiteral("Couldn't save the layout: %@"),
-                                  {failure.message()}),
-                QStringLiteral("exclamationmark.triangle"), 3.0);
-        return false;
-    }
-}
-
 // ----- Scanning -------------------------------------------------------------------
 
 QStringList AppModel::scanRoots() const {
@@ -364,13 +202,13 @@ QStringList AppModel::scanRoots() const {
 void AppModel::scanApps() {
     ++scanGeneration_; // a scan still on a worker is now out of date
     scanPending_ = false;
-    applyScan(AppScan::run(scanRoots(), Platform::get<BundleReader>(),
-                           Platform::find<DesktopApps>().get()));
+    catalog_->takeScan(AppScan::run(scanRoots(), Platform::get<BundleReader>(),
+                                    Platform::find<DesktopApps>().get()));
     if (startPending_) {
         // This scan stands in for the start-up scan it overtook.
         startPending_ = false;
         finishStart();
-        emit scanned();
+        emit catalog_->scanned();
     }
 }
 
@@ -406,74 +244,19 @@ void AppModel::scanInBackground() {
 }
 
 void AppModel::scanArrived(AppScan::Result result) {
-    const bool appsChanged = !sameKeys(apps_, result.apps);
-    applyScan(std::move(result));
+    const bool appsChanged = !sameKeys(catalog_->apps(), result.apps);
+    catalog_->takeScan(std::move(result));
     if (startPending_) {
         startPending_ = false;
         finishStart();
     } else {
         if (appsChanged)
-            reconcile(Localized::text(QStringLiteral("Apps changed")), SaveMode::inBackground);
+            grid_->reconcile(Localized::text(QStringLiteral("Apps changed")),
+                             Grid::SaveMode::inBackground);
         // Folders may have appeared or gone: watch what was scanned.
         watchAppFolders();
     }
-    emit scanned();
-}
-
-void AppModel::applyScan(AppScan::Result result) {
-    // The records replaced here (a thousand bundles' worth) are freed on a
-    // worker: that takes the main thread milliseconds.
-    auto replaced = std::make_shared<AppScan::Result>();
-    replaced->apps = apps_;
-    std::swap(snapshot_, result.snapshot);
-    replaced->snapshot = std::move(result.snapshot);
-    hasScanned_ = true;
-    setApps(result.apps);
-    std::swap(keywords_, result.keywords);
-    replaced->keywords = std::move(result.keywords);
-    settingsDialogs_ = std::move(result.settingsDialogs);
-    // Running processes are told apart by the apps installed; the service
-    // is told only when they changed.
-    if (result.knownApps != knownApps_) {
-        std::swap(knownApps_, result.knownApps);
-        replaced->knownApps = std::move(result.knownApps);
-        Platform::get<RunningApps>().setKnownApps(knownApps_);
-    }
-    result = {};
-    QThreadPool::globalInstance()->start(
-        [replaced = std::move(replaced)]() mutable { replaced.reset(); });
-    // The icons of the apps found are decoded on workers, ready before a view asks.
-    Surfaces::installed().warmIcons();
-}
-
-void AppModel::reconcile(const std::optional<QString>& reason) {
-    reconcile(reason, SaveMode::now);
-}
-
-void AppModel::reconcile(const std::optional<QString>& reason, SaveMode mode) {
-    // Before the first scan nothing is known to be installed; reconciling
-    // then would empty the board.
-    if (!hasScanned_)
-        return;
-    Board copy = board_;
-    const QStringList added = copy.reconcile(snapshot_.bundleIDs());
-    if (copy == board_)
-        return;
-    setBoard(copy);
-    // A rescan runs in the background of whatever the user does: its files
-    // are written on the writer thread.
-    if (mode == SaveMode::inBackground)
-        saveBoardInBackground(reason);
-    else
-        saveBoard(reason);
-    if (added.isEmpty() || !prefs().hasSeenWelcome)
-        return;
-    const QString text =
-        added.size() == 1
-            ? Localized::format(QStringLiteral("%@ added to velmora"), {name(added.first())})
-            : Localized::format(QStringLiteral("%lld new apps added"),
-                                {QString::number(added.size())});
-    Surfaces::installed().showToast(text, QStringLiteral("plus.app"), 1.8);
+    emit catalog_->scanned();
 }
 
 QStringList AppModel::awaitedRoots() const {
@@ -489,7 +272,7 @@ void AppModel::watchAppFolders() {
     // and above each missing root (of bundles or of entries) the nearest
     // folder that exists, to notice the root when it is created.
     std::vector<std::pair<QString, bool>> wanted;
-    for (const QString& folder : snapshot_.folders)
+    for (const QString& folder : catalog_->snapshot().folders)
         wanted.emplace_back(folder, false);
     for (const QString& folder : Platform::get<DesktopApps>().watchFolders())
         if (std::none_of(wanted.cbegin(), wanted.cend(),
@@ -564,42 +347,6 @@ void AppModel::awaitedFolderChanged() {
             Qt::QueuedConnection);
 }
 
-void AppModel::useLayout(const std::optional<QString>& forDisplay) {
-    const std::optional<QString> key = prefs().perDisplayLayouts ? forDisplay : std::nullopt;
-    if (key == layoutDisplay_)
-        return;
-    saveBoard(std::nullopt);
-    auto store = std::make_unique<BoardStore>(
-        makeStore(key ? std::optional<QString>(SavedLayouts::displayKey(*key)) : std::nullopt));
-    const Board loaded = store->load().value_or(board_);
-    store_ = std::move(store);
-    layoutDisplay_ = key;
-    setBoard(loaded);
-    reconcile(std::nullopt);
-    saveBoard(std::nullopt);
-    emit layoutHistoryChanged();
-}
-
-void AppModel::seedLaunchLogIfEmpty() {
-    if (!launchLog_.events.isEmpty())
-        return;
-    std::vector<std::pair<QString, QDateTime>> pairs;
-    for (const InstalledApp& app : apps_)
-        if (const auto date = LastUsed::date(app.url))
-            pairs.emplace_back(app.bundleID, *date);
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second < b.second : a.first < b.first;
-    });
-    if (pairs.empty())
-        return; // nothing to seed: the empty log need not be written
-    for (const auto& [bundleID, date] : pairs)
-        launchLog_.record(bundleID, date, std::nullopt);
-    if (QString error; launchLog_.save(VelmoraPaths::launchLog(), &error))
-        launchLogSaved_ = true;
-    else
-        usageNotSaved(error);
-}
-
 // ----- Launching and usage ------------------------------------------------------------
 
 void AppModel::followWorkspaces() {
@@ -607,100 +354,17 @@ void AppModel::followWorkspaces() {
     // dropped before anyone hears of the change.
     WorkspaceLibrary* library = workspaceLibrary_.get();
     connect(library, &WorkspaceLibrary::workspacesChanged, this, [this] {
-        visible_.reset();
+        grid_->forgetVisible();
         emit workspacesChanged();
     });
     connect(library, &WorkspaceLibrary::activeWorkspaceChanged, this, [this] {
-        visible_.reset();
+        grid_->forgetVisible();
         emit activeWorkspaceChanged();
     });
     connect(library, &WorkspaceLibrary::sessionChanged, this, &AppModel::sessionChanged);
     connect(library, &WorkspaceLibrary::workspacesReplaced, this, &AppModel::workspacesReplaced);
-    connect(library, &WorkspaceLibrary::appLaunchObserved, this, &AppModel::launched);
-}
-
-void AppModel::launched(const QString& bundleID) {
-    const QDateTime now = Clock::current().now();
-    UsageStore usage = usage_;
-    usage.record(bundleID, now);
-    setUsage(usage);
-    launchLog_.record(bundleID, now, activeWorkspace());
-    launchLogSaved_ = false;
-    emit appLaunched(bundleID, now);
-    saveUsageSoon();
-}
-
-void AppModel::saveUsageSoon() {
-    usageSaveWork_->start();
-}
-
-void AppModel::saveUsage() {
-    // A file that holds what it would be written with is left alone: a quit
-    // without a launch flushes nothing to the disk. A file gone since is
-    // written again; what failed stays unsaved for the retry.
-    if (!QFileInfo::exists(VelmoraPaths::usage()))
-        usageSaved_ = false;
-    if (!QFileInfo::exists(VelmoraPaths::launchLog()))
-        launchLogSaved_ = false;
-    QString error;
-    bool saved = true;
-    if (!usageSaved_) {
-        usageSaved_ = usage_.save(VelmoraPaths::usage(), &error);
-        saved = usageSaved_;
-    }
-    if (!launchLogSaved_) {
-        launchLogSaved_ = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr);
-        saved = launchLogSaved_ && saved;
-    }
-    if (saved)
-        WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
-    else
-        usageNotSaved(error);
-}
-
-void AppModel::usageNotSaved(const QString& error) {
-    // Both stay in memory: the retry, or the next launch, writes them.
-    WriteFailures::shared().failed(
-        WriteFailures::Kind::usage,
-        Localized::format(QStringLiteral("Couldn't save your app usage and launch log: %@. velmora "
-                                         "keeps them and tries again."),
-                          {WriteFailures::clause(error)}),
-        [model = QPointer<AppModel>(this)] {
-            if (model)
-                model->saveUsage();
-        });
-}
-
-void AppModel::launch(const QString& bundleID) {
-    const auto it = apps_.constFind(bundleID);
-    if (it == apps_.constEnd())
-        return;
-    const QString appName = it->name;
-    Platform::get<RunningApps>().openApplication(
-        it->url, true, [appName](const std::optional<QString>& error) {
-            if (!error)
-                return;
-            Surfaces::installed().showToast(
-                Localized::format(QStringLiteral("Couldn't open %@: %@"), {appName, *error}),
-                QStringLiteral("exclamationmark.triangle"), 3.0);
-        });
-}
-
-QString AppModel::name(const QString& bundleID) const {
-    if (const auto it = board_.renames.constFind(bundleID); it != board_.renames.constEnd())
-        return *it;
-    if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd())
-        return it->name;
-    return bundleID;
-}
-
-QString AppModel::displayName(const QString& bundleID) const {
-    if (apps_.contains(bundleID))
-        return name(bundleID);
-    const auto path = Platform::get<ApplicationLookup>().applicationPath(bundleID);
-    if (!path)
-        return bundleID;
-    return Platform::get<BundleReader>().displayName(*path).remove(QStringLiteral(".app"));
+    connect(library, &WorkspaceLibrary::appLaunchObserved, this,
+            [this](const QString& bundleID) { catalog_->launched(bundleID); });
 }
 
 // ----- What the model applies of the settings ------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/AppCatalog.h"
 #include "app/AppScan.h"
+#include "app/Grid.h"
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
@@ -44,11 +46,10 @@ namespace velmora {
 
 struct HotkeyAction;
 
-/// The one shared model of the application: the grid and its store, the
-/// scanned apps, usage and launch log, the workspaces and the open session,
-/// the Focus grid filter, Dock badges and running apps, and what it applies
-/// of the settings (which `Settings` owns). Every window and service reads
-/// this state and changes it through these operations. Main thread only.
+/// The one shared model of the application: it makes and holds the services
+/// (the installed apps in `AppCatalog`, the board in `Grid`), runs the scans,
+/// keeps the workspaces and the open session, and applies what it applies of
+/// the settings (which `Settings` owns). Main thread only.
 ///
 /// Each observed field has a getter, a setter that stores the value and
 /// emits `<field>Changed()` only when it differs from the stored one.
@@ -56,8 +57,8 @@ class AppModel : public QObject {
     Q_OBJECT
 public:
     /// A model of its own, not yet started. The app uses `shared()`; tests
-    /// make their own and install it with `AppModelScope`. Reads only the
-    /// Focus grid filter from the user defaults; the settings are those of
+    /// make their own and install it with `AppModelScope`. Its grid reads
+    /// only the Focus grid filter from the user defaults; the settings are those of
     /// `Settings::shared()`.
     explicit AppModel(QObject* parent = nullptr);
     ~AppModel() override;
@@ -82,25 +83,77 @@ public:
     bool persist() const { return persist_; }
     void setPersist(bool persist);
 
-    const Board& board() const { return board_; }
-    void setBoard(const Board& board);
+    /// The installed apps, their names, usage and the launch log, the
+    /// running apps and their badges.
+    AppCatalog& catalog() const { return *catalog_; }
+    /// The board and its store, what the grid shows and its commands.
+    Grid& grid() const { return *grid_; }
 
-    /// The applications of the last scan, by bundle ID.
-    const QHash<QString, InstalledApp>& apps() const { return apps_; }
-    void setApps(const QHash<QString, InstalledApp>& apps);
-    /// False only before the first scan has told which apps there are (no
-    /// app known yet): an empty grid then is not yet an empty board.
-    bool knowsApps() const { return hasScanned_ || !apps_.isEmpty(); }
+    // ----- Forwards to the catalog and the grid ---------------------------
+    // Kept for the callers not yet moved and the tests; new code uses
+    // `AppCatalog` and `Grid` (with their signals) instead.
 
-    const UsageStore& usage() const { return usage_; }
-    void setUsage(const UsageStore& usage);
-
-    /// Not observed.
-    const LaunchLog& launchLog() const { return launchLog_; }
-    void setLaunchLog(const LaunchLog& log) {
-        launchLog_ = log;
-        launchLogSaved_ = false;
+    const Board& board() const { return grid_->board(); }
+    void setBoard(const Board& board) { grid_->setBoard(board); }
+    const QHash<QString, InstalledApp>& apps() const { return catalog_->apps(); }
+    void setApps(const QHash<QString, InstalledApp>& apps) { catalog_->setApps(apps); }
+    bool knowsApps() const { return catalog_->knowsApps(); }
+    const UsageStore& usage() const { return catalog_->usage(); }
+    void setUsage(const UsageStore& usage) { catalog_->setUsage(usage); }
+    const LaunchLog& launchLog() const { return catalog_->launchLog(); }
+    void setLaunchLog(const LaunchLog& log) { catalog_->setLaunchLog(log); }
+    bool showAllApps() const { return grid_->showAllApps(); }
+    void setShowAllApps(bool showAll) { grid_->setShowAllApps(showAll); }
+    const std::optional<GridFilter>& focusFilter() const { return grid_->focusFilter(); }
+    void setFocusFilter(const std::optional<GridFilter>& filter) { grid_->setFocusFilter(filter); }
+    const QHash<QString, QString>& badges() const { return catalog_->badges(); }
+    void setBadges(const QHash<QString, QString>& badges) { catalog_->setBadges(badges); }
+    const QSet<QString>& running() const { return catalog_->running(); }
+    void setRunning(const QSet<QString>& running) { catalog_->setRunning(running); }
+    const BoardStore& store() const { return grid_->store(); }
+    const std::optional<QString>& layoutDisplay() const { return grid_->layoutDisplay(); }
+    const QList<RunningApps::KnownApp>& knownApps() const { return catalog_->knownApps(); }
+    const QHash<QString, QSet<QString>>& keywords() const { return catalog_->keywords(); }
+    const QSet<QString>& settingsDialogs() const { return catalog_->settingsDialogs(); }
+    QTimer& usageSaveTimer() const { return catalog_->usageSaveTimer(); }
+    void saveBoard(const std::optional<QString>& reason) { grid_->saveBoard(reason); }
+    void flushSaves() const { grid_->flushSaves(); }
+    void reconcile(const std::optional<QString>& reason) { grid_->reconcile(reason); }
+    void useLayout(const std::optional<QString>& forDisplay) { grid_->useLayout(forDisplay); }
+    void saveUsage() { catalog_->saveUsage(); }
+    void launch(const QString& bundleID) { catalog_->launch(bundleID); }
+    QString name(const QString& bundleID) const { return catalog_->name(bundleID); }
+    QString displayName(const QString& bundleID) const { return catalog_->displayName(bundleID); }
+    const std::vector<Tile>& visibleTiles() const { return grid_->visibleTiles(); }
+    std::optional<qsizetype> visiblePosition(const QString& bundleID) const {
+        return grid_->visiblePosition(bundleID);
     }
+    QStringList search(const QString& query) const { return grid_->search(query); }
+    QStringList purposeSearch(const QString& query, const QSet<QString>& except) const {
+        return grid_->purposeSearch(query, except);
+    }
+    QStringList smartList() const { return grid_->smartList(); }
+    QSet<QString> runningApps() const { return catalog_->runningApps(); }
+    void autoFolders() { grid_->autoFolders(); }
+    Board categoryBoard() const { return grid_->categoryBoard(); }
+    void sortAlphabetically() { grid_->sortAlphabetically(); }
+    void sortByUse() { grid_->sortByUse(); }
+    void restore(const BoardStore::Snapshot& snapshot) { grid_->restore(snapshot); }
+    void hide(const QStringList& bundleIDs) { grid_->hide(bundleIDs); }
+    void unhide(const QString& bundleID) { grid_->unhide(bundleID); }
+    void rename(const QString& bundleID, const QString& to) { grid_->rename(bundleID, to); }
+    void buildKeywords() { catalog_->buildKeywords(); }
+    void saveLayout(const QString& as) { grid_->saveLayout(as); }
+    void loadSavedLayout(const QString& name) { grid_->loadSavedLayout(name); }
+    void chooseIcon(const QString& forBundleID) { grid_->chooseIcon(forBundleID); }
+    void resetIcon(const QString& forBundleID) { grid_->resetIcon(forBundleID); }
+    void chooseCover(const QUuid& forFolder) { grid_->chooseCover(forFolder); }
+    static QString iconFileName(const QString& bundleID, const QString& extension) {
+        return Grid::iconFileName(bundleID, extension);
+    }
+    void refreshBadges() { catalog_->refreshBadges(); }
+
+    // ----- The workspaces and the way to what is shown ---------------------
 
     /// The workspaces service and the way to what is shown, which the model
     /// makes and owns. New code reaches them as `WorkspaceLibrary::shared()`
@@ -125,47 +178,13 @@ public:
         workspaceLibrary_->setActiveWorkspace(id);
     }
 
-    /// True: the grid ignores the Focus grid filter and the workspace-only grid.
-    bool showAllApps() const { return showAllApps_; }
-    void setShowAllApps(bool showAll);
-
-    const std::optional<GridFilter>& focusFilter() const { return focusFilter_; }
-    /// Sets the Focus grid filter; an empty filter counts as none. Stored in
-    /// the user defaults while `persist` is on.
-    void setFocusFilter(const std::optional<GridFilter>& filter);
-
-    /// Dock badge text of running apps, by bundle ID.
-    const QHash<QString, QString>& badges() const { return badges_; }
-    void setBadges(const QHash<QString, QString>& badges);
-
-    /// Running regular apps, by bundle ID.
-    const QSet<QString>& running() const { return running_; }
-    void setRunning(const QSet<QString>& running);
-
     // ----- Plain state ----------------------------------------------------
-
-    /// The store `board` came from and is saved to, once every save handed
-    /// to the background has been written.
-    const BoardStore& store() const;
-    /// The display whose own board is loaded; none for "layout.json".
-    const std::optional<QString>& layoutDisplay() const { return layoutDisplay_; }
-    /// The installed apps as running processes are matched against them
-    /// (with their programs), from the last scan.
-    const QList<RunningApps::KnownApp>& knownApps() const { return knownApps_; }
-    /// Purpose keywords of each app, rebuilt after every scan.
-    const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
-    /// The apps that are settings dialogs of other apps, rebuilt with the
-    /// keywords: purpose search and Ask rank them after the apps.
-    const QSet<QString>& settingsDialogs() const { return settingsDialogs_; }
 
     /// The repeating 60 s timer that runs `tick()`; null before `start()`.
     QTimer* minuteTimer() const { return minuteTimer_; }
     /// The pending rescan: one single-shot 2.0 s timer restarted by every
     /// change of a watched application folder.
     QTimer& rescanTimer() const { return *rescanWork_; }
-    /// The pending save of usage and launch log: one single-shot 5.0 s timer
-    /// restarted by every launch.
-    QTimer& usageSaveTimer() const { return *usageSaveWork_; }
     /// The folders being watched now: every folder the last scan listed,
     /// and for each scan root that does not exist, the nearest folder above
     /// it that does (so that the root is noticed when it appears).
@@ -180,14 +199,6 @@ public:
     /// Milliseconds from now to half a second past the next whole minute
     /// (at most 60 s): the minute timer's next interval.
     static int msUntilNextMinute();
-    /// Writes the board through the store: the single save path of every
-    /// grid edit. With a reason the replaced layout goes into the history
-    /// and sync and the search index are told; a failure shows a toast.
-    void saveBoard(const std::optional<QString>& reason);
-    /// Waits until every save of the board made in the background (after a
-    /// rescan) has been written. Every other save and every read of the
-    /// store waits for them first, and so does the model's end.
-    void flushSaves() const;
 
     // ----- Scanning and per-display boards -----------------------------------
 
@@ -204,26 +215,6 @@ public:
     void rescan();
     /// True while a scan runs whose result has not arrived yet.
     bool scanning() const { return scanPending_; }
-    /// Brings the board up to date with the last scan: removed apps go, new
-    /// apps are appended; saves and announces only when something changed.
-    /// Does nothing before the first scan has arrived.
-    void reconcile(const std::optional<QString>& reason);
-    /// Switches to the board of the named display (while per-display layouts
-    /// are on), or back to "layout.json".
-    void useLayout(const std::optional<QString>& forDisplay);
-
-    // ----- Launching and usage --------------------------------------------
-
-    /// Writes "usage.json" and "launches.json" now, each unless it holds
-    /// what was read from or last written to it.
-    void saveUsage();
-    /// Opens the scanned app with that bundle ID; a failure shows a toast.
-    void launch(const QString& bundleID);
-    /// The name shown for an app on the grid: its custom name, else the
-    /// scanned name, else the bundle ID.
-    QString name(const QString& bundleID) const;
-    /// Like `name`, but also names apps the scan did not find.
-    QString displayName(const QString& bundleID) const;
 
     // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
 
@@ -235,51 +226,6 @@ public:
     void hotkeyPressed(const HotkeyAction& action);
     void hotkeyReleased(const HotkeyAction& action);
 
-    // ----- Grid queries ---------------------------------------------------
-
-    /// The tiles the grid shows, in grid order: available apps only, after
-    /// the Focus filter and the workspace-only grid. Worked out once after
-    /// each change of what it depends on; the reference holds until then.
-    const std::vector<Tile>& visibleTiles() const;
-    /// Where the app's tile, or the folder tile that holds it, stands in
-    /// `visibleTiles()`; none when the grid does not show it.
-    std::optional<qsizetype> visiblePosition(const QString& bundleID) const;
-    /// Available apps of the board whose name the query matches, best first.
-    QStringList search(const QString& query) const;
-    /// At most 14 available apps whose purpose keywords match, best first
-    /// (settings dialogs after the apps).
-    QStringList purposeSearch(const QString& query, const QSet<QString>& except) const;
-    /// The smart row above the grid: at most one row of bundle IDs, never
-    /// velmora itself.
-    QStringList smartList() const;
-    /// Bundle IDs of the running regular apps.
-    QSet<QString> runningApps() const;
-
-    // ----- Grid commands --------------------------------------------------
-
-    void autoFolders();
-    /// The installed apps as a board of category folders (two apps or more
-    /// make a folder), with nothing hidden, renamed or given a picture.
-    Board categoryBoard() const;
-    void sortAlphabetically();
-    void sortByUse();
-    void restore(const BoardStore::Snapshot& snapshot);
-    void hide(const QStringList& bundleIDs);
-    void unhide(const QString& bundleID);
-    void rename(const QString& bundleID, const QString& to);
-
-    // ----- Keywords, saved layouts, pictures -------------------------------
-
-    void buildKeywords();
-    void saveLayout(const QString& as);
-    void loadSavedLayout(const QString& name);
-    void chooseIcon(const QString& forBundleID);
-    void resetIcon(const QString& forBundleID);
-    void chooseCover(const QUuid& forFolder);
-    /// The file name a custom picture of the app gets in "Icons": only
-    /// letters, digits, "." and "-" of the bundle ID are kept.
-    static QString iconFileName(const QString& bundleID, const QString& extension);
-
     // ----- Themes (src/app/AppModelThemes.cpp) -------------------------------
 
     /// Puts the theme's look into the settings in one write and confirms
@@ -290,11 +236,6 @@ public:
     /// Asks for a theme file, reads it (at most 1 MiB, values held inside the
     /// Look ranges) and applies it.
     void importTheme();
-
-    // ----- Dock badges ----------------------------------------------------
-
-    /// Refreshes `running` now and the badges in the background.
-    void refreshBadges();
 
     // ----- Command-line tool ----------------------------------------------
 
@@ -453,27 +394,12 @@ public:
     void loadDemoUsage(const QStringList& ids);
 
 signals:
-    void boardChanged();
-    /// The layout history may have new entries: a save with a reason was
-    /// written (also on the writer thread), or the grid now keeps the
-    /// history of another display.
-    void layoutHistoryChanged();
-    /// A named layout was saved.
-    void savedLayoutsChanged();
-    void appsChanged();
-    void usageChanged();
     /// The workspace service's signals, forwarded (new code connects to
     /// `WorkspaceLibrary`'s): `workspacesChanged` and
     /// `activeWorkspaceChanged` after the grid's tiles were dropped.
     void sessionChanged();
     void workspacesChanged();
     void activeWorkspaceChanged();
-    void showAllAppsChanged();
-    void focusFilterChanged();
-    void badgesChanged();
-    void runningChanged();
-    /// A scan's result was taken in (and, at start-up, the start finished).
-    void scanned();
 
     // What happened, for the services (`ModelWiring` connects them).
 
@@ -490,8 +416,6 @@ signals:
     /// `WorkspaceLibrary::workspacesReplaced`, forwarded (new code connects
     /// to the service's).
     void workspacesReplaced();
-    /// An app was launched at `at`; the usage and the launch log have it.
-    void appLaunched(const QString& bundleID, const QDateTime& at);
     /// A link told that the desktop's focus is now `name` (empty for none).
     void focusModeChanged(const QString& name);
     /// The voice hot key went down, and up again.
@@ -512,32 +436,12 @@ private:
     void awaitedFolderChanged();
     /// Starts a scan on a worker thread as the newest generation.
     void scanInBackground();
-    enum class SaveMode { now, inBackground };
-    /// `reconcile`, saving a changed board now or on the writer thread.
-    void reconcile(const std::optional<QString>& reason, SaveMode mode);
-    /// `saveBoard` on the writer thread: the board and the time are taken
-    /// now, the files written in order after every earlier save; a failure
-    /// shows its toast when it is known.
-    void saveBoardInBackground(const std::optional<QString>& reason);
     /// Takes in the newest scan's result on the main thread.
     void scanArrived(AppScan::Result result);
-    /// Replaces the snapshot, `apps` and the keywords.
-    void applyScan(AppScan::Result result);
     /// The part of start-up that needs the installed apps.
     void finishStart();
-    void seedLaunchLogIfEmpty();
     /// Connects to the workspaces service's signals, before anyone else can.
     void followWorkspaces();
-    void saveUsageSoon();
-    /// Tells of a failed write of the usage or the launch log and retries.
-    void usageNotSaved(const QString& error);
-    void launched(const QString& bundleID);
-    /// Assigns `edited` and saves it with `reason` when it differs from the board.
-    bool commit(const Board& edited, const QString& reason);
-    /// `saveBoard`, telling whether the file was written (true when nothing
-    /// is written because `persist` is off). With `error` a failure is
-    /// handed to the caller to report instead of shown in a toast.
-    [[nodiscard]] bool writeBoard(const std::optional<QString>& reason, QString* error = nullptr);
     /// Makes `layout` the board for an import action; the failure alert
     /// `title`/`text` when none of its apps is installed. True when changed.
     struct ImportOutcome {
@@ -551,33 +455,10 @@ private:
 
     /// Kept for the model's lifetime.
     std::shared_ptr<Settings> settings_;
+    std::unique_ptr<AppCatalog> catalog_;
+    std::unique_ptr<Grid> grid_;
     bool persist_ = true;
     QTimer* minuteTimer_ = nullptr;
-    Board board_;
-    QHash<QString, InstalledApp> apps_;
-    UsageStore usage_;
-    LaunchLog launchLog_;
-    /// The usage counts and the launch log as their files hold them (read
-    /// or written since their last change): `saveUsage` skips them then.
-    bool usageSaved_ = false;
-    bool launchLogSaved_ = false;
-    bool showAllApps_ = false;
-    std::optional<GridFilter> focusFilter_;
-    std::unique_ptr<BoardStore> store_;
-    std::optional<QString> layoutDisplay_;
-    QHash<QString, QSet<QString>> keywords_;
-    QSet<QString> settingsDialogs_;
-    /// The searched apps, their names and the names prepared for matching,
-    /// dropped by every change of the board or the apps (AppModelGrid.cpp).
-    struct SearchNames;
-    mutable std::shared_ptr<SearchNames> searchNames_;
-    struct VisibleTiles;
-    /// `visibleTiles()` and its index, dropped by every change of the
-    /// board, the apps, the workspaces, the Focus filter or its override.
-    mutable std::shared_ptr<VisibleTiles> visible_;
-    QList<RunningApps::KnownApp> knownApps_;
-    QHash<QString, QString> badges_;
-    QSet<QString> running_;
     struct FolderWatch {
         QString folder;
         /// True: a folder above a missing root, watched only for the root
@@ -586,10 +467,6 @@ private:
         std::unique_ptr<FolderWatcher::Watch> watch;
     };
     std::vector<FolderWatch> appWatchers_;
-    /// The last scan: the installed apps in scan order with what their
-    /// bundles declare.
-    AppDiscovery::Snapshot snapshot_;
-    bool hasScanned_ = false;
     /// The newest scan started; results of older ones are dropped.
     quint64 scanGeneration_ = 0;
     bool scanPending_ = false;
@@ -599,9 +476,6 @@ private:
     bool storedBoard_ = false;
     std::vector<QFuture<AppScan::Result>> scansInFlight_;
     QTimer* rescanWork_ = nullptr;
-    /// One thread that writes the board's files in the order of the saves.
-    std::unique_ptr<QThreadPool> boardWriter_;
-    QTimer* usageSaveWork_ = nullptr;
     std::unique_ptr<WorkspaceLibrary> workspaceLibrary_;
     std::unique_ptr<Navigation> navigation_;
 };

@@ -94,11 +94,11 @@ std::optional<Board> AppModel::boardFromLayout(const Layout& layout) const {
         return std::nullopt;
     Board edited;
     edited.tiles = fresh.tiles;
-    edited.hidden = board_.hidden;
-    edited.renames = board_.renames;
+    edited.hidden = grid_->board().hidden;
+    edited.renames = grid_->board().renames;
     // Custom pictures go: the imported arrangement is taken as it stands.
     edited.reconcile(installed);
-    keepFolderIDs(edited, board_);
+    keepFolderIDs(edited, grid_->board());
     return edited;
 }
 
@@ -111,11 +111,11 @@ AppModel::ImportOutcome AppModel::takeLayout(const Layout& layout, const QString
         failAlert(title, text);
         return {};
     }
-    if (*edited == board_)
+    if (*edited == grid_->board())
         return {true, false};
     setBoard(*edited);
     // A failed save has shown its own toast, which the success must not hide.
-    return {writeBoard(reason), true};
+    return {grid_->writeBoard(reason), true};
 }
 
 // ----- Import actions ----------------------------------------------------------------
@@ -218,7 +218,7 @@ void AppModel::exportSetup() {
         return;
     QString error;
     const std::optional<QByteArray> data =
-        BoardStore::encoder(BoardStore::Backup(board_, workspaces()).toJson());
+        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces()).toJson());
     if (!data)
         error = Localized::text(QStringLiteral("The setup could not be encoded."));
     // Written beside the target and moved into place: a failure leaves the
@@ -284,7 +284,7 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
         if (answer != 0)
             return false;
     }
-    const Board before = board_;
+    const Board before = grid_->board();
     const Adoption adoption =
         adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")));
     switch (adoption.outcome) {
@@ -304,7 +304,7 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
                                         kImportSymbol, 1.8);
         break;
     }
-    return board_ != before;
+    return grid_->board() != before;
 }
 
 AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const QString& reason) {
@@ -324,10 +324,10 @@ AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const 
                 Localized::format(QStringLiteral("The workspaces you have now could not be kept in "
                                                  "their history (%@), so nothing was replaced."),
                                   {WriteFailures::clause(error)})};
-    if (backup.board != board_) {
-        const Board before = board_;
+    if (backup.board != grid_->board()) {
+        const Board before = grid_->board();
         setBoard(backup.board);
-        if (!writeBoard(reason, &error)) {
+        if (!grid_->writeBoard(reason, &error)) {
             setBoard(before);
             return {Outcome::notKept,
                     Localized::format(QStringLiteral("The grid could not be saved with the one you "

@@ -30,8 +30,8 @@ void Navigation::prepareLauncher() {
         return;
     if (model_.prefs().perDisplayLayouts)
         if (const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse())
-            model_.useLayout(screen->name);
-    model_.refreshBadges();
+            model_.grid().useLayout(screen->name);
+    model_.catalog().refreshBadges();
 }
 
 void Navigation::showLauncher() {
@@ -58,7 +58,7 @@ void Navigation::searchLauncher(const QString& query) {
 void Navigation::showFolder(const std::optional<QUuid>& folder) {
     showLauncher();
     // The board is the one shown now, which may be another display's.
-    if (folder && launcherShown() && model_.board().folder(*folder))
+    if (folder && launcherShown() && model_.grid().board().folder(*folder))
         Surfaces::installed().openFolder(*folder);
 }
 
@@ -89,8 +89,8 @@ void Navigation::openWorkspaces(const std::optional<QUuid>& select) {
 }
 
 void Navigation::openUninstall(const QString& bundleID) {
-    const auto it = model_.apps().constFind(bundleID);
-    if (it == model_.apps().constEnd())
+    const auto it = model_.catalog().apps().constFind(bundleID);
+    if (it == model_.catalog().apps().constEnd())
         return;
     const QString name = it->name;
     hideLauncher();

@@ -141,7 +141,7 @@ bool WorkspaceLibrary::backUpWorkspaces(const QString& reason, QString* error) c
 // ----- Operations -------------------------------------------------------------
 
 std::optional<QString> WorkspaceLibrary::locateApp(const QString& bundleID) const {
-    const QHash<QString, InstalledApp>& apps = model_.apps();
+    const QHash<QString, InstalledApp>& apps = model_.catalog().apps();
     if (const auto it = apps.constFind(bundleID); it != apps.constEnd() && !it->url.isEmpty())
         return it->url;
     if (const auto lookup = Platform::find<ApplicationLookup>())
@@ -205,7 +205,7 @@ void WorkspaceLibrary::open(const Workspace& workspace, std::optional<int> minut
         setSession(fresh);
     }
     setActiveWorkspace(workspace.id);
-    model_.setShowAllApps(false);
+    model_.grid().setShowAllApps(false);
     model_.navigation().hideLauncher();
     WorkspaceDesk::installed().run(workspace, protectedApps);
     if (!reopening || minutes)
@@ -259,7 +259,7 @@ void WorkspaceLibrary::closeSession(bool silently, const QSet<QString>& keep,
     WorkspaceDesk::installed().cancelPlacement();
     setSession(std::nullopt);
     setActiveWorkspace(std::nullopt);
-    model_.setShowAllApps(false);
+    model_.grid().setShowAllApps(false);
     delete sessionTimer_;
     sessionTimer_ = nullptr;
     LumenperchBridge::shared().update();
@@ -419,9 +419,9 @@ std::optional<Workspace> WorkspaceLibrary::snapshotWorkspace(bool windows, bool 
 }
 
 QList<Workspace> WorkspaceLibrary::shownWorkspaces() const {
-    if (model_.showAllApps() || !model_.focusFilter())
+    if (model_.grid().showAllApps() || !model_.grid().focusFilter())
         return workspaces_;
-    return model_.focusFilter()->offeredWorkspaces(workspaces_);
+    return model_.grid().focusFilter()->offeredWorkspaces(workspaces_);
 }
 
 std::optional<QString> WorkspaceLibrary::activeWorkspaceName() const {

@@ -1,6 +1,6 @@
 #include "intents/AskIntent.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "core/ask/AskPlan.h"
 #include "core/base/Localized.h"
 #include "smart/AskEngine.h"
@@ -24,7 +24,7 @@ void AskVelmoraIntent::perform(Answered done) const {
                 AskEngine::shared().run(*plan);
             QStringList names;
             for (const QString& id : plan->apps)
-                names.append(AppModel::shared().name(id));
+                names.append(AppCatalog::shared().name(id));
             done(localizedAskName(*plan) + QStringLiteral(": ") + names.join(QStringLiteral(", ")));
         });
 }

@@ -1,6 +1,7 @@
 #include "launcher/IconCache.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
 #include "app/Settings.h"
 #include "core/base/FreedMemory.h"
 #include "core/host/DesktopApps.h"
@@ -194,12 +195,12 @@ QPixmap IconCache::placeholder() {
 }
 
 std::optional<IconCache::Job> IconCache::jobFor(const QString& bundleID) const {
-    const AppModel& model = AppModel::shared();
+    const auto& apps = AppCatalog::shared().apps();
     Job job;
     job.key = bundleID;
-    job.customPath = model.board().icons.value(bundleID);
-    const auto app = model.apps().constFind(bundleID);
-    if (app != model.apps().constEnd()) {
+    job.customPath = Grid::shared().board().icons.value(bundleID);
+    const auto app = apps.constFind(bundleID);
+    if (app != apps.constEnd()) {
         job.location = app->url;
         job.entryIcon = app->icon;
     }
@@ -295,7 +296,6 @@ void IconCache::warm() {
     // Grid order, so that the first pages come first, then the apps the
     // grid does not show; only as many as fit three quarters of the budget,
     // leaving room for the pages the user turns to.
-    const AppModel& model = AppModel::shared();
     QStringList order;
     QSet<QString> seen;
     const auto add = [&](const QString& id) {
@@ -304,14 +304,15 @@ void IconCache::warm() {
             order.append(id);
         }
     };
-    for (const Tile& tile : model.visibleTiles()) {
+    for (const Tile& tile : Grid::shared().visibleTiles()) {
         if (const QString* app = tile.asApp())
             add(*app);
         else if (const Folder* folder = tile.asFolder())
             for (const QString& id : folder->apps)
                 add(id);
     }
-    for (auto it = model.apps().cbegin(); it != model.apps().cend(); ++it)
+    const auto& apps = AppCatalog::shared().apps();
+    for (auto it = apps.cbegin(); it != apps.cend(); ++it)
         add(it.key());
 
     const qint64 each = qint64(pixelSize()) * pixelSize() * 4;

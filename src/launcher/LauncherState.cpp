@@ -1,6 +1,8 @@
 #include "launcher/LauncherState.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Settings.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
 #include "core/base/Text.h"
@@ -115,12 +117,12 @@ bool LauncherState::searching() const {
 }
 
 std::vector<Tile> LauncherState::currentItems() const {
-    const AppModel& model = AppModel::shared();
+    const Grid& grid = Grid::shared();
     std::vector<Tile> items;
     if (AskQuery::parse(query_))
         return items;
     if (searching()) {
-        const SearchHits hits = SearchHits::of(model, query_);
+        const SearchHits hits = SearchHits::of(grid, query_);
         items.reserve(size_t(hits.size()));
         for (const QStringList* list : {&hits.names, &hits.purposes})
             for (const QString& id : *list)
@@ -128,16 +130,17 @@ std::vector<Tile> LauncherState::currentItems() const {
         return items;
     }
     if (openFolder_) {
-        if (const std::optional<Folder> folder = model.board().folder(*openFolder_)) {
+        if (const std::optional<Folder> folder = grid.board().folder(*openFolder_)) {
+            const auto& apps = AppCatalog::shared().apps();
             for (const QString& id : folder->apps) {
-                if (model.apps().contains(id) && !model.board().hidden.contains(id))
+                if (apps.contains(id) && !grid.board().hidden.contains(id))
                     items.push_back(Tile::app(id));
             }
             return items;
         }
     }
-    std::vector<Tile> tiles = model.visibleTiles();
-    if (model.prefs().scroll == Prefs::Scroll::vertical)
+    std::vector<Tile> tiles = grid.visibleTiles();
+    if (Settings::shared().prefs().scroll == Prefs::Scroll::vertical)
         return tiles;
     const qint64 per = perPage(columns_, rows_);
     const qint64 p = std::min(page_, pageCount() - 1);
@@ -151,10 +154,9 @@ std::vector<Tile> LauncherState::currentItems() const {
 }
 
 int LauncherState::pageCount() const {
-    const AppModel& model = AppModel::shared();
-    if (model.prefs().scroll == Prefs::Scroll::vertical || searching())
+    if (Settings::shared().prefs().scroll == Prefs::Scroll::vertical || searching())
         return 1;
-    const double n = double(model.visibleTiles().size());
+    const double n = double(Grid::shared().visibleTiles().size());
     const double per = perPage(columns_, rows_);
     return std::max(1, int(std::ceil(n / per)));
 }
@@ -179,7 +181,7 @@ void LauncherState::reset() {
 }
 
 void LauncherState::fitRows(double height) {
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     const bool compactMode = prefs.mode == Prefs::Mode::compact;
     const double icon = compactMode ? prefs.compactIconSize : prefs.iconSize;
     const int limit = compactMode ? prefs.compactRows : prefs.rows;

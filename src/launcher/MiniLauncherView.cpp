@@ -312,10 +312,12 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
             rebuild();
         });
     };
-    for (auto signal : {&AppModel::appsChanged, &AppModel::boardChanged, &AppModel::usageChanged,
-                        &AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged,
-                        &AppModel::focusFilterChanged})
+    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, soon);
+    connect(&Grid::of(model), &Grid::boardChanged, this, soon);
+    connect(&AppCatalog::of(model), &AppCatalog::usageChanged, this, soon);
+    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
         connect(&model, signal, this, soon);
+    connect(&Grid::of(model), &Grid::focusFilterChanged, this, soon);
     connect(&Settings::shared(), &Settings::changed, this, soon);
     rebuild();
 }

@@ -126,11 +126,11 @@ AppsTab::AppsTab(AppModel& model, QWidget* parent)
     showUnused();
     showUpdates();
     showFolders();
-    connect(&model, &AppModel::boardChanged, this, [this] {
+    connect(&Grid::of(model), &Grid::boardChanged, this, [this] {
         showHidden();
         showRenamed();
     });
-    connect(&model, &AppModel::appsChanged, this, [this] {
+    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, [this] {
         showHidden();
         showRenamed();
         showFolders();

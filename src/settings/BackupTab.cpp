@@ -115,8 +115,8 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     reloadHistory();
     // The lists follow the stores while the tab is shown: a layout saved
     // from the grid, an import, a sync or any edit of the grid.
-    connect(&model, &AppModel::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
-    connect(&model, &AppModel::layoutHistoryChanged, this, &BackupTab::reloadHistory);
+    connect(&Grid::of(model), &Grid::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
+    connect(&Grid::of(model), &Grid::layoutHistoryChanged, this, &BackupTab::reloadHistory);
 }
 
 void BackupTab::reloadLayouts() {

@@ -266,7 +266,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
     focus->addRow(focus_);
     caption(focus, localized("Ctrl+0 in the grid shows every app while a filter is on."));
     showFocus();
-    connect(&model, &AppModel::focusFilterChanged, this, &SmartTab::showFocus);
+    connect(&Grid::of(model), &Grid::focusFilterChanged, this, &SmartTab::showFocus);
     connect(&model, &AppModel::workspacesChanged, this, &SmartTab::showFocus);
 
     // ----- Desktop search --------------------------------------------------------

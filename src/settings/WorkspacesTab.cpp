@@ -96,7 +96,7 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
             showProtected();
         }
     });
-    connect(&model, &AppModel::appsChanged, this, &WorkspacesTab::showProtected);
+    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, &WorkspacesTab::showProtected);
     finish();
 }
 

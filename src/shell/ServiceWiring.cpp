@@ -54,7 +54,7 @@ public:
             SpotlightIndex::shared().update();
             HabitCenter::shared().refresh();
         });
-        QObject::connect(&model, &AppModel::appLaunched, &model,
+        QObject::connect(&AppCatalog::of(model), &AppCatalog::appLaunched, &model,
                          [](const QString& bundleID, const QDateTime& at) {
                              HabitCenter::shared().record(bundleID, at);
                          });

@@ -359,9 +359,9 @@ void VoiceCommander::watchNames() {
         if (Settings::shared().prefs().voice)
             refreshVocabulary();
     };
-    namesWatch_[0] = connect(&model, &AppModel::appsChanged, this, changed);
+    namesWatch_[0] = connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, changed);
     namesWatch_[1] = connect(&model, &AppModel::workspacesChanged, this, changed);
-    namesWatch_[2] = connect(&model, &AppModel::boardChanged, this, changed);
+    namesWatch_[2] = connect(&Grid::of(model), &Grid::boardChanged, this, changed);
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "system/AppUpdateCheck.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/Surfaces.h"
 #include "core/base/DeliverLater.h"
 #include "core/base/Localized.h"
@@ -76,7 +76,8 @@ void AppUpdateCheck::start() {
 
     const SystemLocations& locations = Platform::get<SystemLocations>();
     const BundleReader& bundles = Platform::get<BundleReader>();
-    std::vector<InstalledApp> apps(model_.apps().cbegin(), model_.apps().cend());
+    std::vector<InstalledApp> apps(AppCatalog::of(model_).apps().cbegin(),
+                                   AppCatalog::of(model_).apps().cend());
     // A fixed order of asking, whatever the order of the hash.
     std::sort(apps.begin(), apps.end(),
               [](const InstalledApp& a, const InstalledApp& b) { return a.bundleID < b.bundleID; });

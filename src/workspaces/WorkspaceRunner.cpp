@@ -1,6 +1,6 @@
 #include "workspaces/WorkspaceRunner.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
@@ -53,7 +53,7 @@ std::optional<RunningApps::App> firstRunning(const QList<RunningApps::App>& runn
 
 /// Where the app is: the scanned bundle, else the system's register.
 std::optional<QString> locate(const QString& bundleID) {
-    const auto& apps = AppModel::shared().apps();
+    const auto& apps = AppCatalog::shared().apps();
     if (const auto it = apps.constFind(bundleID); it != apps.constEnd() && !it->url.isEmpty())
         return it->url;
     if (const auto lookup = Platform::find<ApplicationLookup>())

@@ -140,7 +140,7 @@ TEST_F(AppModelScanTest, AResultOvertakenByALaterScanIsDropped) {
     Prefs without = model.prefs();
     without.extraFolders.clear();
     model.setPrefs(without);
-    QSignalSpy scanned(&model, &AppModel::scanned);
+    QSignalSpy scanned(&model.catalog(), &AppCatalog::scanned);
     f.settle();
     EXPECT_EQ(scanned.size(), 1);
     EXPECT_EQ(sortedKeys(model.apps()), QStringList({"com.apple.Notes"}));

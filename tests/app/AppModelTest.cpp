@@ -262,8 +262,8 @@ TEST(AppModelTest, WindowsAndTheLauncherAreAskedForThroughTheSurfacesWithTheirRe
 TEST(AppModelTest, ObservedFieldsNotifyOnlyOnRealChanges) {
     ModelFixture f;
     AppModel& model = f.makeModel();
-    QSignalSpy board(&model, &AppModel::boardChanged);
-    QSignalSpy showAll(&model, &AppModel::showAllAppsChanged);
+    QSignalSpy board(&model.grid(), &Grid::boardChanged);
+    QSignalSpy showAll(&model.grid(), &Grid::showAllAppsChanged);
     QSignalSpy active(&model, &AppModel::activeWorkspaceChanged);
     model.setBoard(Board());
     model.setShowAllApps(false);
@@ -470,7 +470,7 @@ TEST(AppModelTest, LaunchesAreCountedAndWrittenFiveSecondsAfterTheLast) {
     seeWelcome(f);
     AppModel& model = f.start();
     const QUuid work = QUuid::createUuid();
-    QSignalSpy usage(&model, &AppModel::usageChanged);
+    QSignalSpy usage(&model.catalog(), &AppCatalog::usageChanged);
 
     f.running->launch(QStringLiteral("com.apple.Safari"));
     f.running->launch(QString()); // no bundle identifier: ignored
@@ -818,12 +818,17 @@ TEST(AppModelTest, WithoutPersistSettingsChangeInMemoryOnly) {
 }
 
 TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
-    // Without a model installed nothing is built behind the caller's back.
+    // Without a model installed nothing is built behind the caller's back,
+    // neither a model nor one of its services.
     EXPECT_THROW(AppModel::shared(), std::logic_error);
+    EXPECT_THROW(Grid::shared(), std::logic_error);
+    EXPECT_THROW(AppCatalog::shared(), std::logic_error);
 
     ModelFixture f;
     AppModel& first = f.makeModel();
     EXPECT_EQ(&AppModel::shared(), &first);
+    EXPECT_EQ(&Grid::shared(), &first.grid());
+    EXPECT_EQ(&AppCatalog::shared(), &first.catalog());
     {
         // A launch heard by the first model is recorded there, even while
         // another model is the shared one.
@@ -831,9 +836,13 @@ TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
         AppModel other;
         const AppModelScope scope(other);
         EXPECT_EQ(&AppModel::shared(), &other);
+        // The services reached without the model are the installed one's.
+        EXPECT_EQ(&Grid::shared(), &other.grid());
+        EXPECT_EQ(&AppCatalog::shared(), &other.catalog());
         f.running->launch(QStringLiteral("com.example.heard"));
         EXPECT_EQ(first.launchLog().events.size(), 1);
         EXPECT_TRUE(other.launchLog().events.isEmpty());
     }
     EXPECT_EQ(&AppModel::shared(), &first);
+    EXPECT_EQ(&Grid::shared(), &first.grid());
 }

@@ -70,7 +70,7 @@ AppModel& ModelFixture::start() {
 }
 
 void ModelFixture::settle() {
-    QSignalSpy scanned(model_.get(), &AppModel::scanned);
+    QSignalSpy scanned(&model_->catalog(), &AppCatalog::scanned);
     while (model_->scanning())
         if (!scanned.wait(kWaitMs)) {
             ADD_FAILURE() << "the scan did not finish";

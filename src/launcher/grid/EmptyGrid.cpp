@@ -51,9 +51,10 @@ EmptyGrid::EmptyGrid(AppModel& model, QWidget* parent) : QWidget(parent), model_
     column->addLayout(buttons_);
     column->addStretch(1);
 
-    for (auto signal : {&AppModel::focusFilterChanged, &AppModel::activeWorkspaceChanged,
-                        &AppModel::showAllAppsChanged, &AppModel::boardChanged})
-        connect(&model_, signal, this, &EmptyGrid::refresh);
+    connect(&Grid::of(model_), &Grid::focusFilterChanged, this, &EmptyGrid::refresh);
+    connect(&model_, &AppModel::activeWorkspaceChanged, this, &EmptyGrid::refresh);
+    for (auto signal : {&Grid::showAllAppsChanged, &Grid::boardChanged})
+        connect(&Grid::of(model_), signal, this, &EmptyGrid::refresh);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/grid/FolderOverlay.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
 #include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
@@ -137,7 +138,7 @@ FolderOverlay::FolderOverlay(AppModel& model, LauncherState& state, QWidget* par
         if (folder_ && !isHidden())
             setFolder(*folder_, maxSize_);
     };
-    connect(&model_, &AppModel::appsChanged, this, again);
+    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, again);
     connect(&Settings::shared(), &Settings::changed, this, again);
     // Keeps the highlighted tile in view while the keyboard moves through a
     // folder taller than the panel.
@@ -158,17 +159,18 @@ QStringList FolderOverlay::shown() const {
     QStringList out;
     if (!folder_)
         return out;
-    const auto folder = model_.board().folder(*folder_);
+    const auto folder = Grid::of(model_).board().folder(*folder_);
     if (!folder)
         return out;
     for (const QString& app : folder->apps)
-        if (model_.apps().contains(app) && !model_.board().hidden.contains(app))
+        if (AppCatalog::of(model_).apps().contains(app) &&
+            !Grid::of(model_).board().hidden.contains(app))
             out.append(app);
     return out;
 }
 
 void FolderOverlay::setFolder(const QUuid& id, const QSize& maxSize) {
-    const auto folder = model_.board().folder(id);
+    const auto folder = Grid::of(model_).board().folder(id);
     if (!folder)
         return;
     const bool fresh = folder_ != id || isHidden();
@@ -180,7 +182,7 @@ void FolderOverlay::setFolder(const QUuid& id, const QSize& maxSize) {
     if (fresh)
         title_->setText(folder->title);
     const QStringList apps = shown();
-    metrics_ = metrics(int(apps.size()), model_.prefs(), QSizeF(maxSize));
+    metrics_ = metrics(int(apps.size()), Settings::shared().prefs(), QSizeF(maxSize));
     grid_->setApps(apps, metrics_.columns);
     setGeometry(0, 0, maxSize.width(), maxSize.height());
     relayout();
@@ -223,15 +225,15 @@ void FolderOverlay::commit(const QUuid& id, const QString& text) {
     const QString title = Text::trimmedSpaces(text);
     if (title.isEmpty())
         return;
-    const auto folder = model_.board().folder(id);
+    const auto folder = Grid::of(model_).board().folder(id);
     if (folder && folder->title == title)
         return;
-    Board copy = model_.board();
+    Board copy = Grid::of(model_).board();
     copy.updateFolder(id, [&](Folder& f) { f.title = title; });
-    if (copy == model_.board())
+    if (copy == Grid::of(model_).board())
         return; // the folder is gone: nothing to rename
-    model_.setBoard(copy);
-    model_.saveBoard(localized("Renamed folder"));
+    Grid::of(model_).setBoard(copy);
+    Grid::of(model_).saveBoard(localized("Renamed folder"));
 }
 
 const QPixmap& FolderOverlay::shadow() {

@@ -89,10 +89,11 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
             results().refresh();
     });
     connect(&state_, &LauncherState::columnsChanged, this, again);
-    for (auto signal :
-         {&AppModel::boardChanged, &AppModel::appsChanged, &AppModel::focusFilterChanged,
-          &AppModel::showAllAppsChanged, &AppModel::activeWorkspaceChanged})
-        connect(&model_, signal, this, again);
+    connect(&Grid::of(model_), &Grid::boardChanged, this, again);
+    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, again);
+    for (auto signal : {&Grid::focusFilterChanged, &Grid::showAllAppsChanged})
+        connect(&Grid::of(model_), signal, this, again);
+    connect(&model_, &AppModel::activeWorkspaceChanged, this, again);
     connect(&Settings::shared(), &Settings::changed, this, again);
     refresh();
 }

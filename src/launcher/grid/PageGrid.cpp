@@ -1,6 +1,5 @@
 #include "launcher/grid/PageGrid.h"
 
-#include "app/AppModel.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileGrid.h"

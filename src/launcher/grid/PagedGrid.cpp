@@ -33,10 +33,10 @@ PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::dragOffsetChanged, this, repaint);
     connect(&state_, &LauncherState::columnsChanged, this, repaint);
     connect(&state_, &LauncherState::rowsChanged, this, repaint);
-    connect(&model_, &AppModel::boardChanged, this, repaint);
-    connect(&model_, &AppModel::appsChanged, this, repaint);
-    connect(&model_, &AppModel::focusFilterChanged, this, repaint);
-    connect(&model_, &AppModel::showAllAppsChanged, this, repaint);
+    connect(&Grid::of(model_), &Grid::boardChanged, this, repaint);
+    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, repaint);
+    connect(&Grid::of(model_), &Grid::focusFilterChanged, this, repaint);
+    connect(&Grid::of(model_), &Grid::showAllAppsChanged, this, repaint);
     connect(&model_, &AppModel::activeWorkspaceChanged, this, repaint);
     // The rows follow the preferred rows, the icon size and the labels.
     Settings& settings = Settings::shared();

@@ -1,6 +1,5 @@
 #include "launcher/grid/SearchBar.h"
 
-#include "app/AppModel.h"
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/TilePainter.h"

@@ -83,8 +83,9 @@ SmartRow::SmartRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     items_->setSpacing(18);
     column->addWidget(title_, 0, Qt::AlignHCenter);
     column->addWidget(row_, 0, Qt::AlignHCenter);
-    for (auto signal : {&AppModel::usageChanged, &AppModel::appsChanged, &AppModel::boardChanged})
-        connect(&model_, signal, this, &SmartRow::refresh);
+    for (auto signal : {&AppCatalog::usageChanged, &AppCatalog::appsChanged})
+        connect(&AppCatalog::of(model_), signal, this, &SmartRow::refresh);
+    connect(&Grid::of(model_), &Grid::boardChanged, this, &SmartRow::refresh);
     connect(&Settings::shared(), &Settings::changed, this, &SmartRow::refresh);
     refresh();
 }

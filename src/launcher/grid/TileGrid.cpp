@@ -1,6 +1,7 @@
 #include "launcher/grid/TileGrid.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
 #include "app/Settings.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
@@ -33,11 +34,12 @@
 namespace velmora {
 
 OpenMotion::Mode TileGrid::openMode() const {
-    return OpenMotion::mode(model_.prefs().moraMotion, desktopReducesMotion());
+    return OpenMotion::mode(Settings::shared().prefs().moraMotion, desktopReducesMotion());
 }
 
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state) {
+    : QWidget(parent), model_(model), catalog_(AppCatalog::of(model)), grid_(Grid::of(model)),
+      state_(state) {
     TileGridAccessible::installFactory();
     connect(&motion_, &TileMotion::moved, this, &TileGrid::updateTile);
     setMouseTracking(true);
@@ -84,8 +86,8 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::selectedChanged, this, repaint);
     connect(&state_, &LauncherState::hintsModeChanged, this, repaint);
     connect(&state_, &LauncherState::hintBufferChanged, this, repaint);
-    connect(&model_, &AppModel::badgesChanged, this, repaint);
-    connect(&model_, &AppModel::runningChanged, this, repaint);
+    connect(&catalog_, &AppCatalog::badgesChanged, this, repaint);
+    connect(&catalog_, &AppCatalog::runningChanged, this, repaint);
     connect(&Settings::shared(), &Settings::changed, this, repaint);
     // Icons arrive a few at a time while the cache decodes: their cells are
     // repainted once a frame, found through the grid's index rather than by
@@ -105,10 +107,10 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
 }
 
 double TileGrid::iconSize() const {
-    return GridMetrics::iconSize(model_.prefs());
+    return GridMetrics::iconSize(Settings::shared().prefs());
 }
 bool TileGrid::labels() const {
-    return model_.prefs().showLabels;
+    return Settings::shared().prefs().showLabels;
 }
 
 std::optional<TileGrid::Cell> TileGrid::cellAt(const QPointF& point) const {
@@ -128,10 +130,10 @@ std::optional<TileGrid::Cell> TileGrid::cellFor(const QString& tileId) const {
 TileGrid::Spoken TileGrid::spoken(const Cell& cell) const {
     Spoken out;
     const QString* app = cell.tile.asApp();
-    out.title = TilePainter::accessibilityTitle(cell.tile, app ? model_.name(*app) : QString());
+    out.title = TilePainter::accessibilityTitle(cell.tile, app ? catalog_.name(*app) : QString());
     if (app) {
-        const auto badge = model_.badges().constFind(*app);
-        if (model_.prefs().showBadges && badge != model_.badges().constEnd())
+        const auto badge = catalog_.badges().constFind(*app);
+        if (Settings::shared().prefs().showBadges && badge != catalog_.badges().constEnd())
             out.description = TilePainter::badgeDescription(*badge);
         out.selected = state_.selected().contains(*app);
     }
@@ -278,7 +280,7 @@ void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
     const bool presented = state_.presented();
     if (!presented && !moving_)
         return; // the hidden launcher's tiles are fully transparent
-    const Prefs& prefs = model_.prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     const double s = iconSize();
     const OpenMotion::Mode mode = openMode();
     // The motion as of its last frame: the frame's repaint covers the
@@ -307,12 +309,12 @@ void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
         look.running = false;
         look.selected = false;
         if (const QString* app = cell.tile.asApp()) {
-            look.name = model_.name(*app);
+            look.name = catalog_.name(*app);
             if (prefs.showBadges) {
-                const auto badge = model_.badges().constFind(*app);
-                if (badge != model_.badges().constEnd())
+                const auto badge = catalog_.badges().constFind(*app);
+                if (badge != catalog_.badges().constEnd())
                     look.badge = *badge;
-                look.running = model_.running().contains(*app);
+                look.running = catalog_.running().contains(*app);
             }
             look.selected = state_.selected().contains(*app);
         } else {
@@ -422,10 +424,10 @@ void TileGrid::tap(const Tile& tile, bool control) {
 
 void TileGrid::startDrag(const Cell& cell) {
     auto* drag = new QDrag(this);
-    drag->setMimeData(TileDrag::mimeData(cell.tile, inFolder_, model_.apps()));
+    drag->setMimeData(TileDrag::mimeData(cell.tile, inFolder_, catalog_.apps()));
     const double s = iconSize();
-    QPixmap image = TilePainter::shared().dragImage(cell.tile, s, model_.prefs().iconStyle,
-                                                    devicePixelRatioF());
+    QPixmap image = TilePainter::shared().dragImage(
+        cell.tile, s, Settings::shared().prefs().iconStyle, devicePixelRatioF());
     // The drag image is a window of its own: without a compositor it shows
     // opaque in the icon's own shape, over the launcher's dark look.
     const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
@@ -553,10 +555,10 @@ void TileGrid::dropEvent(QDropEvent* event) {
 void TileGrid::dropTile(const TileDrag::Payload& payload, const QPointF& point,
                         const std::optional<Cell>& cell, std::optional<DropZone> zone) {
     if (cell)
-        TileDrag::save(model_, TileDrag::tileEdit(model_.board(), model_.apps(), cell->tile,
+        TileDrag::save(model_, TileDrag::tileEdit(grid_.board(), catalog_.apps(), cell->tile,
                                                   inFolder_, zone, payload));
     else if (!inFolder_)
-        TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), payload, slotAt(point)));
+        TileDrag::save(model_, TileDrag::backgroundEdit(grid_.board(), payload, slotAt(point)));
 }
 
 std::optional<int> TileGrid::slotAt(const QPointF&) const {

@@ -19,7 +19,9 @@
 
 namespace velmora {
 
+class AppCatalog;
 class AppModel;
+class Grid;
 class LauncherState;
 
 /// A widget that paints grid cells (tiles, folder icons, badges, hints)
@@ -133,6 +135,8 @@ protected:
     void updateTile(const QString& tileId);
 
     AppModel& model_;
+    AppCatalog& catalog_;
+    Grid& grid_;
     LauncherState& state_;
 
 private:

@@ -41,9 +41,10 @@ WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), 
     new_ = new NewWorkspaceButton(this);
     connect(new_, &QAbstractButton::clicked, this, [this] { model_.openWorkspaces(std::nullopt); });
 
-    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged,
-                        &AppModel::focusFilterChanged, &AppModel::showAllAppsChanged})
+    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
         connect(&model_, signal, this, &WorkspaceBar::refresh);
+    for (auto signal : {&Grid::focusFilterChanged, &Grid::showAllAppsChanged})
+        connect(&Grid::of(model_), signal, this, &WorkspaceBar::refresh);
     refresh();
 }
 

@@ -1,16 +1,16 @@
 #include "launcher/menus/BoardEdit.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 
 namespace velmora {
 
-bool editBoard(AppModel& model, const std::function<void(Board&)>& change, const QString& reason) {
-    Board copy = model.board();
+bool editBoard(Grid& grid, const std::function<void(Board&)>& change, const QString& reason) {
+    Board copy = grid.board();
     change(copy);
-    if (copy == model.board())
+    if (copy == grid.board())
         return false;
-    model.setBoard(copy);
-    model.saveBoard(reason);
+    grid.setBoard(copy);
+    grid.saveBoard(reason);
     return true;
 }
 

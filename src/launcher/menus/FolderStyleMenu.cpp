@@ -1,6 +1,6 @@
 #include "launcher/menus/FolderStyleMenu.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 #include "core/base/Localized.h"
 #include "launcher/LauncherState.h"
 #include "launcher/menus/BoardEdit.h"
@@ -12,8 +12,8 @@ namespace velmora::FolderStyleMenu {
 namespace {
 
 /// A board edit of one field of the folder, by id.
-std::function<void()> folderEdit(QPointer<AppModel> m, QUuid id,
-                                 std::function<void(Folder&)> change, QString reason) {
+std::function<void()> folderEdit(QPointer<Grid> m, QUuid id, std::function<void(Folder&)> change,
+                                 QString reason) {
     return [m, id, change = std::move(change), reason = std::move(reason)] {
         if (m)
             editBoard(
@@ -56,7 +56,7 @@ const QStringList& emojis() {
 }
 
 QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Folder& folder) {
-    QPointer<AppModel> m(&model);
+    QPointer<Grid> m(&Grid::of(model));
     QPointer<LauncherState> s(&state);
     const QUuid id = folder.id;
     QList<MenuEntry> out;
@@ -104,7 +104,7 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Folder& fo
 }
 
 Folder current(const AppModel& model, const QUuid& id) {
-    for (const Tile& tile : model.board().tiles)
+    for (const Tile& tile : Grid::of(model).board().tiles)
         if (const Folder* folder = tile.asFolder(); folder && folder->id == id)
             return *folder;
     Folder gone;

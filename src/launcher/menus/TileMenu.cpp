@@ -43,7 +43,7 @@ QList<MenuEntry> folderMenu(AppModel& model, LauncherState& state, const Folder&
                         [m, id, reason] {
                             if (m)
                                 editBoard(
-                                    *m, [&](Board& b) { b.dissolveFolder(id); }, reason);
+                                    Grid::of(*m), [&](Board& b) { b.dissolveFolder(id); }, reason);
                         }),
     };
 }
@@ -58,7 +58,7 @@ QList<MenuEntry> groupMenu(AppModel& model, LauncherState& state, const QStringL
                             if (m) {
                                 const QString title = localized("Folder");
                                 editBoard(
-                                    *m, [&](Board& b) { (void)b.makeFolder(ids, title); },
+                                    Grid::of(*m), [&](Board& b) { (void)b.makeFolder(ids, title); },
                                     localized("New folder"));
                             }
                             if (s)
@@ -125,7 +125,7 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
             if (!m)
                 return;
             editBoard(
-                *m, [&](Board& b) { b.moveApp(id, static_cast<int>(b.tiles.size())); },
+                Grid::of(*m), [&](Board& b) { b.moveApp(id, static_cast<int>(b.tiles.size())); },
                 localized("Moved out of folder"));
         }));
     if (!model.workspaces().isEmpty()) {

@@ -165,11 +165,15 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
          {&LauncherState::queryChanged, &LauncherState::pageChanged, &LauncherState::columnsChanged,
           &LauncherState::rowsChanged, &LauncherState::showWindowsChanged})
         connect(&state_, signal, this, &LauncherRoot::refreshRows);
-    for (auto signal : {&AppModel::workspacesChanged, &AppModel::focusFilterChanged,
-                        &AppModel::usageChanged, &AppModel::boardChanged, &AppModel::appsChanged,
-                        &AppModel::showAllAppsChanged, &AppModel::activeWorkspaceChanged})
+    Grid& grid = Grid::of(model_);
+    AppCatalog& catalog = AppCatalog::of(model_);
+    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
         connect(&model_, signal, this, &LauncherRoot::refreshRows);
-    connect(&model_, &AppModel::boardChanged, this, &LauncherRoot::refreshOverlay);
+    for (auto signal : {&Grid::focusFilterChanged, &Grid::boardChanged, &Grid::showAllAppsChanged})
+        connect(&grid, signal, this, &LauncherRoot::refreshRows);
+    for (auto signal : {&AppCatalog::usageChanged, &AppCatalog::appsChanged})
+        connect(&catalog, signal, this, &LauncherRoot::refreshRows);
+    connect(&grid, &Grid::boardChanged, this, &LauncherRoot::refreshOverlay);
     connect(&HabitCenter::shared(), &HabitCenter::suggestionsChanged, this,
             &LauncherRoot::refreshRows);
     connect(&Settings::shared(), &Settings::changed, this, [this] {

@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-class AppModel;
+class Grid;
 
 /// The apps a search shows, in the keyboard's order: those whose name
 /// matches the query, best first, then those whose purpose does. Both the
@@ -15,7 +15,7 @@ struct SearchHits {
     QStringList purposes;
 
     /// The hits of `query`; none for an emoji query (":").
-    static SearchHits of(const AppModel& model, const QString& query);
+    static SearchHits of(const Grid& grid, const QString& query);
     qsizetype size() const { return names.size() + purposes.size(); }
 };
 

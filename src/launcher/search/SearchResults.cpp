@@ -1,6 +1,7 @@
 #include "launcher/search/SearchResults.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
+#include "app/Settings.h"
 #include "core/search/Calculator.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
@@ -101,7 +102,7 @@ void SearchResults::setFileResults(std::function<bool(const QString&)> hasResult
 void SearchResults::refresh() {
     const QString& query = state_.query();
     const bool emoji = query.startsWith(QLatin1Char(':'));
-    SearchHits found = SearchHits::of(model_, query);
+    SearchHits found = SearchHits::of(Grid::of(model_), query);
     names_ = std::move(found.names);
     const QStringList& hits = names_;
     const QStringList& more = found.purposes;
@@ -133,9 +134,10 @@ void SearchResults::alignSections() {
     // The grids lay their columns out from the inset (or centred in more
     // room): a box of the grid's width, centred, with the inset inside,
     // starts where the first column does.
-    const int grid = std::min(
-        int(GridMetrics::gridWidth(state_.columns(), GridMetrics::iconSize(model_.prefs()))),
-        width());
+    const int grid =
+        std::min(int(GridMetrics::gridWidth(state_.columns(),
+                                            GridMetrics::iconSize(Settings::shared().prefs()))),
+                 width());
     const int inset = int(GridMetrics::kInset);
     for (QLabel* title : {hitsTitle_, moreTitle_}) {
         title->setFixedWidth(grid);

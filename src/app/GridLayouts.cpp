@@ -1,8 +1,10 @@
-// Purpose keywords, saved layouts and the pictures the user chooses for
+// Saved layouts and the pictures the user chooses for
 // tiles and folders.
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 
+#include "app/AppCatalog.h"
+#include "app/AppModel.h"
 #include "app/Surfaces.h"
 #include "core/base/FileIO.h"
 #include "core/base/InputLimits.h"
@@ -71,31 +73,14 @@ public:
 
 } // namespace
 
-void AppModel::buildKeywords() {
-    // The apps of the last scan carry what their bundles declare; apps put
-    // in from elsewhere (the screenshot mode's demo apps) are read from
-    // their bundles now.
-    AppDiscovery::Snapshot source = snapshot_;
-    QSet<QString> known;
-    for (const AppDiscovery::ScannedApp& scanned : source.apps)
-        known.insert(scanned.app.bundleID);
-    for (const InstalledApp& app : std::as_const(apps_))
-        if (!known.contains(app.bundleID))
-            if (auto scanned = AppDiscovery::scannedApp(app.url);
-                scanned && scanned->app.bundleID == app.bundleID)
-                source.apps.push_back(std::move(*scanned));
-    keywords_ = AppScan::keywords(source);
-    settingsDialogs_ = AppScan::settingsDialogs(source);
-}
-
-void AppModel::saveLayout(const QString& as) {
+void Grid::saveLayout(const QString& as) {
     const QString name = Text::trimmedSpaces(as);
     if (name.isEmpty())
         return;
     try {
         savedLayouts().save(board_, name);
     } catch (const StoreError& error) {
-        hideLauncher();
+        model_.hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(Localized::text(QStringLiteral("Couldn't save the layout")),
                                        error.message());
@@ -107,7 +92,7 @@ void AppModel::saveLayout(const QString& as) {
         QStringLiteral("square.and.arrow.down"), 1.8);
 }
 
-void AppModel::loadSavedLayout(const QString& name) {
+void Grid::loadSavedLayout(const QString& name) {
     const auto saved = savedLayouts().load(name);
     if (!saved) {
         // The name may come from a link: echoed cut short.
@@ -122,7 +107,7 @@ void AppModel::loadSavedLayout(const QString& name) {
                                     QStringLiteral("square.grid.3x3"), 1.8);
 }
 
-QString AppModel::iconFileName(const QString& bundleID, const QString& extension) {
+QString Grid::iconFileName(const QString& bundleID, const QString& extension) {
     // The bundle ID comes from any app's Info.plist: keep only characters
     // that cannot lead out of the folder or make a strange name.
     QString safe;
@@ -132,12 +117,12 @@ QString AppModel::iconFileName(const QString& bundleID, const QString& extension
     return withExtension(safe + QLatin1Char('-') + freshTag(6), extension);
 }
 
-void AppModel::chooseIcon(const QString& forBundleID) {
+void Grid::chooseIcon(const QString& forBundleID) {
     KeepLauncherOpen keepOpen;
     const QString message =
         Localized::format(QStringLiteral("Choose a picture for %@. Only velmora shows it; the app "
                                          "itself is not changed."),
-                          {name(forBundleID)});
+                          {model_.catalog().name(forBundleID)});
     const auto file = Platform::get<Dialogs>().chooseFile(
         message, {Dialogs::FileKind::image, Dialogs::FileKind::icon});
     if (!file)
@@ -147,19 +132,21 @@ void AppModel::chooseIcon(const QString& forBundleID) {
         return;
     Board edited = board_;
     edited.icons.insert(forBundleID, *copy);
-    commit(edited, Localized::format(QStringLiteral("Icon for %@"), {name(forBundleID)}));
+    commit(edited,
+           Localized::format(QStringLiteral("Icon for %@"), {model_.catalog().name(forBundleID)}));
     // The icons are read again from the board's icon table as it is now.
     Surfaces::installed().reloadIcons();
 }
 
-void AppModel::resetIcon(const QString& forBundleID) {
+void Grid::resetIcon(const QString& forBundleID) {
     Board edited = board_;
     edited.icons.remove(forBundleID);
-    commit(edited, Localized::format(QStringLiteral("Reset icon for %@"), {name(forBundleID)}));
+    commit(edited, Localized::format(QStringLiteral("Reset icon for %@"),
+                                     {model_.catalog().name(forBundleID)}));
     Surfaces::installed().reloadIcons();
 }
 
-void AppModel::chooseCover(const QUuid& forFolder) {
+void Grid::chooseCover(const QUuid& forFolder) {
     KeepLauncherOpen keepOpen;
     const auto file = Platform::get<Dialogs>().chooseFile(QString(), {Dialogs::FileKind::image});
     if (!file)
