@@ -218,7 +218,7 @@ void AppModel::exportSetup() {
         return;
     QString error;
     const std::optional<QByteArray> data =
-        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces_).toJson());
+        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces()).toJson());
     if (!data)
         error = Localized::text(QStringLiteral("The setup could not be encoded."));
     // Written beside the target and moved into place: a failure leaves the
@@ -319,7 +319,7 @@ AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const 
     // Everything is replaced: what is there now is kept in the histories
     // first, and nothing is replaced when it cannot be.
     QString error;
-    if (persist_ && !backUpWorkspaces(reason, &error))
+    if (persist_ && !workspaceLibrary_->backUpWorkspaces(reason, &error))
         return {Outcome::notKept,
                 Localized::format(QStringLiteral("The workspaces you have now could not be kept in "
                                                  "their history (%@), so nothing was replaced."),
@@ -337,30 +337,9 @@ AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const 
         }
     }
     reconcile(std::nullopt);
-    // Edits held back for the old list are dropped with it.
-    unsavedWorkspaces_.clear();
-    workspaceSaveWork_->stop();
-    setWorkspaces(backup.workspaces);
-    if (!persist_)
-        return {};
-    const bool saved = Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error);
-    registerShortcuts();
-    emit workspacesReplaced();
-    if (!saved)
+    if (!workspaceLibrary_->replaceAll(backup.workspaces, &error))
         return {Outcome::unsaved, error};
     return {};
-}
-
-bool AppModel::backUpWorkspaces(const QString& reason, QString* error) const {
-    const QString history = VelmoraPaths::workspacesHistory();
-    const QString name =
-        BoardStore::historyFileName(Dates::millisecondsSince1970(Clock::current().now()), reason);
-    if (!Workspace::save(workspaces_, QDir(history).filePath(name), error))
-        return false;
-    const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
-    for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
-        QFile::remove(backups[i].url);
-    return true;
 }
 
 } // namespace velmora
