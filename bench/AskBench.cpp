@@ -39,7 +39,9 @@ QList<AskApp> benchApps(int count) {
                             QLatin1String(kNameParts[(i / parts + 3) % parts]))
                        .arg(i);
         for (int k = 0; k < 6; ++k)
-            app.keywords.insert(QLatin1String(kVocabulary[(i * 7 + k * 11) % vocabulary]));
+            app.keywords.append(QLatin1String(kVocabulary[(i * 7 + k * 11) % vocabulary]));
+        app.keywords.sort();
+        app.keywords.removeDuplicates();
         app.uses = (i * 37) % 101;
         apps.append(app);
     }

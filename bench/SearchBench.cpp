@@ -175,7 +175,7 @@ void BM_KeywordScore(benchmark::State& state) {
         "public.app-category.music",           "public.app-category.utilities",
         "public.app-category.action-games",    ""};
     const QStringList names = benchNames(int(state.range(0)));
-    std::vector<QSet<QString>> sets;
+    std::vector<QStringList> sets;
     sets.reserve(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
         QVariantMap info{{"LSApplicationCategoryType", categories[i % categories.size()]}};

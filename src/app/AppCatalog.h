@@ -61,7 +61,7 @@ public:
     /// (with their programs), from the last scan.
     const QList<RunningApps::KnownApp>& knownApps() const { return knownApps_; }
     /// Purpose keywords of each app, rebuilt after every scan.
-    const QHash<QString, QSet<QString>>& keywords() const { return keywords_; }
+    const QHash<QString, QStringList>& keywords() const { return keywords_; }
     /// The apps that are settings dialogs of other apps, rebuilt with the
     /// keywords: purpose search and Ask rank them after the apps.
     const QSet<QString>& settingsDialogs() const { return settingsDialogs_; }
@@ -137,7 +137,7 @@ private:
     /// or written since their last change): `saveUsage` skips them then.
     bool usageSaved_ = false;
     bool launchLogSaved_ = false;
-    QHash<QString, QSet<QString>> keywords_;
+    QHash<QString, QStringList> keywords_;
     QSet<QString> settingsDialogs_;
     QList<RunningApps::KnownApp> knownApps_;
     QHash<QString, QString> badges_;

@@ -7,6 +7,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
+#include "core/base/WorkerPool.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/AutoFolders.h"
@@ -71,10 +72,9 @@ AppModel::AppModel(QObject* parent)
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
     connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
-    workspaceSaveWork_ = new QTimer(this);
-    workspaceSaveWork_->setSingleShot(true);
-    workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
-    connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
+    workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this);
+    navigation_ = std::make_unique<Navigation>(*this);
+    followWorkspaces();
     followSettings();
     // A write made in the background that failed is told through the
     // surfaces (once per kind, see WriteFailures).
@@ -92,19 +92,13 @@ AppModel::~AppModel() {
     // last step, is lost.
     flushSaves();
     settings_->saveNow();
-    // An adoption on its writer replaces them with files of its own, which
-    // the list in memory must not overwrite.
-    if (QString error; persist_ && !adopting_ && !unsavedWorkspaces_.isEmpty() &&
-                       !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
-        qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
-                  qPrintable(error));
+    // The workspaces write the edits they hold back and stop observing
+    // launches.
+    workspaceLibrary_.reset();
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
     for (auto& future : scansInFlight_)
         future.waitForFinished();
-    if (launchObserver_ != 0)
-        if (auto apps = Platform::find<RunningApps>())
-            apps->removeLaunchObserver(launchObserver_);
     // A model installed by reference must not stay shared once it is gone.
     if (Shared<AppModel>::find().get() == this)
         Shared<AppModel>::install(nullptr);
@@ -121,29 +115,6 @@ void AppModel::setPersist(bool persist) {
     settings_->setPersist(persist);
 }
 
-void AppModel::setSession(const std::optional<WorkspaceSession>& session) {
-    if (session_ == session)
-        return;
-    session_ = session;
-    emit sessionChanged();
-}
-
-void AppModel::setWorkspaces(const QList<Workspace>& workspaces) {
-    if (workspaces_ == workspaces)
-        return;
-    workspaces_ = workspaces;
-    grid_->forgetVisible();
-    emit workspacesChanged();
-}
-
-void AppModel::setActiveWorkspace(const std::optional<QUuid>& id) {
-    if (activeWorkspace_ == id)
-        return;
-    activeWorkspace_ = id;
-    grid_->forgetVisible();
-    emit activeWorkspaceChanged();
-}
-
 QStringList AppModel::watchedFolders() const {
     QStringList folders;
     for (const FolderWatch& watch : appWatchers_)
@@ -157,7 +128,7 @@ void AppModel::start() {
     QDir().mkpath(VelmoraPaths::support());
     applyDockPresence();
     catalog_->loadUsage();
-    setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
+    workspaceLibrary_->load();
     // The hot keys answer from the start: a key pressed while the apps are
     // still being scanned shows the launcher with what is known so far.
     registerShortcuts();
@@ -181,7 +152,7 @@ void AppModel::finishStart() {
     }
     catalog_->seedLaunchLogIfEmpty();
     watchAppFolders();
-    observeWorkspace();
+    workspaceLibrary_->observeLaunches();
     Surfaces::installed().updateTrayIcon();
     Surfaces::installed().updateLauncherTriggers();
     // The bridge starts as the settings ask. It is made here also when it
@@ -380,14 +351,22 @@ void AppModel::awaitedFolderChanged() {
 
 // ----- Launching and usage ------------------------------------------------------------
 
-void AppModel::observeWorkspace() {
-    if (launchObserver_ != 0)
-        return;
-    launchObserver_ = Platform::get<RunningApps>().observeLaunches(
-        [model = QPointer<AppModel>(this)](const RunningApps::App& app) {
-            if (model && !app.bundleID.isEmpty())
-                model->catalog_->launched(app.bundleID);
-        });
+void AppModel::followWorkspaces() {
+    // The grid's tiles depend on the workspaces and the active one: they are
+    // dropped before anyone hears of the change.
+    WorkspaceLibrary* library = workspaceLibrary_.get();
+    connect(library, &WorkspaceLibrary::workspacesChanged, this, [this] {
+        grid_->forgetVisible();
+        emit workspacesChanged();
+    });
+    connect(library, &WorkspaceLibrary::activeWorkspaceChanged, this, [this] {
+        grid_->forgetVisible();
+        emit activeWorkspaceChanged();
+    });
+    connect(library, &WorkspaceLibrary::sessionChanged, this, &AppModel::sessionChanged);
+    connect(library, &WorkspaceLibrary::workspacesReplaced, this, &AppModel::workspacesReplaced);
+    connect(library, &WorkspaceLibrary::appLaunchObserved, this,
+            [this](const QString& bundleID) { catalog_->launched(bundleID); });
 }
 
 // ----- What the model applies of the settings ------------------------------------------

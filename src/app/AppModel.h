@@ -3,14 +3,15 @@
 #include "app/AppCatalog.h"
 #include "app/AppScan.h"
 #include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
 #include "app/Theme.h"
 #include "app/WindowRequest.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/ask/AskApp.h"
 #include "core/base/Shared.h"
-#include "core/base/WorkerPool.h"
 #include "core/grid/Board.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/GridFilter.h"
@@ -45,6 +46,7 @@ class QTimer;
 namespace velmora {
 
 struct HotkeyAction;
+class WorkerPool;
 
 /// The one shared model of the application: it makes and holds the services
 /// (the installed apps in `AppCatalog`, the board in `Grid`), runs the scans,
@@ -113,7 +115,7 @@ public:
     const BoardStore& store() const { return grid_->store(); }
     const std::optional<QString>& layoutDisplay() const { return grid_->layoutDisplay(); }
     const QList<RunningApps::KnownApp>& knownApps() const { return catalog_->knownApps(); }
-    const QHash<QString, QSet<QString>>& keywords() const { return catalog_->keywords(); }
+    const QHash<QString, QStringList>& keywords() const { return catalog_->keywords(); }
     const QSet<QString>& settingsDialogs() const { return catalog_->settingsDialogs(); }
     QTimer& usageSaveTimer() const { return catalog_->usageSaveTimer(); }
     void saveBoard(const std::optional<QString>& reason) { grid_->saveBoard(reason); }
@@ -153,16 +155,30 @@ public:
     }
     void refreshBadges() { catalog_->refreshBadges(); }
 
-    // ----- Observed state -------------------------------------------------
+    // ----- The workspaces and the way to what is shown ---------------------
 
-    const std::optional<WorkspaceSession>& session() const { return session_; }
-    void setSession(const std::optional<WorkspaceSession>& session);
+    /// The workspaces service and the way to what is shown, which the model
+    /// makes and owns. New code reaches them as `WorkspaceLibrary::shared()`
+    /// and `Navigation::shared()`; the forwards below are for the model's
+    /// older callers.
+    WorkspaceLibrary& workspaceLibrary() const { return *workspaceLibrary_; }
+    Navigation& navigation() const { return *navigation_; }
 
-    const QList<Workspace>& workspaces() const { return workspaces_; }
-    void setWorkspaces(const QList<Workspace>& workspaces);
-
-    const std::optional<QUuid>& activeWorkspace() const { return activeWorkspace_; }
-    void setActiveWorkspace(const std::optional<QUuid>& id);
+    // Forwards to the workspaces service (new code uses `WorkspaceLibrary`).
+    const std::optional<WorkspaceSession>& session() const { return workspaceLibrary_->session(); }
+    void setSession(const std::optional<WorkspaceSession>& session) {
+        workspaceLibrary_->setSession(session);
+    }
+    const QList<Workspace>& workspaces() const { return workspaceLibrary_->workspaces(); }
+    void setWorkspaces(const QList<Workspace>& workspaces) {
+        workspaceLibrary_->setWorkspaces(workspaces);
+    }
+    const std::optional<QUuid>& activeWorkspace() const {
+        return workspaceLibrary_->activeWorkspace();
+    }
+    void setActiveWorkspace(const std::optional<QUuid>& id) {
+        workspaceLibrary_->setActiveWorkspace(id);
+    }
 
     // ----- Plain state ----------------------------------------------------
 
@@ -237,56 +253,34 @@ public:
     /// case-sensitively, which a parsed URL (lower-cased) no longer allows.
     void handle(const QString& link);
 
-    // ----- Workspaces (src/app/AppModelWorkspaces.cpp) ----------------------
+    // ----- Workspaces: forwards to `WorkspaceLibrary` (new code uses it) ------
 
-    /// Makes the workspace the open one: a desk snapshot, the silent close of
-    /// another open workspace (leaving this one's apps alone), the session
-    /// record, the launcher hidden and the runner. Re-opening the open
-    /// workspace keeps the record of its first opening and its timer unless
-    /// new minutes are given.
-    void open(const Workspace& workspace, std::optional<int> minutes);
-    /// Ends the open workspace: undoes what opening did (as `prefs.closeApps`
-    /// says for the apps it launched), except for the apps in `keep`.
-    void closeWorkspace(bool silently, const QSet<QString>& keep);
-    /// Replaces the saved workspace with the same id in place, or appends it,
-    /// and saves the list. When the file cannot be written nothing changes
-    /// in memory, a toast says why and the result is false.
-    [[nodiscard]] bool updateWorkspace(const Workspace& workspace);
-    /// `updateWorkspace` for a run of small edits (typing a name): the
-    /// workspace is replaced in memory and announced at once, and the file is
-    /// written when the edits pause for `kWorkspaceSaveDelayMs`, when another
-    /// change of the list is saved, or by `saveWorkspacesNow()`. A workspace
-    /// not in the list is added and saved at once, as by `updateWorkspace`.
-    void updateWorkspaceSoon(const Workspace& workspace);
-    /// Writes the edits `updateWorkspaceSoon` holds back. When the file
-    /// cannot be written, those edits are undone in memory (a toast says why)
-    /// and the result is false; true when nothing was pending.
-    bool saveWorkspacesNow();
-    /// True while edits of `updateWorkspaceSoon` wait to be written.
-    bool workspacesUnsaved() const { return !unsavedWorkspaces_.isEmpty(); }
-    QTimer& workspaceSaveTimer() const { return *workspaceSaveWork_; }
-    static constexpr int kWorkspaceSaveDelayMs = 400;
-    /// Removes the workspace and its hot key and saves the list; like
-    /// `updateWorkspace` on a failed write.
-    [[nodiscard]] bool deleteWorkspace(const QUuid& id);
-    /// Saves a new workspace of the running apps and, as asked, their window
-    /// frames, the file manager's open folders and the browsers' tabs. None
-    /// when it could not be saved (a toast said why).
-    std::optional<Workspace> snapshotWorkspace(bool windows, bool finder, bool tabs);
-    /// The repeating 15 s timer of a timed focus session; null when none runs.
-    QTimer* sessionTimer() const { return sessionTimer_; }
-    /// The workspaces offered in bars and menus.
-    QList<Workspace> shownWorkspaces() const;
-    /// The name of the active workspace.
-    std::optional<QString> activeWorkspaceName() const;
-    /// "under 1 m", "25 m", "1 h 30 m".
-    static QString duration(double seconds) { return WorkspaceSession::duration(seconds); }
+    void open(const Workspace& workspace, std::optional<int> minutes) {
+        workspaceLibrary_->open(workspace, minutes);
+    }
+    void closeWorkspace(bool silently, const QSet<QString>& keep) {
+        workspaceLibrary_->closeWorkspace(silently, keep);
+    }
+    [[nodiscard]] bool updateWorkspace(const Workspace& workspace) {
+        return workspaceLibrary_->updateWorkspace(workspace);
+    }
+    void updateWorkspaceSoon(const Workspace& workspace) {
+        workspaceLibrary_->updateWorkspaceSoon(workspace);
+    }
+    bool saveWorkspacesNow() { return workspaceLibrary_->saveWorkspacesNow(); }
+    [[nodiscard]] bool deleteWorkspace(const QUuid& id) {
+        return workspaceLibrary_->deleteWorkspace(id);
+    }
+    std::optional<Workspace> snapshotWorkspace(bool windows, bool finder, bool tabs) {
+        return workspaceLibrary_->snapshotWorkspace(windows, finder, tabs);
+    }
+    QList<Workspace> shownWorkspaces() const { return workspaceLibrary_->shownWorkspaces(); }
+    std::optional<QString> activeWorkspaceName() const {
+        return workspaceLibrary_->activeWorkspaceName();
+    }
 
     // ----- Ask (src/app/AppModelAsk.cpp) ------------------------------------
 
-    /// Shows the launcher with the search text "? " and the question, and
-    /// plans the question when it is not empty.
-    void openAsk(const QString& question);
     /// The apps Ask plans with: the installed apps but those hidden in the
     /// grid and velmora itself, in the localized standard order of their
     /// names.
@@ -380,56 +374,30 @@ public:
                          std::function<void(const Adoption&)> done);
     /// True from `adoptSetupLater` until its `done`.
     bool adopting() const { return adopting_; }
-    /// Keeps the workspaces as they are now in "WorkspacesHistory" under
-    /// `reason` (the newest `kWorkspaceBackups` are kept), before something
-    /// replaces them all. False, with the reason in `error`, when they could
-    /// not be written.
-    [[nodiscard]] bool backUpWorkspaces(const QString& reason, QString* error = nullptr) const;
-    /// `backUpWorkspaces` of `workspaces` into the history folder `history`,
-    /// named for `at`: any thread.
-    [[nodiscard]] static bool backUpWorkspaces(const QList<Workspace>& workspaces,
-                                               const QString& history, const QString& reason,
-                                               const QDateTime& at, QString* error = nullptr);
-    static constexpr int kWorkspaceBackups = 20;
 
-    // ----- The launcher and the app's windows, login item, demo data --------
-    // (src/app/AppModelWindows.cpp). What is shown goes through the installed
-    // `Surfaces`.
+    // ----- The launcher and the app's windows: forwards to `Navigation` -----
+    // (new code uses it).
 
-    /// True while the launcher is on screen.
-    bool launcherShown() const;
-    /// Opens the launcher, or brings it forward when it is shown. Every way
-    /// into the launcher comes here (or to `searchLauncher`, `showFolder`):
-    /// before it opens, the board of the display under the pointer is taken
-    /// (with per-display boards) and the badges are refreshed.
-    void showLauncher();
-    void hideLauncher();
-    /// Hides the launcher when it is shown, else shows it.
-    void toggleLauncher();
-    /// Opens the launcher with `query` typed into its search field.
-    void searchLauncher(const QString& query);
-    /// Opens the launcher and in it the folder `folder` when the board has
-    /// it; the launcher alone for none or a folder not on the board.
-    void showFolder(const std::optional<QUuid>& folder);
-    /// Hides the launcher and shows the time machine.
-    void openTimeMachine();
-    /// Hides the launcher and shows the settings window; a tab asked for is
-    /// shown also when the window is already open.
-    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
-    /// Shows the welcome tour; leaves the launcher as it is.
-    void openWelcome();
-    /// Hides the launcher and shows the Workspaces window, selecting
-    /// `select` (also when the window is already open).
-    void openWorkspaces(const std::optional<QUuid>& select);
-    /// Shows the uninstall window for an installed app, replacing one left
-    /// open for another app; does nothing for an app that is not installed.
-    void openUninstall(const QString& bundleID);
-    /// Told by the window manager when one of the app's windows closed.
-    void windowClosed(WindowID id);
-    /// Whether the app is opened at login; the state lives with the desktop.
-    bool launchAtLogin() const;
-    /// Switches opening at login; a failure shows a toast.
-    void setLaunchAtLogin(bool on);
+    bool launcherShown() const { return navigation_->launcherShown(); }
+    void showLauncher() { navigation_->showLauncher(); }
+    void hideLauncher() { navigation_->hideLauncher(); }
+    void toggleLauncher() { navigation_->toggleLauncher(); }
+    void searchLauncher(const QString& query) { navigation_->searchLauncher(query); }
+    void showFolder(const std::optional<QUuid>& folder) { navigation_->showFolder(folder); }
+    void openAsk(const QString& question) { navigation_->openAsk(question); }
+    void openTimeMachine() { navigation_->openTimeMachine(); }
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt) {
+        navigation_->openSettings(tab);
+    }
+    void openWelcome() { navigation_->openWelcome(); }
+    void openWorkspaces(const std::optional<QUuid>& select) { navigation_->openWorkspaces(select); }
+    void openUninstall(const QString& bundleID) { navigation_->openUninstall(bundleID); }
+    void windowClosed(WindowID id) { navigation_->windowClosed(id); }
+    bool launchAtLogin() const { return navigation_->launchAtLogin(); }
+    void setLaunchAtLogin(bool on) { navigation_->setLaunchAtLogin(on); }
+
+    // ----- Demo data (src/app/AppModelDemo.cpp) ---------------------------
+
     /// Fills the model with invented data for the screenshot mode and stops
     /// all writing (`persist` off for the rest of the process).
     void loadDemo(const QList<InstalledApp>& apps, const Board& board,
@@ -441,6 +409,9 @@ public:
     void loadDemoUsage(const QStringList& ids);
 
 signals:
+    /// The workspace service's signals, forwarded (new code connects to
+    /// `WorkspaceLibrary`'s): `workspacesChanged` and
+    /// `activeWorkspaceChanged` after the grid's tiles were dropped.
     void sessionChanged();
     void workspacesChanged();
     void activeWorkspaceChanged();
@@ -457,9 +428,8 @@ signals:
     /// writer thread: a named change that sync and the desktop's search
     /// follow. Not while `persist` is off.
     void boardSaved(const QString& reason);
-    /// The saved workspaces were replaced and written (or tried to be, when a
-    /// new setup was adopted): sync, the desktop's search and the habits
-    /// follow. Not while `persist` is off.
+    /// `WorkspaceLibrary::workspacesReplaced`, forwarded (new code connects
+    /// to the service's).
     void workspacesReplaced();
     /// A link told that the desktop's focus is now `name` (empty for none).
     void focusModeChanged(const QString& name);
@@ -468,10 +438,6 @@ signals:
     void voiceKeyReleased();
 
 private:
-    /// Before the launcher opens (nothing while it shows): the board of the
-    /// display under the pointer while per-display boards are on, and the
-    /// running apps and their badges as they are now.
-    void prepareLauncher();
     /// Connects what the model applies of the settings: hot keys, the
     /// taskbar presence, the scanned folders and the per-display board.
     void followSettings();
@@ -489,19 +455,8 @@ private:
     void scanArrived(AppScan::Result result);
     /// The part of start-up that needs the installed apps.
     void finishStart();
-    void observeWorkspace();
-    /// Closes the session: `keep` is left alone entirely; the apps in
-    /// `leaveQuit` are not reopened and those in `leaveHidden` not shown
-    /// again (the workspace opening next sets them aside at once).
-    void closeSession(bool silently, const QSet<QString>& keep, const QSet<QString>& leaveQuit,
-                      const QSet<QString>& leaveHidden);
-    /// Where the app is: the scanned bundle, else the system's register.
-    std::optional<QString> locateApp(const QString& bundleID) const;
-    void scheduleSessionEnd();
-    void sessionTick();
-    /// Writes `list` as the saved workspaces; on success assigns it and tells
-    /// the services. False (with a toast) when the file could not be written.
-    bool commitWorkspaces(const QList<Workspace>& list);
+    /// Connects to the workspaces service's signals, before anyone else can.
+    void followWorkspaces();
     /// Makes `layout` the board for an import action; the failure alert
     /// `title`/`text` when none of its apps is installed. True when changed.
     struct ImportOutcome {
@@ -527,10 +482,6 @@ private:
     std::unique_ptr<Grid> grid_;
     bool persist_ = true;
     QTimer* minuteTimer_ = nullptr;
-    QTimer* sessionTimer_ = nullptr;
-    std::optional<WorkspaceSession> session_;
-    QList<Workspace> workspaces_;
-    std::optional<QUuid> activeWorkspace_;
     struct FolderWatch {
         QString folder;
         /// True: a folder above a missing root, watched only for the root
@@ -548,14 +499,11 @@ private:
     bool storedBoard_ = false;
     std::vector<QFuture<AppScan::Result>> scansInFlight_;
     QTimer* rescanWork_ = nullptr;
-    /// Workspaces edited by `updateWorkspaceSoon` and not yet written, each
-    /// with its version before the first such edit.
-    QHash<QUuid, Workspace> unsavedWorkspaces_;
-    QTimer* workspaceSaveWork_ = nullptr;
+    std::unique_ptr<WorkspaceLibrary> workspaceLibrary_;
+    std::unique_ptr<Navigation> navigation_;
     /// Writes an adopted setup's files (`adoptSetupLater`).
     std::unique_ptr<WorkerPool> adoptionWriter_;
     bool adopting_ = false;
-    int launchObserver_ = 0;
 };
 
 /// Installs a model as `AppModel::shared()` for the lifetime of the scope:

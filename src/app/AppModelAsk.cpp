@@ -1,21 +1,12 @@
-// The app model's side of Ask: the apps the planners choose from, and
-// opening the Ask panel from elsewhere.
+// The app model's side of Ask: the apps the planners choose from.
 
 #include "app/AppModel.h"
 
-#include "app/AskPlanner.h"
 #include "core/base/Text.h"
 
 #include <vector>
 
 namespace velmora {
-
-void AppModel::openAsk(const QString& question) {
-    // Showing a hidden launcher clears the Ask state; the question comes after.
-    searchLauncher(QStringLiteral("? ") + question);
-    if (!question.isEmpty())
-        AskPlanner::installed().submit(question);
-}
 
 QList<AskApp> AppModel::askApps() const {
     std::vector<AskApp> apps;

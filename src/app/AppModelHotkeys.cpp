@@ -22,7 +22,7 @@ void AppModel::registerShortcuts() {
         table[HotkeyAction::of(Kind::launchpadKey)] =
             Shortcut{KeyCode::LaunchpadKey, 0, QStringLiteral("Launchpad"), false};
     }
-    for (const Workspace& workspace : workspaces_) {
+    for (const Workspace& workspace : workspaces()) {
         const auto it = prefs().workspaceShortcuts.constFind(uuidText(workspace.id));
         if (it != prefs().workspaceShortcuts.constEnd())
             table[HotkeyAction::openWorkspace(workspace.id)] = *it;
@@ -57,7 +57,7 @@ void AppModel::hotkeyPressed(const HotkeyAction& action) {
         emit voiceKeyPressed();
         return;
     case HotkeyAction::Kind::workspace:
-        for (const Workspace& workspace : workspaces_) {
+        for (const Workspace& workspace : workspaces()) {
             if (workspace.id == action.workspace) {
                 const Workspace chosen = workspace; // opening may change the list
                 return open(chosen, std::nullopt);

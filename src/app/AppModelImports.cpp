@@ -12,7 +12,7 @@
 #include "core/base/FileIO.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
-#include "core/base/StoreError.h"
+#include "core/base/WorkerPool.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/SetupEnvelope.h"
@@ -222,7 +222,7 @@ void AppModel::exportSetup() {
         return;
     QString error;
     const std::optional<QByteArray> data =
-        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces_).toJson());
+        BoardStore::encoder(BoardStore::Backup(grid_->board(), workspaces()).toJson());
     if (!data)
         error = Localized::text(QStringLiteral("The setup could not be encoded."));
     // Written beside the target and moved into place: a failure leaves the
@@ -316,27 +316,19 @@ struct AppModel::AdoptionJob {
     QString reason;
     QDateTime at;
     bool persist = true;
-    /// The workspaces and the grid as they are when the adoption starts.
-    QList<Workspace> current;
+    /// The grid as it is when the adoption starts, and its store.
     Board board;
     BoardStore store;
-    QString workspacesFile;
-    QString historyFolder;
+    /// The workspaces as they are when the adoption starts, and their files.
+    WorkspaceLibrary::Replacement workspaces;
 };
 
 AppModel::AdoptionJob AppModel::adoptionJob(const BoardStore::Backup& backup,
                                             const QString& reason) const {
     // Board saves still on their writer land before the adoption's.
-    flushSaves();
-    return {backup,
-            reason,
-            Clock::current().now(),
-            persist_,
-            workspaces_,
-            board(),
-            store(),
-            VelmoraPaths::workspaces(),
-            VelmoraPaths::workspacesHistory()};
+    grid_->flushSaves();
+    return {backup,         reason,         Clock::current().now(),          persist_,
+            grid_->board(), grid_->store(), workspaceLibrary_->replacement()};
 }
 
 AppModel::Adoption AppModel::writeAdoption(const AdoptionJob& job) {
@@ -353,7 +345,7 @@ AppModel::Adoption AppModel::writeAdoption(const AdoptionJob& job) {
     // Everything is replaced: what is there now is kept in the histories
     // first, and nothing is replaced when it cannot be.
     QString error;
-    if (!backUpWorkspaces(job.current, job.historyFolder, job.reason, job.at, &error))
+    if (!job.workspaces.backUp(job.reason, job.at, &error))
         return {Outcome::notKept,
                 Localized::format(QStringLiteral("The workspaces you have now could not be kept in "
                                                  "their history (%@), so nothing was replaced."),
@@ -364,62 +356,49 @@ AppModel::Adoption AppModel::writeAdoption(const AdoptionJob& job) {
     QString unsaved;
     const bool staged =
         encoded
-            ? Workspace::stage(*encoded, job.workspacesFile, &unsaved)
+            ? job.workspaces.stage(*encoded, &unsaved)
             : (unsaved = QStringLiteral("The workspaces hold a number that is not finite."), false);
     const auto held = QuitDeadline::holdOff();
-    if (job.setup.board != job.board) {
-        try {
-            job.store.save(job.setup.board, job.reason, job.at);
-        } catch (const StoreError& failure) {
-            if (staged)
-                QFile::remove(Workspace::stagedPath(job.workspacesFile));
-            return {Outcome::notKept,
-                    Localized::format(QStringLiteral("The grid could not be saved with the one you "
-                                                     "have now in its history (%@), so nothing was "
-                                                     "replaced."),
-                                      {WriteFailures::clause(failure.message())})};
-        }
+    if (job.setup.board != job.board &&
+        !Grid::writeBoardTo(job.store, job.setup.board, job.reason, job.at, &error)) {
+        if (staged)
+            job.workspaces.drop();
+        return {Outcome::notKept,
+                Localized::format(QStringLiteral("The grid could not be saved with the one you "
+                                                 "have now in its history (%@), so nothing was "
+                                                 "replaced."),
+                                  {WriteFailures::clause(error)})};
     }
-    if (!staged || !Workspace::putInPlace(job.workspacesFile, &unsaved))
+    if (!staged || !job.workspaces.putInPlace(&unsaved))
         return {Outcome::unsaved, unsaved};
     return {};
 }
 
 AppModel::Adoption AppModel::finishAdoption(const AdoptionJob& job, const Adoption& written) {
     using Outcome = Adoption::Outcome;
+    WorkspaceLibrary& library = *workspaceLibrary_;
     if (written.outcome == Outcome::tooLarge || written.outcome == Outcome::notKept) {
         // Edits held back while the adoption ran are saved as usual.
-        if (!unsavedWorkspaces_.isEmpty())
-            workspaceSaveWork_->start();
+        library.saveHeldEditsSoon();
         return written;
     }
     // Edits made meanwhile wrote their own files: the adopted ones are
     // written again over them.
-    const bool boardEdited = board() != job.board;
-    const bool workspacesEdited = workspaces_ != job.current;
-    if (job.setup.board != board()) {
-        setBoard(job.setup.board);
-        if (job.persist && job.setup.board != job.board) {
-            emit boardSaved(job.reason);
-            emit grid_->layoutHistoryChanged();
-        }
+    const bool boardEdited = grid_->board() != job.board;
+    const bool workspacesEdited = library.workspaces() != job.workspaces.current;
+    if (job.setup.board != grid_->board()) {
+        grid_->setBoard(job.setup.board);
+        if (job.persist && job.setup.board != job.board)
+            grid_->announceSaved(job.reason);
     }
     if (boardEdited)
-        saveBoard(std::nullopt);
-    reconcile(std::nullopt);
-    // Edits held back for the old list are dropped with it.
-    unsavedWorkspaces_.clear();
-    workspaceSaveWork_->stop();
-    setWorkspaces(job.setup.workspaces);
-    if (!job.persist)
-        return {};
-    if (workspacesEdited && written.outcome == Outcome::adopted) {
-        QString error;
-        if (!Workspace::save(workspaces_, job.workspacesFile, &error))
-            return {Outcome::unsaved, error};
-    }
-    registerShortcuts();
-    emit workspacesReplaced();
+        grid_->saveBoard(std::nullopt);
+    grid_->reconcile(std::nullopt);
+    // The file holds the adopted workspaces unless an edit wrote its own over
+    // them, or they could not be put in place (told by `written`).
+    const bool inPlace = !workspacesEdited || written.outcome != Outcome::adopted;
+    if (QString error; !library.replaceAll(job.setup.workspaces, &error, inPlace))
+        return {Outcome::unsaved, error};
     return written;
 }
 
@@ -440,22 +419,6 @@ void AppModel::adoptSetupLater(const BoardStore::Backup& backup, const QString& 
                        if (done)
                            done(adoption);
                    });
-}
-
-bool AppModel::backUpWorkspaces(const QString& reason, QString* error) const {
-    return backUpWorkspaces(workspaces_, VelmoraPaths::workspacesHistory(), reason,
-                            Clock::current().now(), error);
-}
-
-bool AppModel::backUpWorkspaces(const QList<Workspace>& workspaces, const QString& history,
-                                const QString& reason, const QDateTime& at, QString* error) {
-    const QString name = BoardStore::historyFileName(Dates::millisecondsSince1970(at), reason);
-    if (!Workspace::save(workspaces, QDir(history).filePath(name), error))
-        return false;
-    const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
-    for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
-        QFile::remove(backups[i].url);
-    return true;
 }
 
 } // namespace velmora

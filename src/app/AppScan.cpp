@@ -6,8 +6,9 @@
 
 namespace velmora::AppScan {
 
-QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot) {
-    QHash<QString, QSet<QString>> result;
+QHash<QString, QStringList> keywords(const AppDiscovery::Snapshot& snapshot) {
+    QHash<QString, QStringList> result;
+    QSet<QString> pool;
     result.reserve(static_cast<qsizetype>(snapshot.apps.size()));
     for (const AppDiscovery::ScannedApp& scanned : snapshot.apps) {
         if (result.contains(scanned.app.bundleID))
@@ -21,8 +22,9 @@ QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot) {
             extra << QStringLiteral("email") << QStringLiteral("mail") << QStringLiteral("inbox");
         extra += AppKeywords::entryWords(scanned.entryGenericName, scanned.entryCategories,
                                          scanned.entryKeywords);
-        result.insert(scanned.app.bundleID,
-                      AppKeywords::keywords(scanned.app.name, scanned.bundle.info, extra));
+        QStringList words = AppKeywords::keywords(scanned.app.name, scanned.bundle.info, extra);
+        AppKeywords::share(words, pool);
+        result.insert(scanned.app.bundleID, std::move(words));
     }
     return result;
 }

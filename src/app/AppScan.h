@@ -16,7 +16,7 @@ namespace velmora::AppScan {
 struct Result {
     AppDiscovery::Snapshot snapshot;
     /// Purpose keywords of each app, by bundle ID.
-    QHash<QString, QSet<QString>> keywords;
+    QHash<QString, QStringList> keywords;
     /// The apps that are settings dialogs of other apps (`settingsDialogs`).
     QSet<QString> settingsDialogs;
     /// The installed apps by bundle ID: the first record of each.
@@ -30,8 +30,10 @@ struct Result {
 /// browsers and mail apps for the apps that open "https" or "mailto" links
 /// (bundles that declare the scheme, entries the desktop lists as its
 /// handlers), plus what a desktop entry declares (its generic name, its
-/// keywords and the purpose words of its categories).
-QHash<QString, QSet<QString>> keywords(const AppDiscovery::Snapshot& snapshot);
+/// keywords and the purpose words of its categories). Each word is
+/// distinct and sorted within its app, and its characters are shared by
+/// every app that has it.
+QHash<QString, QStringList> keywords(const AppDiscovery::Snapshot& snapshot);
 
 /// The desktop entries of `snapshot` that are settings dialogs of other
 /// apps (AppKeywords::isSettingsDialog), by bundle ID: purpose search and

@@ -185,6 +185,23 @@ bool Grid::writeBoard(const std::optional<QString>& reason, QString* error) {
     }
 }
 
+bool Grid::writeBoardTo(const BoardStore& store, const Board& board, const QString& reason,
+                        const QDateTime& at, QString* error) {
+    try {
+        store.save(board, reason, at);
+        return true;
+    } catch (const StoreError& failure) {
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+}
+
+void Grid::announceSaved(const QString& reason) {
+    emit model_.boardSaved(reason);
+    emit layoutHistoryChanged();
+}
+
 void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
     // Before the first scan nothing is known to be installed; reconciling
     // then would empty the board.

@@ -4,6 +4,7 @@
 #include "core/grid/BoardStore.h"
 #include "core/grid/GridFilter.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -57,6 +58,18 @@ public:
     /// is written because `persist` is off). With `error` a failure is
     /// handed to the caller to report instead of shown in a toast.
     [[nodiscard]] bool writeBoard(const std::optional<QString>& reason, QString* error = nullptr);
+    /// The store's save of `board` with `reason`, dated `at`, for a save that
+    /// lands together with other files written away from the main thread
+    /// (an adopted setup's): any thread, nothing announced (`announceSaved`
+    /// does that on the main thread). False, with the reason in `error`, when
+    /// the files were not written.
+    [[nodiscard]] static bool writeBoardTo(const BoardStore& store, const Board& board,
+                                           const QString& reason, const QDateTime& at,
+                                           QString* error);
+    /// Tells of a save with `reason` that `writeBoardTo` wrote, as
+    /// `writeBoard` tells of its own: sync and the search index follow and
+    /// the layout history has a new entry.
+    void announceSaved(const QString& reason);
     /// Waits until every save of the board made in the background (after a
     /// rescan) has been written. Every other save and every read of the
     /// store waits for them first, and so does the model's end.

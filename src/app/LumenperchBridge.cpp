@@ -1,7 +1,8 @@
 #include "app/LumenperchBridge.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Json.h"
 #include "core/base/Localized.h"
@@ -126,10 +127,10 @@ void LumenperchBridge::update() {
         if (!token)
             return;
         soon(this, [this, token = *token] {
-            const AppModel& model = AppModel::shared();
-            const auto& session = model.session();
+            const WorkspaceLibrary& workspaces = WorkspaceLibrary::shared();
+            const auto& session = workspaces.session();
             const QJsonObject card = IslandCard::card(
-                model.activeWorkspaceName(),
+                workspaces.activeWorkspaceName(),
                 session ? std::optional<QDateTime>(session->started) : std::nullopt,
                 session ? session->ends : std::nullopt, Clock::current().now());
             const auto body = Json::encodeCompact(card);
@@ -289,9 +290,9 @@ void LumenperchBridge::handleLine(const QByteArray& line) {
         return;
     const QJsonValue action = json->toObject().value(QStringLiteral("action"));
     if (action == QLatin1String("open"))
-        AppModel::shared().showLauncher();
+        Navigation::shared().showLauncher();
     else if (action == QLatin1String("close"))
-        AppModel::shared().closeWorkspace(false, {});
+        WorkspaceLibrary::shared().closeWorkspace(false, {});
 }
 
 void LumenperchBridge::pause(int seconds, int nextDelay) {

@@ -1,6 +1,7 @@
 #include "intents/SmartIntents.h"
 
 #include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "core/base/Localized.h"
 #include "intents/WorkspaceIntents.h"
 
@@ -20,7 +21,7 @@ QString OpenFolderIntent::title() {
 }
 
 void OpenFolderIntent::perform() const {
-    AppModel::shared().showFolder(target ? std::optional<QUuid>(target->id) : std::nullopt);
+    Navigation::shared().showFolder(target ? std::optional<QUuid>(target->id) : std::nullopt);
 }
 
 QString OpenTimeMachineIntent::title() {
@@ -28,7 +29,7 @@ QString OpenTimeMachineIntent::title() {
 }
 
 void OpenTimeMachineIntent::perform() const {
-    AppModel::shared().openTimeMachine();
+    Navigation::shared().openTimeMachine();
 }
 
 QString VelmoraFocusFilter::title() {

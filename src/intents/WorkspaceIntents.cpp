@@ -1,6 +1,7 @@
 #include "intents/WorkspaceIntents.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 
 namespace velmora {
@@ -9,7 +10,7 @@ namespace {
 /// The saved workspace of the live model with the entity's id: an entity
 /// picked earlier still finds a renamed workspace, and none once deleted.
 std::optional<Workspace> savedWorkspace(const WorkspaceEntity& entity) {
-    for (const Workspace& workspace : AppModel::shared().workspaces())
+    for (const Workspace& workspace : WorkspaceLibrary::shared().workspaces())
         if (workspace.id == entity.id)
             return workspace;
     return std::nullopt;
@@ -25,7 +26,7 @@ void OpenWorkspaceIntent::perform() const {
     if (!workspace)
         return;
     if (const auto found = savedWorkspace(*workspace))
-        AppModel::shared().open(*found, std::nullopt);
+        WorkspaceLibrary::shared().open(*found, std::nullopt);
 }
 
 QString StartFocusSessionIntent::title() {
@@ -38,7 +39,7 @@ void StartFocusSessionIntent::perform() const {
     // Callers outside the app can ask for any length; the session's own range
     // holds here as it does for links.
     if (const auto found = savedWorkspace(*workspace))
-        AppModel::shared().open(*found, WorkspaceSession::clampMinutes(minutes));
+        WorkspaceLibrary::shared().open(*found, WorkspaceSession::clampMinutes(minutes));
 }
 
 QString CloseWorkspaceIntent::title() {
@@ -46,7 +47,7 @@ QString CloseWorkspaceIntent::title() {
 }
 
 void CloseWorkspaceIntent::perform() const {
-    AppModel::shared().closeWorkspace(false, {});
+    WorkspaceLibrary::shared().closeWorkspace(false, {});
 }
 
 QString ShowGridIntent::title() {
@@ -54,7 +55,7 @@ QString ShowGridIntent::title() {
 }
 
 void ShowGridIntent::perform() const {
-    AppModel::shared().showLauncher();
+    Navigation::shared().showLauncher();
 }
 
 } // namespace velmora

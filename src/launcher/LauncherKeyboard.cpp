@@ -1,6 +1,7 @@
 // The launcher keyboard and the wheel and trackpad paging of LauncherState.
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
 #include "core/search/Calculator.h"
@@ -35,7 +36,6 @@ bool LauncherState::handleKey(const LauncherKey& key) {
 }
 
 bool LauncherState::handleCommandKey(const LauncherKey& key) {
-    const AppModel& model = AppModel::shared();
     const QString& chars = key.characters;
     if (chars == QLatin1String(",")) {
         emit settingsRequested();
@@ -44,7 +44,7 @@ bool LauncherState::handleCommandKey(const LauncherKey& key) {
     bool isNumber = false;
     const int n = chars.toInt(&isNumber, 10);
     if (isNumber && n >= 1 && n <= 9) {
-        const QList<Workspace> shown = model.shownWorkspaces();
+        const QList<Workspace> shown = WorkspaceLibrary::shared().shownWorkspaces();
         if (shown.size() >= n) {
             emit workspaceRequested(shown.at(n - 1));
             return true;
@@ -116,7 +116,7 @@ bool LauncherState::handleHintKey(const LauncherKey& key) {
 bool LauncherState::handleCodeKey(const LauncherKey& key) {
     switch (key.code) {
     case LauncherKey::tab:
-        if (!AppModel::shared().prefs().hints)
+        if (!Settings::shared().prefs().hints)
             return false;
         setHintsMode(true);
         setHintBuffer(QString());
@@ -189,7 +189,7 @@ bool LauncherState::handleCodeKey(const LauncherKey& key) {
 }
 
 bool LauncherState::handleScroll(const LauncherScroll& scroll) {
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     if (prefs.scroll == Prefs::Scroll::vertical || searching() || openFolder_)
         return false;
 

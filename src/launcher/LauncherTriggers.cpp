@@ -1,6 +1,6 @@
 // The launcher's open triggers: the hot corner and the pinch.
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "launcher/LauncherController.h"
 #include "platform/Platform.h"
@@ -114,7 +114,7 @@ void LauncherController::handleInput(const InputTap::Event& event) {
     pinchReset_->start();
     if (pinchSum_ < -0.45 && !shown_) {
         pinchSum_ = 0;
-        AppModel::shared().showLauncher();
+        Navigation::shared().showLauncher();
     } else if (pinchSum_ > 0.45 && shown_) {
         pinchSum_ = 0;
         hide();

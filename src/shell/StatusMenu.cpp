@@ -1,8 +1,9 @@
 #include "shell/StatusMenu.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
 #include "core/base/Uuid.h"
@@ -109,12 +110,12 @@ void StatusMenu::clicked(int reason) {
 }
 
 QList<StatusMenu::Entry> StatusMenu::entries() const {
-    const AppModel& model = AppModel::shared();
+    const WorkspaceLibrary& workspaces = WorkspaceLibrary::shared();
     QList<Entry> list;
     list.append(item(Localized::text(QStringLiteral("Open velmora")), QStringLiteral("openGrid"),
-                     model.prefs().toggleShortcut.display()));
+                     Settings::shared().prefs().toggleShortcut.display()));
 
-    const QList<Workspace> shown = model.shownWorkspaces();
+    const QList<Workspace> shown = workspaces.shownWorkspaces();
     if (!shown.isEmpty()) {
         list.append(separator());
         Entry header;
@@ -125,11 +126,11 @@ QList<StatusMenu::Entry> StatusMenu::entries() const {
             Entry entry = item(workspace.name, QStringLiteral("openWorkspace"));
             entry.symbol = Symbols::isMapped(workspace.symbol) ? workspace.symbol : QString();
             entry.represented = uuidText(workspace.id);
-            entry.checked = model.activeWorkspace() == workspace.id;
+            entry.checked = workspaces.activeWorkspace() == workspace.id;
             list.append(entry);
         }
     }
-    if (const auto name = model.activeWorkspaceName())
+    if (const auto name = workspaces.activeWorkspaceName())
         list.append(item(Localized::format(QStringLiteral("Close %@"), {*name}),
                          QStringLiteral("closeWorkspace")));
 
@@ -198,17 +199,18 @@ void StatusMenu::fill(QMenu& menu) {
 }
 
 void StatusMenu::perform(const QString& action, const QString& represented) {
-    AppModel& model = AppModel::shared();
+    Navigation& navigation = Navigation::shared();
+    WorkspaceLibrary& workspaces = WorkspaceLibrary::shared();
     if (action == QLatin1String("openGrid")) {
-        model.showLauncher();
+        navigation.showLauncher();
     } else if (action == QLatin1String("openWorkspace")) {
-        for (const Workspace& workspace : model.workspaces())
+        for (const Workspace& workspace : workspaces.workspaces())
             if (uuidText(workspace.id) == represented) {
-                model.open(workspace, std::nullopt);
+                workspaces.open(workspace, std::nullopt);
                 return;
             }
     } else if (action == QLatin1String("closeWorkspace")) {
-        model.closeWorkspace(false, {});
+        workspaces.closeWorkspace(false, {});
     } else if (action == QLatin1String("saveHabit") || action == QLatin1String("saveHabitTimed")) {
         const auto suggestions = HabitCenter::shared().suggestions();
         for (const HabitDetector::Habit& habit : suggestions)
@@ -217,14 +219,14 @@ void StatusMenu::perform(const QString& action, const QString& represented) {
                 return;
             }
     } else if (action == QLatin1String("ask")) {
-        model.openAsk(QString());
+        navigation.openAsk(QString());
     } else if (action == QLatin1String("timeMachine")) {
-        model.openTimeMachine();
+        navigation.openTimeMachine();
     } else if (action == QLatin1String("editWorkspaces")) {
-        model.openWorkspaces(std::nullopt);
+        navigation.openWorkspaces(std::nullopt);
     } else if (action == QLatin1String("settings")) {
-        model.hideLauncher();
-        model.openSettings();
+        navigation.hideLauncher();
+        navigation.openSettings();
     } else if (action == QLatin1String("quit")) {
         QCoreApplication::quit();
     }

@@ -1,6 +1,6 @@
 #include "shell/WindowManager.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "core/host/UserDefaults.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
@@ -163,7 +163,7 @@ void closed(ID id, bool byRequest) {
         window->deleteLater();
     }
     if (byRequest)
-        AppModel::shared().windowClosed(id);
+        Navigation::shared().windowClosed(id);
 }
 
 } // namespace

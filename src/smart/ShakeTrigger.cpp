@@ -1,6 +1,6 @@
 #include "smart/ShakeTrigger.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "platform/Platform.h"
 #include "platform/PointerMotion.h"
@@ -84,10 +84,10 @@ void ShakeTrigger::moved(const QPointF& location) {
     if (!detector_.feed(location.x(), location.y(), uptime_()))
         return;
     ++fired_;
-    AppModel& model = AppModel::shared();
+    Navigation& navigation = Navigation::shared();
     // A shake never hides the launcher.
-    if (!model.launcherShown())
-        model.showLauncher();
+    if (!navigation.launcherShown())
+        navigation.showLauncher();
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 #include "system/ControllerInput.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
@@ -120,12 +120,12 @@ void ControllerInput::pump() {
 void ControllerInput::handle(int instance, Element element, bool pressed) {
     if (!Settings::shared().prefs().gameController)
         return;
-    AppModel& model = AppModel::shared();
+    Navigation& navigation = Navigation::shared();
     if ((element == Element::menu || element == Element::home) && pressed) {
-        model.toggleLauncher();
+        navigation.toggleLauncher();
         return;
     }
-    if (!model.launcherShown())
+    if (!navigation.launcherShown())
         return;
     using Step = Surfaces::LauncherStep;
     Surfaces& surfaces = Surfaces::installed();

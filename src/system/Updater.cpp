@@ -1,7 +1,7 @@
 #include "system/Updater.h"
 
 #include "app/AppConfig.h"
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "core/base/Localized.h"
 #include "core/base/Loopback.h"
@@ -169,7 +169,7 @@ void Updater::offer(const QString& version) {
 }
 
 void Updater::prepareAlert() {
-    AppModel::shared().hideLauncher();
+    Navigation::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
 }
 

@@ -1,7 +1,9 @@
 #include "timemachine/TimeMachineView.h"
 
 #include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -427,9 +429,8 @@ void TimeMachineView::saveAsWorkspace() {
                           {Dates::abbreviatedDateTime(s->date, Clock::current().timeZone())});
     // The toggle is not consulted: the saved workspace leaves other apps open.
     const Workspace workspace = s->workspaceNamed(name, false);
-    AppModel& model = AppModel::shared();
-    if (model.updateWorkspace(workspace))
-        model.openWorkspaces(workspace.id);
+    if (WorkspaceLibrary::shared().updateWorkspace(workspace))
+        Navigation::shared().openWorkspaces(workspace.id);
 }
 
 void TimeMachineView::takeSnapshotNow() {

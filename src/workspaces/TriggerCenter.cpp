@@ -1,6 +1,7 @@
 #include "workspaces/TriggerCenter.h"
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/workspaces/FocusReader.h"
 #include "core/workspaces/TriggerEngine.h"
@@ -25,7 +26,7 @@ QStringList screenNames() {
 
 void openAll(const QList<Workspace>& workspaces) {
     for (const Workspace& workspace : workspaces)
-        AppModel::shared().open(workspace, std::nullopt);
+        WorkspaceLibrary::shared().open(workspace, std::nullopt);
 }
 
 } // namespace
@@ -62,18 +63,18 @@ void TriggerCenter::screensChanged() {
     screens_ = current;
     if (added.isEmpty())
         return;
-    openAll(TriggerEngine::displays(AppModel::shared().workspaces(), added));
+    openAll(TriggerEngine::displays(WorkspaceLibrary::shared().workspaces(), added));
 }
 
 void TriggerCenter::pollFocus() {
-    const AppModel& model = AppModel::shared();
-    if (!model.prefs().readFocusDirectly)
+    const QList<Workspace>& workspaces = WorkspaceLibrary::shared().workspaces();
+    if (!Settings::shared().prefs().readFocusDirectly)
         return;
     const QString directory = FocusReader::defaultDirectory();
     if (!FocusReader::canRead(directory))
         return;
     const bool anyFocusTrigger =
-        std::any_of(model.workspaces().begin(), model.workspaces().end(), [](const Workspace& w) {
+        std::any_of(workspaces.begin(), workspaces.end(), [](const Workspace& w) {
             return std::any_of(w.triggers.begin(), w.triggers.end(), [](const auto& t) {
                 return t.kind() == Workspace::Trigger::Kind::focus;
             });
@@ -92,7 +93,7 @@ void TriggerCenter::focusChanged(const QString& to) {
     if (to.isEmpty() || to == lastFocus_)
         return;
     lastFocus_ = to;
-    openAll(TriggerEngine::focus(AppModel::shared().workspaces(), to));
+    openAll(TriggerEngine::focus(WorkspaceLibrary::shared().workspaces(), to));
 }
 
 void TriggerCenter::minute() {
@@ -105,7 +106,7 @@ void TriggerCenter::minute() {
     if (lastMinute_ && *lastMinute_ == start)
         return;
     lastMinute_ = start;
-    openAll(TriggerEngine::scheduled(AppModel::shared().workspaces(), now,
+    openAll(TriggerEngine::scheduled(WorkspaceLibrary::shared().workspaces(), now,
                                      Clock::current().timeZone()));
 }
 

@@ -1,7 +1,9 @@
 #include "workspacesview/WorkspaceEditor.h"
 
 #include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "controls/ShortcutRecorder.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
@@ -138,28 +140,29 @@ WorkspaceEditor::WorkspaceEditor(const QUuid& workspace, QWidget* parent)
     : QWidget(parent), days{2, 3, 4, 5, 6}, id_(workspace) {
     build();
     refresh();
-    connect(&AppModel::shared(), &AppModel::workspacesChanged, this, [this] { refresh(); });
+    connect(&WorkspaceLibrary::shared(), &WorkspaceLibrary::workspacesChanged, this,
+            [this] { refresh(); });
     connect(&Settings::shared(), &Settings::changed, this, [this] { refresh(); });
 }
 
 std::optional<Workspace> WorkspaceEditor::workspace() const {
-    for (const Workspace& w : AppModel::shared().workspaces())
+    for (const Workspace& w : WorkspaceLibrary::shared().workspaces())
         if (w.id == id_)
             return w;
     return std::nullopt;
 }
 
 WorkspaceEditor::~WorkspaceEditor() {
-    if (const auto model = Shared<AppModel>::find())
-        (void)model->saveWorkspacesNow();
+    if (WorkspaceLibrary* workspaces = WorkspaceLibrary::find())
+        (void)workspaces->saveWorkspacesNow();
 }
 
 void WorkspaceEditor::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Closing the window or picking another workspace: what was typed is
     // written now, not a moment later.
-    if (const auto model = Shared<AppModel>::find())
-        (void)model->saveWorkspacesNow();
+    if (WorkspaceLibrary* workspaces = WorkspaceLibrary::find())
+        (void)workspaces->saveWorkspacesNow();
 }
 
 void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit, bool typing) {
@@ -173,8 +176,8 @@ void WorkspaceEditor::apply(const std::function<void(Workspace&)>& edit, bool ty
     // A keystroke must not wait for the disk: the model shows the name at
     // once and writes the file when the typing pauses.
     if (typing)
-        AppModel::shared().updateWorkspaceSoon(changed);
-    else if (!AppModel::shared().updateWorkspace(changed))
+        WorkspaceLibrary::shared().updateWorkspaceSoon(changed);
+    else if (!WorkspaceLibrary::shared().updateWorkspace(changed))
         refresh(); // not saved: the form shows what is saved
 }
 
@@ -571,7 +574,7 @@ void WorkspaceEditor::openNow(std::optional<int> minutes) {
     const auto current = workspace();
     if (!current)
         return;
-    AppModel::shared().open(*current, minutes);
+    WorkspaceLibrary::shared().open(*current, minutes);
 }
 
 void WorkspaceEditor::addApp(const QString& bundleID) {
@@ -628,7 +631,7 @@ void WorkspaceEditor::captureLayout() {
         return;
     }
     (void)WindowPlacer::isTrusted(true);
-    AppModel::shared().hideLauncher();
+    Navigation::shared().hideLauncher();
     Platform::get<AppActivation>().activate();
     Platform::get<Dialogs>().alert(
         Localized::text(QStringLiteral("velmora can't read or move windows here")),

@@ -1,6 +1,6 @@
 #include "workspacesview/WorkspacesView.h"
 
-#include "app/AppModel.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "ui/Appearance.h"
 #include "ui/BrandButton.h"
@@ -254,13 +254,14 @@ WorkspacesView::WorkspacesView(std::optional<QUuid> select, QWidget* parent)
                          : std::optional(items.constFirst()->data(Qt::UserRole).toUuid());
         showDetail();
     });
-    connect(&AppModel::shared(), &AppModel::workspacesChanged, this, [this] { reload(); });
+    connect(&WorkspaceLibrary::shared(), &WorkspaceLibrary::workspacesChanged, this,
+            [this] { reload(); });
     reload();
 }
 
 void WorkspacesView::reload() {
     reloading_ = true;
-    const QList<Workspace>& workspaces = AppModel::shared().workspaces();
+    const QList<Workspace>& workspaces = WorkspaceLibrary::shared().workspaces();
     // Names and icons change in place; the rows are rebuilt only when the
     // list itself changed.
     bool same = list_->count() == workspaces.size();
@@ -297,7 +298,7 @@ void WorkspacesView::showDetail() {
     delete_->setEnabled(selection_.has_value());
     std::optional<QUuid> shown;
     if (selection_)
-        for (const Workspace& w : AppModel::shared().workspaces())
+        for (const Workspace& w : WorkspaceLibrary::shared().workspaces())
             if (w.id == *selection_) {
                 shown = w.id;
                 break;
@@ -328,15 +329,15 @@ void WorkspacesView::showEvent(QShowEvent* event) {
     if (firstSelection_) {
         select(firstSelection_);
     } else {
-        const auto& workspaces = AppModel::shared().workspaces();
+        const auto& workspaces = WorkspaceLibrary::shared().workspaces();
         select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));
     }
 }
 
 void WorkspacesView::add() {
-    AppModel& model = AppModel::shared();
+    WorkspaceLibrary& workspaces = WorkspaceLibrary::shared();
     QList<QString> names;
-    for (const Workspace& w : model.workspaces())
+    for (const Workspace& w : workspaces.workspaces())
         names.append(w.name);
     Workspace workspace;
     workspace.id = QUuid::createUuid();
@@ -344,17 +345,17 @@ void WorkspacesView::add() {
     workspace.symbol = WorkspaceEditor::symbols.at(
         QRandomGenerator::global()->bounded(int(WorkspaceEditor::symbols.size())));
     workspace.others = Workspace::Others::keep;
-    if (model.updateWorkspace(workspace))
+    if (workspaces.updateWorkspace(workspace))
         select(workspace.id);
 }
 
 void WorkspacesView::deleteSelected() {
     if (!selection_)
         return;
-    AppModel& model = AppModel::shared();
-    if (!model.deleteWorkspace(*selection_))
+    WorkspaceLibrary& library = WorkspaceLibrary::shared();
+    if (!library.deleteWorkspace(*selection_))
         return;
-    const auto& workspaces = model.workspaces();
+    const auto& workspaces = library.workspaces();
     select(workspaces.isEmpty() ? std::nullopt : std::optional(workspaces.constFirst().id));
 }
 
@@ -375,7 +376,7 @@ void WorkspacesView::cancelSheet() {
 
 void WorkspacesView::makeFromSheet() {
     shade_->hide();
-    const auto workspace = AppModel::shared().snapshotWorkspace(
+    const auto workspace = WorkspaceLibrary::shared().snapshotWorkspace(
         snapWindows_->isChecked(), snapFinder_->isChecked(), snapTabs_->isChecked());
     if (!workspace)
         return; // the model said why

@@ -121,6 +121,29 @@ TEST(AppModelGridTest, FocusFilterAndWorkspaceGridApplyTogetherUnlessShowingAll)
     EXPECT_EQ(GridFilter::load(*f.defaults), std::nullopt);
 }
 
+// The workspaces are the workspaces service's; the grid depends on them and
+// must never be read stale by whoever hears of a change first.
+TEST(AppModelGridTest, WorkspaceChangesReachTheGridBeforeTheirListeners) {
+    GridFixture f;
+    const QString a = GridFixture::id("a"), b = GridFixture::id("b");
+    f.arrange({Tile::app(a), Tile::app(b)});
+    WorkspaceLibrary& library = WorkspaceLibrary::shared();
+    ASSERT_EQ(&library, &f.model().workspaceLibrary());
+    const Workspace narrow = workspace(QStringLiteral("Narrow"), {b}, true);
+    QStringList seen = ids(f.model().visibleTiles());
+    QObject listener;
+    const auto look = [&] { seen = ids(f.model().visibleTiles()); };
+    QObject::connect(&library, &WorkspaceLibrary::workspacesChanged, &listener, look);
+    QObject::connect(&library, &WorkspaceLibrary::activeWorkspaceChanged, &listener, look);
+
+    library.setActiveWorkspace(narrow.id); // not saved yet: limits nothing
+    EXPECT_EQ(seen, QStringList({a, b}));
+    library.setWorkspaces({narrow});
+    EXPECT_EQ(seen, QStringList({b}));
+    library.setActiveWorkspace(std::nullopt);
+    EXPECT_EQ(seen, QStringList({a, b}));
+}
+
 TEST(AppModelGridTest, SearchMatchesDisplayNamesOfAvailableApps) {
     GridFixture f;
     const QString a = GridFixture::id("a"), b = GridFixture::id("b"), c = GridFixture::id("c");

@@ -5,13 +5,17 @@
 #include "launcher/LauncherController.h"
 #include "support/FileSizeLimit.h"
 #include "support/LaunchpadDatabase.h"
+#include "support/LoweredSetupLimit.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +277,65 @@ TEST(AppModelImportsTest, SetupExportImportRoundTripIsByteForByte) {
     EXPECT_FALSE(f.model().importSetup(first));
     EXPECT_EQ(f.historySize(), history + 1);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
+}
+
+// Edits made while a setup is adopted, its files on their writer, go with
+// the list and the grid they were made to: the setup's are in use and on
+// disk. A setup that is not taken in leaves them, and a name being typed is
+// still written.
+TEST(AppModelImportsTest, EditsMadeWhileASetupIsAdoptedGiveWayToIt) {
+    ImportsFixture f;
+    AppModel& m = f.model();
+    WorkspaceLibrary& library = m.workspaceLibrary();
+    Workspace writing = workspace(QStringLiteral("Writing"), {kNotes});
+    ASSERT_TRUE(library.updateWorkspace(writing));
+    const Board original = m.board();
+    const auto adoptWhileEditing = [&](const BoardStore::Backup& setup) {
+        std::optional<AppModel::Adoption> done;
+        m.adoptSetupLater(setup, QStringLiteral("Synced from laptop"),
+                          [&](const AppModel::Adoption& adoption) { done = adoption; });
+        EXPECT_TRUE(m.adopting());
+        EXPECT_TRUE(library.updateWorkspace(workspace(QStringLiteral("Added"), {})));
+        writing.name += QStringLiteral(" more");
+        library.updateWorkspaceSoon(writing);
+        // Held back until the adoption has ended.
+        EXPECT_TRUE(library.saveWorkspacesNow());
+        EXPECT_TRUE(library.workspacesUnsaved());
+        Board edited = m.board();
+        edited.hidden = {kChess};
+        m.setBoard(edited);
+        m.saveBoard(std::nullopt);
+        EXPECT_TRUE(waitUntil([&] { return done.has_value(); }));
+        EXPECT_FALSE(m.adopting());
+        return done.value_or(AppModel::Adoption{});
+    };
+
+    const QList<Workspace> theirs = {workspace(QStringLiteral("Theirs"), {kMaps})};
+    const AppModel::Adoption adopted =
+        adoptWhileEditing(BoardStore::Backup(reversed(original), theirs));
+    EXPECT_EQ(adopted.outcome, AppModel::Adoption::Outcome::adopted) << adopted.why.toStdString();
+    EXPECT_EQ(m.board(), reversed(original));
+    EXPECT_EQ(m.store().load(), reversed(original));
+    EXPECT_EQ(library.workspaces(), theirs);
+    EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), theirs);
+    EXPECT_FALSE(library.workspacesUnsaved());
+    EXPECT_FALSE(library.workspaceSaveTimer().isActive());
+    EXPECT_FALSE(QFileInfo::exists(Workspace::stagedPath(VelmoraPaths::workspaces())));
+
+    // Too large to be taken in: the edits stay, the name typed is written.
+    const LoweredSetupLimit limit(4096);
+    QList<Workspace> many;
+    for (int i = 0; i < 100; ++i)
+        many.append(workspace(QStringLiteral("Theirs %1").arg(i), {kMaps, kNotes}));
+    writing = theirs.first();
+    const AppModel::Adoption refused = adoptWhileEditing(BoardStore::Backup(original, many));
+    EXPECT_EQ(refused.outcome, AppModel::Adoption::Outcome::tooLarge);
+    EXPECT_EQ(m.board().hidden, QSet<QString>{kChess});
+    EXPECT_EQ(library.workspaces().size(), 2);
+    ASSERT_TRUE(library.workspaceSaveTimer().isActive());
+    EXPECT_TRUE(library.saveWorkspacesNow());
+    EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), library.workspaces());
+    EXPECT_EQ(library.workspaces().constFirst().name, QStringLiteral("Theirs more"));
 }
 
 TEST(AppModelImportsTest, AnOpenedSetupFileAsksFirstAndThePanelDoesNot) {

@@ -216,7 +216,7 @@ TEST(AppModelLayoutsTest, KeywordsCarryTheWordsOfLinkHandlers) {
     const QString plain = f.install(QStringLiteral("Notes"), QStringLiteral("com.notes"));
     AppModel& model = f.start();
 
-    const QSet<QString> words = model.keywords().value(QStringLiteral("com.surfer"));
+    const QStringList words = model.keywords().value(QStringLiteral("com.surfer"));
     for (const char* word :
          {"surfer", "browser", "web", "internet", "website", "email", "mail", "inbox"})
         EXPECT_TRUE(words.contains(QString::fromLatin1(word))) << word;

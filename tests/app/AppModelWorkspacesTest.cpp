@@ -62,7 +62,7 @@ TEST(AppModelWorkspacesTest, ClosingUndoesWhatOpeningChanged) {
         EXPECT_EQ(f.m.session()->launched, QStringList({"code"}));
         EXPECT_EQ(f.m.session()->hidden, QStringList({"chat"}));
         EXPECT_EQ(f.m.activeWorkspace(), w.id);
-        EXPECT_EQ(f.m.sessionTimer(), nullptr);
+        EXPECT_EQ(f.m.workspaceLibrary().sessionTimer(), nullptr);
         EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Write workspace"));
         // The desk as it was before the opening changed anything.
         const QList<DeskSnapshot> desks = DeskRecorder::shared().history().all();
@@ -141,7 +141,7 @@ TEST(AppModelWorkspacesTest, ReopeningKeepsTheFirstRecordAndTheTimerUnlessMinute
     f.m.setWorkspaces({a});
     f.m.open(a, 25);
     const QDateTime ends = f.clock->now().addSecs(25 * 60);
-    QPointer<QTimer> timer = f.m.sessionTimer();
+    QPointer<QTimer> timer = f.m.workspaceLibrary().sessionTimer();
     ASSERT_TRUE(timer);
     DeferredRunningApps::settle();
     taken(*f.desk);
@@ -152,7 +152,7 @@ TEST(AppModelWorkspacesTest, ReopeningKeepsTheFirstRecordAndTheTimerUnlessMinute
     EXPECT_EQ(f.m.session()->launched, QStringList({"a"}));
     EXPECT_EQ(f.m.session()->quit, QStringList({"m"}));
     EXPECT_EQ(f.m.session()->ends, ends);
-    EXPECT_EQ(f.m.sessionTimer(), timer.data());
+    EXPECT_EQ(f.m.workspaceLibrary().sessionTimer(), timer.data());
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("A workspace"));
 
     f.m.open(a, 50);
@@ -170,19 +170,19 @@ TEST(AppModelWorkspacesTest, ATimedSessionEndsAtTheFirstTickAfterItsEndWithTheSo
     const Workspace w = WorkspaceFixture::workspace("Deep", {});
     f.m.setWorkspaces({w});
     f.m.open(w, 1);
-    ASSERT_TRUE(f.m.sessionTimer());
-    EXPECT_EQ(f.m.sessionTimer()->interval(), 15000);
-    EXPECT_FALSE(f.m.sessionTimer()->isSingleShot());
+    ASSERT_TRUE(f.m.workspaceLibrary().sessionTimer());
+    EXPECT_EQ(f.m.workspaceLibrary().sessionTimer()->interval(), 15000);
+    EXPECT_FALSE(f.m.workspaceLibrary().sessionTimer()->isSingleShot());
     for (int tick = 1; tick <= 3; ++tick) {
         f.clock->advance(15);
-        fireTimer(*f.m.sessionTimer());
+        fireTimer(*f.m.workspaceLibrary().sessionTimer());
         ASSERT_TRUE(f.m.session()) << tick;
     }
     ModelFixture::clearToast();
     f.clock->advance(15);
-    fireTimer(*f.m.sessionTimer());
+    fireTimer(*f.m.workspaceLibrary().sessionTimer());
     EXPECT_FALSE(f.m.session());
-    EXPECT_EQ(f.m.sessionTimer(), nullptr);
+    EXPECT_EQ(f.m.workspaceLibrary().sessionTimer(), nullptr);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Deep focus session finished"));
     EXPECT_EQ(Toast::pendingFadeOut()->interval(), 4000);
     EXPECT_EQ(f.sounds->played, QStringList({"Glass"}));
@@ -190,10 +190,10 @@ TEST(AppModelWorkspacesTest, ATimedSessionEndsAtTheFirstTickAfterItsEndWithTheSo
 
     // An untimed opening after a timed one stops the old timer.
     f.m.open(w, 5);
-    QPointer<QTimer> timer = f.m.sessionTimer();
+    QPointer<QTimer> timer = f.m.workspaceLibrary().sessionTimer();
     f.m.open(WorkspaceFixture::workspace("Other", {}), std::nullopt);
     EXPECT_FALSE(timer);
-    EXPECT_EQ(f.m.sessionTimer(), nullptr);
+    EXPECT_EQ(f.m.workspaceLibrary().sessionTimer(), nullptr);
 }
 
 TEST(AppModelWorkspacesTest, UpdateAndDeleteSaveTheListOrChangeNothingWhenTheWriteFails) {
@@ -250,22 +250,22 @@ TEST(AppModelWorkspacesTest, EditsHeldBackAreWrittenOnceOrUndoneWhenTheWriteFail
     f.m.updateWorkspaceSoon(a);
     EXPECT_EQ(f.m.workspaces(), QList<Workspace>({a, b}));
     EXPECT_EQ(onDisk().value(0).name, QStringLiteral("A"));
-    EXPECT_TRUE(f.m.workspaceSaveTimer().isActive());
-    fireTimer(f.m.workspaceSaveTimer());
-    EXPECT_FALSE(f.m.workspacesUnsaved());
+    EXPECT_TRUE(f.m.workspaceLibrary().workspaceSaveTimer().isActive());
+    fireTimer(f.m.workspaceLibrary().workspaceSaveTimer());
+    EXPECT_FALSE(f.m.workspaceLibrary().workspacesUnsaved());
     EXPECT_EQ(onDisk(), QList<Workspace>({a, b}));
 
     // A change saved at once takes the held-back edit along.
     a.name = QStringLiteral("Abcd");
     f.m.updateWorkspaceSoon(a);
     ASSERT_TRUE(f.m.deleteWorkspace(b.id));
-    EXPECT_FALSE(f.m.workspacesUnsaved());
-    EXPECT_FALSE(f.m.workspaceSaveTimer().isActive());
+    EXPECT_FALSE(f.m.workspaceLibrary().workspacesUnsaved());
+    EXPECT_FALSE(f.m.workspaceLibrary().workspaceSaveTimer().isActive());
     EXPECT_EQ(onDisk(), QList<Workspace>({a}));
 
     // A new workspace is saved at once.
     f.m.updateWorkspaceSoon(b);
-    EXPECT_FALSE(f.m.workspacesUnsaved());
+    EXPECT_FALSE(f.m.workspaceLibrary().workspacesUnsaved());
     EXPECT_EQ(onDisk(), QList<Workspace>({a, b}));
 
     // A write that fails undoes the held-back edits in memory, and says so.

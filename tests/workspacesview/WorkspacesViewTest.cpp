@@ -183,8 +183,8 @@ TEST(WorkspaceEditorTest, EachEditAppliesToTheCurrentWorkspaceAndIsSaved) {
     QTest::keyClicks(name, "!");
     EXPECT_EQ(f.saved().name, QStringLiteral("Deep Work!"));
     // The keystroke does not wait for the disk: written once typing pauses.
-    EXPECT_TRUE(f.m.workspacesUnsaved());
-    fireTimer(f.m.workspaceSaveTimer());
+    EXPECT_TRUE(f.m.workspaceLibrary().workspacesUnsaved());
+    fireTimer(f.m.workspaceLibrary().workspaceSaveTimer());
     EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()).value(0).name,
               QStringLiteral("Deep Work!"));
     EXPECT_EQ(f.saved().symbol, QStringLiteral("not.offered")); // kept until one is picked
@@ -227,7 +227,7 @@ TEST(WorkspaceEditorTest, TheLastNameTypedIsOnDiskWhenTheEditorGoes) {
         ASSERT_EQ(onDisk(), QStringLiteral("Deep Work")) << row.way;
         row.leave(view);
         EXPECT_EQ(onDisk(), QStringLiteral("Writing")) << row.way;
-        EXPECT_FALSE(f.m.workspacesUnsaved()) << row.way;
+        EXPECT_FALSE(f.m.workspaceLibrary().workspacesUnsaved()) << row.way;
     }
     EditorFixture f;
     {
@@ -235,7 +235,7 @@ TEST(WorkspaceEditorTest, TheLastNameTypedIsOnDiskWhenTheEditorGoes) {
         auto* name = editor.findChild<QLineEdit*>("name");
         name->end(false);
         QTest::keyClicks(name, "!");
-        EXPECT_TRUE(f.m.workspacesUnsaved());
+        EXPECT_TRUE(f.m.workspaceLibrary().workspacesUnsaved());
     }
     EXPECT_EQ(onDisk(), QStringLiteral("Deep Work!"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -11,8 +11,8 @@ struct AskApp {
     QString id;
     /// The name the launcher shows.
     QString name;
-    /// Purpose keywords: words describing what the app does.
-    QSet<QString> keywords;
+    /// Purpose keywords: words describing what the app does, distinct.
+    QStringList keywords;
     /// Launch count.
     int uses = 0;
     /// A settings dialog of another app ("Text Editor Settings"): ranked

@@ -343,12 +343,9 @@ QString stem(const QString& word) {
     return stemmed.size() == word.size() ? word : stemmed.toString();
 }
 
-QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStringList& extra) {
-    QSet<QString> words;
-    const auto addTokens = [&words](const QString& text) {
-        for (const QString& token : tokens(text))
-            words.insert(token);
-    };
+QStringList keywords(const QString& name, const QVariantMap& info, const QStringList& extra) {
+    QStringList words;
+    const auto addTokens = [&words](const QString& text) { words.append(tokens(text)); };
     addTokens(name);
 
     const QVariant category = info.value(QStringLiteral("LSApplicationCategoryType"));
@@ -375,7 +372,7 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
                     stringList(type.value(QStringLiteral("CFBundleTypeExtensions")))) {
                 for (const QString& extension : *extensions) {
                     if (extension != QLatin1String("*"))
-                        words.insert(extension.toLower());
+                        words.append(extension.toLower());
                 }
             }
             const auto contentTypes = stringList(type.value(QStringLiteral("LSItemContentTypes")));
@@ -386,7 +383,7 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
                         continue;
                     if (known->preferredFilenameExtension &&
                         !known->preferredFilenameExtension->isEmpty())
-                        words.insert(known->preferredFilenameExtension->toLower());
+                        words.append(known->preferredFilenameExtension->toLower());
                     if (known->localizedDescription)
                         addTokens(*known->localizedDescription);
                 }
@@ -396,7 +393,17 @@ QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStri
 
     for (const QString& word : extra)
         addTokens(word);
+    // Sorted and distinct, held in exactly the room they take: a set would
+    // reserve a table of its own for each app.
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    words.squeeze();
     return words;
+}
+
+void share(QStringList& words, QSet<QString>& pool) {
+    for (QString& word : words)
+        word = *pool.insert(word);
 }
 
 Query::Query(const QString& text) : words_(tokens(text)) {
@@ -428,7 +435,7 @@ int Query::find(QStringView stem) const {
     return found == stems_.end() ? -1 : int(found - stems_.begin());
 }
 
-int Query::score(const QSet<QString>& keywords) const {
+int Query::score(const QStringList& keywords) const {
     if (words_.isEmpty())
         return 0;
     // Which of the query's stems some keyword shares, each counted once.
@@ -453,7 +460,7 @@ int Query::scoreOf(int hits) const {
     return hits < need ? 0 : hits;
 }
 
-int score(const QString& query, const QSet<QString>& keywords) {
+int score(const QString& query, const QStringList& keywords) {
     return Query(query).score(keywords);
 }
 

@@ -55,14 +55,19 @@ QStringView stemView(QStringView word);
 /// games), of its document types ("CFBundleDocumentTypes": type names,
 /// extensions other than "*", and the extension and description of each
 /// content type the platform's type database knows) and of `extra`. Entries
-/// of the wrong type contribute nothing.
-QSet<QString> keywords(const QString& name, const QVariantMap& info, const QStringList& extra);
+/// of the wrong type contribute nothing. The words are distinct and sorted.
+QStringList keywords(const QString& name, const QVariantMap& info, const QStringList& extra);
+
+/// Makes each of `words` share its characters with the equal word in
+/// `pool`, adding those it does not hold yet: the keywords of thousands of
+/// apps repeat a few thousand words, which are then kept once.
+void share(QStringList& words, QSet<QString>& pool);
 
 /// The number of the query's meaningful words (tokens that are not stop
 /// words) whose stem is the stem of some keyword, when that is all of them
 /// for one or two words and at least half of them (rounded up) otherwise;
 /// 0 otherwise.
-int score(const QString& query, const QSet<QString>& keywords);
+int score(const QString& query, const QStringList& keywords);
 
 /// A query read once, to be scored against many keyword sets as `score`
 /// scores it: its meaningful words and their distinct stems. Not copied: it
@@ -74,7 +79,7 @@ public:
     Query& operator=(const Query&) = delete;
 
     /// `score(text, keywords)`.
-    int score(const QSet<QString>& keywords) const;
+    int score(const QStringList& keywords) const;
     /// The score when `hits` of the meaningful words share a stem with a
     /// keyword.
     int scoreOf(int hits) const;

@@ -1,6 +1,6 @@
 #include "launcher/grid/SessionChip.h"
 
-#include "app/AppModel.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "ui/RowPainter.h"
@@ -48,7 +48,8 @@ void SessionCloseButton::paintEvent(QPaintEvent*) {
 
 // ----- SessionChip -------------------------------------------------------------------------
 
-SessionChip::SessionChip(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+SessionChip::SessionChip(WorkspaceLibrary& workspaces, QWidget* parent)
+    : QWidget(parent), workspaces_(workspaces) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(6);
@@ -65,29 +66,31 @@ SessionChip::SessionChip(AppModel& model, QWidget* parent) : QWidget(parent), mo
     row->addWidget(timerSymbol_);
     row->addWidget(remaining_);
     row->addWidget(close_);
-    connect(close_, &QAbstractButton::clicked, this, [this] { model_.closeWorkspace(false, {}); });
+    connect(close_, &QAbstractButton::clicked, this,
+            [this] { workspaces_.closeWorkspace(false, {}); });
 
     timer_.setInterval(kRefreshMs);
     connect(&timer_, &QTimer::timeout, this, &SessionChip::refresh);
-    for (auto signal : {&AppModel::sessionChanged, &AppModel::activeWorkspaceChanged,
-                        &AppModel::workspacesChanged})
-        connect(&model_, signal, this, &SessionChip::refresh);
+    for (auto signal :
+         {&WorkspaceLibrary::sessionChanged, &WorkspaceLibrary::activeWorkspaceChanged,
+          &WorkspaceLibrary::workspacesChanged})
+        connect(&workspaces_, signal, this, &SessionChip::refresh);
     refresh();
 }
 
 void SessionChip::refresh() {
-    const auto& session = model_.session();
+    const auto& session = workspaces_.session();
     const bool timed = session && session->ends;
     QString left;
     if (timed) {
         const double seconds =
             std::max(double(Clock::current().now().msecsTo(*session->ends)) / 1000.0, 0.0);
-        left = AppModel::duration(seconds);
+        left = WorkspaceLibrary::duration(seconds);
     }
     remaining_->setText(left);
     timerSymbol_->setVisible(timed);
     remaining_->setVisible(timed);
-    const auto name = model_.activeWorkspaceName();
+    const auto name = workspaces_.activeWorkspaceName();
     close_->setText(Localized::text(QStringLiteral("Close %1"))
                         .arg(name ? *name : Localized::text(QStringLiteral("workspace"))));
     close_->setFixedSize(close_->sizeHint());

@@ -8,7 +8,7 @@ class QLabel;
 
 namespace velmora {
 
-class AppModel;
+class WorkspaceLibrary;
 
 /// The close button of the session chip: a cross symbol and "Close <name>".
 class SessionCloseButton : public QAbstractButton {
@@ -27,9 +27,9 @@ protected:
 class SessionChip : public QWidget {
     Q_OBJECT
 public:
-    explicit SessionChip(AppModel& model, QWidget* parent = nullptr);
+    explicit SessionChip(WorkspaceLibrary& workspaces, QWidget* parent = nullptr);
 
-    /// Builds the texts for the model and the clock now.
+    /// Builds the texts for the open workspace and the clock now.
     void refresh();
     /// The time left as shown; empty for an untimed workspace.
     QString remainingText() const;
@@ -46,7 +46,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    AppModel& model_;
+    WorkspaceLibrary& workspaces_;
     QLabel* timerSymbol_;
     QLabel* remaining_;
     SessionCloseButton* close_;

@@ -34,7 +34,7 @@ WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), 
     focusRow->addWidget(moon);
     focusRow->addWidget(focusText_);
 
-    session_ = new SessionChip(model_, this);
+    session_ = new SessionChip(model_.workspaceLibrary(), this);
     allApps_ = new AllAppsToggle(this);
     connect(allApps_, &QAbstractButton::clicked, this,
             [this](bool on) { model_.setShowAllApps(on); });
@@ -78,7 +78,8 @@ void WorkspaceBar::refresh() {
         }
         chips_.clear();
         for (qsizetype i = 0; i < shown.size(); ++i)
-            chips_.append(new WorkspaceChip(model_, shown[i], int(i), this));
+            chips_.append(new WorkspaceChip(model_.workspaceLibrary(), model_.navigation(),
+                                            shown[i], int(i), this));
     }
     while (QLayoutItem* item = row_->takeAt(0))
         delete item; // the widgets stay

@@ -1,6 +1,7 @@
 #include "launcher/grid/WorkspaceChip.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "ui/Brand.h"
 #include "ui/Fonts.h"
@@ -22,9 +23,10 @@ constexpr int kChipSymbol = 13;
 constexpr int kSymbolGap = 5;
 } // namespace
 
-WorkspaceChip::WorkspaceChip(AppModel& model, const Workspace& workspace, int position,
-                             QWidget* parent)
-    : QAbstractButton(parent), model_(model), workspace_(workspace), press_(new PressStyle(this)) {
+WorkspaceChip::WorkspaceChip(WorkspaceLibrary& workspaces, Navigation& navigation,
+                             const Workspace& workspace, int position, QWidget* parent)
+    : QAbstractButton(parent), workspaces_(workspaces), navigation_(navigation),
+      workspace_(workspace), press_(new PressStyle(this)) {
     setText(workspace_.name);
     setFont(chipFont(font()));
     setCursor(Qt::PointingHandCursor);
@@ -32,7 +34,7 @@ WorkspaceChip::WorkspaceChip(AppModel& model, const Workspace& workspace, int po
     setToolTip(plainTooltip(tooltip(workspace_.name, position)));
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this,
-            [this] { model_.open(workspace_, std::nullopt); });
+            [this] { workspaces_.open(workspace_, std::nullopt); });
 }
 
 QString WorkspaceChip::tooltip(const QString& name, int position) {
@@ -49,15 +51,15 @@ QString WorkspaceChip::plainTooltip(const QString& text) {
 }
 
 bool WorkspaceChip::highlighted() const {
-    return model_.activeWorkspace() == workspace_.id;
+    return workspaces_.activeWorkspace() == workspace_.id;
 }
 
 std::unique_ptr<QMenu> WorkspaceChip::contextMenu() {
     auto menu = std::make_unique<QMenu>();
     const QUuid id = workspace_.id;
-    AppModel* model = &model_;
+    Navigation* navigation = &navigation_;
     menu->addAction(localized("Edit workspace\u2026"), menu.get(),
-                    [model, id] { model->openWorkspaces(id); });
+                    [navigation, id] { navigation->openWorkspaces(id); });
     return menu;
 }
 

@@ -12,8 +12,9 @@ class QPainter;
 
 namespace velmora {
 
-class AppModel;
+class Navigation;
 class PressStyle;
+class WorkspaceLibrary;
 
 /// One offered workspace in the bar: its symbol and name on a capsule, the
 /// accent colour while it is the open workspace. A click opens it untimed;
@@ -21,8 +22,8 @@ class PressStyle;
 class WorkspaceChip : public QAbstractButton {
     Q_OBJECT
 public:
-    WorkspaceChip(AppModel& model, const Workspace& workspace, int position,
-                  QWidget* parent = nullptr);
+    WorkspaceChip(WorkspaceLibrary& workspaces, Navigation& navigation, const Workspace& workspace,
+                  int position, QWidget* parent = nullptr);
     const Workspace& workspace() const { return workspace_; }
     /// The open workspace is this one.
     bool highlighted() const;
@@ -50,7 +51,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    AppModel& model_;
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
     Workspace workspace_;
     PressStyle* press_;
 };

@@ -1,6 +1,6 @@
 #include "launcher/search/FileRow.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
 #include "launcher/search/FileIcon.h"
@@ -176,7 +176,7 @@ void FileRow::paintEvent(QPaintEvent*) {
 
 void FileRow::open() {
     (void)Platform::get<UrlOpener>().open(url_);
-    AppModel::shared().hideLauncher();
+    Navigation::shared().hideLauncher();
 }
 
 void FileRow::quickLook() {
@@ -185,7 +185,7 @@ void FileRow::quickLook() {
 
 void FileRow::showInFinder() {
     Platform::get<FileReveal>().reveal({url_.toLocalFile()}, {});
-    AppModel::shared().hideLauncher();
+    Navigation::shared().hideLauncher();
 }
 
 void FileRow::copy() {

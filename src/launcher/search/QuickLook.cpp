@@ -1,6 +1,6 @@
 #include "launcher/search/QuickLook.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "launcher/search/PreviewWindow.h"
 
 namespace velmora {
@@ -15,7 +15,7 @@ QuickLook::~QuickLook() {
 
 void QuickLook::show(const QUrl& url) {
     url_ = url;
-    AppModel::shared().hideLauncher();
+    Navigation::shared().hideLauncher();
     if (!window_)
         window_ = new PreviewWindow;
     window_->showFile(url.toLocalFile());

@@ -28,7 +28,7 @@ QStringList strings(std::initializer_list<const char*> items) {
 
 AskApp app(const char* id, const char* name, std::initializer_list<const char*> keywords,
            int uses) {
-    return AskApp{QString::fromUtf8(id), QString::fromUtf8(name), set(keywords), uses};
+    return AskApp{QString::fromUtf8(id), QString::fromUtf8(name), strings(keywords), uses};
 }
 
 /// A small installed set, in name order as the launcher lists it.

@@ -13,7 +13,7 @@ using namespace velmora::AskModelTools;
 
 namespace {
 
-AskApp app(const char* id, const char* name, QSet<QString> keywords, int uses = 0) {
+AskApp app(const char* id, const char* name, QStringList keywords, int uses = 0) {
     return AskApp{QString::fromUtf8(id), QString::fromUtf8(name), std::move(keywords), uses};
 }
 

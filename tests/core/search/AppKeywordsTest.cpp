@@ -16,11 +16,14 @@ using namespace velmora;
 
 namespace {
 
-QSet<QString> set(const QStringList& words) {
-    return QSet<QString>(words.begin(), words.end());
+/// `words` as an app's keywords hold them: distinct and sorted.
+QStringList set(QStringList words) {
+    std::sort(words.begin(), words.end());
+    words.removeDuplicates();
+    return words;
 }
 
-QSet<QString> appInCategory(const QString& category) {
+QStringList appInCategory(const QString& category) {
     return AppKeywords::keywords(QStringLiteral("Some App"),
                                  {{QStringLiteral("LSApplicationCategoryType"), category}}, {});
 }
@@ -76,16 +79,16 @@ TEST(AppKeywordsTest, Stems) {
 }
 
 TEST(AppKeywordsTest, ScoreNeedsAtLeastHalfTheMeaningfulWords) {
-    const QSet<QString> photography =
+    const QStringList photography =
         appInCategory(QStringLiteral("public.app-category.photography"));
-    const QSet<QString> video = appInCategory(QStringLiteral("public.app-category.video"));
-    const QSet<QString> note = set({QStringLiteral("note")});
-    const QSet<QString> notes = set({QStringLiteral("notes")});
-    const QSet<QString> decomposed =
+    const QStringList video = appInCategory(QStringLiteral("public.app-category.video"));
+    const QStringList note = set({QStringLiteral("note")});
+    const QStringList notes = set({QStringLiteral("notes")});
+    const QStringList decomposed =
         AppKeywords::keywords(QStringLiteral("Cafe\u0301 Cre\u0300me"), {}, {});
     struct Case {
         const char* query;
-        const QSet<QString>* keywords;
+        const QStringList* keywords;
         int expected;
     };
     const std::vector<Case> cases = {
@@ -126,16 +129,16 @@ TEST(AppKeywordsTest, KeywordsFromNameCategoryAndExtras) {
               set({QStringLiteral("final"), QStringLiteral("cut"), QStringLiteral("pro"),
                    QStringLiteral("web"), QStringLiteral("browser")}));
 
-    const QSet<QString> social =
+    const QStringList social =
         appInCategory(QStringLiteral("public.app-category.social-networking"));
     EXPECT_TRUE(social.contains(QStringLiteral("video")) &&
                 social.contains(QStringLiteral("call")));
     EXPECT_FALSE(social.contains(QStringLiteral("video call")));
 
-    const QSet<QString> game = appInCategory(QStringLiteral("public.app-category.action-games"));
+    const QStringList game = appInCategory(QStringLiteral("public.app-category.action-games"));
     EXPECT_TRUE(game.contains(QStringLiteral("play")) && game.contains(QStringLiteral("games")));
 
-    const QSet<QString> nameOnly = set({QStringLiteral("some"), QStringLiteral("app")});
+    const QStringList nameOnly = set({QStringLiteral("some"), QStringLiteral("app")});
     EXPECT_EQ(appInCategory(QStringLiteral("public.app-category.unknown")), nameOnly);
     EXPECT_EQ(AppKeywords::keywords(QStringLiteral("Some App"),
                                     {{QStringLiteral("LSApplicationCategoryType"), 42}}, {}),
@@ -186,13 +189,13 @@ TEST(AppKeywordsTest, KeywordsFromRealInfoPlists) {
             PropertyList::readFile(test::realDataFile(QStringLiteral("infoplist/") + file));
         return plist ? plist->toMap() : QVariantMap();
     };
-    const QSet<QString> wezterm =
+    const QStringList wezterm =
         AppKeywords::keywords(QStringLiteral("WezTerm"), read("wezterm_Info.plist"), {});
     for (const char* word : {"wezterm", "utilities", "disk", "sh", "zsh", "terminal", "shell"})
         EXPECT_TRUE(wezterm.contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(AppKeywords::score(QStringLiteral("a system tool for shell scripts"), wezterm), 4);
 
-    const QSet<QString> hexFiend =
+    const QStringList hexFiend =
         AppKeywords::keywords(QStringLiteral("Hex Fiend"), read("hexfiend_Info.source.plist"), {});
     EXPECT_TRUE(hexFiend.contains(QStringLiteral("debug")));
     EXPECT_FALSE(hexFiend.contains(QStringLiteral("*")));

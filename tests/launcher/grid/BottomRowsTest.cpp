@@ -248,7 +248,7 @@ TEST(BottomRowsTest, SessionChipShowsTheTimeLeftAndCloses) {
         t.m.setWorkspaces(t.list);
         t.m.setSession(session);
         t.m.setActiveWorkspace(session.workspace);
-        SessionChip chip(t.m);
+        SessionChip chip(t.m.workspaceLibrary());
         EXPECT_EQ(chip.remainingText(), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(chip.closeText(), QStringLiteral("Close W1")) << c.name;
     }
@@ -262,7 +262,7 @@ TEST(BottomRowsTest, SessionChipShowsTheTimeLeftAndCloses) {
     session.ends = t.clock->now().addSecs(25 * 60);
     t.m.setSession(session);
     t.m.setActiveWorkspace(session.workspace);
-    SessionChip chip(t.m);
+    SessionChip chip(t.m.workspaceLibrary());
     EXPECT_FALSE(chip.timer().isActive());
     const QImage image = shot(chip, QStringLiteral("session-chip.png"));
     EXPECT_TRUE(chip.timer().isActive());

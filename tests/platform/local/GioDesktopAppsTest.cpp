@@ -378,6 +378,14 @@ TEST(GioDesktopAppsTest, LinkSchemesComeFromMimeTypesAndTheDesktopsAssociations)
     for (const auto& w : words)
         EXPECT_EQ(keywords.value(QLatin1String(w.app)).contains(QLatin1String(w.word)), w.has)
             << w.app << " " << w.word;
+    // A word several apps have is kept once, its characters shared by them.
+    const auto browser = [&keywords](const char* app) {
+        const QStringList words = keywords.value(QLatin1String(app));
+        const qsizetype at = words.indexOf(QLatin1String("browser"));
+        return at < 0 ? nullptr : words.at(at).constData();
+    };
+    ASSERT_NE(browser("firefox"), nullptr);
+    EXPECT_EQ(browser("firefox"), browser("surf"));
 }
 
 // Starting an entry runs its Exec through GIO with this process's

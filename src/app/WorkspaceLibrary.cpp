@@ -1,21 +1,28 @@
-// The app model's workspace operations: opening and closing with the session
-// record and the focus-session timer, and changing the saved list.
+// The workspaces service: the saved list and its store, opening and closing
+// with the session record and the focus-session timer, and changing the list.
+
+#include "app/WorkspaceLibrary.h"
 
 #include "app/AppModel.h"
-
 #include "app/LumenperchBridge.h"
+#include "app/Navigation.h"
 #include "app/Surfaces.h"
 #include "app/WorkspaceDesk.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/Log.h"
 #include "core/base/Uuid.h"
+#include "core/grid/BoardStore.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
 #include "platform/RunningApps.h"
 #include "platform/Sounds.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,16 +43,146 @@ void appendMissing(QStringList& to, const QStringList& from) {
 
 } // namespace
 
-std::optional<QString> AppModel::locateApp(const QString& bundleID) const {
-    if (const auto it = catalog_->apps().constFind(bundleID);
-        it != catalog_->apps().constEnd() && !it->url.isEmpty())
+WorkspaceLibrary::WorkspaceLibrary(AppModel& model) : model_(model) {
+    workspaceSaveWork_ = new QTimer(this);
+    workspaceSaveWork_->setSingleShot(true);
+    workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
+    connect(workspaceSaveWork_, &QTimer::timeout, this, [this] { (void)saveWorkspacesNow(); });
+}
+
+WorkspaceLibrary::~WorkspaceLibrary() {
+    // A name being typed is not lost. An adoption on the model's writer
+    // replaces the file with one of its own, which the list in memory must
+    // not overwrite.
+    if (QString error; model_.persist() && !model_.adopting() && !unsavedWorkspaces_.isEmpty() &&
+                       !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
+        qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
+                  qPrintable(error));
+    if (launchObserver_ != 0)
+        if (auto apps = Platform::find<RunningApps>())
+            apps->removeLaunchObserver(launchObserver_);
+}
+
+WorkspaceLibrary& WorkspaceLibrary::shared() {
+    return AppModel::shared().workspaceLibrary();
+}
+
+WorkspaceLibrary* WorkspaceLibrary::find() {
+    const auto model = Shared<AppModel>::find();
+    return model ? &model->workspaceLibrary() : nullptr;
+}
+
+// ----- Observed fields ------------------------------------------------------
+
+void WorkspaceLibrary::setWorkspaces(const QList<Workspace>& workspaces) {
+    if (workspaces_ == workspaces)
+        return;
+    workspaces_ = workspaces;
+    emit workspacesChanged();
+}
+
+void WorkspaceLibrary::setActiveWorkspace(const std::optional<QUuid>& id) {
+    if (activeWorkspace_ == id)
+        return;
+    activeWorkspace_ = id;
+    emit activeWorkspaceChanged();
+}
+
+void WorkspaceLibrary::setSession(const std::optional<WorkspaceSession>& session) {
+    if (session_ == session)
+        return;
+    session_ = session;
+    emit sessionChanged();
+}
+
+// ----- The store --------------------------------------------------------------
+
+void WorkspaceLibrary::load() {
+    setWorkspaces(Workspace::load(VelmoraPaths::workspaces()));
+}
+
+void WorkspaceLibrary::observeLaunches() {
+    if (launchObserver_ != 0)
+        return;
+    launchObserver_ = Platform::get<RunningApps>().observeLaunches(
+        [library = QPointer<WorkspaceLibrary>(this)](const RunningApps::App& app) {
+            if (library && !app.bundleID.isEmpty())
+                emit library->appLaunchObserved(app.bundleID);
+        });
+}
+
+void WorkspaceLibrary::dropHeldEdits() {
+    unsavedWorkspaces_.clear();
+    workspaceSaveWork_->stop();
+}
+
+bool WorkspaceLibrary::replaceAll(const QList<Workspace>& list, QString* error, bool written) {
+    // Edits held back for the old list are dropped with it.
+    dropHeldEdits();
+    setWorkspaces(list);
+    if (!model_.persist())
+        return true;
+    const bool saved = written || Workspace::save(workspaces_, VelmoraPaths::workspaces(), error);
+    model_.registerShortcuts();
+    emit workspacesReplaced();
+    return saved;
+}
+
+void WorkspaceLibrary::saveHeldEditsSoon() {
+    if (!unsavedWorkspaces_.isEmpty())
+        workspaceSaveWork_->start();
+}
+
+bool WorkspaceLibrary::backUpWorkspaces(const QString& reason, QString* error) const {
+    return backUpWorkspaces(workspaces_, VelmoraPaths::workspacesHistory(), reason,
+                            Clock::current().now(), error);
+}
+
+bool WorkspaceLibrary::backUpWorkspaces(const QList<Workspace>& workspaces, const QString& history,
+                                        const QString& reason, const QDateTime& at,
+                                        QString* error) {
+    const QString name = BoardStore::historyFileName(Dates::millisecondsSince1970(at), reason);
+    if (!Workspace::save(workspaces, QDir(history).filePath(name), error))
+        return false;
+    const auto backups = BoardStore(QString(), history, kWorkspaceBackups).snapshots();
+    for (size_t i = kWorkspaceBackups; i < backups.size(); ++i)
+        QFile::remove(backups[i].url);
+    return true;
+}
+
+WorkspaceLibrary::Replacement WorkspaceLibrary::replacement() const {
+    return {workspaces_, VelmoraPaths::workspaces(), VelmoraPaths::workspacesHistory()};
+}
+
+bool WorkspaceLibrary::Replacement::backUp(const QString& reason, const QDateTime& at,
+                                           QString* error) const {
+    return backUpWorkspaces(current, history, reason, at, error);
+}
+
+bool WorkspaceLibrary::Replacement::stage(const QByteArray& encoded, QString* error) const {
+    return Workspace::stage(encoded, file, error);
+}
+
+bool WorkspaceLibrary::Replacement::putInPlace(QString* error) const {
+    return Workspace::putInPlace(file, error);
+}
+
+void WorkspaceLibrary::Replacement::drop() const {
+    QFile::remove(Workspace::stagedPath(file));
+}
+
+// ----- Operations -------------------------------------------------------------
+
+std::optional<QString> WorkspaceLibrary::locateApp(const QString& bundleID) const {
+    const QHash<QString, InstalledApp>& apps = model_.catalog().apps();
+    if (const auto it = apps.constFind(bundleID); it != apps.constEnd() && !it->url.isEmpty())
         return it->url;
     if (const auto lookup = Platform::find<ApplicationLookup>())
         return lookup->applicationPath(bundleID);
     return std::nullopt;
 }
 
-void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
+void WorkspaceLibrary::open(const Workspace& workspace, std::optional<int> minutes) {
     WorkspaceDesk::installed().recordBeforeOpening();
     const bool reopening = session_ && session_->workspace == workspace.id;
     const bool closing = session_ && !reopening;
@@ -58,7 +195,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
     QSet<QString> willQuit, willHide, willUnhide;
     QStringList willReopen;
     if (closing) {
-        const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs().closeApps);
+        const WorkspaceSession::ClosePlan plan = session_->closePlan(model_.prefs().closeApps);
         willQuit = toSet(plan.quit).subtract(keep);
         willHide = toSet(plan.hide).subtract(keep).subtract(willQuit);
         willUnhide = toSet(plan.unhide).subtract(keep).subtract(willQuit).subtract(willHide);
@@ -79,7 +216,7 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
         if (!running.contains(id))
             running.append(id);
 
-    const QSet<QString> protectedApps = toSet(prefs().protectedApps);
+    const QSet<QString> protectedApps = toSet(model_.prefs().protectedApps);
     WorkspaceSession fresh = WorkspaceSession::begin(workspace, running, hiddenNow, protectedApps,
                                                      Clock::current().now(), minutes);
     // An app the closing workspace would reopen or show again only for this
@@ -101,8 +238,8 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
         setSession(fresh);
     }
     setActiveWorkspace(workspace.id);
-    setShowAllApps(false);
-    hideLauncher();
+    model_.grid().setShowAllApps(false);
+    model_.navigation().hideLauncher();
     WorkspaceDesk::installed().run(workspace, protectedApps);
     if (!reopening || minutes)
         scheduleSessionEnd();
@@ -114,17 +251,18 @@ void AppModel::open(const Workspace& workspace, std::optional<int> minutes) {
                                         QStringLiteral("timer"), 1.8);
 }
 
-void AppModel::closeWorkspace(bool silently, const QSet<QString>& keep) {
+void WorkspaceLibrary::closeWorkspace(bool silently, const QSet<QString>& keep) {
     closeSession(silently, keep, {}, {});
 }
 
-void AppModel::closeSession(bool silently, const QSet<QString>& keep,
-                            const QSet<QString>& leaveQuit, const QSet<QString>& leaveHidden) {
+void WorkspaceLibrary::closeSession(bool silently, const QSet<QString>& keep,
+                                    const QSet<QString>& leaveQuit,
+                                    const QSet<QString>& leaveHidden) {
     if (!session_) {
         setActiveWorkspace(std::nullopt);
         return;
     }
-    const WorkspaceSession::ClosePlan plan = session_->closePlan(prefs().closeApps);
+    const WorkspaceSession::ClosePlan plan = session_->closePlan(model_.prefs().closeApps);
     const QSet<QString> quit = toSet(plan.quit);
     const QSet<QString> hide = toSet(plan.hide);
     const QSet<QString> unhide = toSet(plan.unhide);
@@ -154,7 +292,7 @@ void AppModel::closeSession(bool silently, const QSet<QString>& keep,
     WorkspaceDesk::installed().cancelPlacement();
     setSession(std::nullopt);
     setActiveWorkspace(std::nullopt);
-    setShowAllApps(false);
+    model_.grid().setShowAllApps(false);
     delete sessionTimer_;
     sessionTimer_ = nullptr;
     LumenperchBridge::shared().update();
@@ -163,7 +301,7 @@ void AppModel::closeSession(bool silently, const QSet<QString>& keep,
                                         QStringLiteral("rectangle.3.group"), 1.8);
 }
 
-void AppModel::scheduleSessionEnd() {
+void WorkspaceLibrary::scheduleSessionEnd() {
     delete sessionTimer_;
     sessionTimer_ = nullptr;
     if (!session_ || !session_->ends)
@@ -174,7 +312,7 @@ void AppModel::scheduleSessionEnd() {
     sessionTimer_->start();
 }
 
-void AppModel::sessionTick() {
+void WorkspaceLibrary::sessionTick() {
     if (!session_ || !session_->ends)
         return;
     const double remaining = session_->remaining(Clock::current().now()).value_or(0);
@@ -197,8 +335,8 @@ void AppModel::sessionTick() {
         (void)sounds->play(QStringLiteral("Glass"));
 }
 
-bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
-    if (persist_) {
+bool WorkspaceLibrary::commitWorkspaces(const QList<Workspace>& list) {
+    if (model_.persist()) {
         QString error;
         if (!Workspace::save(list, VelmoraPaths::workspaces(), &error)) {
             Surfaces::installed().showToast(
@@ -208,17 +346,16 @@ bool AppModel::commitWorkspaces(const QList<Workspace>& list) {
         }
     }
     // The whole list is on disk now, edits held back included.
-    unsavedWorkspaces_.clear();
-    workspaceSaveWork_->stop();
+    dropHeldEdits();
     setWorkspaces(list);
-    if (persist_) {
-        registerShortcuts();
+    if (model_.persist()) {
+        model_.registerShortcuts();
         emit workspacesReplaced();
     }
     return true;
 }
 
-bool AppModel::updateWorkspace(const Workspace& workspace) {
+bool WorkspaceLibrary::updateWorkspace(const Workspace& workspace) {
     QList<Workspace> list = workspaces_;
     bool replaced = false;
     for (Workspace& existing : list)
@@ -232,7 +369,7 @@ bool AppModel::updateWorkspace(const Workspace& workspace) {
     return commitWorkspaces(list);
 }
 
-void AppModel::updateWorkspaceSoon(const Workspace& workspace) {
+void WorkspaceLibrary::updateWorkspaceSoon(const Workspace& workspace) {
     const auto at = std::find_if(workspaces_.cbegin(), workspaces_.cend(),
                                  [&](const Workspace& w) { return w.id == workspace.id; });
     if (at == workspaces_.cend()) {
@@ -250,11 +387,11 @@ void AppModel::updateWorkspaceSoon(const Workspace& workspace) {
     workspaceSaveWork_->start();
 }
 
-bool AppModel::saveWorkspacesNow() {
+bool WorkspaceLibrary::saveWorkspacesNow() {
     workspaceSaveWork_->stop();
     // A setup being adopted writes the workspaces' file and replaces these
     // edits; they are saved only when it fails.
-    if (unsavedWorkspaces_.isEmpty() || adopting_)
+    if (unsavedWorkspaces_.isEmpty() || model_.adopting())
         return true;
     if (commitWorkspaces(workspaces_))
         return true;
@@ -270,23 +407,23 @@ bool AppModel::saveWorkspacesNow() {
     return false;
 }
 
-bool AppModel::deleteWorkspace(const QUuid& id) {
+bool WorkspaceLibrary::deleteWorkspace(const QUuid& id) {
     QList<Workspace> list = workspaces_;
     list.removeIf([&](const Workspace& w) { return w.id == id; });
     if (!commitWorkspaces(list))
         return false;
     const QString key = uuidText(id);
-    if (prefs().workspaceShortcuts.contains(key)) {
-        Prefs changed = prefs();
+    if (model_.prefs().workspaceShortcuts.contains(key)) {
+        Prefs changed = model_.prefs();
         changed.workspaceShortcuts.remove(key);
-        settings_->set(changed);
+        model_.setPrefs(changed);
     }
     if (activeWorkspace_ == id)
         setActiveWorkspace(std::nullopt);
     return true;
 }
 
-std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, bool tabs) {
+std::optional<Workspace> WorkspaceLibrary::snapshotWorkspace(bool windows, bool finder, bool tabs) {
     const QString when =
         Dates::abbreviatedDateTime(Clock::current().now(), Clock::current().timeZone());
     Workspace workspace;
@@ -316,13 +453,13 @@ std::optional<Workspace> AppModel::snapshotWorkspace(bool windows, bool finder, 
     return workspace;
 }
 
-QList<Workspace> AppModel::shownWorkspaces() const {
-    if (grid_->showAllApps() || !grid_->focusFilter())
+QList<Workspace> WorkspaceLibrary::shownWorkspaces() const {
+    if (model_.grid().showAllApps() || !model_.grid().focusFilter())
         return workspaces_;
-    return grid_->focusFilter()->offeredWorkspaces(workspaces_);
+    return model_.grid().focusFilter()->offeredWorkspaces(workspaces_);
 }
 
-std::optional<QString> AppModel::activeWorkspaceName() const {
+std::optional<QString> WorkspaceLibrary::activeWorkspaceName() const {
     if (!activeWorkspace_)
         return std::nullopt;
     for (const Workspace& workspace : workspaces_)
