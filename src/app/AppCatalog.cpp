@@ -222,10 +222,9 @@ void AppCatalog::refreshBadges() {
         setBadges({});
         return;
     }
-    QStringList ids;
-    for (const RunningApps::App& app : Platform::get<RunningApps>().running())
-        if (app.regular && !app.bundleID.isEmpty())
-            ids.append(app.bundleID);
+    // The running apps just read serve the badges too: the system is asked
+    // once per show.
+    const QStringList ids(running_.cbegin(), running_.cend());
     const std::shared_ptr<DockBadges> reader = Platform::find<DockBadges>();
     // The reader may be slow (one system program per app): it runs in the
     // background on its own copy of the list, and the result replaces the

@@ -1,6 +1,6 @@
 #include "intents/DesktopSearch.h"
 
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "core/base/Text.h"
 #include "core/base/Uuid.h"
 #include "intents/SmartIntents.h"
@@ -147,7 +147,7 @@ bool DesktopSearch::activate(const QString& id) {
 }
 
 void DesktopSearch::launchSearch(const QStringList& terms) {
-    AppModel::shared().searchLauncher(terms.join(QLatin1Char(' ')));
+    Navigation::shared().searchLauncher(terms.join(QLatin1Char(' ')));
 }
 
 } // namespace velmora

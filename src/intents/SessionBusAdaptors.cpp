@@ -1,6 +1,7 @@
 #include "intents/SessionBusAdaptors.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/InputLimits.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
@@ -164,7 +165,7 @@ std::optional<WorkspaceEntity> workspaceNamed(const QList<Workspace>& all, const
 }
 
 std::optional<WorkspaceEntity> workspaceNamed(const QString& key) {
-    return workspaceNamed(AppModel::shared().workspaces(), key);
+    return workspaceNamed(WorkspaceLibrary::shared().workspaces(), key);
 }
 
 /// The top-level folder of the live grid a caller names, the same way.
@@ -181,7 +182,7 @@ std::optional<FolderEntity> folderNamed(const QList<FolderEntity>& all, const QS
 }
 
 std::optional<FolderEntity> folderNamed(const QString& key) {
-    return folderNamed(FolderEntity::of(AppModel::shared().board()), key);
+    return folderNamed(FolderEntity::of(Grid::shared().board()), key);
 }
 
 // A name is echoed back cut short: whatever its length, the error stays a line.
@@ -271,8 +272,8 @@ void IntentsAdaptor::SetFocusFilter(const QStringList& folders, const QStringLis
         return;
     // Everything is checked before anything changes: a misspelt name leaves
     // the grid as it was. The names are looked up in one copy of each list.
-    const QList<FolderEntity> allFolders = FolderEntity::of(AppModel::shared().board());
-    const QList<Workspace>& allWorkspaces = AppModel::shared().workspaces();
+    const QList<FolderEntity> allFolders = FolderEntity::of(Grid::shared().board());
+    const QList<Workspace>& allWorkspaces = WorkspaceLibrary::shared().workspaces();
     VelmoraFocusFilter filter;
     if (!folders.isEmpty()) {
         filter.folders.emplace();

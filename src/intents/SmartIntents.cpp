@@ -1,6 +1,6 @@
 #include "intents/SmartIntents.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 #include "app/Navigation.h"
 #include "core/base/Localized.h"
 #include "intents/WorkspaceIntents.h"
@@ -67,7 +67,7 @@ QString VelmoraFocusFilter::displayRepresentation() const {
 }
 
 void VelmoraFocusFilter::perform() const {
-    AppModel::shared().setFocusFilter(filter());
+    Grid::shared().setFocusFilter(filter());
 }
 
 } // namespace velmora

@@ -1,7 +1,8 @@
 #include "smart/DeskRecorder.h"
 
-#include "app/AppModel.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -85,7 +86,7 @@ void DeskRecorder::start() {
 }
 
 void DeskRecorder::snapshot(DeskSnapshot::Reason reason) {
-    if (!AppModel::shared().prefs().deskHistory)
+    if (!Settings::shared().prefs().deskHistory)
         return;
     const bool periodic = reason == DeskSnapshot::Reason::periodic;
     if (periodic)
@@ -124,7 +125,7 @@ DeskSnapshot DeskRecorder::capture(DeskSnapshot::Reason reason) const {
             }
         desk.windows = WorkspaceRunner::captureWindows(probe);
     }
-    desk.workspace = AppModel::shared().activeWorkspaceName();
+    desk.workspace = WorkspaceLibrary::shared().activeWorkspaceName();
     desk.date = Clock::current().now().toUTC();
     return desk;
 }
@@ -135,7 +136,7 @@ void DeskRecorder::restore(const DeskSnapshot& snapshot, bool hideOthers) {
     const QString name =
         Localized::format(QStringLiteral("Desk at %@"),
                           {Dates::abbreviatedDateTime(snapshot.date, Clock::current().timeZone())});
-    const QStringList protectedList = AppModel::shared().prefs().protectedApps;
+    const QStringList protectedList = Settings::shared().prefs().protectedApps;
     WorkspaceRunner::open(snapshot.workspaceNamed(name, hideOthers),
                           QSet<QString>(protectedList.cbegin(), protectedList.cend()));
 }
