@@ -74,6 +74,7 @@ AppModel::AppModel(QObject* parent)
     connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
     workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this);
     navigation_ = std::make_unique<Navigation>(*this);
+    hotkeys_ = std::make_unique<Hotkeys>(*settings_, *workspaceLibrary_, *navigation_);
     followWorkspaces();
     followSettings();
     // A write made in the background that failed is told through the
@@ -92,8 +93,9 @@ AppModel::~AppModel() {
     // last step, is lost.
     flushSaves();
     settings_->saveNow();
-    // The workspaces write the edits they hold back and stop observing
-    // launches.
+    // The hot keys, which read the workspaces, end first; the workspaces
+    // write the edits they hold back and stop observing launches.
+    hotkeys_.reset();
     workspaceLibrary_.reset();
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
@@ -106,6 +108,14 @@ AppModel::~AppModel() {
 
 AppModel& AppModel::shared() {
     return Shared<AppModel>::get();
+}
+
+Hotkeys& Hotkeys::shared() {
+    return AppModel::shared().hotkeys();
+}
+
+Hotkeys& Hotkeys::of(AppModel& model) {
+    return model.hotkeys();
 }
 
 // ----- Observed fields ------------------------------------------------------
@@ -373,11 +383,6 @@ void AppModel::followWorkspaces() {
 
 void AppModel::followSettings() {
     using Key = Prefs::Key;
-    // While a recorder holds the hot keys suspended the table is only
-    // remembered; the recorder registers it when it ends.
-    settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
-                        Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
-                       this, &AppModel::registerShortcuts);
     settings_->onApply({Key::showInDock}, this, &AppModel::applyDockPresence);
     // The watches follow what the new scan lists.
     settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });

@@ -3,6 +3,7 @@
 #include "app/AppCatalog.h"
 #include "app/AppScan.h"
 #include "app/Grid.h"
+#include "app/Hotkeys.h"
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
@@ -218,15 +219,13 @@ public:
     /// True while a scan runs whose result has not arrived yet.
     bool scanning() const { return scanPending_; }
 
-    // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
+    // ----- Hot keys: forwards to `Hotkeys` (new code uses the service) --------
 
-    /// Builds the table of hot-key actions from the settings and workspaces
-    /// and registers it (`HotkeyRegistry`); the model acts on each action
-    /// pressed and released.
-    void registerShortcuts();
-    /// What a registered hot key does when pressed, and when released.
-    void hotkeyPressed(const HotkeyAction& action);
-    void hotkeyReleased(const HotkeyAction& action);
+    /// The global hot keys, which the model makes and owns.
+    Hotkeys& hotkeys() const { return *hotkeys_; }
+    void registerShortcuts() { hotkeys_->registerShortcuts(); }
+    void hotkeyPressed(const HotkeyAction& action) { hotkeys_->pressed(action); }
+    void hotkeyReleased(const HotkeyAction& action) { hotkeys_->released(action); }
 
     // ----- Themes (src/app/AppModelThemes.cpp) -------------------------------
 
@@ -433,13 +432,10 @@ signals:
     void workspacesReplaced();
     /// A link told that the desktop's focus is now `name` (empty for none).
     void focusModeChanged(const QString& name);
-    /// The voice hot key went down, and up again.
-    void voiceKeyPressed();
-    void voiceKeyReleased();
 
 private:
-    /// Connects what the model applies of the settings: hot keys, the
-    /// taskbar presence, the scanned folders and the per-display board.
+    /// Connects what the model applies of the settings: the taskbar
+    /// presence, the scanned folders and the per-display board.
     void followSettings();
     /// Shows the app in the taskbar or not, as the settings say.
     void applyDockPresence();
@@ -501,6 +497,7 @@ private:
     QTimer* rescanWork_ = nullptr;
     std::unique_ptr<WorkspaceLibrary> workspaceLibrary_;
     std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Hotkeys> hotkeys_;
     /// Writes an adopted setup's files (`adoptSetupLater`).
     std::unique_ptr<WorkerPool> adoptionWriter_;
     bool adopting_ = false;
