@@ -118,6 +118,22 @@ Hotkeys& Hotkeys::of(AppModel& model) {
     return model.hotkeys();
 }
 
+SetupAdoption& SetupAdoption::shared() {
+    return AppModel::shared();
+}
+
+SetupAdoption& SetupAdoption::of(AppModel& model) {
+    return model;
+}
+
+ModelCommands& ModelCommands::shared() {
+    return AppModel::shared();
+}
+
+ModelCommands& ModelCommands::of(AppModel& model) {
+    return model;
+}
+
 // ----- Observed fields ------------------------------------------------------
 
 void AppModel::setPersist(bool persist) {

@@ -4,10 +4,12 @@
 #include "app/AppScan.h"
 #include "app/Grid.h"
 #include "app/Hotkeys.h"
+#include "app/ModelCommands.h"
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
+#include "app/SetupAdoption.h"
 #include "app/Theme.h"
 #include "app/WindowRequest.h"
 #include "app/WorkspaceLibrary.h"
@@ -52,11 +54,13 @@ class WorkerPool;
 /// The one shared model of the application: it makes and holds the services
 /// (the installed apps in `AppCatalog`, the board in `Grid`), runs the scans,
 /// keeps the workspaces and the open session, and applies what it applies of
-/// the settings (which `Settings` owns). Main thread only.
+/// the settings (which `Settings` owns). It carries out the commands of
+/// `ModelCommands` and the adoptions of `SetupAdoption`, the faces its
+/// callers take instead of this header. Main thread only.
 ///
 /// Each observed field has a getter, a setter that stores the value and
 /// emits `<field>Changed()` only when it differs from the stored one.
-class AppModel : public QObject {
+class AppModel : public QObject, public SetupAdoption, public ModelCommands {
     Q_OBJECT
 public:
     /// A model of its own, not yet started. The app uses `shared()`; tests
@@ -231,19 +235,19 @@ public:
 
     /// Puts the theme's look into the settings in one write and confirms
     /// with a toast, even when nothing changed.
-    void apply(const Theme& theme);
+    void apply(const Theme& theme) override;
     /// Asks for a file and writes the current look as a theme file into it.
-    void exportTheme();
+    void exportTheme() override;
     /// Asks for a theme file, reads it (at most 1 MiB, values held inside the
     /// Look ranges) and applies it.
-    void importTheme();
+    void importTheme() override;
 
     // ----- Command-line tool ----------------------------------------------
 
     /// "~/.local/bin/velmora".
     static QString cliPath();
     /// Installs the script; a toast on success, an alert on failure.
-    void installCLI();
+    void installCLI() override;
 
     // ----- Links (src/app/AppModelRouter.cpp) ------------------------------
 
@@ -292,13 +296,13 @@ public:
 
     /// Makes the grid of the system's former Launchpad the board. Without its
     /// database an alert says there is none. True when the board changed.
-    bool importLaunchpad();
+    bool importLaunchpad() override;
     /// Makes the layout another launcher keeps the board. True when the board
     /// changed.
-    bool importFrom(RivalImport::Source source);
+    bool importFrom(RivalImport::Source source) override;
     /// Asks for a layout backup or export of another launcher and makes it
     /// the board. True when the board changed.
-    bool importRivalFile();
+    bool importRivalFile() override;
     /// The common end of `importFrom` and `importRivalFile`: the layout
     /// becomes the board (see `boardFromLayout`), saved with the history
     /// reason "Imported from <from>", and a toast counts what came in. A
@@ -316,10 +320,10 @@ public:
     static QString setupFileName(const QDateTime& now);
     /// Asks where to save and writes the setup file of the board and the
     /// workspaces.
-    void exportSetup();
+    void exportSetup() override;
     /// Asks for a setup file and imports it (without asking again). True
     /// when the board changed.
-    bool importSetupPanel();
+    bool importSetupPanel() override;
     /// How `importSetup` was started.
     enum class SetupOpened {
         /// By the user inside the app (a panel): no further question.
@@ -334,25 +338,6 @@ public:
     /// unreadable or too large setup file, and a setup that cannot be adopted
     /// an alert saying why. True when the board changed.
     bool importSetup(const QString& fromPath, SetupOpened opened = SetupOpened::here);
-    /// What became of a setup given to `adoptSetup`.
-    struct Adoption {
-        enum class Outcome {
-            /// The grid and the workspaces are the setup's, and saved.
-            adopted,
-            /// Adopted, but the workspaces could not be written: they are in
-            /// use, and would be gone after a restart.
-            unsaved,
-            /// Nothing replaced: the setup's workspaces take more than
-            /// `Workspace::maxFileBytes()`, more than velmora reads back.
-            tooLarge,
-            /// Nothing replaced: the workspaces as they are could not be kept
-            /// in their history, or the grid (with its history) not saved.
-            notKept,
-        };
-        Outcome outcome = Outcome::adopted;
-        /// Why, as a sentence for the user; empty when adopted.
-        QString why;
-    };
     /// Makes a setup (from a file or another computer) the grid and the
     /// workspaces. First the workspaces as they are go into the workspaces
     /// history and a different grid is saved with `reason` (the replaced one
@@ -370,7 +355,7 @@ public:
     /// `done` with the outcome. Edits made meanwhile are replaced with the
     /// rest. One at a time: while one runs, `adopting()`.
     void adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
-                         std::function<void(const Adoption&)> done);
+                         std::function<void(const Adoption&)> done) override;
     /// True from `adoptSetupLater` until its `done`.
     bool adopting() const { return adopting_; }
 
