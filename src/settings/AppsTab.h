@@ -11,7 +11,10 @@
 
 namespace velmora {
 
+class AppCatalog;
 class AppUpdateCheck;
+class Grid;
+class Navigation;
 class RowList;
 
 /// The settings window's Apps tab: apps hidden from the grid (shown again
@@ -23,7 +26,8 @@ class RowList;
 class AppsTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit AppsTab(AppModel& model, QWidget* parent = nullptr);
+    AppsTab(Settings& settings, AppCatalog& catalog, Grid& grid, Navigation& navigation,
+            QWidget* parent = nullptr);
 
     using Unused = std::vector<std::pair<InstalledApp, std::optional<QDateTime>>>;
 
@@ -57,6 +61,9 @@ private:
     QPushButton* check_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* packagesNote_ = nullptr;
+    AppCatalog& catalog_;
+    Grid& grid_;
+    Navigation& navigation_;
     AppUpdateCheck* updates_;
     Unused unused_;
     bool loadedUnused_ = false;
