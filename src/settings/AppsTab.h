@@ -21,7 +21,7 @@ class RowList;
 /// from here), apps with a name of the user's own (reset here), apps not
 /// opened for 90 days (hidden or uninstalled from here), updates of the
 /// user's other apps, and further folders the app scan looks in. Every
-/// change goes through the model's own operations, so it is saved and
+/// change goes through the grid's own operations, so it is saved and
 /// reaches the grid as a change made on the grid would.
 class AppsTab : public SettingsForm {
     Q_OBJECT

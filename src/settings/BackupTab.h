@@ -13,7 +13,7 @@ class ModelCommands;
 /// The Backup & History tab: moving the whole setup through a setup file,
 /// named copies of the grid (saved layouts) and the layout history with
 /// its restore. The two lists are read when the tab is made and again
-/// whenever the model says their stores changed, so they follow changes
+/// whenever the grid says their stores changed, so they follow changes
 /// made anywhere while the tab is shown.
 class BackupTab : public SettingsForm {
     Q_OBJECT

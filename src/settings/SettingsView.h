@@ -15,8 +15,9 @@ namespace velmora {
 
 /// The settings window's view: a sidebar of the eight tabs (190 points
 /// wide) and, beside it, the chosen tab. Each tab is built afresh from the
-/// installed model's services whenever it is shown and dropped when another is chosen, so it
-/// reads the settings, folders and services as they are at that moment.
+/// settings and the installed model's services whenever it is shown and
+/// dropped when another is chosen, so it reads the settings, folders and
+/// services as they are at that moment.
 /// 780 x 580; the window manager keeps that size.
 ///
 /// A tab's view is made by `makeTab`; each lives in a file of its own
