@@ -68,6 +68,7 @@ AppModel::AppModel(QObject* parent)
     : QObject(parent), settings_(sharedSettings()), catalog_(std::make_unique<AppCatalog>(*this)),
       grid_(std::make_unique<Grid>(*this)), adoptionWriter_(std::make_unique<WorkerPool>()) {
     adoptionWriter_->setMaxThreadCount(1);
+    connect(grid_.get(), &Grid::boardSaved, this, &AppModel::boardSaved);
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);

@@ -131,7 +131,7 @@ void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
     if (!model_.persist())
         return;
     if (reason)
-        emit model_.boardSaved(*reason);
+        emit boardSaved(*reason);
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
     boardWriter_->start(
@@ -167,7 +167,7 @@ bool Grid::writeBoard(const std::optional<QString>& reason, QString* error) {
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
     if (reason)
-        emit model_.boardSaved(*reason);
+        emit boardSaved(*reason);
     try {
         store_->save(board_, reason);
         if (reason)
@@ -198,7 +198,7 @@ bool Grid::writeBoardTo(const BoardStore& store, const Board& board, const QStri
 }
 
 void Grid::announceSaved(const QString& reason) {
-    emit model_.boardSaved(reason);
+    emit boardSaved(reason);
     emit layoutHistoryChanged();
 }
 

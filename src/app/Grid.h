@@ -146,6 +146,11 @@ public:
 
 signals:
     void boardChanged();
+    /// A save of the board with `reason` is being written, now or on the
+    /// writer thread: a named change that sync and the desktop's search
+    /// follow (through `AppModel::boardSaved`, which forwards it). Not while
+    /// the model does not persist.
+    void boardSaved(const QString& reason);
     /// The layout history may have new entries: a save with a reason was
     /// written (also on the writer thread), or the grid now keeps the
     /// history of another display.
