@@ -3,9 +3,10 @@
 
 #include "app/AppCatalog.h"
 
-#include "app/AppModel.h"
 #include "app/Grid.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/WriteFailures.h"
@@ -30,7 +31,7 @@
 
 namespace velmora {
 
-AppCatalog::AppCatalog(AppModel& model) : model_(model) {
+AppCatalog::AppCatalog(AppModel& model, Settings& settings) : model_(model), settings_(settings) {
     usageSaveWork_ = new QTimer(this);
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);
@@ -38,18 +39,6 @@ AppCatalog::AppCatalog(AppModel& model) : model_(model) {
 }
 
 AppCatalog::~AppCatalog() = default;
-
-AppCatalog& AppCatalog::shared() {
-    return AppModel::shared().catalog();
-}
-
-AppCatalog& AppCatalog::of(AppModel& model) {
-    return model.catalog();
-}
-
-const AppCatalog& AppCatalog::of(const AppModel& model) {
-    return model.catalog();
-}
 
 void AppCatalog::loadUsage() {
     setUsage(UsageStore::load(VelmoraPaths::usage()));
@@ -63,7 +52,7 @@ void AppCatalog::setApps(const QHash<QString, InstalledApp>& apps) {
     if (apps_ == apps)
         return;
     apps_ = apps;
-    model_.grid().forgetShown();
+    Grid::of(model_).forgetShown();
     emit appsChanged();
 }
 
@@ -140,7 +129,7 @@ void AppCatalog::launched(const QString& bundleID) {
     UsageStore usage = usage_;
     usage.record(bundleID, now);
     setUsage(usage);
-    launchLog_.record(bundleID, now, model_.activeWorkspace());
+    launchLog_.record(bundleID, now, WorkspaceLibrary::of(model_).activeWorkspace());
     launchLogSaved_ = false;
     emit appLaunched(bundleID, now);
     usageSaveWork_->start();
@@ -199,7 +188,7 @@ void AppCatalog::launch(const QString& bundleID) {
 }
 
 QString AppCatalog::name(const QString& bundleID) const {
-    const Board& board = model_.grid().board();
+    const Board& board = Grid::of(model_).board();
     if (const auto it = board.renames.constFind(bundleID); it != board.renames.constEnd())
         return *it;
     if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd())
@@ -218,7 +207,7 @@ QString AppCatalog::displayName(const QString& bundleID) const {
 
 void AppCatalog::refreshBadges() {
     setRunning(runningApps());
-    if (!model_.prefs().showBadges) {
+    if (!settings_.prefs().showBadges) {
         setBadges({});
         return;
     }

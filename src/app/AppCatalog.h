@@ -19,6 +19,7 @@ class QTimer;
 namespace velmora {
 
 class AppModel;
+class Settings;
 
 /// What the scan found and what follows from it: the installed apps, their
 /// purpose keywords and names, the running apps and their Dock badges, and
@@ -31,8 +32,9 @@ class AppModel;
 class AppCatalog : public QObject {
     Q_OBJECT
 public:
-    /// The catalog of `model`, which owns it and outlives it.
-    explicit AppCatalog(AppModel& model);
+    /// The catalog of `model`, which owns it and outlives it, with the
+    /// model's settings.
+    AppCatalog(AppModel& model, Settings& settings);
     ~AppCatalog() override;
 
     /// The catalog of the installed model (`AppModel::shared()`).
@@ -130,6 +132,7 @@ private:
     void usageNotSaved(const QString& error);
 
     AppModel& model_;
+    Settings& settings_;
     QHash<QString, InstalledApp> apps_;
     UsageStore usage_;
     LaunchLog launchLog_;

@@ -4,8 +4,10 @@
 #include "app/Grid.h"
 
 #include "app/AppCatalog.h"
-#include "app/AppModel.h"
+#include "app/ModelFace.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -62,8 +64,9 @@ BoardStore makeStore(const std::optional<QString>& displayKey) {
 
 } // namespace
 
-Grid::Grid(AppModel& model)
-    : model_(model), focusFilter_(GridFilter::load(Platform::get<UserDefaults>())),
+Grid::Grid(AppModel& model, Settings& settings)
+    : model_(model), settings_(settings),
+      focusFilter_(GridFilter::load(Platform::get<UserDefaults>())),
       store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
       boardWriter_(std::make_unique<QThreadPool>()) {
     boardWriter_->setMaxThreadCount(1);
@@ -71,18 +74,6 @@ Grid::Grid(AppModel& model)
 
 Grid::~Grid() {
     flushSaves();
-}
-
-Grid& Grid::shared() {
-    return AppModel::shared().grid();
-}
-
-Grid& Grid::of(AppModel& model) {
-    return model.grid();
-}
-
-const Grid& Grid::of(const AppModel& model) {
-    return model.grid();
 }
 
 // ----- The board and its store ------------------------------------------------
@@ -111,7 +102,7 @@ void Grid::setFocusFilter(const std::optional<GridFilter>& filter) {
         visible_.reset();
         emit focusFilterChanged();
     }
-    if (model_.persist())
+    if (ModelFace::persists(model_))
         GridFilter::save(value, Platform::get<UserDefaults>());
     // A new filter shows its grid from the start, not behind the override.
     setShowAllApps(false);
@@ -128,7 +119,7 @@ void Grid::flushSaves() const {
 }
 
 void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
-    if (!model_.persist())
+    if (!ModelFace::persists(model_))
         return;
     if (reason)
         emit boardSaved(*reason);
@@ -162,7 +153,7 @@ void Grid::saveBoard(const std::optional<QString>& reason) {
 }
 
 bool Grid::writeBoard(const std::optional<QString>& reason, QString* error) {
-    if (!model_.persist())
+    if (!ModelFace::persists(model_))
         return true;
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
@@ -205,10 +196,10 @@ void Grid::announceSaved(const QString& reason) {
 void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
     // Before the first scan nothing is known to be installed; reconciling
     // then would empty the board.
-    if (!model_.catalog().hasScanned())
+    if (!AppCatalog::of(model_).hasScanned())
         return;
     Board copy = board_;
-    const QStringList added = copy.reconcile(model_.catalog().snapshot().bundleIDs());
+    const QStringList added = copy.reconcile(AppCatalog::of(model_).snapshot().bundleIDs());
     if (copy == board_)
         return;
     setBoard(copy);
@@ -218,18 +209,19 @@ void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
         saveBoardInBackground(reason);
     else
         saveBoard(reason);
-    if (added.isEmpty() || !model_.prefs().hasSeenWelcome)
+    if (added.isEmpty() || !settings_.prefs().hasSeenWelcome)
         return;
     const QString text = added.size() == 1
                              ? Localized::format(QStringLiteral("%@ added to velmora"),
-                                                 {model_.catalog().name(added.first())})
+                                                 {AppCatalog::of(model_).name(added.first())})
                              : Localized::format(QStringLiteral("%lld new apps added"),
                                                  {QString::number(added.size())});
     Surfaces::installed().showToast(text, QStringLiteral("plus.app"), 1.8);
 }
 
 void Grid::useLayout(const std::optional<QString>& forDisplay) {
-    const std::optional<QString> key = model_.prefs().perDisplayLayouts ? forDisplay : std::nullopt;
+    const std::optional<QString> key =
+        settings_.prefs().perDisplayLayouts ? forDisplay : std::nullopt;
     if (key == layoutDisplay_)
         return;
     saveBoard(std::nullopt);
@@ -255,21 +247,24 @@ struct Grid::VisibleTiles {
 const std::vector<Tile>& Grid::visibleTiles() const {
     if (visible_)
         return visible_->tiles;
-    const std::vector<Tile> start = showAllApps_ || !focusFilter_
-                                        ? board_.tiles
-                                        : focusFilter_->tiles(board_.tiles, model_.workspaces());
+    const std::vector<Tile> start =
+        showAllApps_ || !focusFilter_
+            ? board_.tiles
+            : focusFilter_->tiles(board_.tiles, WorkspaceLibrary::of(model_).workspaces());
     std::optional<QSet<QString>> only;
-    if (!showAllApps_ && model_.activeWorkspace()) {
+    if (!showAllApps_ && WorkspaceLibrary::of(model_).activeWorkspace()) {
         const auto it =
-            std::find_if(model_.workspaces().cbegin(), model_.workspaces().cend(),
-                         [&](const Workspace& w) { return w.id == *model_.activeWorkspace(); });
-        if (it != model_.workspaces().cend() && it->focusGrid) {
+            std::find_if(WorkspaceLibrary::of(model_).workspaces().cbegin(),
+                         WorkspaceLibrary::of(model_).workspaces().cend(), [&](const Workspace& w) {
+                             return w.id == *WorkspaceLibrary::of(model_).activeWorkspace();
+                         });
+        if (it != WorkspaceLibrary::of(model_).workspaces().cend() && it->focusGrid) {
             const QStringList ids = it->appIDs();
             only = QSet<QString>(ids.cbegin(), ids.cend());
         }
     }
     const auto passes = [&](const QString& id) {
-        return model_.catalog().apps().contains(id) && !board_.hidden.contains(id) &&
+        return AppCatalog::of(model_).apps().contains(id) && !board_.hidden.contains(id) &&
                (!only || only->contains(id));
     };
     std::vector<Tile> shown;
@@ -325,12 +320,12 @@ QStringList Grid::search(const QString& query) const {
     if (!searchNames_) {
         QStringList candidates = board_.allApps();
         candidates.removeIf([&](const QString& id) {
-            return !model_.catalog().apps().contains(id) || board_.hidden.contains(id);
+            return !AppCatalog::of(model_).apps().contains(id) || board_.hidden.contains(id);
         });
         QStringList names;
         names.reserve(candidates.size());
         for (const QString& id : std::as_const(candidates))
-            names.append(model_.catalog().name(id));
+            names.append(AppCatalog::of(model_).name(id));
         searchNames_ = std::make_shared<SearchNames>(
             SearchNames{std::move(candidates), std::move(names), std::nullopt});
     }
@@ -362,16 +357,16 @@ QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& excep
     // The query is read once, not once per app: a pasted or linked text of
     // thousands of words costs its length once.
     const AppKeywords::Query scoring(query);
-    for (auto it = model_.catalog().keywords().cbegin(); it != model_.catalog().keywords().cend();
-         ++it) {
+    for (auto it = AppCatalog::of(model_).keywords().cbegin();
+         it != AppCatalog::of(model_).keywords().cend(); ++it) {
         const QString& id = it.key();
         if (except.contains(id) || board_.hidden.contains(id) ||
-            !model_.catalog().apps().contains(id))
+            !AppCatalog::of(model_).apps().contains(id))
             continue;
         const int score = scoring.score(it.value());
         if (score > 0)
-            hits.push_back({id, model_.catalog().settingsDialogs().contains(id), score,
-                            model_.catalog().name(id)});
+            hits.push_back({id, AppCatalog::of(model_).settingsDialogs().contains(id), score,
+                            AppCatalog::of(model_).name(id)});
     }
     // A settings dialog ("Text Editor Settings") comes after the apps, even
     // when its name matches more of the words than the app it configures.
@@ -395,13 +390,13 @@ QStringList Grid::smartList() const {
     // velmora's own entry is never suggested: it is what is open already.
     QSet<QString> candidates;
     for (const QString& id : board_.allApps())
-        if (model_.catalog().apps().contains(id) && !board_.hidden.contains(id) &&
+        if (AppCatalog::of(model_).apps().contains(id) && !board_.hidden.contains(id) &&
             id != Workspace::kOwnBundleID)
             candidates.insert(id);
-    const int n =
-        clampedCount(model_.prefs().mode == Prefs::Mode::compact ? model_.prefs().compactColumns
-                                                                 : model_.prefs().columns);
-    switch (model_.prefs().smartList) {
+    const int n = clampedCount(settings_.prefs().mode == Prefs::Mode::compact
+                                   ? settings_.prefs().compactColumns
+                                   : settings_.prefs().columns);
+    switch (settings_.prefs().smartList) {
     case Prefs::SmartList::off:
         return {};
     case Prefs::SmartList::suggested: {
@@ -409,26 +404,26 @@ QStringList Grid::smartList() const {
         for (const RunningApps::App& app : Platform::get<RunningApps>().running())
             if (app.regular && !app.hidden && !app.bundleID.isEmpty())
                 running.insert(app.bundleID);
-        const Suggestions::Context context{Clock::current().now(), model_.activeWorkspace(),
-                                           running};
-        QStringList ranked = Suggestions::rank(model_.catalog().launchLog(), context, candidates, n,
-                                               Clock::current().timeZone());
+        const Suggestions::Context context{Clock::current().now(),
+                                           WorkspaceLibrary::of(model_).activeWorkspace(), running};
+        QStringList ranked = Suggestions::rank(AppCatalog::of(model_).launchLog(), context,
+                                               candidates, n, Clock::current().timeZone());
         if (ranked.size() >= 3)
             return ranked;
-        ranked.append(model_.catalog().usage().recent(n, candidates));
+        ranked.append(AppCatalog::of(model_).usage().recent(n, candidates));
         ranked.removeDuplicates();
         return ranked.mid(0, n);
     }
     case Prefs::SmartList::recent:
-        return model_.catalog().usage().recent(n, candidates);
+        return AppCatalog::of(model_).usage().recent(n, candidates);
     case Prefs::SmartList::mostUsed:
-        return model_.catalog().usage().mostUsed(n, candidates);
+        return AppCatalog::of(model_).usage().mostUsed(n, candidates);
     case Prefs::SmartList::newest: {
         const QString system =
             Platform::get<SystemLocations>().resolve(QStringLiteral("/System")) + QLatin1Char('/');
         std::vector<std::pair<QString, QDateTime>> dated;
         for (const QString& id : candidates) {
-            const QString path = model_.catalog().apps().value(id).url;
+            const QString path = AppCatalog::of(model_).apps().value(id).url;
             if (path.startsWith(system))
                 continue;
             const QDateTime created = QFileInfo(path).birthTime();
@@ -477,9 +472,9 @@ bool Grid::commit(const Board& edited, const QString& reason) {
 }
 
 Board Grid::categoryBoard() const {
-    std::vector<InstalledApp> installed(model_.catalog().apps().cbegin(),
-                                        model_.catalog().apps().cend());
-    return AutoFolders::board(installed, 2, AppScan::categories(model_.catalog().snapshot()));
+    std::vector<InstalledApp> installed(AppCatalog::of(model_).apps().cbegin(),
+                                        AppCatalog::of(model_).apps().cend());
+    return AutoFolders::board(installed, 2, AppScan::categories(AppCatalog::of(model_).snapshot()));
 }
 
 void Grid::autoFolders() {
@@ -493,13 +488,14 @@ void Grid::autoFolders() {
 
 void Grid::sortAlphabetically() {
     Board edited = board_;
-    edited.sortBy([this](const QString& id) { return model_.catalog().name(id); });
+    edited.sortBy([this](const QString& id) { return AppCatalog::of(model_).name(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted A\u2013Z")));
 }
 
 void Grid::sortByUse() {
     Board edited = board_;
-    edited.sortByUse([this](const QString& id) { return model_.catalog().usage().count(id); });
+    edited.sortByUse(
+        [this](const QString& id) { return AppCatalog::of(model_).usage().count(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted by use")));
 }
 
@@ -521,7 +517,7 @@ void Grid::hide(const QStringList& bundleIDs) {
         edited.hidden.insert(id);
     const QString reason = bundleIDs.size() == 1
                                ? Localized::format(QStringLiteral("Hid %@"),
-                                                   {model_.catalog().name(bundleIDs.first())})
+                                                   {AppCatalog::of(model_).name(bundleIDs.first())})
                                : Localized::format(QStringLiteral("Hid %lld apps"),
                                                    {QString::number(bundleIDs.size())});
     commit(edited, reason);
@@ -531,13 +527,13 @@ void Grid::unhide(const QString& bundleID) {
     Board edited = board_;
     edited.hidden.remove(bundleID);
     commit(edited,
-           Localized::format(QStringLiteral("Showed %@"), {model_.catalog().name(bundleID)}));
+           Localized::format(QStringLiteral("Showed %@"), {AppCatalog::of(model_).name(bundleID)}));
 }
 
 void Grid::rename(const QString& bundleID, const QString& to) {
     const QString trimmed = Text::trimmedSpaces(to);
-    const auto app = model_.catalog().apps().constFind(bundleID);
-    const bool installed = app != model_.catalog().apps().constEnd();
+    const auto app = AppCatalog::of(model_).apps().constFind(bundleID);
+    const bool installed = app != AppCatalog::of(model_).apps().constEnd();
     Board edited = board_;
     if (!trimmed.isEmpty() && (!installed || app->name != trimmed))
         edited.renames.insert(bundleID, trimmed);
