@@ -9,6 +9,7 @@
 #include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/LastUsed.h"
@@ -28,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora {
 
@@ -194,6 +196,21 @@ QString AppCatalog::name(const QString& bundleID) const {
     if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd())
         return it->name;
     return bundleID;
+}
+
+QList<AskApp> AppCatalog::askApps() const {
+    const QSet<QString>& hidden = Grid::of(model_).board().hidden;
+    std::vector<AskApp> apps;
+    apps.reserve(size_t(apps_.size()));
+    for (auto it = apps_.cbegin(); it != apps_.cend(); ++it) {
+        const QString& id = it.key();
+        if (hidden.contains(id) || id == Workspace::kOwnBundleID)
+            continue;
+        apps.push_back(AskApp{id, name(id), keywords_.value(id), int(usage_.count(id)),
+                              settingsDialogs_.contains(id)});
+    }
+    Text::sortLocalizedStandard(apps, [](const AskApp& app) -> const QString& { return app.name; });
+    return QList<AskApp>(apps.begin(), apps.end());
 }
 
 QString AppCatalog::displayName(const QString& bundleID) const {

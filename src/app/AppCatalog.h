@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppScan.h"
+#include "core/ask/AskApp.h"
 #include "core/grid/InstalledApp.h"
 #include "core/grid/UsageStore.h"
 #include "core/history/LaunchLog.h"
@@ -76,6 +77,10 @@ public:
     QString name(const QString& bundleID) const;
     /// Like `name`, but also names apps the scan did not find.
     QString displayName(const QString& bundleID) const;
+    /// The apps Ask plans with: the installed apps but those hidden in the
+    /// grid and velmora itself, in the localized standard order of their
+    /// names.
+    QList<AskApp> askApps() const;
 
     // ----- Running apps and Dock badges -----------------------------------
 
