@@ -43,6 +43,9 @@ public:
     /// The catalog of `model`, for a caller handed the model.
     static AppCatalog& of(AppModel& model);
     static const AppCatalog& of(const AppModel& model);
+    /// The catalog of the installed model, or null when none is installed
+    /// (a window that outlives the model at the end).
+    static AppCatalog* find();
 
     // ----- The installed apps ---------------------------------------------
 

@@ -23,6 +23,11 @@ const AppCatalog& AppCatalog::of(const AppModel& model) {
     return model.catalog();
 }
 
+AppCatalog* AppCatalog::find() {
+    const auto model = Shared<AppModel>::find();
+    return model ? &model->catalog() : nullptr;
+}
+
 Grid& Grid::shared() {
     return AppModel::shared().grid();
 }
