@@ -41,6 +41,11 @@ public:
         EXPECT_TRUE(FileIO::writeAtomically(preferences, "<plist/>"));
     }
     InstalledApp app() { return model().apps().value(kPixel); }
+    AppCatalog& catalog() { return AppCatalog::of(model()); }
+    Navigation& navigation() { return Navigation::of(model()); }
+    std::function<void()> rescan() {
+        return [this] { model().rescan(); };
+    }
 
     std::shared_ptr<FakeTrash> trash = std::make_shared<FakeTrash>();
     QString caches;
@@ -65,7 +70,7 @@ void drain() {
 
 TEST(UninstallViewTest, ScansOffTheMainThreadThenMovesTheAppAndTheTickedLeftovers) {
     UninstallFixture f;
-    UninstallView view(f.model(), f.app());
+    UninstallView view(f.catalog(), f.navigation(), f.rescan(), f.app());
     QSignalSpy loaded(&view, &UninstallView::loaded);
     // The window shows at once; the scan arrives later.
     EXPECT_TRUE(view.loading());
@@ -119,7 +124,7 @@ TEST(UninstallViewTest, RefusedAndFailedMoves) {
             f.trash->failing.insert(f.app().url, QStringLiteral("The disk is busy."));
         if (c.cacheFails)
             f.trash->failing.insert(f.caches, QStringLiteral("Permission denied."));
-        UninstallView view(f.model(), f.app());
+        UninstallView view(f.catalog(), f.navigation(), f.rescan(), f.app());
         QSignalSpy loaded(&view, &UninstallView::loaded);
         waitFor(loaded);
         QSignalSpy ended(&view, &UninstallView::moveEnded);
@@ -146,7 +151,7 @@ TEST(UninstallViewTest, RefusedAndFailedMoves) {
 TEST(UninstallViewTest, ResultsArrivingAfterTheWindowClosedAreDropped) {
     UninstallFixture f;
     {
-        UninstallView view(f.model(), f.app());
+        UninstallView view(f.catalog(), f.navigation(), f.rescan(), f.app());
         view.show();
         view.hide(); // closed before the scan came back
         drain();
@@ -163,7 +168,7 @@ TEST(UninstallViewTest, ResultsArrivingAfterTheWindowClosedAreDropped) {
     };
     auto blocking = std::make_shared<BlockingTrash>();
     PlatformScope<Trash> scope(blocking);
-    UninstallView view(f.model(), f.app());
+    UninstallView view(f.catalog(), f.navigation(), f.rescan(), f.app());
     QSignalSpy loaded(&view, &UninstallView::loaded);
     waitFor(loaded);
     view.show();

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/grid/Board.h"
+#include "core/grid/GridFilter.h"
 #include "core/grid/InstalledApp.h"
 #include "core/history/HabitDetector.h"
 #include "core/workspaces/Workspace.h"
+#include "core/workspaces/WorkspaceSession.h"
 
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
@@ -66,6 +70,14 @@ struct Demo {
 /// workspaces, usage, badges, running apps, the habit, the desk history,
 /// four layout-history saves and the apps' icons decoded.
 Demo stage();
+/// Puts a demo state into the shared model (`AppModel::loadDemo`): the
+/// apps and the current board (or `board`), the workspaces, the Focus
+/// filter, the active workspace and its session.
+void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
+               const std::optional<GridFilter>& filter = std::nullopt,
+               const std::optional<QUuid>& active = std::nullopt,
+               const std::optional<WorkspaceSession>& session = std::nullopt,
+               const std::optional<Board>& board = std::nullopt);
 
 /// Stages the demo state, runs the pass that `VELMORA_SNAPSHOT_SET` chooses
 /// into `folder` (relative to the current folder when not absolute) and
