@@ -194,12 +194,13 @@ void Grid::announceSaved(const QString& reason) {
 }
 
 void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // Before the first scan nothing is known to be installed; reconciling
     // then would empty the board.
-    if (!AppCatalog::of(model_).hasScanned())
+    if (!catalog.hasScanned())
         return;
     Board copy = board_;
-    const QStringList added = copy.reconcile(AppCatalog::of(model_).snapshot().bundleIDs());
+    const QStringList added = copy.reconcile(catalog.snapshot().bundleIDs());
     if (copy == board_)
         return;
     setBoard(copy);
@@ -213,7 +214,7 @@ void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
         return;
     const QString text = added.size() == 1
                              ? Localized::format(QStringLiteral("%@ added to velmora"),
-                                                 {AppCatalog::of(model_).name(added.first())})
+                                                 {catalog.name(added.first())})
                              : Localized::format(QStringLiteral("%lld new apps added"),
                                                  {QString::number(added.size())});
     Surfaces::installed().showToast(text, QStringLiteral("plus.app"), 1.8);
@@ -247,24 +248,23 @@ struct Grid::VisibleTiles {
 const std::vector<Tile>& Grid::visibleTiles() const {
     if (visible_)
         return visible_->tiles;
-    const std::vector<Tile> start =
-        showAllApps_ || !focusFilter_
-            ? board_.tiles
-            : focusFilter_->tiles(board_.tiles, WorkspaceLibrary::of(model_).workspaces());
+    const AppCatalog& catalog = AppCatalog::of(model_);
+    const WorkspaceLibrary& library = WorkspaceLibrary::of(model_);
+    const std::vector<Tile> start = showAllApps_ || !focusFilter_
+                                        ? board_.tiles
+                                        : focusFilter_->tiles(board_.tiles, library.workspaces());
     std::optional<QSet<QString>> only;
-    if (!showAllApps_ && WorkspaceLibrary::of(model_).activeWorkspace()) {
+    if (!showAllApps_ && library.activeWorkspace()) {
         const auto it =
-            std::find_if(WorkspaceLibrary::of(model_).workspaces().cbegin(),
-                         WorkspaceLibrary::of(model_).workspaces().cend(), [&](const Workspace& w) {
-                             return w.id == *WorkspaceLibrary::of(model_).activeWorkspace();
-                         });
-        if (it != WorkspaceLibrary::of(model_).workspaces().cend() && it->focusGrid) {
+            std::find_if(library.workspaces().cbegin(), library.workspaces().cend(),
+                         [&](const Workspace& w) { return w.id == *library.activeWorkspace(); });
+        if (it != library.workspaces().cend() && it->focusGrid) {
             const QStringList ids = it->appIDs();
             only = QSet<QString>(ids.cbegin(), ids.cend());
         }
     }
     const auto passes = [&](const QString& id) {
-        return AppCatalog::of(model_).apps().contains(id) && !board_.hidden.contains(id) &&
+        return catalog.apps().contains(id) && !board_.hidden.contains(id) &&
                (!only || only->contains(id));
     };
     std::vector<Tile> shown;
@@ -314,18 +314,19 @@ struct Grid::SearchNames {
 };
 
 QStringList Grid::search(const QString& query) const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // The searched apps and their names are gathered once for as long as
     // the board and the apps stay the same (`setBoard` and `setApps` drop
     // them), rather than looked up for every app at every keystroke.
     if (!searchNames_) {
         QStringList candidates = board_.allApps();
         candidates.removeIf([&](const QString& id) {
-            return !AppCatalog::of(model_).apps().contains(id) || board_.hidden.contains(id);
+            return !catalog.apps().contains(id) || board_.hidden.contains(id);
         });
         QStringList names;
         names.reserve(candidates.size());
         for (const QString& id : std::as_const(candidates))
-            names.append(AppCatalog::of(model_).name(id));
+            names.append(catalog.name(id));
         searchNames_ = std::make_shared<SearchNames>(
             SearchNames{std::move(candidates), std::move(names), std::nullopt});
     }
@@ -343,6 +344,7 @@ QStringList Grid::search(const QString& query) const {
 }
 
 QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& except) const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     if (query.split(QLatin1Char(' '), Qt::SkipEmptyParts).isEmpty())
         return {};
     if (Text::graphemeCount(query) < 3)
@@ -357,16 +359,13 @@ QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& excep
     // The query is read once, not once per app: a pasted or linked text of
     // thousands of words costs its length once.
     const AppKeywords::Query scoring(query);
-    for (auto it = AppCatalog::of(model_).keywords().cbegin();
-         it != AppCatalog::of(model_).keywords().cend(); ++it) {
+    for (auto it = catalog.keywords().cbegin(); it != catalog.keywords().cend(); ++it) {
         const QString& id = it.key();
-        if (except.contains(id) || board_.hidden.contains(id) ||
-            !AppCatalog::of(model_).apps().contains(id))
+        if (except.contains(id) || board_.hidden.contains(id) || !catalog.apps().contains(id))
             continue;
         const int score = scoring.score(it.value());
         if (score > 0)
-            hits.push_back({id, AppCatalog::of(model_).settingsDialogs().contains(id), score,
-                            AppCatalog::of(model_).name(id)});
+            hits.push_back({id, catalog.settingsDialogs().contains(id), score, catalog.name(id)});
     }
     // A settings dialog ("Text Editor Settings") comes after the apps, even
     // when its name matches more of the words than the app it configures.
@@ -387,10 +386,11 @@ QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& excep
 }
 
 QStringList Grid::smartList() const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // velmora's own entry is never suggested: it is what is open already.
     QSet<QString> candidates;
     for (const QString& id : board_.allApps())
-        if (AppCatalog::of(model_).apps().contains(id) && !board_.hidden.contains(id) &&
+        if (catalog.apps().contains(id) && !board_.hidden.contains(id) &&
             id != Workspace::kOwnBundleID)
             candidates.insert(id);
     const int n = clampedCount(settings_.prefs().mode == Prefs::Mode::compact
@@ -406,24 +406,24 @@ QStringList Grid::smartList() const {
                 running.insert(app.bundleID);
         const Suggestions::Context context{Clock::current().now(),
                                            WorkspaceLibrary::of(model_).activeWorkspace(), running};
-        QStringList ranked = Suggestions::rank(AppCatalog::of(model_).launchLog(), context,
-                                               candidates, n, Clock::current().timeZone());
+        QStringList ranked = Suggestions::rank(catalog.launchLog(), context, candidates, n,
+                                               Clock::current().timeZone());
         if (ranked.size() >= 3)
             return ranked;
-        ranked.append(AppCatalog::of(model_).usage().recent(n, candidates));
+        ranked.append(catalog.usage().recent(n, candidates));
         ranked.removeDuplicates();
         return ranked.mid(0, n);
     }
     case Prefs::SmartList::recent:
-        return AppCatalog::of(model_).usage().recent(n, candidates);
+        return catalog.usage().recent(n, candidates);
     case Prefs::SmartList::mostUsed:
-        return AppCatalog::of(model_).usage().mostUsed(n, candidates);
+        return catalog.usage().mostUsed(n, candidates);
     case Prefs::SmartList::newest: {
         const QString system =
             Platform::get<SystemLocations>().resolve(QStringLiteral("/System")) + QLatin1Char('/');
         std::vector<std::pair<QString, QDateTime>> dated;
         for (const QString& id : candidates) {
-            const QString path = AppCatalog::of(model_).apps().value(id).url;
+            const QString path = catalog.apps().value(id).url;
             if (path.startsWith(system))
                 continue;
             const QDateTime created = QFileInfo(path).birthTime();
@@ -472,9 +472,9 @@ bool Grid::commit(const Board& edited, const QString& reason) {
 }
 
 Board Grid::categoryBoard() const {
-    std::vector<InstalledApp> installed(AppCatalog::of(model_).apps().cbegin(),
-                                        AppCatalog::of(model_).apps().cend());
-    return AutoFolders::board(installed, 2, AppScan::categories(AppCatalog::of(model_).snapshot()));
+    const AppCatalog& catalog = AppCatalog::of(model_);
+    std::vector<InstalledApp> installed(catalog.apps().cbegin(), catalog.apps().cend());
+    return AutoFolders::board(installed, 2, AppScan::categories(catalog.snapshot()));
 }
 
 void Grid::autoFolders() {
@@ -487,15 +487,16 @@ void Grid::autoFolders() {
 }
 
 void Grid::sortAlphabetically() {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     Board edited = board_;
-    edited.sortBy([this](const QString& id) { return AppCatalog::of(model_).name(id); });
+    edited.sortBy([&catalog](const QString& id) { return catalog.name(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted A\u2013Z")));
 }
 
 void Grid::sortByUse() {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     Board edited = board_;
-    edited.sortByUse(
-        [this](const QString& id) { return AppCatalog::of(model_).usage().count(id); });
+    edited.sortByUse([&catalog](const QString& id) { return catalog.usage().count(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted by use")));
 }
 
