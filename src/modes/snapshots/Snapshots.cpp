@@ -142,6 +142,7 @@ void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspac
 }
 
 int run(const QString& folder) {
+    const AppModelScope model(std::make_shared<AppModel>());
     Output& out = output();
     out.out = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (!QDir().mkpath(out.out))

@@ -79,9 +79,10 @@ void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspac
                const std::optional<WorkspaceSession>& session = std::nullopt,
                const std::optional<Board>& board = std::nullopt);
 
-/// Stages the demo state, runs the pass that `VELMORA_SNAPSHOT_SET` chooses
-/// into `folder` (relative to the current folder when not absolute) and
-/// finishes. Gives the exit status.
+/// Makes and installs the shared model, stages the demo state, runs the
+/// pass that `VELMORA_SNAPSHOT_SET` chooses into `folder` (relative to the
+/// current folder when not absolute) and finishes. Gives the exit status.
+/// The surfaces and the stand-ins are installed first.
 int run(const QString& folder);
 
 /// Writes "index.txt", prints the summary (with a line "UNTRANSLATED
