@@ -79,6 +79,11 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         // The views a search or a question shows are made while nothing
         // moves, rather than before the first frame or at the first key.
         grid_->prepareViews();
+        // At rest and sharp the column draws itself, not its kept picture:
+        // the picture's memory goes back to the system until a motion needs
+        // it again (a screenful the resting launcher would otherwise hold).
+        if (!effect_->moving() && effect_->blur() < 0.01)
+            effect_->giveBack();
     });
     picture_ = new BackdropPicture(this);
     connect(picture_, &BackdropPicture::ready, this, [this] { update(); });
