@@ -65,15 +65,18 @@ QString nearestExistingAbove(const QString& path) {
 } // namespace
 
 AppModel::AppModel(QObject* parent)
-    : QObject(parent), settings_(sharedSettings()), catalog_(std::make_unique<AppCatalog>(*this)),
-      grid_(std::make_unique<Grid>(*this)), adoptionWriter_(std::make_unique<WorkerPool>()) {
+    : QObject(parent), settings_(sharedSettings()),
+      catalog_(std::make_unique<AppCatalog>(*this, *settings_)),
+      grid_(std::make_unique<Grid>(*this, *settings_)),
+      adoptionWriter_(std::make_unique<WorkerPool>()) {
     adoptionWriter_->setMaxThreadCount(1);
+    connect(grid_.get(), &Grid::boardSaved, this, &AppModel::boardSaved);
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
     connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
-    workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this);
-    navigation_ = std::make_unique<Navigation>(*this);
+    workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this, *settings_);
+    navigation_ = std::make_unique<Navigation>(*this, *settings_);
     hotkeys_ = std::make_unique<Hotkeys>(*settings_, *workspaceLibrary_, *navigation_);
     followWorkspaces();
     followSettings();

@@ -10,8 +10,10 @@
 #include "platform/ComputerName.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalLanguageModel.h"
+#include "platform/local/LocalUserDefaults.h"
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
+#include "shell/WindowManager.h"
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,9 @@ protected:
         std::function<std::function<bool()>(ModelFixture&)> work;
         /// Runs last before the quit signal.
         std::function<void()> lastly;
+        /// The main thread is busy until the quit's deadline has passed
+        /// when the signal comes, and takes it up only then.
+        bool takenUpLate = false;
     };
 
     /// The child's part: never returns.
@@ -197,17 +203,22 @@ protected:
             std::fputs("velmora-test: the work never got under way\n", stderr);
             std::_Exit(90);
         }
-        if (scene.lastly)
-            scene.lastly();
-
-        // The path a quit signal takes in the app.
+        // The path a quit signal takes in the app, set up before anything
+        // else follows the application's end, as the app does.
         AppQuit quit;
         QuitOnSignals onSignals;
         QObject::connect(
             &onSignals, &QuitOnSignals::requested, qApp,
             [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit.save(); });
-        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        if (scene.lastly)
+            scene.lastly();
+
+        QTimer::singleShot(0, [late = scene.takenUpLate] {
+            ::raise(SIGTERM);
+            while (late && QuitOnSignals::sinceFirstSignalMs() <= AppQuit::kQuitMs)
+                QThread::msleep(10);
+        });
         const int status = QApplication::exec();
         quit.endWork(status);
         quit.end();
@@ -217,6 +228,14 @@ protected:
     /// took every step in order and ended with success; gives the child's
     /// output.
     QByteArray expectQuit(const Scene& scene) {
+        const QByteArray output = runQuit(scene);
+        EXPECT_TRUE(quitInOrder(output.toStdString()));
+        return output;
+    }
+
+    /// Runs `scene` in a child run of this test and checks that it ended
+    /// with success; gives the child's output.
+    QByteArray runQuit(const Scene& scene) {
         if (child())
             quitDuring(scene);
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -234,7 +253,6 @@ protected:
         const QByteArray output = run.readAll();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(quitInOrder(output.toStdString()));
         return output;
     }
 
@@ -437,6 +455,27 @@ TEST_F(QuitUnderWorkTest, VoiceListening) {
         return [] { return VoiceCommander::shared().listening(); };
     };
     expectQuit(scene);
+    expectSaved();
+}
+
+// The signal is taken up after the deadline has passed (a main thread busy
+// with a loaded start), so the process ends as soon as the saves are done:
+// the open windows' frames are among them.
+TEST_F(QuitUnderWorkTest, AQuitTakenUpAfterItsDeadlineStillStoresTheWindowsFrames) {
+    const QString settings = file(QStringLiteral("defaults.json"));
+    Scene scene;
+    scene.takenUpLate = true;
+    scene.lastly = [settings] {
+        Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>(settings));
+        WindowManager::show(WindowID::settings, QStringLiteral("Settings"), true, false,
+                            [] { return new QWidget; });
+    };
+    const QByteArray output = runQuit(scene);
+    EXPECT_TRUE(output.contains("velmora: quit: saved")) << output.toStdString();
+    const auto stored = FileIO::read(settings);
+    ASSERT_TRUE(stored) << output.toStdString();
+    EXPECT_TRUE(stored->contains(WindowManager::autosaveName(WindowID::settings).toUtf8()))
+        << stored->toStdString();
     expectSaved();
 }
 
