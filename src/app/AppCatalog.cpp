@@ -8,6 +8,7 @@
 #include "app/Surfaces.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "core/base/UnsavedWork.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/LastUsed.h"
@@ -37,7 +38,9 @@ AppCatalog::AppCatalog(AppModel& model) : model_(model) {
     connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
 }
 
-AppCatalog::~AppCatalog() = default;
+AppCatalog::~AppCatalog() {
+    UnsavedWork::forget(this);
+}
 
 AppCatalog& AppCatalog::shared() {
     return AppModel::shared().catalog();
@@ -57,6 +60,12 @@ void AppCatalog::loadUsage() {
     // As read: written again only once they change.
     usageSaved_ = true;
     launchLogSaved_ = true;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
+    // A file missing (the first start) is written now: a quit finds nothing
+    // to write until something changes, and may end the process at once
+    // when its main thread is held up (QuitOnSignals::watchTakeUp).
+    if (model_.persist())
+        saveUsage();
 }
 
 void AppCatalog::setApps(const QHash<QString, InstalledApp>& apps) {
@@ -72,6 +81,7 @@ void AppCatalog::setUsage(const UsageStore& usage) {
         return;
     usage_ = usage;
     usageSaved_ = false;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     emit usageChanged();
 }
 
@@ -133,6 +143,7 @@ void AppCatalog::seedLaunchLogIfEmpty() {
         launchLogSaved_ = true;
     else
         usageNotSaved(error);
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
 }
 
 void AppCatalog::launched(const QString& bundleID) {
@@ -142,6 +153,7 @@ void AppCatalog::launched(const QString& bundleID) {
     setUsage(usage);
     launchLog_.record(bundleID, now, model_.activeWorkspace());
     launchLogSaved_ = false;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     emit appLaunched(bundleID, now);
     usageSaveWork_->start();
 }
@@ -164,6 +176,7 @@ void AppCatalog::saveUsage() {
         launchLogSaved_ = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr);
         saved = launchLogSaved_ && saved;
     }
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     if (saved)
         WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
     else

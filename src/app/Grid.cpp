@@ -12,6 +12,7 @@
 #include "core/base/Log.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
+#include "core/base/UnsavedWork.h"
 #include "core/grid/AutoFolders.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/history/Suggestions.h"
@@ -134,7 +135,7 @@ void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
         emit model_.boardSaved(*reason);
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
-    boardWriter_->start(
+    boardWriter_->start(UnsavedWork::counted(
         [this, store = *store_, board = board_, reason, at = Clock::current().now()] {
             try {
                 store.save(board, reason, at);
@@ -153,7 +154,7 @@ void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
                     },
                     Qt::QueuedConnection);
             }
-        });
+        }));
 }
 
 void Grid::saveBoard(const std::optional<QString>& reason) {

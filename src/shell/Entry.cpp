@@ -324,6 +324,10 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         });
 
         AppModel::shared().start();
+        // From here the stores tell what they hold unsaved: a signal that the
+        // main thread, busy with start-up work on a loaded machine, takes up
+        // late ends the process from the watch's thread once nothing is.
+        quitOnSignals.watchTakeUp();
         // Other programs, the desktop's search and the user's automation reach
         // the running app over the session bus.
         std::unique_ptr<SessionBus> bus;

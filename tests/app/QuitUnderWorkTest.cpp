@@ -6,12 +6,14 @@
 
 #include "app/QuitOnSignals.h"
 #include "core/base/FileIO.h"
+#include "core/base/UnsavedWork.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/ComputerName.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalLanguageModel.h"
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
+#include "smart/HabitCenter.h"
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
@@ -172,6 +174,10 @@ protected:
         std::function<std::function<bool()>(ModelFixture&)> work;
         /// Runs last before the quit signal.
         std::function<void()> lastly;
+        /// When set, holds the main thread from the signal on, as start-up
+        /// work on a loaded machine does; the watch for a signal not taken
+        /// up runs.
+        std::function<void()> held;
     };
 
     /// The child's part: never returns.
@@ -207,7 +213,13 @@ protected:
             &onSignals, &QuitOnSignals::requested, qApp,
             [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit.save(); });
-        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        if (scene.held)
+            onSignals.watchTakeUp();
+        QTimer::singleShot(0, [&scene] {
+            ::raise(SIGTERM);
+            if (scene.held)
+                scene.held();
+        });
         const int status = QApplication::exec();
         quit.endWork(status);
         quit.end();
@@ -217,6 +229,14 @@ protected:
     /// took every step in order and ended with success; gives the child's
     /// output.
     QByteArray expectQuit(const Scene& scene) {
+        const QByteArray output = expectEnd(scene);
+        EXPECT_TRUE(quitInOrder(output.toStdString()));
+        return output;
+    }
+
+    /// Runs `scene` in a child run of this test and checks that the process
+    /// ended with success; gives the child's output.
+    QByteArray expectEnd(const Scene& scene) {
         if (child())
             quitDuring(scene);
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -234,7 +254,6 @@ protected:
         const QByteArray output = run.readAll();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(quitInOrder(output.toStdString()));
         return output;
     }
 
@@ -437,6 +456,48 @@ TEST_F(QuitUnderWorkTest, VoiceListening) {
         return [] { return VoiceCommander::shared().listening(); };
     };
     expectQuit(scene);
+    expectSaved();
+}
+
+// The main thread is held when the signal comes, and everything is saved:
+// the watch ends the process without it, with success.
+TEST_F(QuitUnderWorkTest, AHeldMainThreadWithNothingUnsaved) {
+    Scene scene;
+    scene.lastly = [] {
+        AppModel::shared().saveUsage();
+        HabitCenter::shared().flush();
+        Settings::shared().saveNow();
+        if (!waitUntil([] { return UnsavedWork::count() == 0; })) {
+            std::fprintf(stderr, "velmora-test: %d saves still wait\n", UnsavedWork::count());
+            std::_Exit(91);
+        }
+    };
+    // Held for good: only the watch may end the process.
+    scene.held = [] { Gate().pass(); };
+    const QByteArray output = expectEnd(scene);
+    EXPECT_TRUE(output.contains("nothing is unsaved: the process ends")) << output.toStdString();
+    EXPECT_FALSE(output.contains(kLetGo)) << output.toStdString();
+    EXPECT_FALSE(output.contains("velmora: quit: saved")) << output.toStdString();
+    expectSaved();
+}
+
+// The main thread is held when the signal comes with a launch unsaved: the
+// watch waits, and the main thread's quit saves it once it is let go.
+TEST_F(QuitUnderWorkTest, AHeldMainThreadWithALaunchUnsaved) {
+    Scene scene;
+    scene.held = [] {
+        // Without the event loop, which would take the signal up.
+        const QDeadlineTimer longest(kWaitMs);
+        while (!QuitOnSignals::watchWaitsForSaves()) {
+            if (longest.hasExpired()) {
+                std::fputs("velmora-test: the watch never waited for the saves\n", stderr);
+                std::_Exit(92);
+            }
+            QThread::msleep(2);
+        }
+    };
+    const QByteArray output = expectQuit(scene);
+    EXPECT_TRUE(output.contains("saves wait for the main thread")) << output.toStdString();
     expectSaved();
 }
 
