@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,13 @@ void BM_SetupImport(benchmark::State& state) {
             (void)Workspace::save({}, home.file(QStringLiteral("other.json")));
             state.ResumeTiming();
         }
-        if (!model.importSetup(files[turn]) && turn == 1)
+        const Board before = model.board();
+        // The files are written on the model's writer; the import ends with
+        // the grid swapped in.
+        model.importSetup(files[turn]);
+        while (model.adopting())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (model.board() == before && turn == 1)
             state.SkipWithError("the grid did not change");
         turn = 1 - turn;
     }
