@@ -30,7 +30,7 @@ public:
 
     /// How long after a quit signal's arrival the watch looks whether the
     /// main thread has taken it up.
-    static constexpr int kWatchMs = 300;
+    static constexpr int kWatchMs = 150;
     /// Starts a watch on a thread of its own for a main thread too busy to
     /// take a quit signal up (start-up work on a loaded machine, a long
     /// slot): `afterMs` after the signal came, it ends the process with
