@@ -501,6 +501,50 @@ TEST_F(QuitUnderWorkTest, AHeldMainThreadWithALaunchUnsaved) {
     expectSaved();
 }
 
+// Each store says what its file lacks from the change until the write: a
+// store that never lowered its mark would keep the watch from ending the
+// process, one that never raised it would lose the change.
+TEST(QuitWatchTest, StoresCountWhatTheirFilesLackUntilWritten) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    ASSERT_TRUE(model.updateWorkspace(WorkspaceFixture::workspace(
+        QStringLiteral("Writing"), {QStringLiteral("com.example.mail")})));
+    const auto saveAll = [&model] {
+        model.saveUsage();
+        (void)model.saveWorkspacesNow();
+        Settings::shared().saveNow();
+        HabitCenter::shared().flush();
+        model.flushSaves();
+    };
+    saveAll();
+    const int saved = UnsavedWork::count();
+    const struct {
+        const char* store;
+        std::function<void()> change;
+    } rows[] = {
+        {"settings",
+         [] {
+             Prefs prefs = Settings::shared().prefs();
+             prefs.rows += 1;
+             Settings::shared().setSoon(prefs);
+         }},
+        {"usage, launch log and habits",
+         [&f] { f.running->launch(QStringLiteral("com.example.notes")); }},
+        {"workspaces",
+         [&model] {
+             Workspace edited = model.workspaces().constFirst();
+             edited.name += QStringLiteral(" more");
+             model.updateWorkspaceSoon(edited);
+         }},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        EXPECT_GT(UnsavedWork::count(), saved) << row.store;
+        saveAll();
+        EXPECT_EQ(UnsavedWork::count(), saved) << row.store;
+    }
+}
+
 // A main thread that is busy when the signal comes takes it up late; the
 // quit's time was running since the signal all the same.
 TEST(QuitSignalTest, TheDeadlineRunsFromTheSignalsArrival) {
