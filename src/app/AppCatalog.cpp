@@ -32,6 +32,11 @@
 namespace velmora {
 
 AppCatalog::AppCatalog(AppModel& model) : model_(model) {
+    // A file gone since it was written is written again at the quit.
+    UnsavedWork::look(this, [] {
+        return QFileInfo::exists(VelmoraPaths::usage()) &&
+               QFileInfo::exists(VelmoraPaths::launchLog());
+    });
     usageSaveWork_ = new QTimer(this);
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);

@@ -123,7 +123,7 @@ void QuitOnSignals::Watch::run(int afterMs, bool tell) {
             return;
         // A rename in flight lands first; no store marks a change meanwhile.
         const auto held = QuitDeadline::holdOff();
-        UnsavedWork::whileNone([tell] {
+        const bool ended = UnsavedWork::whileNone([tell] {
             if (tell)
                 std::fprintf(stderr,
                              "velmora: quit: the signal is not taken up %lld ms after it came and "
@@ -133,7 +133,16 @@ void QuitOnSignals::Watch::run(int afterMs, bool tell) {
             std::fflush(stderr);
             std::_Exit(0);
         });
-        // A change was marked between the wait and the look: wait again.
+        // A change was marked between the wait and the look: wait again. A
+        // file a store keeps is gone: only the main thread's quit writes it.
+        if (!ended && UnsavedWork::count() == 0) {
+            if (tell)
+                std::fprintf(stderr, "velmora: quit: a saved file is gone; the main thread's quit "
+                                     "writes it again\n");
+            while (!over())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/base/UnsavedWork.h"
 
 #include <condition_variable>
+#include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -18,6 +20,8 @@ struct Count {
     std::set<std::pair<const void*, int>> marked;
     /// Writes in flight or queued.
     int held = 0;
+    /// The stores' looks that their files are there.
+    std::map<const void*, std::function<bool()>> looks;
 
     int unsaved() const { return int(marked.size()) + held; }
 };
@@ -63,7 +67,14 @@ void UnsavedWork::forget(const void* owner) {
         auto at = c.marked.lower_bound({owner, std::numeric_limits<int>::min()});
         while (at != c.marked.end() && at->first == owner)
             at = c.marked.erase(at);
+        c.looks.erase(owner);
     });
+}
+
+void UnsavedWork::look(const void* owner, std::function<bool()> allThere) {
+    Count& c = theCount();
+    const std::lock_guard guard(c.lock);
+    c.looks[owner] = std::move(allThere);
 }
 
 UnsavedWork::Hold UnsavedWork::hold() {
@@ -93,6 +104,9 @@ bool UnsavedWork::runIfNone(void* then, void (*run)(void*)) {
     const std::lock_guard guard(c.lock);
     if (c.unsaved() != 0)
         return false;
+    for (const auto& [owner, allThere] : c.looks)
+        if (!allThere())
+            return false;
     run(then);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace velmora {
@@ -17,8 +18,11 @@ public:
     /// Marks what `owner` keeps as unsaved, or as saved; `what` tells apart
     /// the files of one owner.
     static void mark(const void* owner, bool unsaved, int what = 0);
-    /// Forgets the marks of `owner`, which is ending.
+    /// Forgets the marks and the look of `owner`, which is ending.
     static void forget(const void* owner);
+    /// A look that `owner`'s files are all there (a file gone since is
+    /// written again at the quit): asked by `whileNone`, on its thread.
+    static void look(const void* owner, std::function<bool()> allThere);
 
     /// Counts as unsaved while any copy lives: a write in flight.
     using Hold = std::shared_ptr<const void>;
