@@ -46,7 +46,7 @@ void BM_AppsTabOpen(benchmark::State& state) {
     model.setApps(apps);
     model.setBoard(board);
     for (auto _ : state) {
-        AppsTab tab(model);
+        AppsTab tab(Settings::shared(), model.catalog(), model.grid(), model.navigation());
         tab.resize(590, 580);
         tab.setAttribute(Qt::WA_DontShowOnScreen);
         tab.show();

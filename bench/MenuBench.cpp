@@ -101,12 +101,15 @@ static void BM_TileMenuBuild(benchmark::State& state) {
     }
     model.setWorkspaces(workspaces);
     LauncherState launcher;
+    const TileMenu::Services menuServices{model.grid(), model.catalog(), model.workspaceLibrary(),
+                                          model.navigation()};
 
     for (auto _ : state) {
-        const QList<MenuEntry> menu = TileMenu::entries(model, launcher, Tile::app(kApp), {});
+        const QList<MenuEntry> menu =
+            TileMenu::entries(menuServices, launcher, Tile::app(kApp), {});
         benchmark::DoNotOptimize(menu.size());
     }
-    const QList<MenuEntry> menu = TileMenu::entries(model, launcher, Tile::app(kApp), {});
+    const QList<MenuEntry> menu = TileMenu::entries(menuServices, launcher, Tile::app(kApp), {});
     const MenuEntry* recent = MenuEntries::find(menu, {QStringLiteral("Open Recent")});
     const MenuEntry* shown = MenuEntries::find(menu, {QStringLiteral("Windows")});
     if (!recent || recent->children.size() != 10 || !shown || shown->children.size() != 8)

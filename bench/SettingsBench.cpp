@@ -103,7 +103,7 @@ BENCHMARK(BM_SettingsTabSwitch)->Unit(benchmark::kMillisecond);
 void BM_SettingsSliderStep(benchmark::State& state) {
     bench::target(state, "≤ 8 ms");
     SettingsWorld world;
-    LookTab tab(world.model);
+    LookTab tab(Settings::shared(), world.model);
     auto* slider = tab.findChild<QSlider*>(QStringLiteral("iconSize"));
     LauncherController& launcher = LauncherController::shared();
     launcher.show();

@@ -3,11 +3,13 @@
 
 #include "app/AppCatalog.h"
 
-#include "app/AppModel.h"
 #include "app/Grid.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
+#include "core/base/Text.h"
 #include "core/base/UnsavedWork.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
@@ -28,10 +30,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora {
 
-AppCatalog::AppCatalog(AppModel& model) : model_(model) {
+AppCatalog::AppCatalog(AppModel& model, Settings& settings) : model_(model), settings_(settings) {
     // A file gone since it was written is written again at the quit.
     UnsavedWork::look(this, [] {
         return QFileInfo::exists(VelmoraPaths::usage()) &&
@@ -45,18 +48,6 @@ AppCatalog::AppCatalog(AppModel& model) : model_(model) {
 
 AppCatalog::~AppCatalog() {
     UnsavedWork::forget(this);
-}
-
-AppCatalog& AppCatalog::shared() {
-    return AppModel::shared().catalog();
-}
-
-AppCatalog& AppCatalog::of(AppModel& model) {
-    return model.catalog();
-}
-
-const AppCatalog& AppCatalog::of(const AppModel& model) {
-    return model.catalog();
 }
 
 void AppCatalog::loadUsage() {
@@ -77,7 +68,7 @@ void AppCatalog::setApps(const QHash<QString, InstalledApp>& apps) {
     if (apps_ == apps)
         return;
     apps_ = apps;
-    model_.grid().forgetShown();
+    Grid::of(model_).forgetShown();
     emit appsChanged();
 }
 
@@ -156,7 +147,7 @@ void AppCatalog::launched(const QString& bundleID) {
     UsageStore usage = usage_;
     usage.record(bundleID, now);
     setUsage(usage);
-    launchLog_.record(bundleID, now, model_.activeWorkspace());
+    launchLog_.record(bundleID, now, WorkspaceLibrary::of(model_).activeWorkspace());
     launchLogSaved_ = false;
     UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     emit appLaunched(bundleID, now);
@@ -217,12 +208,27 @@ void AppCatalog::launch(const QString& bundleID) {
 }
 
 QString AppCatalog::name(const QString& bundleID) const {
-    const Board& board = model_.grid().board();
+    const Board& board = Grid::of(model_).board();
     if (const auto it = board.renames.constFind(bundleID); it != board.renames.constEnd())
         return *it;
     if (const auto it = apps_.constFind(bundleID); it != apps_.constEnd())
         return it->name;
     return bundleID;
+}
+
+QList<AskApp> AppCatalog::askApps() const {
+    const QSet<QString>& hidden = Grid::of(model_).board().hidden;
+    std::vector<AskApp> apps;
+    apps.reserve(size_t(apps_.size()));
+    for (auto it = apps_.cbegin(); it != apps_.cend(); ++it) {
+        const QString& id = it.key();
+        if (hidden.contains(id) || id == Workspace::kOwnBundleID)
+            continue;
+        apps.push_back(AskApp{id, name(id), keywords_.value(id), int(usage_.count(id)),
+                              settingsDialogs_.contains(id)});
+    }
+    Text::sortLocalizedStandard(apps, [](const AskApp& app) -> const QString& { return app.name; });
+    return QList<AskApp>(apps.begin(), apps.end());
 }
 
 QString AppCatalog::displayName(const QString& bundleID) const {
@@ -236,7 +242,7 @@ QString AppCatalog::displayName(const QString& bundleID) const {
 
 void AppCatalog::refreshBadges() {
     setRunning(runningApps());
-    if (!model_.prefs().showBadges) {
+    if (!settings_.prefs().showBadges) {
         setBadges({});
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppScan.h"
+#include "core/ask/AskApp.h"
 #include "core/grid/InstalledApp.h"
 #include "core/grid/UsageStore.h"
 #include "core/history/LaunchLog.h"
@@ -19,6 +20,7 @@ class QTimer;
 namespace velmora {
 
 class AppModel;
+class Settings;
 
 /// What the scan found and what follows from it: the installed apps, their
 /// purpose keywords and names, the running apps and their Dock badges, and
@@ -31,8 +33,9 @@ class AppModel;
 class AppCatalog : public QObject {
     Q_OBJECT
 public:
-    /// The catalog of `model`, which owns it and outlives it.
-    explicit AppCatalog(AppModel& model);
+    /// The catalog of `model`, which owns it and outlives it, with the
+    /// model's settings.
+    AppCatalog(AppModel& model, Settings& settings);
     ~AppCatalog() override;
 
     /// The catalog of the installed model (`AppModel::shared()`).
@@ -40,6 +43,9 @@ public:
     /// The catalog of `model`, for a caller handed the model.
     static AppCatalog& of(AppModel& model);
     static const AppCatalog& of(const AppModel& model);
+    /// The catalog of the installed model, or null when none is installed
+    /// (a window that outlives the model at the end).
+    static AppCatalog* find();
 
     // ----- The installed apps ---------------------------------------------
 
@@ -74,6 +80,10 @@ public:
     QString name(const QString& bundleID) const;
     /// Like `name`, but also names apps the scan did not find.
     QString displayName(const QString& bundleID) const;
+    /// The apps Ask plans with: the installed apps but those hidden in the
+    /// grid and velmora itself, in the localized standard order of their
+    /// names.
+    QList<AskApp> askApps() const;
 
     // ----- Running apps and Dock badges -----------------------------------
 
@@ -130,6 +140,7 @@ private:
     void usageNotSaved(const QString& error);
 
     AppModel& model_;
+    Settings& settings_;
     QHash<QString, InstalledApp> apps_;
     UsageStore usage_;
     LaunchLog launchLog_;

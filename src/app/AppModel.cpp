@@ -65,15 +65,19 @@ QString nearestExistingAbove(const QString& path) {
 } // namespace
 
 AppModel::AppModel(QObject* parent)
-    : QObject(parent), settings_(sharedSettings()), catalog_(std::make_unique<AppCatalog>(*this)),
-      grid_(std::make_unique<Grid>(*this)), adoptionWriter_(std::make_unique<WorkerPool>()) {
+    : QObject(parent), settings_(sharedSettings()),
+      catalog_(std::make_unique<AppCatalog>(*this, *settings_)),
+      grid_(std::make_unique<Grid>(*this, *settings_)),
+      adoptionWriter_(std::make_unique<WorkerPool>()) {
     adoptionWriter_->setMaxThreadCount(1);
+    connect(grid_.get(), &Grid::boardSaved, this, &AppModel::boardSaved);
     rescanWork_ = new QTimer(this);
     rescanWork_->setSingleShot(true);
     rescanWork_->setInterval(2000);
     connect(rescanWork_, &QTimer::timeout, this, [this] { rescan(); });
-    workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this);
-    navigation_ = std::make_unique<Navigation>(*this);
+    workspaceLibrary_ = std::make_unique<WorkspaceLibrary>(*this, *settings_);
+    navigation_ = std::make_unique<Navigation>(*this, *settings_);
+    hotkeys_ = std::make_unique<Hotkeys>(*settings_, *workspaceLibrary_, *navigation_);
     followWorkspaces();
     followSettings();
     // A write made in the background that failed is told through the
@@ -92,8 +96,9 @@ AppModel::~AppModel() {
     // last step, is lost.
     flushSaves();
     settings_->saveNow();
-    // The workspaces write the edits they hold back and stop observing
-    // launches.
+    // The hot keys, which read the workspaces, end first; the workspaces
+    // write the edits they hold back and stop observing launches.
+    hotkeys_.reset();
     workspaceLibrary_.reset();
     // A scan still running reads through services the model's owner may
     // remove next; let it end first. Its result is dropped.
@@ -106,6 +111,30 @@ AppModel::~AppModel() {
 
 AppModel& AppModel::shared() {
     return Shared<AppModel>::get();
+}
+
+Hotkeys& Hotkeys::shared() {
+    return AppModel::shared().hotkeys();
+}
+
+Hotkeys& Hotkeys::of(AppModel& model) {
+    return model.hotkeys();
+}
+
+SetupAdoption& SetupAdoption::shared() {
+    return AppModel::shared();
+}
+
+SetupAdoption& SetupAdoption::of(AppModel& model) {
+    return model;
+}
+
+ModelCommands& ModelCommands::shared() {
+    return AppModel::shared();
+}
+
+ModelCommands& ModelCommands::of(AppModel& model) {
+    return model;
 }
 
 // ----- Observed fields ------------------------------------------------------
@@ -373,11 +402,6 @@ void AppModel::followWorkspaces() {
 
 void AppModel::followSettings() {
     using Key = Prefs::Key;
-    // While a recorder holds the hot keys suspended the table is only
-    // remembered; the recorder registers it when it ends.
-    settings_->onApply({Key::toggleShortcut, Key::f4Key, Key::workspaceShortcuts, Key::askShortcut,
-                        Key::timeMachineShortcut, Key::voice, Key::voiceShortcut},
-                       this, &AppModel::registerShortcuts);
     settings_->onApply({Key::showInDock}, this, &AppModel::applyDockPresence);
     // The watches follow what the new scan lists.
     settings_->onApply({Key::extraFolders}, this, [this] { rescan(); });

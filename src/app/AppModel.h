@@ -3,10 +3,13 @@
 #include "app/AppCatalog.h"
 #include "app/AppScan.h"
 #include "app/Grid.h"
+#include "app/Hotkeys.h"
+#include "app/ModelCommands.h"
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
 #include "app/SettingsTab.h"
+#include "app/SetupAdoption.h"
 #include "app/Theme.h"
 #include "app/WindowRequest.h"
 #include "app/WorkspaceLibrary.h"
@@ -32,7 +35,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
@@ -51,11 +53,13 @@ class WorkerPool;
 /// The one shared model of the application: it makes and holds the services
 /// (the installed apps in `AppCatalog`, the board in `Grid`), runs the scans,
 /// keeps the workspaces and the open session, and applies what it applies of
-/// the settings (which `Settings` owns). Main thread only.
+/// the settings (which `Settings` owns). It carries out the commands of
+/// `ModelCommands` and the adoptions of `SetupAdoption`, the faces its
+/// callers take instead of this header. Main thread only.
 ///
 /// Each observed field has a getter, a setter that stores the value and
 /// emits `<field>Changed()` only when it differs from the stored one.
-class AppModel : public QObject {
+class AppModel : public QObject, public SetupAdoption, public ModelCommands {
     Q_OBJECT
 public:
     /// A model of its own, not yet started. The app uses `shared()`; tests
@@ -218,33 +222,31 @@ public:
     /// True while a scan runs whose result has not arrived yet.
     bool scanning() const { return scanPending_; }
 
-    // ----- Hot keys (src/app/AppModelHotkeys.cpp) --------------------------
+    // ----- Hot keys: forwards to `Hotkeys` (new code uses the service) --------
 
-    /// Builds the table of hot-key actions from the settings and workspaces
-    /// and registers it (`HotkeyRegistry`); the model acts on each action
-    /// pressed and released.
-    void registerShortcuts();
-    /// What a registered hot key does when pressed, and when released.
-    void hotkeyPressed(const HotkeyAction& action);
-    void hotkeyReleased(const HotkeyAction& action);
+    /// The global hot keys, which the model makes and owns.
+    Hotkeys& hotkeys() const { return *hotkeys_; }
+    void registerShortcuts() { hotkeys_->registerShortcuts(); }
+    void hotkeyPressed(const HotkeyAction& action) { hotkeys_->pressed(action); }
+    void hotkeyReleased(const HotkeyAction& action) { hotkeys_->released(action); }
 
     // ----- Themes (src/app/AppModelThemes.cpp) -------------------------------
 
     /// Puts the theme's look into the settings in one write and confirms
     /// with a toast, even when nothing changed.
-    void apply(const Theme& theme);
+    void apply(const Theme& theme) override;
     /// Asks for a file and writes the current look as a theme file into it.
-    void exportTheme();
+    void exportTheme() override;
     /// Asks for a theme file, reads it (at most 1 MiB, values held inside the
     /// Look ranges) and applies it.
-    void importTheme();
+    void importTheme() override;
 
     // ----- Command-line tool ----------------------------------------------
 
     /// "~/.local/bin/velmora".
     static QString cliPath();
     /// Installs the script; a toast on success, an alert on failure.
-    void installCLI();
+    void installCLI() override;
 
     // ----- Links (src/app/AppModelRouter.cpp) ------------------------------
 
@@ -293,13 +295,13 @@ public:
 
     /// Makes the grid of the system's former Launchpad the board. Without its
     /// database an alert says there is none. True when the board changed.
-    bool importLaunchpad();
+    bool importLaunchpad() override;
     /// Makes the layout another launcher keeps the board. True when the board
     /// changed.
-    bool importFrom(RivalImport::Source source);
+    bool importFrom(RivalImport::Source source) override;
     /// Asks for a layout backup or export of another launcher and makes it
     /// the board. True when the board changed.
-    bool importRivalFile();
+    bool importRivalFile() override;
     /// The common end of `importFrom` and `importRivalFile`: the layout
     /// becomes the board (see `boardFromLayout`), saved with the history
     /// reason "Imported from <from>", and a toast counts what came in. A
@@ -317,10 +319,10 @@ public:
     static QString setupFileName(const QDateTime& now);
     /// Asks where to save and writes the setup file of the board and the
     /// workspaces.
-    void exportSetup();
+    void exportSetup() override;
     /// Asks for a setup file and imports it (without asking again). True
     /// when its adoption started.
-    bool importSetupPanel();
+    bool importSetupPanel() override;
     /// How `importSetup` was started.
     enum class SetupOpened {
         /// By the user inside the app (a panel): no further question.
@@ -335,25 +337,6 @@ public:
     /// unreadable or too large setup file, and a setup that cannot be adopted
     /// an alert saying why, once adopted. True when the adoption started.
     bool importSetup(const QString& fromPath, SetupOpened opened = SetupOpened::here);
-    /// What became of a setup given to `adoptSetup`.
-    struct Adoption {
-        enum class Outcome {
-            /// The grid and the workspaces are the setup's, and saved.
-            adopted,
-            /// Adopted, but the workspaces could not be written: they are in
-            /// use, and would be gone after a restart.
-            unsaved,
-            /// Nothing replaced: the setup's workspaces take more than
-            /// `Workspace::maxFileBytes()`, more than velmora reads back.
-            tooLarge,
-            /// Nothing replaced: the workspaces as they are could not be kept
-            /// in their history, or the grid (with its history) not saved.
-            notKept,
-        };
-        Outcome outcome = Outcome::adopted;
-        /// Why, as a sentence for the user; empty when adopted.
-        QString why;
-    };
     /// Makes a setup (from a file or another computer) the grid and the
     /// workspaces. First the workspaces as they are go into the workspaces
     /// history and a different grid is saved with `reason` (the replaced one
@@ -371,7 +354,7 @@ public:
     /// `done` with the outcome. Edits made meanwhile are replaced with the
     /// rest. One at a time: while one runs, `adopting()`; later ones wait.
     void adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
-                         std::function<void(const Adoption&)> done);
+                         std::function<void(const Adoption&)> done) override;
     /// True from `adoptSetupLater` until its `done`.
     bool adopting() const { return adopting_; }
 
@@ -433,13 +416,10 @@ signals:
     void workspacesReplaced();
     /// A link told that the desktop's focus is now `name` (empty for none).
     void focusModeChanged(const QString& name);
-    /// The voice hot key went down, and up again.
-    void voiceKeyPressed();
-    void voiceKeyReleased();
 
 private:
-    /// Connects what the model applies of the settings: hot keys, the
-    /// taskbar presence, the scanned folders and the per-display board.
+    /// Connects what the model applies of the settings: the taskbar
+    /// presence, the scanned folders and the per-display board.
     void followSettings();
     /// Shows the app in the taskbar or not, as the settings say.
     void applyDockPresence();
@@ -501,6 +481,7 @@ private:
     QTimer* rescanWork_ = nullptr;
     std::unique_ptr<WorkspaceLibrary> workspaceLibrary_;
     std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<Hotkeys> hotkeys_;
     /// Writes an adopted setup's files (`adoptSetupLater`).
     std::unique_ptr<WorkerPool> adoptionWriter_;
     bool adopting_ = false;

@@ -4,8 +4,10 @@
 #include "app/Grid.h"
 
 #include "app/AppCatalog.h"
-#include "app/AppModel.h"
+#include "app/ModelFace.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -63,8 +65,9 @@ BoardStore makeStore(const std::optional<QString>& displayKey) {
 
 } // namespace
 
-Grid::Grid(AppModel& model)
-    : model_(model), focusFilter_(GridFilter::load(Platform::get<UserDefaults>())),
+Grid::Grid(AppModel& model, Settings& settings)
+    : model_(model), settings_(settings),
+      focusFilter_(GridFilter::load(Platform::get<UserDefaults>())),
       store_(std::make_unique<BoardStore>(makeStore(std::nullopt))),
       boardWriter_(std::make_unique<QThreadPool>()) {
     boardWriter_->setMaxThreadCount(1);
@@ -72,18 +75,6 @@ Grid::Grid(AppModel& model)
 
 Grid::~Grid() {
     flushSaves();
-}
-
-Grid& Grid::shared() {
-    return AppModel::shared().grid();
-}
-
-Grid& Grid::of(AppModel& model) {
-    return model.grid();
-}
-
-const Grid& Grid::of(const AppModel& model) {
-    return model.grid();
 }
 
 // ----- The board and its store ------------------------------------------------
@@ -112,7 +103,7 @@ void Grid::setFocusFilter(const std::optional<GridFilter>& filter) {
         visible_.reset();
         emit focusFilterChanged();
     }
-    if (model_.persist())
+    if (ModelFace::persists(model_))
         GridFilter::save(value, Platform::get<UserDefaults>());
     // A new filter shows its grid from the start, not behind the override.
     setShowAllApps(false);
@@ -129,10 +120,10 @@ void Grid::flushSaves() const {
 }
 
 void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
-    if (!model_.persist())
+    if (!ModelFace::persists(model_))
         return;
     if (reason)
-        emit model_.boardSaved(*reason);
+        emit boardSaved(*reason);
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
     boardWriter_->start(UnsavedWork::counted(
@@ -163,12 +154,12 @@ void Grid::saveBoard(const std::optional<QString>& reason) {
 }
 
 bool Grid::writeBoard(const std::optional<QString>& reason, QString* error) {
-    if (!model_.persist())
+    if (!ModelFace::persists(model_))
         return true;
     // After the saves still on the writer, so the files end with this board.
     flushSaves();
     if (reason)
-        emit model_.boardSaved(*reason);
+        emit boardSaved(*reason);
     try {
         store_->save(board_, reason);
         if (reason)
@@ -199,17 +190,18 @@ bool Grid::writeBoardTo(const BoardStore& store, const Board& board, const QStri
 }
 
 void Grid::announceSaved(const QString& reason) {
-    emit model_.boardSaved(reason);
+    emit boardSaved(reason);
     emit layoutHistoryChanged();
 }
 
 void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // Before the first scan nothing is known to be installed; reconciling
     // then would empty the board.
-    if (!model_.catalog().hasScanned())
+    if (!catalog.hasScanned())
         return;
     Board copy = board_;
-    const QStringList added = copy.reconcile(model_.catalog().snapshot().bundleIDs());
+    const QStringList added = copy.reconcile(catalog.snapshot().bundleIDs());
     if (copy == board_)
         return;
     setBoard(copy);
@@ -219,18 +211,19 @@ void Grid::reconcile(const std::optional<QString>& reason, SaveMode mode) {
         saveBoardInBackground(reason);
     else
         saveBoard(reason);
-    if (added.isEmpty() || !model_.prefs().hasSeenWelcome)
+    if (added.isEmpty() || !settings_.prefs().hasSeenWelcome)
         return;
     const QString text = added.size() == 1
                              ? Localized::format(QStringLiteral("%@ added to velmora"),
-                                                 {model_.catalog().name(added.first())})
+                                                 {catalog.name(added.first())})
                              : Localized::format(QStringLiteral("%lld new apps added"),
                                                  {QString::number(added.size())});
     Surfaces::installed().showToast(text, QStringLiteral("plus.app"), 1.8);
 }
 
 void Grid::useLayout(const std::optional<QString>& forDisplay) {
-    const std::optional<QString> key = model_.prefs().perDisplayLayouts ? forDisplay : std::nullopt;
+    const std::optional<QString> key =
+        settings_.prefs().perDisplayLayouts ? forDisplay : std::nullopt;
     if (key == layoutDisplay_)
         return;
     saveBoard(std::nullopt);
@@ -256,21 +249,23 @@ struct Grid::VisibleTiles {
 const std::vector<Tile>& Grid::visibleTiles() const {
     if (visible_)
         return visible_->tiles;
+    const AppCatalog& catalog = AppCatalog::of(model_);
+    const WorkspaceLibrary& library = WorkspaceLibrary::of(model_);
     const std::vector<Tile> start = showAllApps_ || !focusFilter_
                                         ? board_.tiles
-                                        : focusFilter_->tiles(board_.tiles, model_.workspaces());
+                                        : focusFilter_->tiles(board_.tiles, library.workspaces());
     std::optional<QSet<QString>> only;
-    if (!showAllApps_ && model_.activeWorkspace()) {
+    if (!showAllApps_ && library.activeWorkspace()) {
         const auto it =
-            std::find_if(model_.workspaces().cbegin(), model_.workspaces().cend(),
-                         [&](const Workspace& w) { return w.id == *model_.activeWorkspace(); });
-        if (it != model_.workspaces().cend() && it->focusGrid) {
+            std::find_if(library.workspaces().cbegin(), library.workspaces().cend(),
+                         [&](const Workspace& w) { return w.id == *library.activeWorkspace(); });
+        if (it != library.workspaces().cend() && it->focusGrid) {
             const QStringList ids = it->appIDs();
             only = QSet<QString>(ids.cbegin(), ids.cend());
         }
     }
     const auto passes = [&](const QString& id) {
-        return model_.catalog().apps().contains(id) && !board_.hidden.contains(id) &&
+        return catalog.apps().contains(id) && !board_.hidden.contains(id) &&
                (!only || only->contains(id));
     };
     std::vector<Tile> shown;
@@ -320,18 +315,19 @@ struct Grid::SearchNames {
 };
 
 QStringList Grid::search(const QString& query) const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // The searched apps and their names are gathered once for as long as
     // the board and the apps stay the same (`setBoard` and `setApps` drop
     // them), rather than looked up for every app at every keystroke.
     if (!searchNames_) {
         QStringList candidates = board_.allApps();
         candidates.removeIf([&](const QString& id) {
-            return !model_.catalog().apps().contains(id) || board_.hidden.contains(id);
+            return !catalog.apps().contains(id) || board_.hidden.contains(id);
         });
         QStringList names;
         names.reserve(candidates.size());
         for (const QString& id : std::as_const(candidates))
-            names.append(model_.catalog().name(id));
+            names.append(catalog.name(id));
         searchNames_ = std::make_shared<SearchNames>(
             SearchNames{std::move(candidates), std::move(names), std::nullopt});
     }
@@ -349,6 +345,7 @@ QStringList Grid::search(const QString& query) const {
 }
 
 QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& except) const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     if (query.split(QLatin1Char(' '), Qt::SkipEmptyParts).isEmpty())
         return {};
     if (Text::graphemeCount(query) < 3)
@@ -363,16 +360,13 @@ QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& excep
     // The query is read once, not once per app: a pasted or linked text of
     // thousands of words costs its length once.
     const AppKeywords::Query scoring(query);
-    for (auto it = model_.catalog().keywords().cbegin(); it != model_.catalog().keywords().cend();
-         ++it) {
+    for (auto it = catalog.keywords().cbegin(); it != catalog.keywords().cend(); ++it) {
         const QString& id = it.key();
-        if (except.contains(id) || board_.hidden.contains(id) ||
-            !model_.catalog().apps().contains(id))
+        if (except.contains(id) || board_.hidden.contains(id) || !catalog.apps().contains(id))
             continue;
         const int score = scoring.score(it.value());
         if (score > 0)
-            hits.push_back({id, model_.catalog().settingsDialogs().contains(id), score,
-                            model_.catalog().name(id)});
+            hits.push_back({id, catalog.settingsDialogs().contains(id), score, catalog.name(id)});
     }
     // A settings dialog ("Text Editor Settings") comes after the apps, even
     // when its name matches more of the words than the app it configures.
@@ -393,16 +387,17 @@ QStringList Grid::purposeSearch(const QString& query, const QSet<QString>& excep
 }
 
 QStringList Grid::smartList() const {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     // velmora's own entry is never suggested: it is what is open already.
     QSet<QString> candidates;
     for (const QString& id : board_.allApps())
-        if (model_.catalog().apps().contains(id) && !board_.hidden.contains(id) &&
+        if (catalog.apps().contains(id) && !board_.hidden.contains(id) &&
             id != Workspace::kOwnBundleID)
             candidates.insert(id);
-    const int n =
-        clampedCount(model_.prefs().mode == Prefs::Mode::compact ? model_.prefs().compactColumns
-                                                                 : model_.prefs().columns);
-    switch (model_.prefs().smartList) {
+    const int n = clampedCount(settings_.prefs().mode == Prefs::Mode::compact
+                                   ? settings_.prefs().compactColumns
+                                   : settings_.prefs().columns);
+    switch (settings_.prefs().smartList) {
     case Prefs::SmartList::off:
         return {};
     case Prefs::SmartList::suggested: {
@@ -410,26 +405,26 @@ QStringList Grid::smartList() const {
         for (const RunningApps::App& app : Platform::get<RunningApps>().running())
             if (app.regular && !app.hidden && !app.bundleID.isEmpty())
                 running.insert(app.bundleID);
-        const Suggestions::Context context{Clock::current().now(), model_.activeWorkspace(),
-                                           running};
-        QStringList ranked = Suggestions::rank(model_.catalog().launchLog(), context, candidates, n,
+        const Suggestions::Context context{Clock::current().now(),
+                                           WorkspaceLibrary::of(model_).activeWorkspace(), running};
+        QStringList ranked = Suggestions::rank(catalog.launchLog(), context, candidates, n,
                                                Clock::current().timeZone());
         if (ranked.size() >= 3)
             return ranked;
-        ranked.append(model_.catalog().usage().recent(n, candidates));
+        ranked.append(catalog.usage().recent(n, candidates));
         ranked.removeDuplicates();
         return ranked.mid(0, n);
     }
     case Prefs::SmartList::recent:
-        return model_.catalog().usage().recent(n, candidates);
+        return catalog.usage().recent(n, candidates);
     case Prefs::SmartList::mostUsed:
-        return model_.catalog().usage().mostUsed(n, candidates);
+        return catalog.usage().mostUsed(n, candidates);
     case Prefs::SmartList::newest: {
         const QString system =
             Platform::get<SystemLocations>().resolve(QStringLiteral("/System")) + QLatin1Char('/');
         std::vector<std::pair<QString, QDateTime>> dated;
         for (const QString& id : candidates) {
-            const QString path = model_.catalog().apps().value(id).url;
+            const QString path = catalog.apps().value(id).url;
             if (path.startsWith(system))
                 continue;
             const QDateTime created = QFileInfo(path).birthTime();
@@ -478,9 +473,9 @@ bool Grid::commit(const Board& edited, const QString& reason) {
 }
 
 Board Grid::categoryBoard() const {
-    std::vector<InstalledApp> installed(model_.catalog().apps().cbegin(),
-                                        model_.catalog().apps().cend());
-    return AutoFolders::board(installed, 2, AppScan::categories(model_.catalog().snapshot()));
+    const AppCatalog& catalog = AppCatalog::of(model_);
+    std::vector<InstalledApp> installed(catalog.apps().cbegin(), catalog.apps().cend());
+    return AutoFolders::board(installed, 2, AppScan::categories(catalog.snapshot()));
 }
 
 void Grid::autoFolders() {
@@ -493,14 +488,16 @@ void Grid::autoFolders() {
 }
 
 void Grid::sortAlphabetically() {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     Board edited = board_;
-    edited.sortBy([this](const QString& id) { return model_.catalog().name(id); });
+    edited.sortBy([&catalog](const QString& id) { return catalog.name(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted A\u2013Z")));
 }
 
 void Grid::sortByUse() {
+    const AppCatalog& catalog = AppCatalog::of(model_);
     Board edited = board_;
-    edited.sortByUse([this](const QString& id) { return model_.catalog().usage().count(id); });
+    edited.sortByUse([&catalog](const QString& id) { return catalog.usage().count(id); });
     commit(edited, Localized::text(QStringLiteral("Sorted by use")));
 }
 
@@ -522,7 +519,7 @@ void Grid::hide(const QStringList& bundleIDs) {
         edited.hidden.insert(id);
     const QString reason = bundleIDs.size() == 1
                                ? Localized::format(QStringLiteral("Hid %@"),
-                                                   {model_.catalog().name(bundleIDs.first())})
+                                                   {AppCatalog::of(model_).name(bundleIDs.first())})
                                : Localized::format(QStringLiteral("Hid %lld apps"),
                                                    {QString::number(bundleIDs.size())});
     commit(edited, reason);
@@ -532,13 +529,13 @@ void Grid::unhide(const QString& bundleID) {
     Board edited = board_;
     edited.hidden.remove(bundleID);
     commit(edited,
-           Localized::format(QStringLiteral("Showed %@"), {model_.catalog().name(bundleID)}));
+           Localized::format(QStringLiteral("Showed %@"), {AppCatalog::of(model_).name(bundleID)}));
 }
 
 void Grid::rename(const QString& bundleID, const QString& to) {
     const QString trimmed = Text::trimmedSpaces(to);
-    const auto app = model_.catalog().apps().constFind(bundleID);
-    const bool installed = app != model_.catalog().apps().constEnd();
+    const auto app = AppCatalog::of(model_).apps().constFind(bundleID);
+    const bool installed = app != AppCatalog::of(model_).apps().constEnd();
     Board edited = board_;
     if (!trimmed.isEmpty() && (!installed || app->name != trimmed))
         edited.renames.insert(bundleID, trimmed);

@@ -19,6 +19,7 @@
 namespace velmora {
 
 class AppModel;
+class Settings;
 
 /// The grid: the board and its store (with the layout history and the
 /// per-display boards), what the launcher shows of it (the Focus grid
@@ -29,9 +30,9 @@ class AppModel;
 class Grid : public QObject {
     Q_OBJECT
 public:
-    /// The grid of `model`, which owns it and outlives it. Reads the Focus
-    /// grid filter from the user defaults.
-    explicit Grid(AppModel& model);
+    /// The grid of `model`, which owns it and outlives it, with the model's
+    /// settings. Reads the Focus grid filter from the user defaults.
+    Grid(AppModel& model, Settings& settings);
     /// Waits for the saves still on the writer.
     ~Grid() override;
 
@@ -146,6 +147,11 @@ public:
 
 signals:
     void boardChanged();
+    /// A save of the board with `reason` is being written, now or on the
+    /// writer thread: a named change that sync and the desktop's search
+    /// follow (through `AppModel::boardSaved`, which forwards it). Not while
+    /// the model does not persist.
+    void boardSaved(const QString& reason);
     /// The layout history may have new entries: a save with a reason was
     /// written (also on the writer thread), or the grid now keeps the
     /// history of another display.
@@ -162,6 +168,7 @@ private:
     void saveBoardInBackground(const std::optional<QString>& reason);
 
     AppModel& model_;
+    Settings& settings_;
     Board board_;
     bool showAllApps_ = false;
     std::optional<GridFilter> focusFilter_;

@@ -4,7 +4,7 @@
 #include "app/Grid.h"
 
 #include "app/AppCatalog.h"
-#include "app/AppModel.h"
+#include "app/Navigation.h"
 #include "app/Surfaces.h"
 #include "core/base/FileIO.h"
 #include "core/base/InputLimits.h"
@@ -80,7 +80,7 @@ void Grid::saveLayout(const QString& as) {
     try {
         savedLayouts().save(board_, name);
     } catch (const StoreError& error) {
-        model_.hideLauncher();
+        Navigation::of(model_).hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(Localized::text(QStringLiteral("Couldn't save the layout")),
                                        error.message());
@@ -122,7 +122,7 @@ void Grid::chooseIcon(const QString& forBundleID) {
     const QString message =
         Localized::format(QStringLiteral("Choose a picture for %@. Only velmora shows it; the app "
                                          "itself is not changed."),
-                          {model_.catalog().name(forBundleID)});
+                          {AppCatalog::of(model_).name(forBundleID)});
     const auto file = Platform::get<Dialogs>().chooseFile(
         message, {Dialogs::FileKind::image, Dialogs::FileKind::icon});
     if (!file)
@@ -132,8 +132,8 @@ void Grid::chooseIcon(const QString& forBundleID) {
         return;
     Board edited = board_;
     edited.icons.insert(forBundleID, *copy);
-    commit(edited,
-           Localized::format(QStringLiteral("Icon for %@"), {model_.catalog().name(forBundleID)}));
+    commit(edited, Localized::format(QStringLiteral("Icon for %@"),
+                                     {AppCatalog::of(model_).name(forBundleID)}));
     // The icons are read again from the board's icon table as it is now.
     Surfaces::installed().reloadIcons();
 }
@@ -142,7 +142,7 @@ void Grid::resetIcon(const QString& forBundleID) {
     Board edited = board_;
     edited.icons.remove(forBundleID);
     commit(edited, Localized::format(QStringLiteral("Reset icon for %@"),
-                                     {model_.catalog().name(forBundleID)}));
+                                     {AppCatalog::of(model_).name(forBundleID)}));
     Surfaces::installed().reloadIcons();
 }
 

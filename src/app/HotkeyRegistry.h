@@ -8,14 +8,13 @@
 
 namespace velmora {
 
-class AppModel;
+class Hotkeys;
 
-/// Where the model registers its global hot keys with the desktop: the table
-/// of every hot-key action and its combination. Each press and release of a
-/// registered key comes back to the model (`AppModel::hotkeyPressed`,
-/// `hotkeyReleased`). The shell installs the app's hot-key center; a test
-/// installs a recording or refusing stand-in with `HotkeyRegistryScope`.
-/// Main thread only.
+/// Where the hot keys register with the desktop: the table of every hot-key
+/// action and its combination. Each press and release of a registered key
+/// comes back to the model's hot keys (`Hotkeys::pressed`, `released`). The shell installs the
+/// app's hot-key center; a test installs a recording or refusing stand-in with
+/// `HotkeyRegistryScope`. Main thread only.
 class HotkeyRegistry {
 public:
     virtual ~HotkeyRegistry() = default;
@@ -29,7 +28,7 @@ public:
     /// Replaces every registered hot key by `table`; presses and releases of
     /// its keys reach `receiver` from now on (once, however often this is
     /// called), and end with it.
-    virtual void registerTable(const Table& table, AppModel& receiver) = 0;
+    virtual void registerTable(const Table& table, Hotkeys& receiver) = 0;
 };
 
 /// Installs a registry for the lifetime of the scope.

@@ -4,8 +4,10 @@
 
 #include "app/Navigation.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/AskPlanner.h"
+#include "app/Grid.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "core/base/Localized.h"
 #include "platform/LoginItem.h"
@@ -15,11 +17,7 @@
 
 namespace velmora {
 
-Navigation::Navigation(AppModel& model) : model_(model) {}
-
-Navigation& Navigation::shared() {
-    return AppModel::shared().navigation();
-}
+Navigation::Navigation(AppModel& model, Settings& settings) : model_(model), settings_(settings) {}
 
 bool Navigation::launcherShown() const {
     return Surfaces::installed().launcherShown();
@@ -28,10 +26,10 @@ bool Navigation::launcherShown() const {
 void Navigation::prepareLauncher() {
     if (launcherShown())
         return;
-    if (model_.prefs().perDisplayLayouts)
+    if (settings_.prefs().perDisplayLayouts)
         if (const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse())
-            model_.grid().useLayout(screen->name);
-    model_.catalog().refreshBadges();
+            Grid::of(model_).useLayout(screen->name);
+    AppCatalog::of(model_).refreshBadges();
 }
 
 void Navigation::showLauncher() {
@@ -58,7 +56,7 @@ void Navigation::searchLauncher(const QString& query) {
 void Navigation::showFolder(const std::optional<QUuid>& folder) {
     showLauncher();
     // The board is the one shown now, which may be another display's.
-    if (folder && launcherShown() && model_.grid().board().folder(*folder))
+    if (folder && launcherShown() && Grid::of(model_).board().folder(*folder))
         Surfaces::installed().openFolder(*folder);
 }
 
@@ -89,8 +87,8 @@ void Navigation::openWorkspaces(const std::optional<QUuid>& select) {
 }
 
 void Navigation::openUninstall(const QString& bundleID) {
-    const auto it = model_.catalog().apps().constFind(bundleID);
-    if (it == model_.catalog().apps().constEnd())
+    const auto it = AppCatalog::of(model_).apps().constFind(bundleID);
+    if (it == AppCatalog::of(model_).apps().constEnd())
         return;
     const QString name = it->name;
     hideLauncher();
@@ -100,11 +98,11 @@ void Navigation::openUninstall(const QString& bundleID) {
 }
 
 void Navigation::windowClosed(WindowID id) {
-    if (id != WindowID::welcome || model_.prefs().hasSeenWelcome)
+    if (id != WindowID::welcome || settings_.prefs().hasSeenWelcome)
         return;
-    Prefs seen = model_.prefs();
+    Prefs seen = settings_.prefs();
     seen.hasSeenWelcome = true;
-    model_.setPrefs(seen);
+    settings_.set(seen);
 }
 
 bool Navigation::launchAtLogin() const {

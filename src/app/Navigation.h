@@ -12,6 +12,7 @@
 namespace velmora {
 
 class AppModel;
+class Settings;
 
 /// The way to what is shown: the launcher and the app's own windows, and
 /// whether the app opens at login. Every opener forwards to the installed
@@ -22,12 +23,15 @@ class AppModel;
 class Navigation : public QObject {
     Q_OBJECT
 public:
-    /// The navigation of `model`, which owns it and outlives it.
-    explicit Navigation(AppModel& model);
+    /// The navigation of `model`, which owns it and outlives it, with the
+    /// model's settings.
+    Navigation(AppModel& model, Settings& settings);
 
     /// The navigation of the installed model (`AppModel::shared()`); throws
     /// std::logic_error when no model is installed.
     static Navigation& shared();
+    /// The navigation of `model`, for a caller handed the model.
+    static Navigation& of(AppModel& model);
 
     /// True while the launcher is on screen.
     bool launcherShown() const;
@@ -74,6 +78,7 @@ private:
     void prepareLauncher();
 
     AppModel& model_;
+    Settings& settings_;
 };
 
 } // namespace velmora

@@ -3,9 +3,12 @@
 
 #include "app/WorkspaceLibrary.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
 #include "app/LumenperchBridge.h"
+#include "app/ModelFace.h"
 #include "app/Navigation.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "app/WorkspaceDesk.h"
 #include "core/base/Clock.h"
@@ -44,7 +47,8 @@ void appendMissing(QStringList& to, const QStringList& from) {
 
 } // namespace
 
-WorkspaceLibrary::WorkspaceLibrary(AppModel& model) : model_(model) {
+WorkspaceLibrary::WorkspaceLibrary(AppModel& model, Settings& settings)
+    : model_(model), settings_(settings) {
     workspaceSaveWork_ = new QTimer(this);
     workspaceSaveWork_->setSingleShot(true);
     workspaceSaveWork_->setInterval(kWorkspaceSaveDelayMs);
@@ -55,7 +59,8 @@ WorkspaceLibrary::~WorkspaceLibrary() {
     // A name being typed is not lost. An adoption on the model's writer
     // replaces the file with one of its own, which the list in memory must
     // not overwrite.
-    if (QString error; model_.persist() && !model_.adopting() && !unsavedWorkspaces_.isEmpty() &&
+    if (QString error; ModelFace::persists(model_) && !ModelFace::adopting(model_) &&
+                       !unsavedWorkspaces_.isEmpty() &&
                        !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
         qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
                   qPrintable(error));
@@ -63,15 +68,6 @@ WorkspaceLibrary::~WorkspaceLibrary() {
     if (launchObserver_ != 0)
         if (auto apps = Platform::find<RunningApps>())
             apps->removeLaunchObserver(launchObserver_);
-}
-
-WorkspaceLibrary& WorkspaceLibrary::shared() {
-    return AppModel::shared().workspaceLibrary();
-}
-
-WorkspaceLibrary* WorkspaceLibrary::find() {
-    const auto model = Shared<AppModel>::find();
-    return model ? &model->workspaceLibrary() : nullptr;
 }
 
 // ----- Observed fields ------------------------------------------------------
@@ -123,10 +119,10 @@ bool WorkspaceLibrary::replaceAll(const QList<Workspace>& list, QString* error, 
     // Edits held back for the old list are dropped with it.
     dropHeldEdits();
     setWorkspaces(list);
-    if (!model_.persist())
+    if (!ModelFace::persists(model_))
         return true;
     const bool saved = written || Workspace::save(workspaces_, VelmoraPaths::workspaces(), error);
-    model_.registerShortcuts();
+    ModelFace::registerShortcuts(model_);
     emit workspacesReplaced();
     return saved;
 }
@@ -177,7 +173,7 @@ void WorkspaceLibrary::Replacement::drop() const {
 // ----- Operations -------------------------------------------------------------
 
 std::optional<QString> WorkspaceLibrary::locateApp(const QString& bundleID) const {
-    const QHash<QString, InstalledApp>& apps = model_.catalog().apps();
+    const QHash<QString, InstalledApp>& apps = AppCatalog::of(model_).apps();
     if (const auto it = apps.constFind(bundleID); it != apps.constEnd() && !it->url.isEmpty())
         return it->url;
     if (const auto lookup = Platform::find<ApplicationLookup>())
@@ -198,7 +194,7 @@ void WorkspaceLibrary::open(const Workspace& workspace, std::optional<int> minut
     QSet<QString> willQuit, willHide, willUnhide;
     QStringList willReopen;
     if (closing) {
-        const WorkspaceSession::ClosePlan plan = session_->closePlan(model_.prefs().closeApps);
+        const WorkspaceSession::ClosePlan plan = session_->closePlan(settings_.prefs().closeApps);
         willQuit = toSet(plan.quit).subtract(keep);
         willHide = toSet(plan.hide).subtract(keep).subtract(willQuit);
         willUnhide = toSet(plan.unhide).subtract(keep).subtract(willQuit).subtract(willHide);
@@ -219,7 +215,7 @@ void WorkspaceLibrary::open(const Workspace& workspace, std::optional<int> minut
         if (!running.contains(id))
             running.append(id);
 
-    const QSet<QString> protectedApps = toSet(model_.prefs().protectedApps);
+    const QSet<QString> protectedApps = toSet(settings_.prefs().protectedApps);
     WorkspaceSession fresh = WorkspaceSession::begin(workspace, running, hiddenNow, protectedApps,
                                                      Clock::current().now(), minutes);
     // An app the closing workspace would reopen or show again only for this
@@ -241,8 +237,8 @@ void WorkspaceLibrary::open(const Workspace& workspace, std::optional<int> minut
         setSession(fresh);
     }
     setActiveWorkspace(workspace.id);
-    model_.grid().setShowAllApps(false);
-    model_.navigation().hideLauncher();
+    Grid::of(model_).setShowAllApps(false);
+    Navigation::of(model_).hideLauncher();
     WorkspaceDesk::installed().run(workspace, protectedApps);
     if (!reopening || minutes)
         scheduleSessionEnd();
@@ -265,7 +261,7 @@ void WorkspaceLibrary::closeSession(bool silently, const QSet<QString>& keep,
         setActiveWorkspace(std::nullopt);
         return;
     }
-    const WorkspaceSession::ClosePlan plan = session_->closePlan(model_.prefs().closeApps);
+    const WorkspaceSession::ClosePlan plan = session_->closePlan(settings_.prefs().closeApps);
     const QSet<QString> quit = toSet(plan.quit);
     const QSet<QString> hide = toSet(plan.hide);
     const QSet<QString> unhide = toSet(plan.unhide);
@@ -295,7 +291,7 @@ void WorkspaceLibrary::closeSession(bool silently, const QSet<QString>& keep,
     WorkspaceDesk::installed().cancelPlacement();
     setSession(std::nullopt);
     setActiveWorkspace(std::nullopt);
-    model_.grid().setShowAllApps(false);
+    Grid::of(model_).setShowAllApps(false);
     delete sessionTimer_;
     sessionTimer_ = nullptr;
     LumenperchBridge::shared().update();
@@ -339,7 +335,7 @@ void WorkspaceLibrary::sessionTick() {
 }
 
 bool WorkspaceLibrary::commitWorkspaces(const QList<Workspace>& list) {
-    if (model_.persist()) {
+    if (ModelFace::persists(model_)) {
         QString error;
         if (!Workspace::save(list, VelmoraPaths::workspaces(), &error)) {
             Surfaces::installed().showToast(
@@ -351,8 +347,8 @@ bool WorkspaceLibrary::commitWorkspaces(const QList<Workspace>& list) {
     // The whole list is on disk now, edits held back included.
     dropHeldEdits();
     setWorkspaces(list);
-    if (model_.persist()) {
-        model_.registerShortcuts();
+    if (ModelFace::persists(model_)) {
+        ModelFace::registerShortcuts(model_);
         emit workspacesReplaced();
     }
     return true;
@@ -395,7 +391,7 @@ bool WorkspaceLibrary::saveWorkspacesNow() {
     workspaceSaveWork_->stop();
     // A setup being adopted writes the workspaces' file and replaces these
     // edits; they are saved only when it fails.
-    if (unsavedWorkspaces_.isEmpty() || model_.adopting())
+    if (unsavedWorkspaces_.isEmpty() || ModelFace::adopting(model_))
         return true;
     if (commitWorkspaces(workspaces_))
         return true;
@@ -418,10 +414,10 @@ bool WorkspaceLibrary::deleteWorkspace(const QUuid& id) {
     if (!commitWorkspaces(list))
         return false;
     const QString key = uuidText(id);
-    if (model_.prefs().workspaceShortcuts.contains(key)) {
-        Prefs changed = model_.prefs();
+    if (settings_.prefs().workspaceShortcuts.contains(key)) {
+        Prefs changed = settings_.prefs();
         changed.workspaceShortcuts.remove(key);
-        model_.setPrefs(changed);
+        settings_.set(changed);
     }
     if (activeWorkspace_ == id)
         setActiveWorkspace(std::nullopt);
@@ -459,9 +455,9 @@ std::optional<Workspace> WorkspaceLibrary::snapshotWorkspace(bool windows, bool 
 }
 
 QList<Workspace> WorkspaceLibrary::shownWorkspaces() const {
-    if (model_.grid().showAllApps() || !model_.grid().focusFilter())
+    if (Grid::of(model_).showAllApps() || !Grid::of(model_).focusFilter())
         return workspaces_;
-    return model_.grid().focusFilter()->offeredWorkspaces(workspaces_);
+    return Grid::of(model_).focusFilter()->offeredWorkspaces(workspaces_);
 }
 
 std::optional<QString> WorkspaceLibrary::activeWorkspaceName() const {

@@ -19,6 +19,7 @@ class QTimer;
 namespace velmora {
 
 class AppModel;
+class Settings;
 
 /// The saved workspaces and the open one: the list and its file
 /// ("workspaces.json") with its history, the active workspace, the session
@@ -33,8 +34,9 @@ class AppModel;
 class WorkspaceLibrary : public QObject {
     Q_OBJECT
 public:
-    /// The library of `model`, which owns it and outlives it.
-    explicit WorkspaceLibrary(AppModel& model);
+    /// The library of `model`, which owns it and outlives it, with the
+    /// model's settings.
+    WorkspaceLibrary(AppModel& model, Settings& settings);
     ~WorkspaceLibrary() override;
 
     /// The library of the installed model (`AppModel::shared()`); throws
@@ -43,6 +45,8 @@ public:
     /// The library of the installed model, or null when none is installed
     /// (a window that outlives the model at the end).
     static WorkspaceLibrary* find();
+    /// The library of `model`, for a caller handed the model.
+    static WorkspaceLibrary& of(AppModel& model);
 
     // ----- Observed state -------------------------------------------------
 
@@ -190,6 +194,7 @@ private:
     void dropHeldEdits();
 
     AppModel& model_;
+    Settings& settings_;
     QList<Workspace> workspaces_;
     std::optional<QUuid> activeWorkspace_;
     std::optional<WorkspaceSession> session_;

@@ -1,6 +1,6 @@
 #include "controls/ShortcutRecorder.h"
 
-#include "app/AppModel.h"
+#include "app/Hotkeys.h"
 #include "system/HotkeyCenter.h"
 
 #include <QApplication>
@@ -69,10 +69,10 @@ void ShortcutRecorder::stop() {
     }
     if (recording_) {
         recording_ = false;
-        // The model's table, with what was just recorded, is registered
+        // The hot keys' table, with what was just recorded, is registered
         // once; the table from before the recording is not put back first.
         HotkeyCenter::shared().setSuspended(false, false);
-        AppModel::shared().registerShortcuts();
+        Hotkeys::shared().registerShortcuts();
     }
     recording_ = false;
     refresh();

@@ -1,7 +1,10 @@
 #include "launcher/LauncherController.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/FreedMemory.h"
 #include "launcher/LauncherInput.h"
 #include "launcher/LauncherState.h"
@@ -87,7 +90,7 @@ LauncherController::LauncherController()
         if (shown_)
             hide();
         else
-            AppModel::shared().showLauncher();
+            Navigation::shared().showLauncher();
     });
     pinchReset_->setSingleShot(true);
     pinchReset_->setInterval(350);
@@ -123,21 +126,22 @@ LauncherController::~LauncherController() {
 
 void LauncherController::attach(LauncherState& state) {
     connect(&state, &LauncherState::appActivated, this, [this](const QString& bundleID) {
-        AppModel::shared().launch(bundleID);
+        AppCatalog::shared().launch(bundleID);
         hide();
     });
     connect(&state, &LauncherState::hideRequested, this, &LauncherController::hide);
     connect(&state, &LauncherState::settingsRequested, this, [this] {
         hide();
-        AppModel::shared().openSettings(std::nullopt);
+        Navigation::shared().openSettings(std::nullopt);
     });
     connect(&state, &LauncherState::timeMachineRequested, this,
-            [] { AppModel::shared().openTimeMachine(); });
-    connect(&state, &LauncherState::workspaceRequested, this,
-            [](const Workspace& workspace) { AppModel::shared().open(workspace, std::nullopt); });
+            [] { Navigation::shared().openTimeMachine(); });
+    connect(&state, &LauncherState::workspaceRequested, this, [](const Workspace& workspace) {
+        WorkspaceLibrary::shared().open(workspace, std::nullopt);
+    });
     connect(&state, &LauncherState::showAllAppsToggled, this, [] {
-        AppModel& model = AppModel::shared();
-        model.setShowAllApps(!model.showAllApps());
+        Grid& grid = Grid::shared();
+        grid.setShowAllApps(!grid.showAllApps());
     });
     connect(&state, &LauncherState::suggestionSaveRequested, this, [] {
         HabitCenter& habits = HabitCenter::shared();
@@ -201,7 +205,7 @@ QWidget* LauncherController::makePanel(bool translucent) {
 }
 
 void LauncherController::placePanel(QWidget* panel, const QRectF& frame) {
-    const Prefs& prefs = AppModel::shared().prefs();
+    const Prefs& prefs = Settings::shared().prefs();
     const bool fullScreen = prefs.mode == Prefs::Mode::fullScreen && prefs.coverMenuBar;
     // Qt's geometry is top-left based; the frames are bottom-left based.
     const QRect geometry = ScreenUtil::toQuartz(frame).toAlignedRect();
@@ -226,8 +230,8 @@ void LauncherController::show() {
         }
         return;
     }
-    // The model has taken the board of this screen (`AppModel::showLauncher`).
-    const Prefs prefs = AppModel::shared().prefs();
+    // The grid has taken the board of this screen (`Navigation::showLauncher`).
+    const Prefs prefs = Settings::shared().prefs();
     const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse();
 
     const bool compact = prefs.mode == Prefs::Mode::compact;
@@ -329,7 +333,7 @@ void LauncherController::rebuild() {
     shown_ = false;
     hiding_ = false;
     if (wasShown)
-        AppModel::shared().showLauncher();
+        Navigation::shared().showLauncher();
 }
 
 void LauncherController::installMonitors() {

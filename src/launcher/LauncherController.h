@@ -51,8 +51,8 @@ public:
 
     /// Opens the launcher on the pointer's screen, or brings it to front
     /// when it is already shown (also while it fades out). It shows the
-    /// model as it is: the ways into the launcher ask the model
-    /// (`AppModel::showLauncher`), which takes the board of the screen first.
+    /// model as it is: the ways into the launcher ask the navigation
+    /// (`Navigation::showLauncher`), which takes the board of the screen first.
     void show();
     /// Closes the launcher with its fade; nothing when hidden or hiding.
     void hide();

@@ -1,7 +1,10 @@
 #include "launcher/MiniLauncherView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Enumeration.h"
 #include "core/base/Localized.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,9 +73,9 @@ void drawIcon(QPainter& painter, const QRectF& rect, const QString& id) {
 /// A search result: icon, name, and "↩" on the highlighted row.
 class ResultRow : public QAbstractButton {
 public:
-    ResultRow(QString id, bool highlighted, QWidget* parent)
+    ResultRow(QString id, const QString& name, bool highlighted, QWidget* parent)
         : QAbstractButton(parent), id_(std::move(id)), highlighted_(highlighted) {
-        setText(AppModel::shared().name(id_));
+        setText(name);
         setFixedHeight(30);
         setCursor(Qt::PointingHandCursor);
         connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
@@ -108,9 +112,8 @@ private:
 /// An app of the home grid: 40-point icon over its name, 64 wide.
 class HomeItem : public QAbstractButton {
 public:
-    HomeItem(QString id, QWidget* parent)
+    HomeItem(QString id, const QString& name, QWidget* parent)
         : QAbstractButton(parent), id_(std::move(id)), press_(new PressStyle(this)) {
-        const QString name = AppModel::shared().name(id_);
         setText(name);
         setAccessibleName(Localized::format(QStringLiteral("Open %@"), {name}));
         setFixedSize(64, 40 + 3 + 16);
@@ -231,7 +234,14 @@ QPushButton* linkButton(const QString& title, QWidget* parent) {
 } // namespace
 
 MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
-    : QWidget(parent), close_(std::move(close)) {
+    : MiniLauncherView(Grid::shared(), AppCatalog::shared(), WorkspaceLibrary::shared(),
+                       Navigation::shared(), Settings::shared(), std::move(close), parent) {}
+
+MiniLauncherView::MiniLauncherView(Grid& grid, AppCatalog& catalog, WorkspaceLibrary& workspaces,
+                                   Navigation& navigation, Settings& settings,
+                                   std::function<void()> close, QWidget* parent)
+    : QWidget(parent), grid_(grid), catalog_(catalog), workspaces_(workspaces),
+      navigation_(navigation), settings_(settings), close_(std::move(close)) {
     setFixedWidth(kWidth);
     QPalette palette = this->palette();
     const QColor ink =
@@ -284,8 +294,12 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
                                       Localized::text(QStringLiteral("Open the grid")),
                                       Qt::transparent, false, this);
     openGrid->setObjectName(QStringLiteral("openGrid"));
-    connect(openGrid, &QAbstractButton::clicked, this,
-            [this] { leave([] { AppModel::shared().showLauncher(); }); });
+    connect(openGrid, &QAbstractButton::clicked, this, [this] {
+        leave([navigation = QPointer(&navigation_)] {
+            if (navigation)
+                navigation->showLauncher();
+        });
+    });
     shortcut_ = new QLabel(this);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);
@@ -300,7 +314,6 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
         highlight_ = 0;
         rebuild();
     });
-    AppModel& model = AppModel::shared();
     // Redraw the open launcher when what it shows changes elsewhere; a burst
     // of changes rebuilds once.
     const auto soon = [this] {
@@ -312,13 +325,14 @@ MiniLauncherView::MiniLauncherView(std::function<void()> close, QWidget* parent)
             rebuild();
         });
     };
-    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, soon);
-    connect(&Grid::of(model), &Grid::boardChanged, this, soon);
-    connect(&AppCatalog::of(model), &AppCatalog::usageChanged, this, soon);
-    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
-        connect(&model, signal, this, soon);
-    connect(&Grid::of(model), &Grid::focusFilterChanged, this, soon);
-    connect(&Settings::shared(), &Settings::changed, this, soon);
+    connect(&catalog_, &AppCatalog::appsChanged, this, soon);
+    connect(&grid_, &Grid::boardChanged, this, soon);
+    connect(&catalog_, &AppCatalog::usageChanged, this, soon);
+    for (auto signal :
+         {&WorkspaceLibrary::workspacesChanged, &WorkspaceLibrary::activeWorkspaceChanged})
+        connect(&workspaces_, signal, this, soon);
+    connect(&grid_, &Grid::focusFilterChanged, this, soon);
+    connect(&settings_, &Settings::changed, this, soon);
     rebuild();
 }
 
@@ -339,7 +353,7 @@ QStringList MiniLauncherView::results() const {
     const QString text = Text::trimmedSpaces(query());
     if (text.isEmpty())
         return {};
-    return AppModel::shared().search(text).mid(0, kMaxRows);
+    return grid_.search(text).mid(0, kMaxRows);
 }
 
 std::optional<QString> MiniLauncherView::question() const {
@@ -355,18 +369,17 @@ MiniLauncherView::Middle MiniLauncherView::middle() const {
 }
 
 QStringList MiniLauncherView::homeApps() const {
-    const AppModel& model = AppModel::shared();
-    const QStringList all = model.board().allApps();
+    const QStringList all = grid_.board().allApps();
     QStringList apps;
-    if (model.prefs().smartList == Prefs::SmartList::off)
-        apps = model.usage().recent(kMaxRows, QSet<QString>(all.cbegin(), all.cend()));
+    if (settings_.prefs().smartList == Prefs::SmartList::off)
+        apps = catalog_.usage().recent(kMaxRows, QSet<QString>(all.cbegin(), all.cend()));
     else
-        apps = model.smartList().mid(0, kMaxRows);
+        apps = grid_.smartList().mid(0, kMaxRows);
     if (apps.isEmpty()) {
         for (const QString& id : all) {
             if (apps.size() == kMaxRows)
                 break;
-            if (model.apps().contains(id) && !model.board().hidden.contains(id))
+            if (catalog_.apps().contains(id) && !grid_.board().hidden.contains(id))
                 apps.append(id);
         }
     }
@@ -374,7 +387,7 @@ QStringList MiniLauncherView::homeApps() const {
 }
 
 QString MiniLauncherView::homeTitle() const {
-    const Prefs::SmartList choice = AppModel::shared().prefs().smartList;
+    const Prefs::SmartList choice = settings_.prefs().smartList;
     return choice == Prefs::SmartList::off ? Localized::text(QStringLiteral("Recent"))
                                            : Enumeration::title(choice);
 }
@@ -407,6 +420,13 @@ bool MiniLauncherView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+std::function<void()> MiniLauncherView::launcher(const QString& bundleID) const {
+    return [catalog = QPointer(&catalog_), bundleID] {
+        if (catalog)
+            catalog->launch(bundleID);
+    };
+}
+
 void MiniLauncherView::leave(const std::function<void()>& then) {
     if (close_)
         close_();
@@ -416,13 +436,16 @@ void MiniLauncherView::leave(const std::function<void()>& then) {
 void MiniLauncherView::submit() {
     if (const auto asked = question()) {
         const QString text = *asked;
-        leave([text] { AppModel::shared().openAsk(text); });
+        leave([navigation = QPointer(&navigation_), text] {
+            if (navigation)
+                navigation->openAsk(text);
+        });
         return;
     }
     if (highlight_ < 0 || highlight_ >= hits_.size())
         return;
     const QString id = hits_.at(highlight_);
-    leave([id] { AppModel::shared().launch(id); });
+    leave(launcher(id));
 }
 
 QWidget* MiniLauncherView::buildAsk(const QString& question) {
@@ -432,8 +455,12 @@ QWidget* MiniLauncherView::buildAsk(const QString& question) {
             : Localized::format(QString::fromUtf8("Ask velmora: \u201C%@\u201D"), {question});
     auto* row = new FilledButton(QStringLiteral("sparkles"), title, accentFill(0.18), false, this);
     row->setObjectName(QStringLiteral("askRow"));
-    connect(row, &QAbstractButton::clicked, this,
-            [this, question] { leave([question] { AppModel::shared().openAsk(question); }); });
+    connect(row, &QAbstractButton::clicked, this, [this, question] {
+        leave([navigation = QPointer(&navigation_), question] {
+            if (navigation)
+                navigation->openAsk(question);
+        });
+    });
     return row;
 }
 
@@ -443,18 +470,16 @@ QWidget* MiniLauncherView::buildResults(const QStringList& ids) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     for (int i = 0; i < ids.size(); ++i) {
-        auto* row = new ResultRow(ids[i], i == highlight_, box);
+        auto* row = new ResultRow(ids[i], catalog_.name(ids[i]), i == highlight_, box);
         resultRows_.append(row);
         const QString id = ids[i];
-        connect(row, &QAbstractButton::clicked, this,
-                [this, id] { leave([id] { AppModel::shared().launch(id); }); });
+        connect(row, &QAbstractButton::clicked, this, [this, id] { leave(launcher(id)); });
         rows->addWidget(row);
     }
     return box;
 }
 
 QWidget* MiniLauncherView::buildHome() {
-    AppModel& model = AppModel::shared();
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -466,10 +491,9 @@ QWidget* MiniLauncherView::buildHome() {
     grid->setVerticalSpacing(10);
     const QStringList apps = homeApps();
     for (int i = 0; i < apps.size(); ++i) {
-        auto* item = new HomeItem(apps[i], box);
+        auto* item = new HomeItem(apps[i], catalog_.name(apps[i]), box);
         const QString id = apps[i];
-        connect(item, &QAbstractButton::clicked, this,
-                [this, id] { leave([id] { AppModel::shared().launch(id); }); });
+        connect(item, &QAbstractButton::clicked, this, [this, id] { leave(launcher(id)); });
         grid->addWidget(item, i / 4, i % 4);
     }
     auto* centred = new QHBoxLayout;
@@ -511,7 +535,7 @@ QWidget* MiniLauncherView::buildHome() {
         column->addLayout(buttons);
     }
 
-    const QList<Workspace> shown = model.shownWorkspaces();
+    const QList<Workspace> shown = workspaces_.shownWorkspaces();
     if (!shown.isEmpty()) {
         column->addSpacing(kSectionGap);
         column->addWidget(sectionTitle(Localized::text(QStringLiteral("Workspaces")), box));
@@ -522,25 +546,32 @@ QWidget* MiniLauncherView::buildHome() {
         const int columns = std::max(1, (kWidth - 28 + 6) / (120 + 6));
         for (int i = 0; i < shown.size(); ++i) {
             const Workspace workspace = shown[i];
-            const bool active = model.activeWorkspace() == workspace.id;
+            const bool active = workspaces_.activeWorkspace() == workspace.id;
             QColor fill = active ? accentFill(0.25) : faint(palette(), 31);
             auto* chip = new FilledButton(workspace.symbol, workspace.name, fill, true, box);
             chip->setObjectName(QStringLiteral("chip"));
             chip->setProperty("active", active);
             connect(chip, &QAbstractButton::clicked, this, [this, workspace] {
-                leave([workspace] { AppModel::shared().open(workspace, std::nullopt); });
+                leave([workspaces = QPointer(&workspaces_), workspace] {
+                    if (workspaces)
+                        workspaces->open(workspace, std::nullopt);
+                });
             });
             chips->addWidget(chip, i / columns, i % columns);
         }
         column->addLayout(chips);
-        if (model.activeWorkspace()) {
-            const QString name =
-                model.activeWorkspaceName().value_or(Localized::text(QStringLiteral("workspace")));
+        if (workspaces_.activeWorkspace()) {
+            const QString name = workspaces_.activeWorkspaceName().value_or(
+                Localized::text(QStringLiteral("workspace")));
             auto* closeButton =
                 linkButton(Localized::format(QStringLiteral("Close %@"), {name}), box);
             closeButton->setObjectName(QStringLiteral("closeWorkspace"));
-            connect(closeButton, &QPushButton::clicked, this,
-                    [this] { leave([] { AppModel::shared().closeWorkspace(false, {}); }); });
+            connect(closeButton, &QPushButton::clicked, this, [this] {
+                leave([workspaces = QPointer(&workspaces_)] {
+                    if (workspaces)
+                        workspaces->closeWorkspace(false, {});
+                });
+            });
             column->addWidget(closeButton);
         }
     }
@@ -583,7 +614,7 @@ void MiniLauncherView::rebuild() {
         window->adjustSize();
     else
         adjustSize();
-    shortcut_->setText(AppModel::shared().prefs().toggleShortcut.display());
+    shortcut_->setText(settings_.prefs().toggleShortcut.display());
 }
 
 } // namespace velmora

@@ -13,17 +13,28 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class AppCatalog;
+class Grid;
+class Navigation;
+class Settings;
+class WorkspaceLibrary;
+
 /// The small launcher of the menu-bar item, 300 points wide: a search
 /// field; then an Ask row, the best app matches, or the home sections (up
 /// to eight apps, the top habit suggestion, the workspaces as chips); and a
 /// row that opens the full grid. Every action that leaves calls `close`
 /// first. It keeps only the search text and the highlighted row; the rest
-/// is read from the model each time it is built.
+/// is read from the grid, the catalog, the workspaces and the settings each
+/// time it is built.
 class MiniLauncherView : public QWidget {
     Q_OBJECT
 public:
     enum class Middle { ask, results, home };
 
+    MiniLauncherView(Grid& grid, AppCatalog& catalog, WorkspaceLibrary& workspaces,
+                     Navigation& navigation, Settings& settings, std::function<void()> close,
+                     QWidget* parent = nullptr);
+    /// The view of the installed model's services.
     explicit MiniLauncherView(std::function<void()> close, QWidget* parent = nullptr);
 
     QString query() const;
@@ -53,12 +64,20 @@ private:
     /// Moves the highlight to result `to`, repainting the rows only.
     void moveHighlight(int to);
     void submit();
-    /// Closes, then runs `then`.
+    /// Closes, then runs `then`, which must not need the view: closing may
+    /// end it.
     void leave(const std::function<void()>& then);
+    /// What launches the app after `leave`.
+    std::function<void()> launcher(const QString& bundleID) const;
     QWidget* buildAsk(const QString& question);
     QWidget* buildResults(const QStringList& ids);
     QWidget* buildHome();
 
+    Grid& grid_;
+    AppCatalog& catalog_;
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
+    Settings& settings_;
     std::function<void()> close_;
     QLineEdit* field_;
     QWidget* middle_ = nullptr;

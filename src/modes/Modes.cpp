@@ -1,6 +1,6 @@
 #include "modes/Modes.h"
 
-#include "app/AppModel.h"
+#include "core/base/Shared.h"
 #include "modes/StandIns.h"
 #include "modes/selftest/SelfTestRun.h"
 #include "modes/selftest/SelfTestWalk.h"
@@ -39,7 +39,6 @@ int runSnapshots(int argc, char** argv, const EntryMode& mode) {
     installStandIns(Windows::none);
     // The shots draw the views themselves; nothing is put on a screen.
     const SurfacesScope surfaces(std::make_shared<HeadlessSurfaces>());
-    const AppModelScope model(std::make_shared<AppModel>());
     return Snapshots::run(mode.snapshotFolder);
 }
 
@@ -74,7 +73,7 @@ int runSelfTest(int argc, char** argv, const EntryMode& mode) {
     AppSurfaces::showGridInLauncher();
     const SurfacesScope surfaces(ui ? std::make_shared<AppSurfaces>()
                                     : std::make_shared<HeadlessSurfaces>());
-    const AppModelScope model(std::make_shared<AppModel>());
+    const Shared<AppModel>::Scope model(SelfTestGroups::newModel());
 
     SelfTestRun run;
     SelfTestGroups::core(run);

@@ -1,6 +1,9 @@
 #include "onboarding/WelcomeView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/ModelCommands.h"
+#include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
@@ -69,11 +72,11 @@ QLabel* symbol(const QString& name, int side) {
 }
 
 /// Sets the board to `edited` and saves it under `reason` when it differs.
-void commitBoard(AppModel& model, const Board& edited, const char* reason) {
-    if (edited == model.board())
+void commitBoard(Grid& grid, const Board& edited, const char* reason) {
+    if (edited == grid.board())
         return;
-    model.setBoard(edited);
-    model.saveBoard(Localized::text(QString::fromUtf8(reason)));
+    grid.setBoard(edited);
+    grid.saveBoard(Localized::text(QString::fromUtf8(reason)));
 }
 
 } // namespace
@@ -305,13 +308,13 @@ void WelcomeView::next() {
 }
 
 void WelcomeView::finish() {
-    AppModel& model = AppModel::shared();
+    Navigation& navigation = Navigation::shared();
     Settings& settings = Settings::shared();
     Prefs prefs = settings.prefs();
     prefs.hasSeenWelcome = true;
     settings.set(prefs);
     Surfaces::installed().closeWindow(WindowID::welcome);
-    QTimer::singleShot(300, &model, [&model] { model.showLauncher(); });
+    QTimer::singleShot(300, &navigation, [&navigation] { navigation.showLauncher(); });
 }
 
 void WelcomeView::keyPressEvent(QKeyEvent* event) {
@@ -471,25 +474,27 @@ void WelcomeView::updateOptions() {
 }
 
 void WelcomeView::choose(const QString& id) {
-    AppModel& model = AppModel::shared();
+    Grid& grid = Grid::shared();
     bool changed = false;
     if (id == kImport) {
         // The import reports its outcome itself; the option is marked only
         // when the board took the imported layout.
-        changed = LaunchpadImporter::hasDefaultDatabase() ? model.importLaunchpad()
-                                                          : model.importRivalFile();
+        ModelCommands& commands = ModelCommands::shared();
+        changed = LaunchpadImporter::hasDefaultDatabase() ? commands.importLaunchpad()
+                                                          : commands.importRivalFile();
     } else if (id == kAuto) {
-        const Board built = model.categoryBoard();
-        Board edited = model.board();
+        const Board built = grid.categoryBoard();
+        Board edited = grid.board();
         edited.tiles = built.tiles;
         edited.icons = built.icons;
-        commitBoard(model, edited, "Auto folders");
+        commitBoard(grid, edited, "Auto folders");
         changed = true;
     } else if (id == kAZ) {
-        Board edited = model.board();
+        const AppCatalog& catalog = AppCatalog::shared();
+        Board edited = grid.board();
         edited.dissolveAll();
-        edited.sortBy([&model](const QString& app) { return model.name(app); });
-        commitBoard(model, edited, "Sorted A\u2013Z");
+        edited.sortBy([&catalog](const QString& app) { return catalog.name(app); });
+        commitBoard(grid, edited, "Sorted A\u2013Z");
         changed = true;
     } else {
         return;
@@ -530,7 +535,7 @@ QWidget* WelcomeView::startStep() {
                         QStringLiteral("textformat.abc")));
     auto* count =
         label(Localized::plural("%n app found on this computer.", "%n apps found on this computer.",
-                                AppModel::shared().apps().size()),
+                                AppCatalog::shared().apps().size()),
               -2, false, true);
     count->setObjectName(QStringLiteral("count"));
     v->addWidget(count);

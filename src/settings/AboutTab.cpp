@@ -41,8 +41,7 @@ void dim(QLabel* label) {
 
 } // namespace
 
-AboutTab::AboutTab(AppModel& model, QWidget* parent) : QWidget(parent) {
-    Q_UNUSED(model);
+AboutTab::AboutTab(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);

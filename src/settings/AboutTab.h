@@ -5,14 +5,12 @@
 
 namespace velmora {
 
-class AppModel;
-
 /// The About tab: the app's icon, name and version, what it is, links to
 /// the product site's pages and what stays on this computer. Not a form.
 class AboutTab : public QWidget {
     Q_OBJECT
 public:
-    explicit AboutTab(AppModel& model, QWidget* parent = nullptr);
+    explicit AboutTab(QWidget* parent = nullptr);
 
     /// `site` with one more path component ("privacy", "terms"), after any
     /// path it has.

@@ -1,9 +1,12 @@
 #include "settings/AppsTab.h"
 
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/grid/LastUsed.h"
-#include "launcher/menus/TileMenu.h"
+#include "core/import/Leftovers.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
@@ -33,9 +36,9 @@ QStringList sortedIDs(QStringList ids) {
 }
 
 /// The installed name of the app, or its bundle ID when it is not installed.
-QString installedName(const AppModel& model, const QString& id) {
-    const auto it = model.apps().constFind(id);
-    return it != model.apps().constEnd() ? it->name : id;
+QString installedName(const AppCatalog& catalog, const QString& id) {
+    const auto it = catalog.apps().constFind(id);
+    return it != catalog.apps().constEnd() ? it->name : id;
 }
 
 /// A path on one line, shortened in the middle when it does not fit.
@@ -61,10 +64,11 @@ private:
 
 } // namespace
 
-AppsTab::AppsTab(AppModel& model, QWidget* parent)
-    : SettingsForm(model, parent), hidden_(new RowList), renamed_(new RowList),
-      unusedRows_(new RowList), updateRows_(new RowList), folders_(new RowList),
-      updates_(new AppUpdateCheck(model, this)) {
+AppsTab::AppsTab(Settings& settings, AppCatalog& catalog, Grid& grid, Navigation& navigation,
+                 QWidget* parent)
+    : SettingsForm(settings, parent), hidden_(new RowList), renamed_(new RowList),
+      unusedRows_(new RowList), updateRows_(new RowList), folders_(new RowList), catalog_(catalog),
+      grid_(grid), navigation_(navigation), updates_(new AppUpdateCheck(catalog, this)) {
     FormSection* hidden = section(localized("Hidden apps"));
     hidden->addRow(hidden_);
     FormSection* renamed = section(localized("Renamed apps"));
@@ -126,17 +130,17 @@ AppsTab::AppsTab(AppModel& model, QWidget* parent)
     showUnused();
     showUpdates();
     showFolders();
-    connect(&Grid::of(model), &Grid::boardChanged, this, [this] {
+    connect(&grid, &Grid::boardChanged, this, [this] {
         showHidden();
         showRenamed();
     });
-    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, [this] {
+    connect(&catalog, &AppCatalog::appsChanged, this, [this] {
         showHidden();
         showRenamed();
         showFolders();
     });
-    bind([this,
-          shown = std::make_shared<QStringList>(model.prefs().extraFolders)](const Prefs& prefs) {
+    bind([this, shown = std::make_shared<QStringList>(settings.prefs().extraFolders)](
+             const Prefs& prefs) {
         if (prefs.extraFolders != *shown) {
             *shown = prefs.extraFolders;
             showFolders();
@@ -146,18 +150,17 @@ AppsTab::AppsTab(AppModel& model, QWidget* parent)
 
 void AppsTab::showHidden() {
     hidden_->clear();
-    const AppModel& m = model();
-    if (m.board().hidden.isEmpty()) {
+    const Board& board = grid_.board();
+    if (board.hidden.isEmpty()) {
         hidden_->addNotice(
             localized("No hidden apps. Right-click an app in velmora and choose Hide."));
         return;
     }
-    for (const QString& id :
-         sortedIDs(QStringList(m.board().hidden.cbegin(), m.board().hidden.cend()))) {
+    for (const QString& id : sortedIDs(QStringList(board.hidden.cbegin(), board.hidden.cend()))) {
         QHBoxLayout* row = hidden_->addRow(QStringLiteral("hiddenApp"));
         row->addWidget(new AppIconView(id));
-        row->addWidget(RowList::text(installedName(m, id)), 1);
-        QPushButton* show = RowList::button(localized("Show"), [this, id] { model().unhide(id); });
+        row->addWidget(RowList::text(installedName(catalog_, id)), 1);
+        QPushButton* show = RowList::button(localized("Show"), [this, id] { grid_.unhide(id); });
         show->setObjectName(QStringLiteral("showButton"));
         row->addWidget(show);
     }
@@ -165,28 +168,28 @@ void AppsTab::showHidden() {
 
 void AppsTab::showRenamed() {
     renamed_->clear();
-    const AppModel& m = model();
-    if (m.board().renames.isEmpty()) {
+    const Board& board = grid_.board();
+    if (board.renames.isEmpty()) {
         renamed_->addNotice(localized("None"));
         return;
     }
-    for (const QString& id : sortedIDs(m.board().renames.keys())) {
+    for (const QString& id : sortedIDs(board.renames.keys())) {
         QHBoxLayout* row = renamed_->addRow(QStringLiteral("renamedApp"));
         row->addWidget(
-            RowList::text(Localized::format(QStringLiteral("%@ → %@"),
-                                            {installedName(m, id), m.board().renames.value(id)})),
+            RowList::text(Localized::format(
+                QStringLiteral("%@ → %@"), {installedName(catalog_, id), board.renames.value(id)})),
             1);
         QPushButton* reset =
-            RowList::button(localized("Reset"), [this, id] { model().rename(id, QString()); });
+            RowList::button(localized("Reset"), [this, id] { grid_.rename(id, QString()); });
         reset->setObjectName(QStringLiteral("resetButton"));
         row->addWidget(reset);
     }
 }
 
 void AppsTab::loadUnused() {
-    const AppModel& m = model();
-    const std::vector<InstalledApp> apps(m.apps().cbegin(), m.apps().cend());
-    const QHash<QString, QDateTime> seen = LastUsed::seenOpenings(m.usage(), m.launchLog());
+    const std::vector<InstalledApp> apps(catalog_.apps().cbegin(), catalog_.apps().cend());
+    const QHash<QString, QDateTime> seen =
+        LastUsed::seenOpenings(catalog_.usage(), catalog_.launchLog());
     QHash<QString, QString> idByPath;
     for (const InstalledApp& app : apps)
         idByPath.insert(app.url, app.bundleID);
@@ -233,12 +236,15 @@ void AppsTab::showUnused() {
         when->setFont(Appearance::captionFont(when->font()));
         texts->addWidget(when);
         row->addLayout(texts, 1);
-        QPushButton* hide = RowList::button(localized("Hide"), [this, id] { model().hide({id}); });
+        QPushButton* hide = RowList::button(localized("Hide"), [this, id] { grid_.hide({id}); });
         hide->setObjectName(QStringLiteral("hideButton"));
         row->addWidget(hide);
-        if (TileMenu::offersUninstall(model(), id)) {
-            QPushButton* uninstall =
-                RowList::button(localized("Uninstall…"), [this, id] { model().openUninstall(id); });
+        // Offered as on the grid: for an app still installed that may be
+        // removed.
+        const auto installed = catalog_.apps().constFind(id);
+        if (installed != catalog_.apps().constEnd() && Leftovers::canUninstall(*installed)) {
+            QPushButton* uninstall = RowList::button(localized("Uninstall…"),
+                                                     [this, id] { navigation_.openUninstall(id); });
             uninstall->setObjectName(QStringLiteral("uninstallButton"));
             row->addWidget(uninstall);
         }
@@ -279,7 +285,7 @@ void AppsTab::showUpdates() {
             row->addWidget(copy);
         } else if (found.via == AppUpdateCheck::Via::feed) {
             QPushButton* open =
-                RowList::button(localized("Open app"), [this, id] { model().launch(id); });
+                RowList::button(localized("Open app"), [this, id] { catalog_.launch(id); });
             open->setObjectName(QStringLiteral("openApp"));
             row->addWidget(open);
         } else if (const auto centre = AppUpdateCheck::softwareCentre(found.package)) {
@@ -308,11 +314,11 @@ void AppsTab::showUpdates() {
 
 void AppsTab::showFolders() {
     folders_->clear();
-    for (const QString& path : model().prefs().extraFolders) {
+    for (const QString& path : settings().prefs().extraFolders) {
         QHBoxLayout* row = folders_->addRow(QStringLiteral("extraFolder"));
         row->addWidget(new PathLabel(path), 1);
         QPushButton* remove = RowList::button(localized("Remove"), [this, path] {
-            QStringList folders = model().prefs().extraFolders;
+            QStringList folders = settings().prefs().extraFolders;
             folders.removeAll(path);
             write(&Prefs::extraFolders, folders);
         });
@@ -323,7 +329,7 @@ void AppsTab::showFolders() {
     count_->setText(Localized::format(
         QStringLiteral("velmora already looks in your desktop's application entries: yours in "
                        "~/.local/share/applications and the system's. %lld apps found."),
-        {QString::number(model().apps().size())}));
+        {QString::number(catalog_.apps().size())}));
 }
 
 void AppsTab::addFolder() {
@@ -332,7 +338,7 @@ void AppsTab::addFolder() {
     if (!chosen)
         return;
     const QString path = QDir::cleanPath(*chosen);
-    QStringList folders = model().prefs().extraFolders;
+    QStringList folders = settings().prefs().extraFolders;
     if (folders.contains(path))
         return;
     folders.append(path);

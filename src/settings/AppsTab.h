@@ -11,19 +11,23 @@
 
 namespace velmora {
 
+class AppCatalog;
 class AppUpdateCheck;
+class Grid;
+class Navigation;
 class RowList;
 
 /// The settings window's Apps tab: apps hidden from the grid (shown again
 /// from here), apps with a name of the user's own (reset here), apps not
 /// opened for 90 days (hidden or uninstalled from here), updates of the
 /// user's other apps, and further folders the app scan looks in. Every
-/// change goes through the model's own operations, so it is saved and
+/// change goes through the grid's own operations, so it is saved and
 /// reaches the grid as a change made on the grid would.
 class AppsTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit AppsTab(AppModel& model, QWidget* parent = nullptr);
+    AppsTab(Settings& settings, AppCatalog& catalog, Grid& grid, Navigation& navigation,
+            QWidget* parent = nullptr);
 
     using Unused = std::vector<std::pair<InstalledApp, std::optional<QDateTime>>>;
 
@@ -57,6 +61,9 @@ private:
     QPushButton* check_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* packagesNote_ = nullptr;
+    AppCatalog& catalog_;
+    Grid& grid_;
+    Navigation& navigation_;
     AppUpdateCheck* updates_;
     Unused unused_;
     bool loadedUnused_ = false;

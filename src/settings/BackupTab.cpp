@@ -1,5 +1,7 @@
 #include "settings/BackupTab.h"
 
+#include "app/Grid.h"
+#include "app/ModelCommands.h"
 #include "core/base/Text.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/host/VelmoraPaths.h"
@@ -63,8 +65,10 @@ QString BackupTab::dateText(const QDateTime& date) {
            locale.toString(local.time(), time.trimmed());
 }
 
-BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    AppModel* m = &model;
+BackupTab::BackupTab(Settings& settings, Grid& grid, ModelCommands& commands, QWidget* parent)
+    : SettingsForm(settings, parent), grid_(grid) {
+    ModelCommands* m = &commands;
+    Grid* g = &grid;
 
     FormSection* move = section(localized("Move to another computer"));
     QPushButton* exportSetup = button(localized("Export setup…"), QStringLiteral("exportSetup"));
@@ -90,10 +94,10 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
         save_->setEnabled(!Text::trimmedSpaces(text).isEmpty());
     });
-    const auto saveNow = [this, m] {
+    const auto saveNow = [this, g] {
         if (Text::trimmedSpaces(name_->text()).isEmpty())
             return;
-        m->saveLayout(name_->text()); // the list follows the model's signal
+        g->saveLayout(name_->text()); // the list follows the grid's signal
         name_->clear();
     };
     connect(save_, &QPushButton::clicked, this, saveNow);
@@ -115,8 +119,8 @@ BackupTab::BackupTab(AppModel& model, QWidget* parent) : SettingsForm(model, par
     reloadHistory();
     // The lists follow the stores while the tab is shown: a layout saved
     // from the grid, an import, a sync or any edit of the grid.
-    connect(&Grid::of(model), &Grid::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
-    connect(&Grid::of(model), &Grid::layoutHistoryChanged, this, &BackupTab::reloadHistory);
+    connect(&grid, &Grid::savedLayoutsChanged, this, &BackupTab::reloadLayouts);
+    connect(&grid, &Grid::layoutHistoryChanged, this, &BackupTab::reloadHistory);
 }
 
 void BackupTab::reloadLayouts() {
@@ -136,8 +140,8 @@ void BackupTab::reloadLayouts() {
         label->setObjectName(QStringLiteral("layoutName"));
         layout->addWidget(label, 1);
         QPushButton* use = button(localized("Use"), QStringLiteral("use"));
-        AppModel* m = &model();
-        connect(use, &QPushButton::clicked, this, [m, name] { m->loadSavedLayout(name); });
+        Grid* g = &grid_;
+        connect(use, &QPushButton::clicked, this, [g, name] { g->loadSavedLayout(name); });
         layout->addWidget(use);
         QPushButton* remove = button(localized("Delete"), QStringLiteral("delete"));
         QPalette pal = remove->palette();
@@ -159,7 +163,7 @@ void BackupTab::reloadLayouts() {
 
 void BackupTab::reloadHistory() {
     QVBoxLayout* list = cleared(history_);
-    const std::vector<BoardStore::Snapshot> snapshots = model().store().snapshots();
+    const std::vector<BoardStore::Snapshot> snapshots = grid_.store().snapshots();
     if (snapshots.empty()) {
         auto* empty =
             dimLabel(localized("Changes you make to the grid show up here."), *this, false);
@@ -180,9 +184,9 @@ void BackupTab::reloadHistory() {
         texts->addWidget(dimLabel(dateText(snapshot.date), *this, true));
         layout->addLayout(texts, 1);
         QPushButton* restore = button(localized("Restore"), QStringLiteral("restore"));
-        AppModel* m = &model();
-        // The list follows the model's signal once the restore is saved.
-        connect(restore, &QPushButton::clicked, this, [m, snapshot] { m->restore(snapshot); });
+        Grid* g = &grid_;
+        // The list follows the grid's signal once the restore is saved.
+        connect(restore, &QPushButton::clicked, this, [g, snapshot] { g->restore(snapshot); });
         layout->addWidget(restore);
         list->addWidget(row);
     }

@@ -7,15 +7,18 @@ class QPushButton;
 
 namespace velmora {
 
+class Grid;
+class ModelCommands;
+
 /// The Backup & History tab: moving the whole setup through a setup file,
 /// named copies of the grid (saved layouts) and the layout history with
 /// its restore. The two lists are read when the tab is made and again
-/// whenever the model says their stores changed, so they follow changes
+/// whenever the grid says their stores changed, so they follow changes
 /// made anywhere while the tab is shown.
 class BackupTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit BackupTab(AppModel& model, QWidget* parent = nullptr);
+    BackupTab(Settings& settings, Grid& grid, ModelCommands& commands, QWidget* parent = nullptr);
 
     /// The folder of the saved layouts: "SavedLayouts" in the support folder.
     static QString savedLayoutsFolder();
@@ -32,6 +35,7 @@ private:
     QPushButton* save_ = nullptr;
     QWidget* layouts_ = nullptr;
     QWidget* history_ = nullptr;
+    Grid& grid_;
 };
 
 } // namespace velmora

@@ -1,5 +1,9 @@
 #include "settings/GeneralTab.h"
 
+#include "app/CommandLineTool.h"
+#include "app/Grid.h"
+#include "app/ModelCommands.h"
+#include "app/Navigation.h"
 #include "core/import/LaunchpadImporter.h"
 #include "core/import/RivalImport.h"
 #include "system/CloudSync.h"
@@ -14,13 +18,18 @@
 
 namespace velmora {
 
-GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    AppModel* m = &model;
+GeneralTab::GeneralTab(Settings& settings, Grid& grid, Navigation& navigation,
+                       ModelCommands& commands, QWidget* parent)
+    : SettingsForm(settings, parent) {
+    Navigation* n = &navigation;
+    ModelCommands* c = &commands;
+    Grid* g = &grid;
+    Settings* s = &settings;
 
     FormSection* presence = section();
     toggle(
-        presence, localized("Open velmora at login"), [m] { return m->launchAtLogin(); },
-        [m](bool on) { m->setLaunchAtLogin(on); });
+        presence, localized("Open velmora at login"), [n] { return n->launchAtLogin(); },
+        [n](bool on) { n->setLaunchAtLogin(on); });
     // This desktop has no dock whose icon the app could add or remove.
     toggle(presence, localized("Show in the taskbar"), &Prefs::showInDock)->setEnabled(false);
     caption(presence, localized("This desktop has no dock: velmora shows in the taskbar only "
@@ -36,14 +45,14 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
         for (const RivalImport::Source source : found) {
             const QString name = RivalImport::rawValue(source);
             QPushButton* b = button(localized("Import from ") + name, QStringLiteral("importFrom"));
-            connect(b, &QPushButton::clicked, this, [m, source] { m->importFrom(source); });
+            connect(b, &QPushButton::clicked, this, [c, source] { c->importFrom(source); });
             buttons.append(b);
         }
         buttonRow(rivals, buttons)->setObjectName(QStringLiteral("rivalRow"));
     }
     QPushButton* backupFile =
         button(localized("Import a backup file…"), QStringLiteral("importRivalFile"));
-    connect(backupFile, &QPushButton::clicked, this, [m] { m->importRivalFile(); });
+    connect(backupFile, &QPushButton::clicked, this, [c] { c->importRivalFile(); });
     buttonRow(rivals, {backupFile});
     caption(rivals, localized("Reads LaunchNext's layout directly, and JSON or property-list "
                               "backups from LaunchOS, Launchie, AppGrid, BuhoLaunchpad and "
@@ -53,12 +62,12 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     FormSection* over = section(localized("Start over"));
     QPushButton* launchpad =
         button(localized("Import Launchpad layout"), QStringLiteral("importLaunchpad"));
-    connect(launchpad, &QPushButton::clicked, this, [m] { m->importLaunchpad(); });
+    connect(launchpad, &QPushButton::clicked, this, [c] { c->importLaunchpad(); });
     QPushButton* folders =
         button(localized("Sort into folders by category"), QStringLiteral("autoFolders"));
-    connect(folders, &QPushButton::clicked, this, [m] { m->autoFolders(); });
+    connect(folders, &QPushButton::clicked, this, [g] { g->autoFolders(); });
     QPushButton* sorted = button(localized("Sort A–Z"), QStringLiteral("sortAlphabetically"));
-    connect(sorted, &QPushButton::clicked, this, [m] { m->sortAlphabetically(); });
+    connect(sorted, &QPushButton::clicked, this, [g] { g->sortAlphabetically(); });
     buttonRow(over, {launchpad, folders, sorted});
     // This desktop never had Launchpad: the button stays where it is, off,
     // and says why (a fixture root can bring the old database).
@@ -87,7 +96,7 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     const bool checkable = updater.available();
     ToggleSwitch* daily = toggle(
         sync, localized("Check for velmora updates once a day"),
-        [m, checkable] { return checkable && m->prefs().checkUpdates; },
+        [s, checkable] { return checkable && s->prefs().checkUpdates; },
         [this](bool on) { write(&Prefs::checkUpdates, on); });
     daily->setObjectName(QStringLiteral("checkUpdates"));
     daily->setEnabled(checkable);
@@ -115,13 +124,13 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     toggle(ways,
            localized("Game controllers: d-pad moves, A opens, B goes back, Menu opens velmora"),
            &Prefs::gameController);
-    QPushButton* cli =
-        button(QFileInfo::exists(AppModel::cliPath()) ? localized("Reinstall command-line tool")
-                                                      : localized("Install command-line tool"),
-               QStringLiteral("installCLI"));
-    connect(cli, &QPushButton::clicked, this, [m, cli] {
-        m->installCLI();
-        if (QFileInfo::exists(AppModel::cliPath()))
+    QPushButton* cli = button(QFileInfo::exists(CommandLineTool::cliPath())
+                                  ? localized("Reinstall command-line tool")
+                                  : localized("Install command-line tool"),
+                              QStringLiteral("installCLI"));
+    connect(cli, &QPushButton::clicked, this, [c, cli] {
+        c->installCLI();
+        if (QFileInfo::exists(CommandLineTool::cliPath()))
             cli->setText(localized("Reinstall command-line tool"));
     });
     auto* example = new QLabel(QStringLiteral(
@@ -147,7 +156,7 @@ GeneralTab::GeneralTab(AppModel& model, QWidget* parent) : SettingsForm(model, p
     FormSection* tour = section();
     QPushButton* welcome =
         button(localized("Show the welcome tour again"), QStringLiteral("welcome"));
-    connect(welcome, &QPushButton::clicked, this, [m] { m->openWelcome(); });
+    connect(welcome, &QPushButton::clicked, this, [n] { n->openWelcome(); });
     buttonRow(tour, {welcome});
     finish();
 }

@@ -6,6 +6,10 @@ class QPushButton;
 
 namespace velmora {
 
+class Grid;
+class ModelCommands;
+class Navigation;
+
 /// The General tab: how the app is present on the desktop (login, taskbar,
 /// tray), imports from other launchers, the quick rearrangements, sync and
 /// the own update check, game controllers, the command-line tool and the
@@ -14,7 +18,8 @@ namespace velmora {
 class GeneralTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit GeneralTab(AppModel& model, QWidget* parent = nullptr);
+    GeneralTab(Settings& settings, Grid& grid, Navigation& navigation, ModelCommands& commands,
+               QWidget* parent = nullptr);
 
     /// The "Check now" button: disabled while a check is under way.
     QPushButton* checkNowButton() const { return checkNow_; }

@@ -1,5 +1,6 @@
 #include "settings/LookTab.h"
 
+#include "app/ModelCommands.h"
 #include "app/Theme.h"
 #include "platform/AppActivation.h"
 #include "platform/Dialogs.h"
@@ -23,8 +24,10 @@ QString LookTab::pictureText(const std::optional<QString>& backdropImage) {
     return QFileInfo(*backdropImage).fileName();
 }
 
-LookTab::LookTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    AppModel* m = &model;
+LookTab::LookTab(Settings& settings, ModelCommands& commands, QWidget* parent)
+    : SettingsForm(settings, parent) {
+    ModelCommands* m = &commands;
+    Settings* s = &settings;
 
     FormSection* grid = section(localized("Grid"));
     stepper(grid, QStringLiteral("Columns: %lld"), &Prefs::columns, 3, 12)
@@ -70,11 +73,11 @@ LookTab::LookTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent)
     Appearance::setTextColour(*picture, Appearance::secondaryText(palette()));
     pictureLayout->addWidget(picture, 1);
     QPushButton* choose = button(localized("Choose…"), QStringLiteral("choosePicture"));
-    connect(choose, &QPushButton::clicked, this, [this, m] {
+    connect(choose, &QPushButton::clicked, this, [this, s] {
         Platform::get<AppActivation>().activate();
         const std::optional<QString> path =
             Platform::get<Dialogs>().chooseFile(QString(), {Dialogs::FileKind::image});
-        if (path && !path->isEmpty() && m->prefs().backdropImage != path)
+        if (path && !path->isEmpty() && s->prefs().backdropImage != path)
             write(&Prefs::backdropImage, std::optional<QString>(*path));
     });
     pictureLayout->addWidget(choose);

@@ -2,14 +2,18 @@
 
 #include "settings/SettingsForm.h"
 
+#include <optional>
+
 namespace velmora {
+
+class ModelCommands;
 
 /// The Look tab: the grid's size, icons and labels, themes, the icon and
 /// window style, the background, the grid's motion and the extras around it.
 class LookTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit LookTab(AppModel& model, QWidget* parent = nullptr);
+    LookTab(Settings& settings, ModelCommands& commands, QWidget* parent = nullptr);
 
     /// The icon sizes the slider offers: 48 to 140 in steps of 4.
     static QList<double> iconStops();

@@ -50,8 +50,8 @@ void OpeningTab::checkVoice() {
     });
 }
 
-OpeningTab::OpeningTab(AppModel& model, QWidget* parent) : SettingsForm(model, parent) {
-    Settings* m = &settings();
+OpeningTab::OpeningTab(Settings& settings, QWidget* parent) : SettingsForm(settings, parent) {
+    Settings* m = &settings;
 
     FormSection* keyboard = section(localized("Keyboard"));
     // Clearing the recorder restores the default: the launcher always has a hot key.

@@ -11,7 +11,7 @@ namespace velmora {
 class OpeningTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit OpeningTab(AppModel& model, QWidget* parent = nullptr);
+    explicit OpeningTab(Settings& settings, QWidget* parent = nullptr);
 
     /// The shortcut the "Open or close velmora" recorder restores when it
     /// is cleared: Option-Space (Alt+Space here).

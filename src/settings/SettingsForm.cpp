@@ -191,8 +191,8 @@ StepperButtons::StepperButtons(QWidget* parent)
 
 // ----- SettingsForm ----------------------------------------------------------------
 
-SettingsForm::SettingsForm(AppModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model), settings_(Settings::shared()), body_(new QWidget),
+SettingsForm::SettingsForm(Settings& settings, QWidget* parent)
+    : QScrollArea(parent), settings_(settings), body_(new QWidget),
       column_(new QVBoxLayout(body_)) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);

@@ -3,12 +3,13 @@
 // The form kit of the settings tabs.
 //
 // How a tab is written: a tab is a `SettingsForm` (a scrolling column of
-// grouped sections) built in its constructor from the shared model, e.g.
+// grouped sections) built in its constructor from the settings and the
+// services it shows and changes, which its maker hands it, e.g.
 //
 //     class LookTab : public SettingsForm {
 //     public:
-//         explicit LookTab(AppModel& model, QWidget* parent = nullptr) : SettingsForm(model,
-//         parent) {
+//         LookTab(Settings& settings, ModelCommands& commands, QWidget* parent = nullptr)
+//             : SettingsForm(settings, parent) {
 //             FormSection* grid = section(localized("Grid"));
 //             stepper(grid, QStringLiteral("Columns: %lld"), &Prefs::columns, 3, 12);
 //             toggle(grid, localized("Show app names"), &Prefs::showLabels);
@@ -29,7 +30,6 @@
 // (folders present, the login entry, files) is done once per showing of
 // the tab, in its constructor, never while painting.
 
-#include "app/AppModel.h"
 #include "app/Prefs.h"
 #include "app/Settings.h"
 #include "core/base/Enumeration.h"
@@ -126,9 +126,8 @@ private:
 class SettingsForm : public QScrollArea {
     Q_OBJECT
 public:
-    explicit SettingsForm(AppModel& model, QWidget* parent = nullptr);
+    explicit SettingsForm(Settings& settings, QWidget* parent = nullptr);
 
-    AppModel& model() const { return model_; }
     Settings& settings() const { return settings_; }
 
     /// Sets every bound control from the settings again (signals blocked).
@@ -268,7 +267,6 @@ protected:
     void bind(std::function<void(const Prefs&)> show);
 
 private:
-    AppModel& model_;
     Settings& settings_;
     QWidget* body_;
     QVBoxLayout* column_;

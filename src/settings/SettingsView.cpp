@@ -1,6 +1,11 @@
 #include "settings/SettingsView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/ModelCommands.h"
+#include "app/Navigation.h"
+#include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Enumeration.h"
 #include "settings/AboutTab.h"
 #include "settings/AppsTab.h"
@@ -52,24 +57,28 @@ QString SettingsView::symbol(SettingsTab tab) {
     return {};
 }
 
-QWidget* SettingsView::makeTab(SettingsTab tab, AppModel& model) {
+QWidget* SettingsView::makeTab(SettingsTab tab) {
+    Settings& settings = Settings::shared();
     switch (tab) {
     case SettingsTab::general:
-        return new GeneralTab(model);
+        return new GeneralTab(settings, Grid::shared(), Navigation::shared(),
+                              ModelCommands::shared());
     case SettingsTab::opening:
-        return new OpeningTab(model);
+        return new OpeningTab(settings);
     case SettingsTab::look:
-        return new LookTab(model);
+        return new LookTab(settings, ModelCommands::shared());
     case SettingsTab::apps:
-        return new AppsTab(model);
+        return new AppsTab(settings, AppCatalog::shared(), Grid::shared(), Navigation::shared());
     case SettingsTab::workspaces:
-        return new WorkspacesTab(model);
+        return new WorkspacesTab(settings, AppCatalog::shared(), WorkspaceLibrary::shared(),
+                                 Navigation::shared());
     case SettingsTab::smart:
-        return new SmartTab(model);
+        return new SmartTab(settings, Grid::shared(), WorkspaceLibrary::shared(),
+                            Navigation::shared());
     case SettingsTab::backup:
-        return new BackupTab(model);
+        return new BackupTab(settings, Grid::shared(), ModelCommands::shared());
     case SettingsTab::about:
-        return new AboutTab(model);
+        return new AboutTab;
     }
     return new QWidget;
 }
@@ -100,7 +109,7 @@ SettingsView::SettingsView(std::optional<SettingsTab> requestedTab, QWidget* par
     layout->addWidget(detail, 1);
 
     tab_ = requestedTab.value_or(SettingsTab::general);
-    current_ = makeTab(tab_, AppModel::shared());
+    current_ = makeTab(tab_);
     detail_->addWidget(current_);
     sidebar_->setCurrentRow(int(tab_));
     // The list always has exactly one selected tab: a click on empty space
@@ -119,7 +128,7 @@ void SettingsView::setTab(SettingsTab tab) {
     if (tab == tab_ && current_)
         return;
     tab_ = tab;
-    QWidget* next = makeTab(tab, AppModel::shared());
+    QWidget* next = makeTab(tab);
     if (current_) {
         detail_->replaceWidget(current_, next);
         current_->hide();

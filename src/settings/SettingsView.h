@@ -13,12 +13,11 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class AppModel;
-
 /// The settings window's view: a sidebar of the eight tabs (190 points
 /// wide) and, beside it, the chosen tab. Each tab is built afresh from the
-/// model whenever it is shown and dropped when another is chosen, so it
-/// reads the settings, folders and services as they are at that moment.
+/// settings and the installed model's services whenever it is shown and
+/// dropped when another is chosen, so it reads the settings, folders and
+/// services as they are at that moment.
 /// 780 x 580; the window manager keeps that size.
 ///
 /// A tab's view is made by `makeTab`; each lives in a file of its own
@@ -50,8 +49,9 @@ public:
     static std::optional<SettingsTab> fromRawValue(const QString& text);
     /// The symbol drawn before the tab's title in the sidebar.
     static QString symbol(SettingsTab tab);
-    /// A new view of `tab` on the model.
-    static QWidget* makeTab(SettingsTab tab, AppModel& model);
+    /// A new view of `tab` on the settings and the installed model's
+    /// services.
+    static QWidget* makeTab(SettingsTab tab);
 
     static constexpr int kWidth = 780;
     static constexpr int kHeight = 580;

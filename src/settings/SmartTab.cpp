@@ -1,5 +1,8 @@
 #include "settings/SmartTab.h"
 
+#include "app/Grid.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "settings/SettingsLists.h"
 #include "smart/AskEngine.h"
 #include "smart/DeskRecorder.h"
@@ -151,11 +154,12 @@ void SmartTab::addModelFields(FormSection* ask) {
     });
 }
 
-SmartTab::SmartTab(AppModel& model, QWidget* parent)
-    : SettingsForm(model, parent), askStatus_(RowList::text(QString())), askMark_(new QLabel),
+SmartTab::SmartTab(Settings& settings, Grid& grid, WorkspaceLibrary& library,
+                   Navigation& navigation, QWidget* parent)
+    : SettingsForm(settings, parent), askStatus_(RowList::text(QString())), askMark_(new QLabel),
       habits_(new RowList), openings_(RowList::text(QString(), true)),
       snapshots_(RowList::text(QString(), true)), focus_(new RowList),
-      indexed_(RowList::text(QString(), true)) {
+      indexed_(RowList::text(QString(), true)), grid_(grid), library_(library) {
     // ----- Ask -----------------------------------------------------------------
     FormSection* ask = section(localized("Ask velmora"));
     caption(ask, localized("Type ? in the grid (or click ✦ next to the search) and say what you're "
@@ -177,10 +181,10 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         layout->addWidget(askStatus_, 1);
         ask->addRow(row);
     }
-    // The recorders read through the model, never through the tab: a recorder
-    // is also asked while the tab is being destroyed (its hide event).
+    // The recorders read through the settings, never through the tab: a
+    // recorder is also asked while the tab is being destroyed (its hide event).
     recorderRow(
-        ask, localized("Shortcut"), [m = &model] { return shown(m->prefs().askShortcut); },
+        ask, localized("Shortcut"), [m = &settings] { return shown(m->prefs().askShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::askShortcut, stored(s)); },
         localized("None"));
     caption(ask, localized("The model runs on this computer; nothing you type is sent anywhere. "
@@ -227,7 +231,7 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
         open->setObjectName(QStringLiteral("openTimeMachine"));
         open->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"),
                                     palette().color(QPalette::ButtonText), 16, 16));
-        connect(open, &QPushButton::clicked, this, [this] { this->model().openTimeMachine(); });
+        connect(open, &QPushButton::clicked, this, [n = &navigation] { n->openTimeMachine(); });
         QPushButton* remove =
             destructive(localized("Delete desk history"), QStringLiteral("deleteDeskHistory"));
         connect(remove, &QPushButton::clicked, this, [this] {
@@ -250,7 +254,8 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
     deskCount_ = DeskRecorder::shared().history().all().size();
     snapshots_->setText(Localized::plural("%n snapshot", "%n snapshots", deskCount_));
     recorderRow(
-        desk, localized("Shortcut"), [m = &model] { return shown(m->prefs().timeMachineShortcut); },
+        desk, localized("Shortcut"),
+        [m = &settings] { return shown(m->prefs().timeMachineShortcut); },
         [this](const std::optional<Shortcut>& s) { write(&Prefs::timeMachineShortcut, stored(s)); },
         localized("None"));
     caption(desk, localized("Also Ctrl+Y in the grid, the tray icon's menu, the session bus and "
@@ -266,8 +271,8 @@ SmartTab::SmartTab(AppModel& model, QWidget* parent)
     focus->addRow(focus_);
     caption(focus, localized("Ctrl+0 in the grid shows every app while a filter is on."));
     showFocus();
-    connect(&Grid::of(model), &Grid::focusFilterChanged, this, &SmartTab::showFocus);
-    connect(&model, &AppModel::workspacesChanged, this, &SmartTab::showFocus);
+    connect(&grid, &Grid::focusFilterChanged, this, &SmartTab::showFocus);
+    connect(&library, &WorkspaceLibrary::workspacesChanged, this, &SmartTab::showFocus);
 
     // ----- Desktop search --------------------------------------------------------
     FormSection* search = section(localized("Voice & desktop search"));
@@ -333,7 +338,7 @@ void SmartTab::showHabits() {
 void SmartTab::showFocus() {
     focus_->clear();
     QHBoxLayout* row = focus_->addRow(QStringLiteral("focusRow"));
-    const auto& filter = model().focusFilter();
+    const auto& filter = grid_.focusFilter();
     const QColor secondary = Appearance::secondaryText(palette());
     auto* mark = new QLabel;
     mark->setPixmap(Symbols::icon(filter ? QStringLiteral("moon.fill") : QStringLiteral("moon"),
@@ -341,7 +346,7 @@ void SmartTab::showFocus() {
                                   16)
                         .pixmap(16, 16));
     row->addWidget(mark);
-    QLabel* text = RowList::text(filter ? focusSummary(*filter, model().workspaces())
+    QLabel* text = RowList::text(filter ? focusSummary(*filter, library_.workspaces())
                                         : localized("No Focus filter is on now"),
                                  !filter);
     text->setObjectName(QStringLiteral("focusSummary"));
@@ -349,7 +354,7 @@ void SmartTab::showFocus() {
     row->addWidget(text, 1);
     if (filter) {
         QPushButton* clear = RowList::button(localized("Show everything until the Focus changes"),
-                                             [this] { model().setFocusFilter(std::nullopt); });
+                                             [this] { grid_.setFocusFilter(std::nullopt); });
         clear->setObjectName(QStringLiteral("clearFocusFilter"));
         row->addWidget(clear);
     }

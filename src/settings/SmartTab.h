@@ -5,6 +5,10 @@
 
 namespace velmora {
 
+class Grid;
+class Navigation;
+class WorkspaceLibrary;
+
 class RowList;
 
 /// The settings window's Smart tab: Ask, habits learned as workspaces, the
@@ -14,7 +18,8 @@ class RowList;
 class SmartTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit SmartTab(AppModel& model, QWidget* parent = nullptr);
+    SmartTab(Settings& settings, Grid& grid, WorkspaceLibrary& library, Navigation& navigation,
+             QWidget* parent = nullptr);
 
     /// The snapshots of the desk history when the tab was made (0 after
     /// "Delete desk history" worked).
@@ -51,6 +56,8 @@ private:
     RowList* focus_;
     QLabel* indexed_;
     qsizetype deskCount_ = 0;
+    Grid& grid_;
+    WorkspaceLibrary& library_;
 };
 
 } // namespace velmora

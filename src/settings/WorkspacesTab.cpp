@@ -1,6 +1,9 @@
 #include "settings/WorkspacesTab.h"
 
+#include "app/AppCatalog.h"
 #include "app/LumenperchBridge.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Text.h"
 #include "platform/ApplicationLookup.h"
 #include "platform/Platform.h"
@@ -17,9 +20,11 @@
 
 namespace velmora {
 
-WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
-    : SettingsForm(model, parent), workspaces_(new RowList),
-      bridgeStatus_(RowList::text(QString())), protected_(new RowList), addMenu_(new QMenu(this)) {
+WorkspacesTab::WorkspacesTab(Settings& settings, AppCatalog& catalog, WorkspaceLibrary& library,
+                             Navigation& navigation, QWidget* parent)
+    : SettingsForm(settings, parent), workspaces_(new RowList),
+      bridgeStatus_(RowList::text(QString())), protected_(new RowList), addMenu_(new QMenu(this)),
+      catalog_(catalog), library_(library) {
     // ----- The workspaces ----------------------------------------------------------
     FormSection* list = section();
     notice(list, localized("A workspace opens a set of apps, files and links together, can put "
@@ -28,13 +33,13 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
     QPushButton* edit = button(localized("Edit workspaces…"), QStringLiteral("editWorkspaces"));
     edit->setIcon(Symbols::icon(QStringLiteral("rectangle.3.group"),
                                 palette().color(QPalette::ButtonText), 16, 16));
-    connect(edit, &QPushButton::clicked, this,
-            [this] { this->model().openWorkspaces(std::nullopt); });
+    Navigation* n = &navigation;
+    connect(edit, &QPushButton::clicked, this, [n] { n->openWorkspaces(std::nullopt); });
     buttonRow(list, {edit});
     list->addRow(workspaces_);
     workspaces_->hideWhenEmpty();
     showWorkspaces();
-    connect(&model, &AppModel::workspacesChanged, this, &WorkspacesTab::showWorkspaces);
+    connect(&library, &WorkspaceLibrary::workspacesChanged, this, &WorkspacesTab::showWorkspaces);
 
     // ----- Closing -------------------------------------------------------------------
     FormSection* closing = section(localized("Closing a workspace"));
@@ -96,13 +101,13 @@ WorkspacesTab::WorkspacesTab(AppModel& model, QWidget* parent)
             showProtected();
         }
     });
-    connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, &WorkspacesTab::showProtected);
+    connect(&catalog, &AppCatalog::appsChanged, this, &WorkspacesTab::showProtected);
     finish();
 }
 
 void WorkspacesTab::showWorkspaces() {
     workspaces_->clear();
-    for (const Workspace& w : model().workspaces()) {
+    for (const Workspace& w : library_.workspaces()) {
         QHBoxLayout* row = workspaces_->addRow(QStringLiteral("workspace"));
         auto* mark = new QLabel;
         mark->setPixmap(
@@ -122,16 +127,16 @@ void WorkspacesTab::showBridgeStatus() {
 
 void WorkspacesTab::showProtected() {
     protected_->clear();
-    for (const QString& id : model().prefs().protectedApps) {
+    for (const QString& id : settings().prefs().protectedApps) {
         // The fixed entry is the Mac file manager, which cannot be quit. It
         // stays in the stored list, but the file manager here is an ordinary
         // app with its own ID: the entry is listed only where an app answers
         // to it, rather than as a bare identifier that protects nothing.
-        if (id == kFixedProtectedApp && !model().apps().contains(id) &&
+        if (id == kFixedProtectedApp && !catalog_.apps().contains(id) &&
             !Platform::get<ApplicationLookup>().applicationPath(id))
             continue;
         QHBoxLayout* row = protected_->addRow(QStringLiteral("protectedApp"));
-        row->addWidget(RowList::text(model().displayName(id)), 1);
+        row->addWidget(RowList::text(catalog_.displayName(id)), 1);
         if (id != kFixedProtectedApp) {
             QPushButton* remove =
                 RowList::button(localized("Remove"), [this, id] { unprotect(id); });
@@ -146,7 +151,7 @@ void WorkspacesTab::showProtected() {
 
 QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {
     QList<std::pair<QString, QString>> choices;
-    for (const InstalledApp& app : model().apps())
+    for (const InstalledApp& app : catalog_.apps())
         choices.append({app.name, app.bundleID});
     std::sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) {
         const int order = Text::compareCodePoints(a.first, b.first);
@@ -156,7 +161,7 @@ QList<std::pair<QString, QString>> WorkspacesTab::addChoices() const {
 }
 
 void WorkspacesTab::protect(const QString& bundleID) {
-    QStringList apps = model().prefs().protectedApps;
+    QStringList apps = settings().prefs().protectedApps;
     if (apps.contains(bundleID))
         return;
     apps.append(bundleID);
@@ -164,7 +169,7 @@ void WorkspacesTab::protect(const QString& bundleID) {
 }
 
 void WorkspacesTab::unprotect(const QString& bundleID) {
-    QStringList apps = model().prefs().protectedApps;
+    QStringList apps = settings().prefs().protectedApps;
     apps.removeAll(bundleID);
     write(&Prefs::protectedApps, apps);
 }

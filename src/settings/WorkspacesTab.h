@@ -9,6 +9,10 @@ class QMenu;
 
 namespace velmora {
 
+class AppCatalog;
+class Navigation;
+class WorkspaceLibrary;
+
 class RowList;
 
 /// The settings window's Workspaces tab: the saved workspaces and the way to
@@ -18,7 +22,8 @@ class RowList;
 class WorkspacesTab : public SettingsForm {
     Q_OBJECT
 public:
-    explicit WorkspacesTab(AppModel& model, QWidget* parent = nullptr);
+    WorkspacesTab(Settings& settings, AppCatalog& catalog, WorkspaceLibrary& library,
+                  Navigation& navigation, QWidget* parent = nullptr);
 
     /// The installed apps "Add app" offers, as (name, bundle ID), by name in
     /// plain code-point order (apps already protected included).
@@ -42,6 +47,8 @@ private:
     QLabel* bridgeStatus_;
     RowList* protected_;
     QMenu* addMenu_;
+    AppCatalog& catalog_;
+    WorkspaceLibrary& library_;
 };
 
 } // namespace velmora

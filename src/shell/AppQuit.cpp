@@ -6,6 +6,7 @@
 #include "core/base/Log.h"
 #include "core/base/WorkerPool.h"
 #include "shell/Entry.h"
+#include "shell/WindowManager.h"
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 
@@ -47,7 +48,11 @@ void AppQuit::signalled(int number) {
 void AppQuit::save() {
     // A quit from the menu has as long as one from a signal.
     deadline_.start(kQuitMs);
-    // Everything else was written as it changed, or is on the writer.
+    // Everything else was written as it changed, or is on the writer. The
+    // open windows' frames are stored here rather than when the application
+    // object announces its end: once the saves are done, a deadline already
+    // passed ends the process at once.
+    timed("the windows' frames", [] { WindowManager::saveFrames(); });
     timed("the usage counts and the launch log", [] { AppModel::shared().saveUsage(); });
     timed("the workspaces", [] { (void)AppModel::shared().saveWorkspacesNow(); });
     timed("the settings", [] { Settings::shared().saveNow(); });

@@ -203,9 +203,17 @@ void AppSurfaces::showWindow(const WindowRequest& request) {
         if (app == model.apps().constEnd())
             return;
         const InstalledApp chosen = *app;
-        WindowManager::show(
-            ID::uninstall, Localized::format(QStringLiteral("Uninstall %@"), {uninstall->name}),
-            false, false, [&model, chosen] { return new UninstallView(model, chosen); });
+        // The window may outlive the model at the end.
+        const auto rescan = [model = QPointer<AppModel>(&model)] {
+            if (model)
+                model->rescan();
+        };
+        WindowManager::show(ID::uninstall,
+                            Localized::format(QStringLiteral("Uninstall %@"), {uninstall->name}),
+                            false, false, [&model, chosen, rescan] {
+                                return new UninstallView(AppCatalog::of(model),
+                                                         Navigation::of(model), rescan, chosen);
+                            });
     }
 }
 

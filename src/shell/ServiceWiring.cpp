@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/AskPlanner.h"
 #include "app/HotkeyRegistry.h"
+#include "app/Hotkeys.h"
 #include "app/ModelWiring.h"
 #include "app/WorkspaceDesk.h"
 #include "core/base/Shared.h"
@@ -60,9 +61,9 @@ public:
                          });
         QObject::connect(&model, &AppModel::focusModeChanged, &model,
                          [](const QString& name) { TriggerCenter::shared().focusChanged(name); });
-        QObject::connect(&model, &AppModel::voiceKeyPressed, &model,
+        QObject::connect(&Hotkeys::of(model), &Hotkeys::voiceKeyPressed, &model,
                          [] { VoiceCommander::shared().pressed(); });
-        QObject::connect(&model, &AppModel::voiceKeyReleased, &model,
+        QObject::connect(&Hotkeys::of(model), &Hotkeys::voiceKeyReleased, &model,
                          [] { VoiceCommander::shared().released(); });
     }
 };
@@ -70,13 +71,13 @@ public:
 /// The hot-key center registers the model's table with the desktop.
 class CenterHotkeys : public HotkeyRegistry {
 public:
-    void registerTable(const Table& table, AppModel& receiver) override {
+    void registerTable(const Table& table, Hotkeys& receiver) override {
         HotkeyCenter& center = HotkeyCenter::shared();
         // Connected once per center; a hot key pressed after this model is
         // gone does nothing.
-        QObject::connect(&center, &HotkeyCenter::pressed, &receiver, &AppModel::hotkeyPressed,
+        QObject::connect(&center, &HotkeyCenter::pressed, &receiver, &Hotkeys::pressed,
                          Qt::UniqueConnection);
-        QObject::connect(&center, &HotkeyCenter::released, &receiver, &AppModel::hotkeyReleased,
+        QObject::connect(&center, &HotkeyCenter::released, &receiver, &Hotkeys::released,
                          Qt::UniqueConnection);
         center.registerTable(table);
     }

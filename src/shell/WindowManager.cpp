@@ -143,18 +143,6 @@ void front(QWidget& window) {
     window.activateWindow();
 }
 
-void saveAllOnQuit() {
-    static bool connected = false;
-    if (connected || !QCoreApplication::instance())
-        return;
-    connected = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-        for (auto it = windows().cbegin(); it != windows().cend(); ++it)
-            if (it.value())
-                saveFrame(ID(it.key()), *it.value());
-    });
-}
-
 void closed(ID id, bool byRequest) {
     ManagedWindow* window = windows().take(int(id));
     if (window) {
@@ -215,8 +203,13 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
     placeWindow(id, *window, resizable);
 
     windows().insert(int(id), window);
-    saveAllOnQuit();
     front(*window);
+}
+
+void saveFrames() {
+    for (auto it = windows().cbegin(); it != windows().cend(); ++it)
+        if (it.value())
+            saveFrame(ID(it.key()), *it.value());
 }
 
 void close(ID id) {

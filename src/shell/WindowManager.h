@@ -41,6 +41,9 @@ void show(ID id, const QString& title, bool resizable, bool hiddenTitle,
 /// Closes the window of `id` when it is open; its closing has been handled
 /// (and `AppModel::windowClosed` told) when this returns.
 void close(ID id);
+/// Stores the frame of every open window. The quit does it among its saves,
+/// before it lets its deadline end the process.
+void saveFrames();
 /// True while the window of `id` is open.
 bool isOpen(ID id);
 /// The title of the open window of `id`; empty when none is open.

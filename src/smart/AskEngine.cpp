@@ -1,7 +1,10 @@
 #include "smart/AskEngine.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/ask/AskFallback.h"
 #include "core/ask/AskModelTools.h"
 #include "core/ask/ProposedWorkspace.h"
@@ -88,17 +91,16 @@ void AskEngine::run(const AskPlan& plan) {
 }
 
 void AskEngine::open(const AskPlan& plan) const {
-    AppModel& model = AppModel::shared();
     if (plan.gridLayout)
-        model.loadSavedLayout(*plan.gridLayout);
-    model.open(workspace(plan), std::nullopt);
+        Grid::shared().loadSavedLayout(*plan.gridLayout);
+    WorkspaceLibrary::shared().open(workspace(plan), std::nullopt);
 }
 
 void AskEngine::save(const AskPlan& plan) {
     const Workspace saved = workspace(plan);
     // A failed write has shown its error; the plan stays so that it can be
     // saved again.
-    if (!AppModel::shared().updateWorkspace(saved))
+    if (!WorkspaceLibrary::shared().updateWorkspace(saved))
         return;
     Surfaces::installed().showToast(
         Localized::format(QString::fromUtf8("Saved workspace \u201C%@\u201D"), {saved.name}),
@@ -114,7 +116,7 @@ Workspace AskEngine::workspace(const AskPlan& plan) const {
     }
     std::optional<Workspace> existing;
     if (plan.basedOn) {
-        for (const Workspace& w : AppModel::shared().workspaces()) {
+        for (const Workspace& w : WorkspaceLibrary::shared().workspaces()) {
             if (w.id == *plan.basedOn) {
                 existing = w;
                 break;
@@ -144,14 +146,14 @@ void AskEngine::supersede() {
 // ----- Planning -----------------------------------------------------------------------
 
 void AskEngine::plan(const QString& question, std::optional<quint64> generation, Proposed done) {
-    const AppModel& model = AppModel::shared();
     auto context = std::make_shared<Context>();
     context->generation = generation;
     context->question = question;
-    context->apps = model.askApps();
-    context->workspaces = model.workspaces();
-    context->useModel = model.prefs().askUseModel;
-    context->endpoint = endpoint(model.prefs());
+    context->apps = AppCatalog::shared().askApps();
+    context->workspaces = WorkspaceLibrary::shared().workspaces();
+    const Prefs& prefs = Settings::shared().prefs();
+    context->useModel = prefs.askUseModel;
+    context->endpoint = endpoint(prefs);
     const QString folder = QDir(VelmoraPaths::support()).filePath(QStringLiteral("SavedLayouts"));
     Current current = [this, generation] { return !generation || *generation == generation_; };
     // The saved layouts are a folder listing: read on a worker. The watcher
@@ -259,7 +261,7 @@ void AskEngine::modelPlan(std::shared_ptr<Context> context, Current current, Mod
         return;
     }
     // The tools answer from copies made now.
-    const AppModel& app = AppModel::shared();
+    const AppCatalog& app = AppCatalog::shared();
     const AskModelTools::FindAppsTool findApps{context->apps};
     const AskModelTools::ListWorkspacesTool listWorkspaces{
         AskModelTools::ListWorkspacesTool::linesFor(
@@ -352,7 +354,7 @@ AskEngine::ModelStatus AskEngine::modelStatus() {
     const std::shared_ptr<LanguageModel> model = Platform::find<LanguageModel>();
     if (!model)
         return statusFor(LanguageModel::Availability::noServer);
-    return statusFor(model->availability(endpoint(AppModel::shared().prefs())));
+    return statusFor(model->availability(endpoint(Settings::shared().prefs())));
 }
 
 const std::optional<AskEngine::ModelStatus>& AskEngine::statusOverride() {

@@ -1,8 +1,9 @@
 #include "smart/HabitCenter.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
@@ -135,14 +136,15 @@ void HabitCenter::flush() {
 }
 
 void HabitCenter::refresh() {
-    const AppModel& model = AppModel::shared();
+    const WorkspaceLibrary& library = WorkspaceLibrary::shared();
+    const AppCatalog& catalog = AppCatalog::shared();
     const Prefs& prefs = Settings::shared().prefs();
     if (!prefs.learnHabits) {
         setSuggestions({});
         return;
     }
     QList<QSet<QString>> existing;
-    for (const Workspace& workspace : model.workspaces()) {
+    for (const Workspace& workspace : library.workspaces()) {
         const QStringList ids = workspace.appIDs();
         existing.append(QSet<QString>(ids.cbegin(), ids.cend()));
     }
@@ -153,7 +155,7 @@ void HabitCenter::refresh() {
          HabitDetector::detect(log_, HabitDetector::Settings(), existing, ignored(), dismissed)) {
         const bool installed =
             std::all_of(habit.apps.cbegin(), habit.apps.cend(),
-                        [&](const QString& id) { return model.apps().contains(id); });
+                        [&](const QString& id) { return catalog.apps().contains(id); });
         if (installed)
             offered.append(habit);
     }
@@ -161,16 +163,16 @@ void HabitCenter::refresh() {
 }
 
 bool HabitCenter::save(const HabitDetector::Habit& habit, bool openAtTime) {
-    AppModel& model = AppModel::shared();
+    WorkspaceLibrary& library = WorkspaceLibrary::shared();
     const QString base = suggestedName(habit);
     QString name = base;
-    const auto taken = [&model](const QString& candidate) {
-        return std::any_of(model.workspaces().cbegin(), model.workspaces().cend(),
+    const auto taken = [&library](const QString& candidate) {
+        return std::any_of(library.workspaces().cbegin(), library.workspaces().cend(),
                            [&](const Workspace& w) { return w.name == candidate; });
     };
     for (int n = 2; taken(name); ++n)
         name = base + QLatin1Char(' ') + QString::number(n);
-    if (!model.updateWorkspace(HabitDetector::workspace(habit, name, openAtTime)))
+    if (!library.updateWorkspace(HabitDetector::workspace(habit, name, openAtTime)))
         return false;
     Surfaces::installed().showToast(
         openAtTime ? Localized::format(QString::fromUtf8("Saved \u201c%@\u201d: opens at %@"),
@@ -226,7 +228,7 @@ void HabitCenter::demo(const QList<HabitDetector::Habit>& habits, qsizetype even
 QString HabitCenter::appsLine(const HabitDetector::Habit& habit) const {
     QStringList names;
     for (const QString& id : habit.apps)
-        names.append(AppModel::shared().name(id));
+        names.append(AppCatalog::shared().name(id));
     if (names.size() >= 4)
         return Localized::format(
             QStringLiteral("%@ and %lld more"),

@@ -1,8 +1,11 @@
 #include "smart/VoiceCommander.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
 #include "core/search/AppKeywords.h"
@@ -181,24 +184,25 @@ void VoiceCommander::handle(const QString& text) {
         finish(State::failed(tr("Didn't catch that")));
         return;
     }
-    AppModel& model = AppModel::shared();
+    WorkspaceLibrary& library = WorkspaceLibrary::shared();
     const auto openWorkspace = [&](const Workspace& workspace) {
         const Workspace chosen = workspace; // opening may change the list
-        model.open(chosen, std::nullopt);
+        library.open(chosen, std::nullopt);
         finish(State::done(chosen.name));
     };
     if (command->isOpen()) {
         const QString name = command->text();
         // An exact workspace name comes before an app of the same name.
-        for (const Workspace& workspace : model.workspaces()) {
+        for (const Workspace& workspace : library.workspaces()) {
             if (workspace.name.compare(name, Qt::CaseInsensitive) == 0) {
                 openWorkspace(workspace);
                 return;
             }
         }
         if (const std::optional<QString> id = app(name)) {
-            model.launch(*id);
-            finish(State::done(formatted("Opening %@", model.name(*id))));
+            AppCatalog& catalog = AppCatalog::shared();
+            catalog.launch(*id);
+            finish(State::done(formatted("Opening %@", catalog.name(*id))));
             return;
         }
         if (const std::optional<Workspace> found = workspace(name)) {
@@ -213,13 +217,13 @@ void VoiceCommander::handle(const QString& text) {
         }
         finish(State::failed(formatted("No workspace called \u201C%@\u201D", command->text())));
     } else if (command->isSearch()) {
-        model.searchLauncher(command->text());
+        Navigation::shared().searchLauncher(command->text());
         finish(State::done(formatted("Searching for \u201C%@\u201D", command->text())));
     } else if (command->isShowGrid()) {
-        model.showLauncher();
+        Navigation::shared().showLauncher();
         finish(State::done(tr("Opening velmora")));
     } else {
-        model.closeWorkspace(false, {});
+        library.closeWorkspace(false, {});
         finish(State::done(tr("Workspace closed")));
     }
 }
@@ -233,14 +237,15 @@ void VoiceCommander::finish(const State& state) {
 
 std::optional<QString> VoiceCommander::app(const QString& named) const {
     const QStringList words = named.split(u' ', Qt::SkipEmptyParts);
-    const AppModel& model = AppModel::shared();
+    const Grid& grid = Grid::shared();
+    const AppCatalog& catalog = AppCatalog::shared();
     // The whole name first, then with leading words dropped one by one.
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString candidate = words.mid(i).join(u' ');
-        const QStringList found = model.search(candidate);
+        const QStringList found = grid.search(candidate);
         if (found.isEmpty())
             continue;
-        const std::optional<int> score = FuzzySearch::score(candidate, model.name(found.first()));
+        const std::optional<int> score = FuzzySearch::score(candidate, catalog.name(found.first()));
         if (score && *score >= 500)
             return found.first();
     }
@@ -248,7 +253,7 @@ std::optional<QString> VoiceCommander::app(const QString& named) const {
 }
 
 std::optional<Workspace> VoiceCommander::workspace(const QString& named) const {
-    const QList<Workspace>& workspaces = AppModel::shared().workspaces();
+    const QList<Workspace>& workspaces = WorkspaceLibrary::shared().workspaces();
     for (const Workspace& workspace : workspaces)
         if (workspace.name.compare(named, Qt::CaseInsensitive) == 0)
             return workspace;
@@ -331,12 +336,12 @@ QString VoiceCommander::engineDescription(const QLocale& locale) {
 }
 
 VoiceGrammar::Vocabulary VoiceCommander::vocabulary() {
-    const AppModel& model = AppModel::shared();
+    const AppCatalog& catalog = AppCatalog::shared();
     VoiceGrammar::Vocabulary vocabulary;
-    for (auto it = model.apps().constBegin(); it != model.apps().constEnd(); ++it)
-        vocabulary.apps.append(model.name(it.key()));
+    for (auto it = catalog.apps().constBegin(); it != catalog.apps().constEnd(); ++it)
+        vocabulary.apps.append(catalog.name(it.key()));
     vocabulary.apps.sort();
-    for (const Workspace& workspace : model.workspaces())
+    for (const Workspace& workspace : WorkspaceLibrary::shared().workspaces())
         vocabulary.workspaces.append(workspace.name);
     for (const QStringList& words : AppKeywords::categoryWords())
         vocabulary.searchWords += words;
@@ -354,14 +359,14 @@ void VoiceCommander::watchNames() {
         return;
     // New names reach the recogniser as they change, so that its grammar is
     // rebuilt off the main thread before the next press rather than during it.
-    AppModel& model = AppModel::shared();
     const auto changed = [this] {
         if (Settings::shared().prefs().voice)
             refreshVocabulary();
     };
-    namesWatch_[0] = connect(&AppCatalog::of(model), &AppCatalog::appsChanged, this, changed);
-    namesWatch_[1] = connect(&model, &AppModel::workspacesChanged, this, changed);
-    namesWatch_[2] = connect(&Grid::of(model), &Grid::boardChanged, this, changed);
+    namesWatch_[0] = connect(&AppCatalog::shared(), &AppCatalog::appsChanged, this, changed);
+    namesWatch_[1] =
+        connect(&WorkspaceLibrary::shared(), &WorkspaceLibrary::workspacesChanged, this, changed);
+    namesWatch_[2] = connect(&Grid::shared(), &Grid::boardChanged, this, changed);
 }
 
 } // namespace velmora

@@ -39,7 +39,8 @@ std::optional<QString> infoString(const QVariantMap& info, const QString& key) {
 
 } // namespace
 
-AppUpdateCheck::AppUpdateCheck(AppModel& model, QObject* parent) : QObject(parent), model_(model) {}
+AppUpdateCheck::AppUpdateCheck(AppCatalog& catalog, QObject* parent)
+    : QObject(parent), catalog_(catalog) {}
 
 AppUpdateCheck::~AppUpdateCheck() = default;
 
@@ -76,8 +77,7 @@ void AppUpdateCheck::start() {
 
     const SystemLocations& locations = Platform::get<SystemLocations>();
     const BundleReader& bundles = Platform::get<BundleReader>();
-    std::vector<InstalledApp> apps(AppCatalog::of(model_).apps().cbegin(),
-                                   AppCatalog::of(model_).apps().cend());
+    std::vector<InstalledApp> apps(catalog_.apps().cbegin(), catalog_.apps().cend());
     // A fixed order of asking, whatever the order of the hash.
     std::sort(apps.begin(), apps.end(),
               [](const InstalledApp& a, const InstalledApp& b) { return a.bundleID < b.bundleID; });

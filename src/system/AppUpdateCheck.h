@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
 
 /// Looks for newer versions of the user's other apps: each bundle that names
 /// a secure update feed is checked against that feed, apps installed as
@@ -70,7 +70,7 @@ public:
         unavailable,
     };
 
-    explicit AppUpdateCheck(AppModel& model, QObject* parent = nullptr);
+    explicit AppUpdateCheck(AppCatalog& catalog, QObject* parent = nullptr);
     ~AppUpdateCheck() override;
 
     /// Starts a check; does nothing while one runs.
@@ -129,7 +129,7 @@ private:
     void askHomebrew();
     void finish();
 
-    AppModel& model_;
+    AppCatalog& catalog_;
     bool checking_ = false;
     bool checked_ = false;
     std::vector<Row> found_;

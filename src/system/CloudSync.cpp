@@ -1,9 +1,11 @@
 #include "system/CloudSync.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 #include "app/InstallPing.h"
 #include "app/Settings.h"
+#include "app/SetupAdoption.h"
 #include "app/Surfaces.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/FileIO.h"
@@ -372,9 +374,9 @@ bool CloudSync::apply(const Envelope& envelope) {
         return false;
     applying_ = true;
     const QString reason = Localized::format(QStringLiteral("Synced from %@"), {envelope.device});
-    AppModel::shared().adoptSetupLater(
+    SetupAdoption::shared().adoptSetupLater(
         envelope.backup, reason,
-        [sync = QPointer<CloudSync>(this), envelope](const AppModel::Adoption& adoption) {
+        [sync = QPointer<CloudSync>(this), envelope](const SetupAdoption::Adoption& adoption) {
             if (!sync)
                 return;
             sync->adopted(envelope, adoption);
@@ -383,8 +385,8 @@ bool CloudSync::apply(const Envelope& envelope) {
     return true;
 }
 
-void CloudSync::adopted(const Envelope& envelope, const AppModel::Adoption& adoption) {
-    using Outcome = AppModel::Adoption::Outcome;
+void CloudSync::adopted(const Envelope& envelope, const SetupAdoption::Adoption& adoption) {
+    using Outcome = SetupAdoption::Adoption::Outcome;
     switch (adoption.outcome) {
     case Outcome::adopted:
         setApplied(envelope.saved);
@@ -420,9 +422,9 @@ void CloudSync::adopted(const Envelope& envelope, const AppModel::Adoption& adop
 
 void CloudSync::runPush() {
     job_ = true;
-    const AppModel& model = AppModel::shared();
     Envelope envelope;
-    envelope.backup = BoardStore::Backup(model.board(), model.workspaces());
+    envelope.backup =
+        BoardStore::Backup(Grid::shared().board(), WorkspaceLibrary::shared().workspaces());
     envelope.device = computerName_;
     envelope.saved = Clock::current().now();
     envelope.installID = InstallPing::installID();

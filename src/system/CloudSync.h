@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppModel.h"
+#include "app/SetupAdoption.h"
 #include "core/base/Shared.h"
 #include "core/grid/BoardStore.h"
 #include "core/grid/SetupEnvelope.h"
@@ -153,7 +153,7 @@ private:
     /// file is not one to apply.
     bool apply(const Envelope& envelope);
     /// The adoption `apply` started has ended with `adoption`.
-    void adopted(const Envelope& envelope, const AppModel::Adoption& adoption);
+    void adopted(const Envelope& envelope, const SetupAdoption::Adoption& adoption);
     void jobDone();
     void setApplied(const QDateTime& saved);
     /// Tells that sync failed (`WriteFailures`, kind sync); with `retry`

@@ -1,7 +1,8 @@
 #include "system/SpotlightIndex.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Log.h"
 #include "core/grid/FolderEntity.h"
 #include "core/workspaces/WorkspaceEntity.h"
@@ -59,16 +60,17 @@ void SpotlightIndex::reindex() {
     if (!workspacesGone || !foldersGone)
         qCWarning(logSearch, "the desktop's search kept old records of %s",
                   bothOrOne(workspacesGone, foldersGone));
-    const AppModel& model = AppModel::shared();
+    const WorkspaceLibrary& library = WorkspaceLibrary::shared();
+    const Grid& grid = Grid::shared();
     if (!Settings::shared().prefs().spotlight) {
         setIndexed({});
         return;
     }
     QList<SearchableItem> workspaces;
-    for (const Workspace& workspace : model.workspaces())
+    for (const Workspace& workspace : library.workspaces())
         workspaces.append(WorkspaceEntity::of(workspace).searchableItem());
     QList<SearchableItem> folders;
-    for (const FolderEntity& folder : FolderEntity::of(model.board()))
+    for (const FolderEntity& folder : FolderEntity::of(grid.board()))
         folders.append(folder.searchableItem());
     // The counts say what the desktop's search can find: a list the index
     // did not take counts as none.

@@ -1,6 +1,6 @@
 #include "timemachine/TimeMachineView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/Navigation.h"
 #include "app/Settings.h"
 #include "app/WorkspaceLibrary.h"
@@ -498,7 +498,8 @@ void TimeMachineView::fillDays() {
 }
 
 void TimeMachineView::showDetail() {
-    const bool deskHistory = !Shared<AppModel>::find() || AppModel::shared().prefs().deskHistory;
+    // Without a model (a window left at the end) the recorder counts as on.
+    const bool deskHistory = !AppCatalog::find() || Settings::shared().prefs().deskHistory;
     emptyText_->setText(deskHistory ? localized("velmora notes your open apps and window positions "
                                                 "every 15 minutes while you work. Come back in a "
                                                 "little while.")
@@ -544,10 +545,10 @@ void TimeMachineView::fillApps(const DeskSnapshot& snapshot) {
         delete item->widget();
         delete item;
     }
-    const AppModel* model = Shared<AppModel>::find().get();
+    const AppCatalog* catalog = AppCatalog::find();
     for (const QString& id : snapshot.apps) {
         // An app that is no longer installed shows its bundle ID.
-        const QString name = model && model->apps().contains(id) ? model->name(id) : id;
+        const QString name = catalog && catalog->apps().contains(id) ? catalog->name(id) : id;
         auto* cell = new AppCell(id, name, snapshot.hidden.contains(id), cells_);
         cellRow_->addWidget(cell);
         cell->show();

@@ -188,6 +188,9 @@ void VisualEffect::release() {
     collect(); // waits for a picture still being made
     shown_ = false;
     finish_ = {};
+    // The kept memory stays for the next capture, which writes all of it
+    // anew; its pages go back to the system while nothing shows it.
+    LargeImage::giveBack(picture_);
 }
 
 bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {

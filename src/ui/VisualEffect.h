@@ -54,7 +54,7 @@ public:
     /// Makes the picture again from the same grab with another `finish`.
     void refinish(Finish finish);
     /// Shows the dim look until the next `capture()`; the memory stays for
-    /// the next picture.
+    /// the next picture, its pages handed back to the system meanwhile.
     void release();
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return !shown_; }

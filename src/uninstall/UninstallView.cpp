@@ -1,6 +1,7 @@
 #include "uninstall/UninstallView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Navigation.h"
 #include "app/Surfaces.h"
 #include "core/base/FileSize.h"
 #include "core/base/Localized.h"
@@ -70,16 +71,18 @@ void secondary(QWidget* widget) {
 
 } // namespace
 
-UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<Demo> demo,
-                             QWidget* parent)
-    : QWidget(parent), model_(&model), app_(std::move(app)), demo_(std::move(demo)) {
+UninstallView::UninstallView(AppCatalog& catalog, Navigation& navigation,
+                             std::function<void()> rescan, InstalledApp app,
+                             std::optional<Demo> demo, QWidget* parent)
+    : QWidget(parent), navigation_(&navigation), rescan_(std::move(rescan)), app_(std::move(app)),
+      demo_(std::move(demo)) {
     setAutoFillBackground(true);
     setFixedSize(560, 480);
     home_ = Platform::get<SystemLocations>().home();
     appParts_ = {app_.url};
     if (DesktopApps::isEntry(app_.url))
-        program_ = ownProgram(model);
-    for (auto id = model.apps().keyBegin(); id != model.apps().keyEnd(); ++id)
+        program_ = ownProgram(catalog);
+    for (auto id = catalog.apps().keyBegin(); id != catalog.apps().keyEnd(); ++id)
         installedIDs_.insert(*id);
 
     auto* body = new QVBoxLayout(this);
@@ -183,13 +186,13 @@ UninstallView::UninstallView(AppModel& model, InstalledApp app, std::optional<De
     load();
 }
 
-QString UninstallView::ownProgram(const AppModel& model) const {
+QString UninstallView::ownProgram(const AppCatalog& catalog) const {
     // The program of an entry of the user's own is offered with it when it
     // is the user's too (in the home), named after the entry or in a folder
     // of its own, and no other installed app runs it: an interpreter found
     // through PATH (a Python of the user's own, say) serves other programs.
     QString program;
-    for (const RunningApps::KnownApp& known : model.knownApps()) {
+    for (const RunningApps::KnownApp& known : catalog.knownApps()) {
         if (known.bundleID == app_.bundleID) {
             program = known.executable.isEmpty() ? QString() : QDir::cleanPath(known.executable);
             break;
@@ -199,7 +202,7 @@ QString UninstallView::ownProgram(const AppModel& model) const {
         !Leftovers::programBelongs(program, app_.bundleID, app_.name, home_))
         return {};
     const QString real = QFileInfo(program).canonicalFilePath();
-    for (const RunningApps::KnownApp& known : model.knownApps()) {
+    for (const RunningApps::KnownApp& known : catalog.knownApps()) {
         if (known.bundleID == app_.bundleID || known.executable.isEmpty())
             continue;
         const QString other = QDir::cleanPath(known.executable);
@@ -358,8 +361,8 @@ void UninstallView::uninstall() {
     for (const RunningApps::App& running : Platform::get<RunningApps>().running()) {
         if (running.bundleID != app_.bundleID)
             continue;
-        if (model_)
-            model_->hideLauncher();
+        if (navigation_)
+            navigation_->hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(
             Localized::format(QStringLiteral("Quit %@ first"), {app_.name}),
@@ -409,8 +412,8 @@ void UninstallView::moved(const Moved& result) {
     running_ = false;
     updateButton();
     if (!result.appMoved) {
-        if (model_)
-            model_->hideLauncher();
+        if (navigation_)
+            navigation_->hideLauncher();
         Platform::get<AppActivation>().activate();
         Platform::get<Dialogs>().alert(
             Localized::format(QStringLiteral("Couldn't move %@ to the Trash"), {app_.name}),
@@ -420,12 +423,12 @@ void UninstallView::moved(const Moved& result) {
         return;
     }
     const QString name = app_.name;
-    const QPointer<AppModel> model = model_;
+    const std::function<void()> rescan = rescan_;
     emit moveEnded();
     // Closing deletes this view: nothing of it is used below.
     Surfaces::installed().closeWindow(WindowID::uninstall);
-    if (model)
-        model->rescan();
+    if (rescan)
+        rescan();
     Toast::show(Localized::format(QStringLiteral("%@ moved to the Trash (%@ items)"),
                                   {name, QString::number(result.count)}),
                 QStringLiteral("trash"), 1.8);

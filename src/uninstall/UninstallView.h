@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
+class Navigation;
 
 /// The content of the uninstall window: one installed app with the leftover
 /// files found for it (looked for on a worker thread while a progress label
@@ -37,7 +39,11 @@ public:
         qint64 appBytes = 0;
     };
 
-    UninstallView(AppModel& model, InstalledApp app, std::optional<Demo> demo = std::nullopt,
+    /// The window for `app`, one of `catalog`'s; `navigation` hides the
+    /// launcher before an alert, and `rescan` scans the apps again once the
+    /// app went to the Trash.
+    UninstallView(AppCatalog& catalog, Navigation& navigation, std::function<void()> rescan,
+                  InstalledApp app, std::optional<Demo> demo = std::nullopt,
                   QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {560, 480}; }
@@ -91,7 +97,7 @@ private:
         QStringList stayed;
     };
 
-    QString ownProgram(const AppModel& model) const;
+    QString ownProgram(const AppCatalog& catalog) const;
     void load();
     void showFound(const Found& found);
     void moved(const Moved& result);
@@ -101,7 +107,8 @@ private:
     QWidget* row(const QString& title, const QString& detail, qint64 bytes, bool ticked,
                  bool locked, const QString& path);
 
-    QPointer<AppModel> model_;
+    QPointer<Navigation> navigation_;
+    std::function<void()> rescan_;
     InstalledApp app_;
     QStringList appParts_;
     QString program_;

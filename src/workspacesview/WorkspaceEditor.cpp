@@ -1,6 +1,6 @@
 #include "workspacesview/WorkspaceEditor.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
 #include "app/Navigation.h"
 #include "app/Settings.h"
 #include "app/WorkspaceLibrary.h"
@@ -289,7 +289,7 @@ FormSection* WorkspaceEditor::buildOpens() {
     // Filled when it opens: the list of apps can be long.
     connect(appMenu, &QMenu::aboutToShow, this, [this, appMenu] {
         appMenu->clear();
-        QList<InstalledApp> apps = AppModel::shared().apps().values();
+        QList<InstalledApp> apps = AppCatalog::shared().apps().values();
         // velmora's own entry opens nothing a workspace would want.
         apps.removeIf(
             [](const InstalledApp& app) { return app.bundleID == Workspace::kOwnBundleID; });
@@ -491,7 +491,7 @@ void WorkspaceEditor::refresh() {
 void WorkspaceEditor::rebuildItems(const Workspace& w) {
     QVBoxLayout* rows = replaceBox(itemRows_, itemBox_);
     rows->setSpacing(4);
-    const AppModel& model = AppModel::shared();
+    const AppCatalog& catalog = AppCatalog::shared();
     for (qsizetype i = 0; i < w.items.size(); ++i) {
         const Workspace::Item& item = w.items.at(i);
         auto* line = row();
@@ -504,7 +504,7 @@ void WorkspaceEditor::rebuildItems(const Workspace& w) {
                 IconCache::shared()
                     .icon(item.payload())
                     .scaled(18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            title->setText(model.displayName(item.payload()));
+            title->setText(catalog.displayName(item.payload()));
             break;
         case Workspace::Item::Kind::file:
             iconLabel->setPixmap(symbolIcon(QStringLiteral("doc"), 0.62).pixmap(18));

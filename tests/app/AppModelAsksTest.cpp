@@ -89,8 +89,8 @@ private:
 class RecordingRegistry : public HotkeyRegistry {
 public:
     std::vector<Table> tables;
-    QList<AppModel*> receivers;
-    void registerTable(const Table& table, AppModel& receiver) override {
+    QList<Hotkeys*> receivers;
+    void registerTable(const Table& table, Hotkeys& receiver) override {
         tables.push_back(table);
         receivers << &receiver;
     }
@@ -192,7 +192,7 @@ TEST(AppModelAsksTest, AQuestionIsPlannedAfterTheLauncherShowsItAndAnEmptyOneIsN
     EXPECT_EQ(asks.taken(), QStringList({"searchLauncher:? write mail", "plan:write mail"}));
 }
 
-TEST(AppModelAsksTest, HotKeysAreRegisteredThroughTheRegistryAndComeBackToTheModel) {
+TEST(AppModelAsksTest, HotKeysAreRegisteredThroughTheRegistryAndComeBackToTheModelsHotKeys) {
     RecordingAsks asks;
     auto registry = std::make_shared<RecordingRegistry>();
     const HotkeyRegistryScope registryScope(registry);
@@ -209,15 +209,15 @@ TEST(AppModelAsksTest, HotKeysAreRegisteredThroughTheRegistryAndComeBackToTheMod
 
     model.registerShortcuts();
     ASSERT_EQ(registry->tables.size(), 1u);
-    EXPECT_EQ(registry->receivers, QList<AppModel*>({&model}));
+    EXPECT_EQ(registry->receivers, QList<Hotkeys*>({&Hotkeys::of(model)}));
     const HotkeyRegistry::Table& table = registry->tables.front();
     EXPECT_TRUE(table.contains(HotkeyAction::of(HotkeyAction::Kind::toggle)));
     EXPECT_TRUE(table.contains(HotkeyAction::of(HotkeyAction::Kind::voice)));
     EXPECT_TRUE(table.contains(HotkeyAction::openWorkspace(a.id)));
 
     // The voice key is told to whoever listens; the workspace's key opens it.
-    QSignalSpy down(&model, &AppModel::voiceKeyPressed);
-    QSignalSpy up(&model, &AppModel::voiceKeyReleased);
+    QSignalSpy down(&Hotkeys::of(model), &Hotkeys::voiceKeyPressed);
+    QSignalSpy up(&Hotkeys::of(model), &Hotkeys::voiceKeyReleased);
     model.hotkeyPressed(HotkeyAction::of(HotkeyAction::Kind::voice));
     model.hotkeyReleased(HotkeyAction::of(HotkeyAction::Kind::voice));
     EXPECT_EQ(down.count(), 1);

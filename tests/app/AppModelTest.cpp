@@ -826,6 +826,9 @@ TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
     EXPECT_THROW(AppModel::shared(), std::logic_error);
     EXPECT_THROW(Grid::shared(), std::logic_error);
     EXPECT_THROW(AppCatalog::shared(), std::logic_error);
+    EXPECT_THROW(Hotkeys::shared(), std::logic_error);
+    EXPECT_THROW(ModelCommands::shared(), std::logic_error);
+    EXPECT_THROW(SetupAdoption::shared(), std::logic_error);
 
     ModelFixture f;
     AppModel& first = f.makeModel();
@@ -842,6 +845,12 @@ TEST(AppModelTest, SharedIsOnlyTheInstalledModelAndCallbacksKeepTheirOwn) {
         // The services reached without the model are the installed one's.
         EXPECT_EQ(&Grid::shared(), &other.grid());
         EXPECT_EQ(&AppCatalog::shared(), &other.catalog());
+        EXPECT_EQ(&Hotkeys::shared(), &other.hotkeys());
+        EXPECT_EQ(&ModelCommands::shared(), static_cast<ModelCommands*>(&other));
+        EXPECT_EQ(&SetupAdoption::shared(), static_cast<SetupAdoption*>(&other));
+        EXPECT_EQ(&Hotkeys::of(first), &first.hotkeys());
+        EXPECT_EQ(&ModelCommands::of(first), static_cast<ModelCommands*>(&first));
+        EXPECT_EQ(&SetupAdoption::of(first), static_cast<SetupAdoption*>(&first));
         f.running->launch(QStringLiteral("com.example.heard"));
         EXPECT_EQ(first.launchLog().events.size(), 1);
         EXPECT_TRUE(other.launchLog().events.isEmpty());

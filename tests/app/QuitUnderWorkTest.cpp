@@ -11,8 +11,10 @@
 #include "platform/ComputerName.h"
 #include "platform/local/LocalHttp.h"
 #include "platform/local/LocalLanguageModel.h"
+#include "platform/local/LocalUserDefaults.h"
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
+#include "shell/WindowManager.h"
 #include "smart/HabitCenter.h"
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,9 @@ protected:
         /// work on a loaded machine does; the watch for a signal not taken
         /// up runs.
         std::function<void()> held;
+        /// The main thread is busy until the quit's deadline has passed
+        /// when the signal comes, and takes it up only then.
+        bool takenUpLate = false;
     };
 
     /// The child's part: never returns.
@@ -203,22 +209,24 @@ protected:
             std::fputs("velmora-test: the work never got under way\n", stderr);
             std::_Exit(90);
         }
-        if (scene.lastly)
-            scene.lastly();
-
-        // The path a quit signal takes in the app.
+        // The path a quit signal takes in the app, set up before anything
+        // else follows the application's end, as the app does.
         AppQuit quit;
         QuitOnSignals onSignals;
         QObject::connect(
             &onSignals, &QuitOnSignals::requested, qApp,
             [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit.save(); });
+        if (scene.lastly)
+            scene.lastly();
         if (scene.held)
             onSignals.watchTakeUp();
         QTimer::singleShot(0, [&scene] {
             ::raise(SIGTERM);
             if (scene.held)
                 scene.held();
+            while (scene.takenUpLate && QuitOnSignals::sinceFirstSignalMs() <= AppQuit::kQuitMs)
+                QThread::msleep(10);
         });
         const int status = QApplication::exec();
         quit.endWork(status);
@@ -543,6 +551,27 @@ TEST(QuitWatchTest, StoresCountWhatTheirFilesLackUntilWritten) {
         saveAll();
         EXPECT_EQ(UnsavedWork::count(), saved) << row.store;
     }
+}
+
+// The signal is taken up after the deadline has passed (a main thread busy
+// with a loaded start), so the process ends as soon as the saves are done:
+// the open windows' frames are among them.
+TEST_F(QuitUnderWorkTest, AQuitTakenUpAfterItsDeadlineStillStoresTheWindowsFrames) {
+    const QString settings = file(QStringLiteral("defaults.json"));
+    Scene scene;
+    scene.takenUpLate = true;
+    scene.lastly = [settings] {
+        Platform::install<UserDefaults>(std::make_shared<LocalUserDefaults>(settings));
+        WindowManager::show(WindowID::settings, QStringLiteral("Settings"), true, false,
+                            [] { return new QWidget; });
+    };
+    const QByteArray output = expectEnd(scene);
+    EXPECT_TRUE(output.contains("velmora: quit: saved")) << output.toStdString();
+    const auto stored = FileIO::read(settings);
+    ASSERT_TRUE(stored) << output.toStdString();
+    EXPECT_TRUE(stored->contains(WindowManager::autosaveName(WindowID::settings).toUtf8()))
+        << stored->toStdString();
+    expectSaved();
 }
 
 // A main thread that is busy when the signal comes takes it up late; the

@@ -41,7 +41,7 @@ TEST_F(AppsTabTest, HiddenAndRenamedAppsAreListedByBundleIDAndComeBackWithTheirH
     AppModel& m = start({{QStringLiteral("Beta"), QStringLiteral("com.b.beta")},
                          {QStringLiteral("Alpha"), QStringLiteral("com.a.alpha")},
                          {QStringLiteral("Safari"), QStringLiteral("com.apple.Safari")}});
-    AppsTab tab(m);
+    AppsTab tab(Settings::shared(), m.catalog(), m.grid(), m.navigation());
     EXPECT_EQ(rowTexts(tab, QStringLiteral("hiddenApp")), QStringList());
     EXPECT_NE(labelNamed(tab, QStringLiteral("notice")), nullptr);
 
@@ -99,7 +99,7 @@ TEST_F(AppsTabTest, AppsNotOpenedForMoreThanNinetyDaysByTheLaunchesVelmoraSaw) {
     log.record(QStringLiteral("com.x.logged"), now.addSecs(-3600), std::nullopt);
     m.setLaunchLog(log);
 
-    AppsTab tab(m);
+    AppsTab tab(Settings::shared(), m.catalog(), m.grid(), m.navigation());
     EXPECT_TRUE(rowsNamed(tab, QStringLiteral("unusedApp")).isEmpty());
     click(tab.findChild<QAbstractButton*>(QStringLiteral("findUnused")));
     ASSERT_TRUE(tab.loadedUnused());
@@ -147,7 +147,7 @@ TEST_F(AppsTabTest, AnExtraFolderIsAddedOnceAndItsAppsComeAndGoWithIt) {
     AppModel& m = start({{QStringLiteral("Alpha"), QStringLiteral("com.a.alpha")}});
     const QString extra = f.home.file(QStringLiteral("MoreApps"));
     f.install(QStringLiteral("Extra"), QStringLiteral("com.e.extra"), {}, extra);
-    AppsTab tab(m);
+    AppsTab tab(Settings::shared(), m.catalog(), m.grid(), m.navigation());
     const auto count = [&] {
         return tab.findChildren<QLabel*>(QStringLiteral("caption")).last()->text();
     };
@@ -194,7 +194,7 @@ TEST_F(AppsTabTest, TheUpdateSectionShowsTheCheckAndCopiesAQuotedBrewCommand) {
     PlatformScope<ProcessRunner> runner(std::make_shared<OneCask>());
     auto clipboard = std::make_shared<FakeClipboard>();
     PlatformScope<Clipboard> clipboardScope(clipboard);
-    AppsTab tab(m);
+    AppsTab tab(Settings::shared(), m.catalog(), m.grid(), m.navigation());
     QAbstractButton* check = tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates"));
     ASSERT_NE(check, nullptr);
     check->click();
@@ -259,7 +259,7 @@ TEST_F(AppsTabTest, APackageRowOffersTheSoftwareCentreOrAnUpdate) {
         programs->installed = c.installed;
         programs->started.clear();
         EnvScope desktop("XDG_CURRENT_DESKTOP", c.desktop);
-        AppsTab tab(m);
+        AppsTab tab(Settings::shared(), m.catalog(), m.grid(), m.navigation());
         click(tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates")));
         ASSERT_TRUE(waitUntil([&] { return tab.updates().checked(); }));
         const QList<QWidget*> rows = rowsNamed(tab, QStringLiteral("updateRow"));

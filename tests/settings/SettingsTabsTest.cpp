@@ -182,7 +182,7 @@ TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
     EXPECT_TRUE(surfaces->calls.isEmpty()) << surfaces->calls.join(u',').toStdString();
     EXPECT_EQ(f.model().prefs(), before);
 
-    LookTab look(f.model());
+    LookTab look(Settings::shared(), f.model());
     EXPECT_EQ(stepperText(look.findChild<StepperButtons*>(QStringLiteral("columns"))),
               "Columns: 9");
     EXPECT_FALSE(switchNamed(look, "Show app names")->isChecked());
@@ -192,7 +192,7 @@ TEST_F(SettingsTabsTest, ShowingATabReflectsTheSettingsAndWritesNothing) {
     look.show();
     EXPECT_TRUE(look.findChild<QWidget*>(QStringLiteral("pictureRow"))->isVisibleTo(&look));
 
-    OpeningTab opening(f.model());
+    OpeningTab opening(Settings::shared());
     opening.show();
     EXPECT_EQ(opening.findChild<QComboBox*>(QStringLiteral("hotCorner"))->currentText(),
               "Bottom left");
@@ -229,7 +229,7 @@ TEST_F(SettingsTabsTest, WithoutAMicrophoneTheVoiceRowOffersTheSoundSettingsWher
         SCOPED_TRACE(installed ? "a settings program" : "none");
         programs->installed =
             installed ? QStringList{QStringLiteral("pavucontrol")} : QStringList{};
-        OpeningTab opening(f.model());
+        OpeningTab opening(Settings::shared());
         opening.show();
         auto* button = opening.findChild<QPushButton*>(QStringLiteral("voiceSettings"));
         ASSERT_NE(button, nullptr);
@@ -256,7 +256,7 @@ TEST_F(SettingsTabsTest, TheVoiceRowSaysWhatIsMissingAndChecksAgain) {
     PlatformScope<ProcessRunner> programsScope(programs);
 
     // Voice is off when the tab is made and turned on while it is shown.
-    OpeningTab opening(f.model());
+    OpeningTab opening(Settings::shared());
     opening.show();
     given([](Prefs& p) { p.voice = true; });
     EXPECT_EQ(voiceStatus(opening), "Microphone and speech recognition ready");
@@ -347,7 +347,7 @@ TEST_F(SettingsTabsTest, AChangeWritesAndAnnouncesItsOneKey) {
     Updater::shared().setSite(QUrl(QStringLiteral("https://velmora.example/")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab, f.model()));
+        std::unique_ptr<QWidget> tab(SettingsView::makeTab(c.tab));
         forget();
         const Prefs before = f.model().prefs();
         QSignalSpy announced(&Settings::shared(), &Settings::changed);
@@ -366,7 +366,7 @@ TEST_F(SettingsTabsTest, AChangeWritesAndAnnouncesItsOneKey) {
 
 TEST_F(SettingsTabsTest, RecordingAShortcutRegistersTheHotKeysOnceAndClearingRestoresTheDefault) {
     f.model().registerShortcuts();
-    OpeningTab tab(f.model());
+    OpeningTab tab(Settings::shared());
     tab.show();
     auto* recorder = tab.findChild<ShortcutRecorder*>(QStringLiteral("toggleRecorder"));
     ASSERT_TRUE(recorder);
@@ -412,7 +412,7 @@ TEST_F(SettingsTabsTest, AValueOutsideAControlsRangeIsShownClampedAndNeverWritte
     f.model().apply(tall);
     forget();
 
-    LookTab look(f.model());
+    LookTab look(Settings::shared(), f.model());
     look.show();
     auto* rows = look.findChild<StepperButtons*>(QStringLiteral("rows"));
     auto* columns = look.findChild<StepperButtons*>(QStringLiteral("columns"));
@@ -449,7 +449,7 @@ TEST_F(SettingsTabsTest, SlidersOfferOnlyTheirStops) {
     EXPECT_EQ(compact[compact.size() - 2], 108);
     EXPECT_EQ(compact.last(), 110);
 
-    OpeningTab tab(f.model());
+    OpeningTab tab(Settings::shared());
     auto* slider = tab.findChild<QSlider*>(QStringLiteral("compactIconSize"));
     QList<double> written;
     for (int i = slider->minimum(); i <= slider->maximum(); ++i) {
@@ -460,7 +460,7 @@ TEST_F(SettingsTabsTest, SlidersOfferOnlyTheirStops) {
 }
 
 TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
-    LookTab tab(f.model());
+    LookTab tab(Settings::shared(), f.model());
     auto* slider = tab.findChild<QSlider*>(QStringLiteral("iconSize"));
     forget();
     slider->setSliderDown(true);
@@ -486,7 +486,7 @@ TEST_F(SettingsTabsTest, ADraggedSliderTakesEffectAtOnceAndIsSavedWhenLetGo) {
 TEST_F(SettingsTabsTest, ARefusedLoginItemChangeShowsTheOldStateAndSaysWhy) {
     auto item = std::make_shared<RefusingLoginItem>();
     PlatformScope<LoginItem> scope(item);
-    GeneralTab tab(f.model());
+    GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
     ToggleSwitch* login = switchNamed(tab, "Open velmora at login");
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->isChecked());
@@ -499,7 +499,7 @@ TEST_F(SettingsTabsTest, ARefusedLoginItemChangeShowsTheOldStateAndSaysWhy) {
 
 TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {
     {
-        GeneralTab none(f.model());
+        GeneralTab none(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
         EXPECT_TRUE(buttonTexts(none, QStringLiteral("importFrom")).isEmpty());
         EXPECT_TRUE(none.findChild<QLabel*>(QStringLiteral("notice")));
         EXPECT_EQ(buttonTexts(none, QStringLiteral("importRivalFile")).size(), 1);
@@ -515,7 +515,7 @@ TEST_F(SettingsTabsTest, DetectedLaunchersAreOfferedInTheirOrder) {
         else
             ASSERT_TRUE(QDir().mkpath(where));
     }
-    GeneralTab tab(f.model());
+    GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
     EXPECT_EQ(buttonTexts(tab, QStringLiteral("importFrom")),
               (QStringList{"Import from LaunchNext", "Import from AppGrid"}));
     EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("notice")));
@@ -529,7 +529,7 @@ TEST_F(SettingsTabsTest, TheLaunchpadImportIsOffWhereThereIsNoLaunchpadLayout) {
         return tab.findChild<QPushButton*>(QStringLiteral("importLaunchpad"));
     };
     {
-        GeneralTab tab(f.model());
+        GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
         ASSERT_TRUE(launchpad(tab));
         EXPECT_FALSE(launchpad(tab)->isEnabled());
     }
@@ -537,7 +537,7 @@ TEST_F(SettingsTabsTest, TheLaunchpadImportIsOffWhereThereIsNoLaunchpadLayout) {
         f.home.systemRoot() +
         QStringLiteral("/private/var/folders/xy/abc/0/com.apple.dock.launchpad/db/db");
     ASSERT_TRUE(FileIO::writeAtomically(database, "not read here"));
-    GeneralTab tab(f.model());
+    GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
     EXPECT_TRUE(launchpad(tab)->isEnabled());
 }
 
@@ -549,7 +549,7 @@ TEST_F(SettingsTabsTest, CheckNowWaitsForTheCheckUnderWay) {
     Updater& updater = Updater::shared();
     updater.setSite(server.base());
 
-    GeneralTab tab(f.model());
+    GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
     QPushButton* check = tab.checkNowButton();
     EXPECT_TRUE(check->isEnabled());
     check->click();
@@ -574,7 +574,7 @@ TEST_F(SettingsTabsTest, TheUpdateCheckIsOfferedOnlyWhereTheBuildNamesASite) {
     for (const bool site : {false, true}) {
         SCOPED_TRACE(site ? "a site" : "no site");
         Updater::shared().setSite(site ? QUrl(QStringLiteral("https://velmora.example/")) : QUrl());
-        GeneralTab tab(f.model());
+        GeneralTab tab(Settings::shared(), f.model().grid(), f.model().navigation(), f.model());
         auto* daily = tab.findChild<QAbstractButton*>(QStringLiteral("checkUpdates"));
         ASSERT_TRUE(daily);
         EXPECT_EQ(daily->isEnabled(), site);
@@ -598,7 +598,7 @@ TEST_F(SettingsTabsTest, DeletingASavedLayoutRemovesExactlyTheFileListed) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"({"tiles":[]})");
     }
-    BackupTab tab(f.model());
+    BackupTab tab(Settings::shared(), f.model().grid(), f.model());
     const auto rows = [&] {
         QStringList names;
         for (QWidget* row : tab.findChildren<QWidget*>(QStringLiteral("layoutRow")))
@@ -628,7 +628,7 @@ TEST_F(SettingsTabsTest, SavingALayoutNeedsANameAndRestoringAddsAHistoryEntry) {
     f.install(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
     f.install(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
     f.start();
-    BackupTab tab(f.model());
+    BackupTab tab(Settings::shared(), f.model().grid(), f.model());
     auto* name = tab.findChild<QLineEdit*>(QStringLiteral("layoutName"));
     auto* save = tab.findChild<QPushButton*>(QStringLiteral("saveLayout"));
     name->setText(QStringLiteral(" \t "));
@@ -642,7 +642,7 @@ TEST_F(SettingsTabsTest, SavingALayoutNeedsANameAndRestoringAddsAHistoryEntry) {
     EXPECT_TRUE(tab.findChild<QLabel*>(QStringLiteral("historyEmpty")));
     f.model().hide({QStringLiteral("com.example.beta")});
     f.model().flushSaves();
-    BackupTab shown(f.model());
+    BackupTab shown(Settings::shared(), f.model().grid(), f.model());
     QPushButton* restore = shown.findChild<QPushButton*>(QStringLiteral("restore"));
     ASSERT_TRUE(restore);
     f.clock->advance(60);
@@ -664,7 +664,7 @@ TEST_F(SettingsTabsTest, BackupListsFollowTheStoresWhileShown) {
     f.install(QStringLiteral("Beta"), QStringLiteral("com.example.beta"));
     f.install(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
     f.start();
-    BackupTab tab(f.model());
+    BackupTab tab(Settings::shared(), f.model().grid(), f.model());
     const auto shown = [&tab](const char* row, const char* label) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList texts;
@@ -691,7 +691,7 @@ TEST_F(SettingsTabsTest, AboutLinksFollowTheSitesPath) {
     EXPECT_EQ(
         AboutTab::page(QUrl(QStringLiteral("https://velmora.example/")), QStringLiteral("terms")),
         QUrl(QStringLiteral("https://velmora.example/terms")));
-    AboutTab about(f.model());
+    AboutTab about;
     QStringList links;
     const QString why =
         QStringLiteral("This build of velmora names no website, so there is no page to open.");

@@ -105,7 +105,7 @@ protected:
 
 TEST_F(SmartTabTest, TheModelFieldsStoreWhatIsValidAndKeepARefusedAddressInView) {
     AskEngine::setStatusOverride(AskEngine::ModelStatus{true, QStringLiteral("Model ready.")});
-    SmartTab tab(model);
+    SmartTab tab(Settings::shared(), model.grid(), model.workspaceLibrary(), model.navigation());
     tab.show();
     auto* address = tab.findChild<QLineEdit*>(QStringLiteral("askModelURL"));
     auto* name = tab.findChild<QLineEdit*>(QStringLiteral("askModelName"));
@@ -152,7 +152,7 @@ TEST_F(SmartTabTest, TheModelFieldsStoreWhatIsValidAndKeepARefusedAddressInView)
 
 TEST_F(SmartTabTest, RowsFollowTheServices) {
     AskEngine::setStatusOverride(AskEngine::ModelStatus{true, QStringLiteral("Model ready.")});
-    SmartTab tab(model);
+    SmartTab tab(Settings::shared(), model.grid(), model.workspaceLibrary(), model.navigation());
     EXPECT_EQ(labelNamed(tab, QStringLiteral("askStatusText"))->text(),
               QStringLiteral("Model ready."));
     AskEngine::setStatusOverride(AskEngine::ModelStatus{false, QStringLiteral("No model.")});
@@ -174,7 +174,7 @@ TEST_F(SmartTabTest, RowsFollowTheServices) {
     EXPECT_EQ(buttonIn(habits[0], QStringLiteral("saveHabitOpen"))->text(),
               QStringLiteral("Save + open at ") + time);
     // The count of openings is read when the tab is made.
-    SmartTab again(model);
+    SmartTab again(Settings::shared(), model.grid(), model.workspaceLibrary(), model.navigation());
     EXPECT_TRUE(labelNamed(again, QStringLiteral("habitOpenings"))
                     ->text()
                     .startsWith(QStringLiteral("Learned from 12 ")));
@@ -223,7 +223,7 @@ TEST_F(SmartTabTest, DeletingHistoryAndHabitsKeepsTheCountsWhenItFails) {
     ASSERT_TRUE(QDir().mkpath(VelmoraPaths::desk()));
     ASSERT_TRUE(FileIO::writeAtomically(
         day, R"([{"date":788918400,"apps":["x"],"hidden":[],"windows":[],"reason":"manual"}])"));
-    SmartTab tab(model);
+    SmartTab tab(Settings::shared(), model.grid(), model.workspaceLibrary(), model.navigation());
     QLabel* count = labelNamed(tab, QStringLiteral("deskCount"));
     EXPECT_EQ(tab.deskCount(), 1);
     QAbstractButton* remove = tab.findChild<QAbstractButton*>(QStringLiteral("deleteDeskHistory"));

@@ -35,7 +35,8 @@ TEST_F(WorkspacesTabTest, ProtectedAppsKeepTheirOrderTakeNoDuplicateAndLoseEvery
                            QStringLiteral("com.z"), QStringLiteral("org.gone"),
                            QStringLiteral("com.z")};
     model.setPrefs(prefs);
-    WorkspacesTab tab(model);
+    WorkspacesTab tab(Settings::shared(), model.catalog(), model.workspaceLibrary(),
+                      model.navigation());
 
     // By name in code-point order: capitals first; protected apps offered too.
     QStringList choices;
@@ -71,7 +72,8 @@ TEST_F(WorkspacesTabTest, TheFixedFileManagerEntryIsListedOnlyWhereAnAppAnswersT
     // The default list names the Mac file manager, which is no app here: no
     // row shows a bare identifier, and the stored list is kept as it is.
     ASSERT_EQ(model.prefs().protectedApps, QStringList{WorkspacesTab::kFixedProtectedApp});
-    WorkspacesTab tab(model);
+    WorkspacesTab tab(Settings::shared(), model.catalog(), model.workspaceLibrary(),
+                      model.navigation());
     EXPECT_TRUE(rowsNamed(tab, QStringLiteral("protectedApp")).isEmpty());
     // The section says the list is empty rather than showing nothing.
     const QList<QLabel*> labels = tab.findChildren<QLabel*>();
@@ -85,7 +87,8 @@ TEST_F(WorkspacesTabTest, TheFixedFileManagerEntryIsListedOnlyWhereAnAppAnswersT
 }
 
 TEST_F(WorkspacesTabTest, WorkspaceRowsAndTheBridgeRowsFollowTheModel) {
-    WorkspacesTab tab(model);
+    WorkspacesTab tab(Settings::shared(), model.catalog(), model.workspaceLibrary(),
+                      model.navigation());
     EXPECT_TRUE(rowsNamed(tab, QStringLiteral("workspace")).isEmpty());
     Workspace w;
     w.id = QUuid::createUuid();

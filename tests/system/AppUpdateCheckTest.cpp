@@ -126,7 +126,7 @@ protected:
     PlatformScope<Http> httpScope{http};
     PlatformScope<ProcessRunner> runnerScope{runner};
     PlatformScope<PackageUpdates> packagesScope{packages};
-    AppUpdateCheck check{model};
+    AppUpdateCheck check{model.catalog()};
 };
 
 TEST_F(AppUpdateCheckTest, OnlySecureFeedsOutsideTheSystemFolderAreAskedAndNewerVersionsListed) {

@@ -50,6 +50,11 @@ private:
     PlatformScope<Trash> trashScope_;
 };
 
+/// What the window's maker hands it to scan the apps again.
+std::function<void()> rescanOf(AppModel& model) {
+    return [&model] { model.rescan(); };
+}
+
 void waitFor(QSignalSpy& spy) {
     ASSERT_TRUE(waitUntil([&] { return !spy.isEmpty(); }));
 }
@@ -65,7 +70,8 @@ void drain() {
 
 TEST(UninstallViewTest, ScansOffTheMainThreadThenMovesTheAppAndTheTickedLeftovers) {
     UninstallFixture f;
-    UninstallView view(f.model(), f.app());
+    UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()), rescanOf(f.model()),
+                       f.app());
     QSignalSpy loaded(&view, &UninstallView::loaded);
     // The window shows at once; the scan arrives later.
     EXPECT_TRUE(view.loading());
@@ -119,7 +125,8 @@ TEST(UninstallViewTest, RefusedAndFailedMoves) {
             f.trash->failing.insert(f.app().url, QStringLiteral("The disk is busy."));
         if (c.cacheFails)
             f.trash->failing.insert(f.caches, QStringLiteral("Permission denied."));
-        UninstallView view(f.model(), f.app());
+        UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()),
+                           rescanOf(f.model()), f.app());
         QSignalSpy loaded(&view, &UninstallView::loaded);
         waitFor(loaded);
         QSignalSpy ended(&view, &UninstallView::moveEnded);
@@ -146,7 +153,8 @@ TEST(UninstallViewTest, RefusedAndFailedMoves) {
 TEST(UninstallViewTest, ResultsArrivingAfterTheWindowClosedAreDropped) {
     UninstallFixture f;
     {
-        UninstallView view(f.model(), f.app());
+        UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()),
+                           rescanOf(f.model()), f.app());
         view.show();
         view.hide(); // closed before the scan came back
         drain();
@@ -163,7 +171,8 @@ TEST(UninstallViewTest, ResultsArrivingAfterTheWindowClosedAreDropped) {
     };
     auto blocking = std::make_shared<BlockingTrash>();
     PlatformScope<Trash> scope(blocking);
-    UninstallView view(f.model(), f.app());
+    UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()), rescanOf(f.model()),
+                       f.app());
     QSignalSpy loaded(&view, &UninstallView::loaded);
     waitFor(loaded);
     view.show();
@@ -178,7 +187,8 @@ TEST(UninstallViewTest, ResultsArrivingAfterTheWindowClosedAreDropped) {
 TEST(UninstallViewTest, StagedContentShowsAtOnce) {
     UninstallFixture f;
     UninstallView::Demo demo{{{f.caches, QStringLiteral("Caches"), 52'400'000}}, 412'000'000};
-    UninstallView view(f.model(), f.app(), demo);
+    UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()), rescanOf(f.model()),
+                       f.app(), demo);
     EXPECT_FALSE(view.loading());
     EXPECT_EQ(view.chosen(), QSet<QString>({f.caches}));
     EXPECT_EQ(view.total(), 464'400'000);
@@ -217,7 +227,8 @@ TEST(UninstallViewTest, AUserEntryGoesWithItsOwnProgramAndItsDesktopFolders) {
     EXPECT_FALSE(
         Leftovers::canUninstall(f.model().apps().value(QStringLiteral("org.example.Packaged"))));
 
-    UninstallView view(f.model(), sketch);
+    UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()), rescanOf(f.model()),
+                       sketch);
     EXPECT_EQ(view.appParts(), QStringList({entry}));
     EXPECT_EQ(view.program(), program);
     QSignalSpy loaded(&view, &UninstallView::loaded);
@@ -297,7 +308,8 @@ TEST(UninstallViewTest, WhatOtherAppsUseIsNeitherOfferedNorMoved) {
     for (const auto& row : rows) {
         const InstalledApp app = f.model().apps().value(QString::fromUtf8(row.id));
         ASSERT_FALSE(app.url.isEmpty()) << row.id;
-        UninstallView view(f.model(), app);
+        UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()),
+                           rescanOf(f.model()), app);
         EXPECT_EQ(view.program(),
                   *row.program ? home.file(QString::fromUtf8(row.program)) : QString())
             << row.id;
@@ -314,7 +326,8 @@ TEST(UninstallViewTest, WhatOtherAppsUseIsNeitherOfferedNorMoved) {
 
     // Every row but the app's own can be unticked: an unticked program stays.
     const InstalledApp quickNotes = f.model().apps().value(QStringLiteral("quick-notes"));
-    UninstallView view(f.model(), quickNotes);
+    UninstallView view(AppCatalog::of(f.model()), Navigation::of(f.model()), rescanOf(f.model()),
+                       quickNotes);
     QSignalSpy loaded(&view, &UninstallView::loaded);
     waitFor(loaded);
     view.choose(notes, false);

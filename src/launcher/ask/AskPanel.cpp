@@ -1,7 +1,7 @@
 #include "launcher/ask/AskPanel.h"
 
-#include "app/AppModel.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "launcher/LauncherState.h"
 #include "launcher/ask/AskWidgets.h"
@@ -42,8 +42,10 @@ const QStringList& AskPanel::examples() {
     return list;
 }
 
-AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state) {
+AskPanel::AskPanel(AppCatalog& catalog, WorkspaceLibrary& workspaces, Settings& settings,
+                   LauncherState& state, QWidget* parent)
+    : QWidget(parent), catalog_(catalog), workspaces_(workspaces), settings_(settings),
+      state_(state) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 30, 0, 20);
     column->setSpacing(16);
@@ -128,9 +130,9 @@ AskPanel::AskPanel(AppModel& model, LauncherState& state, QWidget* parent)
     for (auto signal :
          {&AskEngine::phaseChanged, &AskEngine::askedChanged, &AskEngine::modelStatusChanged})
         connect(&engine, signal, this, &AskPanel::refresh);
-    connect(&Settings::shared(), &Settings::changed, this, &AskPanel::refresh);
+    connect(&settings_, &Settings::changed, this, &AskPanel::refresh);
     // A card based on a saved workspace shows that workspace as it is now.
-    connect(&model_, &AppModel::workspacesChanged, this, [this] {
+    connect(&workspaces_, &WorkspaceLibrary::workspacesChanged, this, [this] {
         if (card_ && card_->plan().basedOn) {
             dropCard();
             refresh();
@@ -177,7 +179,7 @@ void AskPanel::refresh() {
     }
     stale_ = false;
     const AskEngine& engine = AskEngine::shared();
-    const bool useModel = model_.prefs().askUseModel;
+    const bool useModel = settings_.prefs().askUseModel;
     // The status is asked only while the model may be used, so turning it
     // off never makes velmora look for a model server.
     const AskEngine::ModelStatus status =
@@ -215,7 +217,7 @@ void AskPanel::refresh() {
     if (card_ && (!phase.plan() || card_->plan() != *phase.plan()))
         dropCard();
     if (body_ == Body::card && !card_) {
-        card_ = new PlanPreview(model_, *phase.plan(), cardBox_);
+        card_ = new PlanPreview(catalog_, workspaces_, *phase.plan(), cardBox_);
         static_cast<QHBoxLayout*>(cardBox_->layout())->insertWidget(1, card_);
     }
     intro_->setVisible(body_ == Body::intro);

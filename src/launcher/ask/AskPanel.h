@@ -8,12 +8,14 @@ class QLabel;
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
 class CapsuleButton;
 class LauncherState;
 class PlanPreview;
+class Settings;
 class Spinner;
 class SymbolLabel;
+class WorkspaceLibrary;
 
 /// What the launcher shows in place of the grid while the search text is an
 /// Ask question: a header with the planner in use, then (the first that
@@ -29,7 +31,8 @@ class AskPanel : public QWidget {
 public:
     enum class Body { intro, pressReturn, thinking, nothing, card };
 
-    AskPanel(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+    AskPanel(AppCatalog& catalog, WorkspaceLibrary& workspaces, Settings& settings,
+             LauncherState& state, QWidget* parent = nullptr);
 
     /// The four example requests, in order.
     static const QStringList& examples();
@@ -59,7 +62,9 @@ protected:
 private:
     void dropCard();
 
-    AppModel& model_;
+    AppCatalog& catalog_;
+    WorkspaceLibrary& workspaces_;
+    Settings& settings_;
     LauncherState& state_;
     QString question_;
     Body body_ = Body::intro;

@@ -1,6 +1,7 @@
 #include "launcher/ask/PlanPreview.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "launcher/IconCache.h"
 #include "launcher/ask/AskWidgets.h"
@@ -78,8 +79,9 @@ QString PlanPreview::arrangementSymbol(AskPlan::Arrangement arrangement) {
     return QStringLiteral("macwindow");
 }
 
-PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
-    : QWidget(parent), model_(model), plan_(std::move(plan)) {
+PlanPreview::PlanPreview(const AppCatalog& catalog, const WorkspaceLibrary& workspaces,
+                         AskPlan plan, QWidget* parent)
+    : QWidget(parent), plan_(std::move(plan)) {
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
@@ -90,7 +92,7 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
     // the plan's apps added) when it still exists, else the plan itself.
     std::optional<Workspace> existing;
     if (plan_.basedOn)
-        for (const Workspace& w : model_.workspaces())
+        for (const Workspace& w : workspaces.workspaces())
             if (w.id == *plan_.basedOn)
                 existing = w;
     const std::optional<Workspace> saved =
@@ -129,7 +131,7 @@ PlanPreview::PlanPreview(AppModel& model, AskPlan plan, QWidget* parent)
         grid->setVerticalSpacing(kSpacing);
         const int perRow = cellsPerRow();
         for (int i = 0; i < apps.size(); ++i) {
-            auto* cell = new PlanAppCell(apps.at(i), model_.name(apps.at(i)), this);
+            auto* cell = new PlanAppCell(apps.at(i), catalog.name(apps.at(i)), this);
             cells_.append(cell);
             grid->addWidget(cell, i / perRow, i % perRow);
         }

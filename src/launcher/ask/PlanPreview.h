@@ -16,9 +16,10 @@ class QPushButton;
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
 class BrandButton;
 class SymbolLabel;
+class WorkspaceLibrary;
 
 /// One app on the plan card: its icon at 48 points over its name on one
 /// line, 70 points wide; one accessible element.
@@ -51,7 +52,10 @@ private:
 class PlanPreview : public QWidget {
     Q_OBJECT
 public:
-    PlanPreview(AppModel& model, AskPlan plan, QWidget* parent = nullptr);
+    /// The card of `plan`, with the apps' names of `catalog` and the saved
+    /// workspace it is based on as `workspaces` hold it now.
+    PlanPreview(const AppCatalog& catalog, const WorkspaceLibrary& workspaces, AskPlan plan,
+                QWidget* parent = nullptr);
 
     const AskPlan& plan() const { return plan_; }
     /// The app cells in order.
@@ -77,7 +81,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& model_;
     AskPlan plan_;
     QLabel* title_;
     QLabel* source_;

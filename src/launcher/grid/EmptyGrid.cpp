@@ -1,6 +1,8 @@
 #include "launcher/grid/EmptyGrid.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "ui/BrandButton.h"
 #include "ui/SecondaryButton.h"
 #include "ui/Symbols.h"
@@ -24,7 +26,9 @@ void clearLayout(QLayout* layout) {
 }
 } // namespace
 
-EmptyGrid::EmptyGrid(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+EmptyGrid::EmptyGrid(Grid& grid, WorkspaceLibrary& workspaces, Navigation& navigation,
+                     QWidget* parent)
+    : QWidget(parent), grid_(grid), workspaces_(workspaces), navigation_(navigation) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
     column->addStretch(1);
@@ -51,21 +55,21 @@ EmptyGrid::EmptyGrid(AppModel& model, QWidget* parent) : QWidget(parent), model_
     column->addLayout(buttons_);
     column->addStretch(1);
 
-    connect(&Grid::of(model_), &Grid::focusFilterChanged, this, &EmptyGrid::refresh);
-    connect(&model_, &AppModel::activeWorkspaceChanged, this, &EmptyGrid::refresh);
+    connect(&grid_, &Grid::focusFilterChanged, this, &EmptyGrid::refresh);
+    connect(&workspaces_, &WorkspaceLibrary::activeWorkspaceChanged, this, &EmptyGrid::refresh);
     for (auto signal : {&Grid::showAllAppsChanged, &Grid::boardChanged})
-        connect(&Grid::of(model_), signal, this, &EmptyGrid::refresh);
+        connect(&grid_, signal, this, &EmptyGrid::refresh);
     refresh();
 }
 
 bool EmptyGrid::narrowed() const {
-    return model_.focusFilter().has_value() || model_.activeWorkspace().has_value();
+    return grid_.focusFilter().has_value() || workspaces_.activeWorkspace().has_value();
 }
 
 bool EmptyGrid::showsNarrowedForm() const {
     // Once "Show all apps" is on, the filter no longer narrows anything: an
     // empty grid then is an empty board and gets that form's ways out.
-    return narrowed() && !model_.showAllApps();
+    return narrowed() && !grid_.showAllApps();
 }
 
 QString EmptyGrid::title() const {
@@ -83,7 +87,7 @@ void EmptyGrid::refresh() {
         show->setObjectName(QStringLiteral("showAllApps"));
         show->setSymbol(QStringLiteral("square.grid.3x3"));
         show->setToolTip(QStringLiteral("Ctrl+0"));
-        connect(show, &QAbstractButton::clicked, this, [this] { model_.setShowAllApps(true); });
+        connect(show, &QAbstractButton::clicked, this, [this] { grid_.setShowAllApps(true); });
         buttons_->addWidget(show);
     } else {
         symbol_->setText(Symbols::materialName(QStringLiteral("square.grid.3x3")));
@@ -93,12 +97,12 @@ void EmptyGrid::refresh() {
                       "\u203A Backup & History."));
         auto* sort = new BrandButton(localized("Sort into folders by category"), this);
         sort->setObjectName(QStringLiteral("sortIntoFolders"));
-        connect(sort, &QAbstractButton::clicked, this, [this] { model_.autoFolders(); });
+        connect(sort, &QAbstractButton::clicked, this, [this] { grid_.autoFolders(); });
         auto* history = new SecondaryButton(localized("Layout history\u2026"), this);
         history->setObjectName(QStringLiteral("layoutHistory"));
         history->matchHeight(*sort);
         connect(history, &QAbstractButton::clicked, this,
-                [this] { model_.openSettings(SettingsTab::backup); });
+                [this] { navigation_.openSettings(SettingsTab::backup); });
         buttons_->addWidget(sort);
         buttons_->addWidget(history);
     }

@@ -7,7 +7,9 @@ class QHBoxLayout;
 
 namespace velmora {
 
-class AppModel;
+class Grid;
+class Navigation;
+class WorkspaceLibrary;
 
 /// What the grid area shows when no tile is visible: when a Focus filter or
 /// an open workspace narrows the grid, a way to show all apps; when the
@@ -16,7 +18,8 @@ class AppModel;
 class EmptyGrid : public QWidget {
     Q_OBJECT
 public:
-    explicit EmptyGrid(AppModel& model, QWidget* parent = nullptr);
+    EmptyGrid(Grid& grid, WorkspaceLibrary& workspaces, Navigation& navigation,
+              QWidget* parent = nullptr);
 
     /// A Focus filter is set or a workspace is open.
     bool narrowed() const;
@@ -25,11 +28,13 @@ public:
     bool showsNarrowedForm() const;
     QString title() const;
 
-    /// Builds the form for the model's state now.
+    /// Builds the form for the grid's state now.
     void refresh();
 
 private:
-    AppModel& model_;
+    Grid& grid_;
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
     QLabel* symbol_;
     QLabel* title_;
     QLabel* note_;

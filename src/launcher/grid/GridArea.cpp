@@ -1,7 +1,10 @@
 #include "launcher/grid/GridArea.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/ask/AskQuery.h"
 #include "launcher/LauncherState.h"
 #include "launcher/ask/AskPanel.h"
@@ -58,7 +61,9 @@ GridArea::View GridArea::viewFor(const QString& query, bool showWindows, bool ve
 }
 
 GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state) {
+    : QWidget(parent), model_(model), grid_(Grid::of(model)), catalog_(AppCatalog::of(model)),
+      workspaces_(WorkspaceLibrary::shared()), navigation_(Navigation::shared()),
+      settings_(Settings::shared()), state_(state) {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 
@@ -69,7 +74,7 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
     verticalLayout->addWidget(vertical_);
     verticalLayout->addStretch(1);
     verticalScroll_ = scroller(verticalBox, this);
-    empty_ = new EmptyGrid(model, this);
+    empty_ = new EmptyGrid(grid_, workspaces_, navigation_, this);
     paged_ = new PagedGrid(model, state, this);
     for (QWidget* w : {static_cast<QWidget*>(verticalScroll_), static_cast<QWidget*>(empty_),
                        static_cast<QWidget*>(paged_)})
@@ -89,19 +94,19 @@ GridArea::GridArea(AppModel& model, LauncherState& state, QWidget* parent)
             results().refresh();
     });
     connect(&state_, &LauncherState::columnsChanged, this, again);
-    connect(&Grid::of(model_), &Grid::boardChanged, this, again);
-    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, again);
+    connect(&grid_, &Grid::boardChanged, this, again);
+    connect(&catalog_, &AppCatalog::appsChanged, this, again);
     for (auto signal : {&Grid::focusFilterChanged, &Grid::showAllAppsChanged})
-        connect(&Grid::of(model_), signal, this, again);
-    connect(&model_, &AppModel::activeWorkspaceChanged, this, again);
-    connect(&Settings::shared(), &Settings::changed, this, again);
+        connect(&grid_, signal, this, again);
+    connect(&workspaces_, &WorkspaceLibrary::activeWorkspaceChanged, this, again);
+    connect(&settings_, &Settings::changed, this, again);
     refresh();
 }
 
-template <typename Content>
-Content& GridArea::scrolled(Content*& view, QScrollArea*& scroll) const {
+template <typename Content, typename Make>
+Content& GridArea::scrolled(Content*& view, QScrollArea*& scroll, Make make) const {
     if (!view) {
-        view = new Content(model_, state_);
+        view = make();
         scroll = scroller(view, const_cast<GridArea*>(this));
         stack_->addWidget(scroll);
     }
@@ -109,16 +114,17 @@ Content& GridArea::scrolled(Content*& view, QScrollArea*& scroll) const {
 }
 
 SearchResults& GridArea::results() const {
-    return scrolled(results_, resultsScroll_);
+    return scrolled(results_, resultsScroll_, [this] { return new SearchResults(model_, state_); });
 }
 
 AskPanel& GridArea::ask() const {
-    return scrolled(ask_, askScroll_);
+    return scrolled(ask_, askScroll_,
+                    [this] { return new AskPanel(catalog_, workspaces_, settings_, state_); });
 }
 
 WindowsView& GridArea::windows() const {
     if (!windowsView_) {
-        windowsView_ = new WindowsView(const_cast<GridArea*>(this));
+        windowsView_ = new WindowsView(catalog_, navigation_, const_cast<GridArea*>(this));
         stack_->addWidget(windowsView_);
     }
     return *windowsView_;
@@ -131,14 +137,14 @@ void GridArea::prepareViews() const {
 }
 
 void GridArea::refresh() {
-    const bool vertical = model_.prefs().scroll == Prefs::Scroll::vertical;
+    const bool vertical = settings_.prefs().scroll == Prefs::Scroll::vertical;
     const QString& query = state_.query();
     // Only the paged form needs to know whether any tile is visible; a
     // keystroke of a search does not ask. Before the first scan names any
     // app, the grid waits for its tiles rather than offering to sort an
     // empty board.
     const bool noTiles = !vertical && !state_.showWindows() && isBlank(query) &&
-                         model_.knowsApps() && model_.visibleTiles().empty();
+                         catalog_.knowsApps() && grid_.visibleTiles().empty();
     view_ = viewFor(query, state_.showWindows(), vertical, noTiles);
     switch (view_) {
     case View::ask:
@@ -151,14 +157,14 @@ void GridArea::refresh() {
         break;
     case View::windows: {
         // The cards take the width of the grid's columns, inset excluded.
-        const double s = GridMetrics::iconSize(model_.prefs());
+        const double s = GridMetrics::iconSize(settings_.prefs());
         windows().setContentWidth(
             int(GridMetrics::gridWidth(state_.columns(), s) - 2 * GridMetrics::kInset));
         stack_->setCurrentWidget(&windows());
         break;
     }
     case View::vertical:
-        vertical_->setTiles(model_.visibleTiles(), 0, 0, false);
+        vertical_->setTiles(grid_.visibleTiles(), 0, 0, false);
         stack_->setCurrentWidget(verticalScroll_);
         break;
     case View::empty:

@@ -9,15 +9,20 @@ class QStackedLayout;
 
 namespace velmora {
 
+class AppCatalog;
 class AppModel;
 class AskPanel;
 class EmptyGrid;
+class Grid;
 class LauncherState;
+class Navigation;
 class PageGrid;
 class PagedGrid;
 class SearchResults;
+class Settings;
 class TileGrid;
 class WindowsView;
+class WorkspaceLibrary;
 
 /// The launcher's main area. It shows, the first that applies: the Ask
 /// panel for an Ask question, the search results, the open-windows list,
@@ -31,6 +36,8 @@ public:
     /// The precedence of what the area shows.
     static View viewFor(const QString& query, bool showWindows, bool vertical, bool noTiles);
 
+    /// The area of `model`, which it hands to the grids and the search
+    /// results it makes; the rest it reaches through the model's services.
     GridArea(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
 
     View view() const { return view_; }
@@ -60,11 +67,18 @@ public:
     TileGrid* directGrid() const;
 
 private:
-    /// `view`, made with the model and the state and put in a scroll area
-    /// of the stack when first asked for.
-    template <typename Content> Content& scrolled(Content*& view, QScrollArea*& scroll) const;
+    /// `view`, made by `make` and put in a scroll area of the stack when
+    /// first asked for.
+    template <typename Content, typename Make>
+    Content& scrolled(Content*& view, QScrollArea*& scroll, Make make) const;
 
     AppModel& model_;
+    Grid& grid_;
+    AppCatalog& catalog_;
+    /// The installed model's, which is `model_`.
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
+    Settings& settings_;
     LauncherState& state_;
     QStackedLayout* stack_;
     mutable QScrollArea* askScroll_ = nullptr;

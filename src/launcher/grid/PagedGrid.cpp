@@ -1,7 +1,9 @@
 #include "launcher/grid/PagedGrid.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/GridMetrics.h"
@@ -33,11 +35,11 @@ PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&state_, &LauncherState::dragOffsetChanged, this, repaint);
     connect(&state_, &LauncherState::columnsChanged, this, repaint);
     connect(&state_, &LauncherState::rowsChanged, this, repaint);
-    connect(&Grid::of(model_), &Grid::boardChanged, this, repaint);
-    connect(&AppCatalog::of(model_), &AppCatalog::appsChanged, this, repaint);
-    connect(&Grid::of(model_), &Grid::focusFilterChanged, this, repaint);
-    connect(&Grid::of(model_), &Grid::showAllAppsChanged, this, repaint);
-    connect(&model_, &AppModel::activeWorkspaceChanged, this, repaint);
+    connect(&grid_, &Grid::boardChanged, this, repaint);
+    connect(&catalog_, &AppCatalog::appsChanged, this, repaint);
+    connect(&grid_, &Grid::focusFilterChanged, this, repaint);
+    connect(&grid_, &Grid::showAllAppsChanged, this, repaint);
+    connect(&workspaces_, &WorkspaceLibrary::activeWorkspaceChanged, this, repaint);
     // The rows follow the preferred rows, the icon size and the labels.
     Settings& settings = Settings::shared();
     connect(&settings, &Settings::changed, this,
@@ -68,7 +70,7 @@ QList<int> PagedGrid::pagesInView() const {
 
 QList<TileGrid::Cell> PagedGrid::cells() const {
     QList<Cell> out;
-    const std::vector<Tile>& visible = model_.visibleTiles();
+    const std::vector<Tile>& visible = grid_.visibleTiles();
     const int per = std::max(state_.columns() * state_.rows(), 1);
     const double s = iconSize();
     const double w = width();
@@ -93,7 +95,7 @@ QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
     const int last = std::min(state_.page() + 1, state_.pageCount() - 1);
     const double w = width();
     for (const QString& id : bundleIDs) {
-        const std::optional<qsizetype> position = model_.visiblePosition(id);
+        const std::optional<qsizetype> position = grid_.visiblePosition(id);
         if (!position)
             continue;
         const int page = int(*position / per);
@@ -108,7 +110,7 @@ QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
 }
 
 std::optional<int> PagedGrid::slotAt(const QPointF& point) const {
-    const std::vector<Tile>& visible = model_.visibleTiles();
+    const std::vector<Tile>& visible = grid_.visibleTiles();
     const int per = std::max(state_.columns() * state_.rows(), 1);
     const int page = state_.page();
     const qsizetype first = qsizetype(page) * per;
@@ -119,7 +121,7 @@ std::optional<int> PagedGrid::slotAt(const QPointF& point) const {
                                          iconSize(), labels(), width(), kTop);
     // The board may hold tiles the grid does not show (a Focus filter):
     // the place is found by the tile shown there.
-    const std::vector<Tile>& board = model_.board().tiles;
+    const std::vector<Tile>& board = grid_.board().tiles;
     const auto indexOf = [&board](const Tile& tile) -> std::optional<int> {
         for (size_t i = 0; i < board.size(); ++i)
             if (board[i].id() == tile.id())
@@ -133,7 +135,7 @@ std::optional<int> PagedGrid::slotAt(const QPointF& point) const {
 }
 
 void PagedGrid::prefetchIcons() {
-    const std::vector<Tile>& visible = model_.visibleTiles();
+    const std::vector<Tile>& visible = grid_.visibleTiles();
     const qsizetype per = std::max(state_.columns() * state_.rows(), 1);
     const qsizetype first = std::max(state_.page() - 1, 0) * per;
     const qsizetype end = std::min(qsizetype(state_.page() + 3) * per, qsizetype(visible.size()));

@@ -1,6 +1,8 @@
 #include "launcher/grid/SmartRow.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
 #include "core/base/Enumeration.h"
 #include "launcher/IconCache.h"
@@ -19,17 +21,18 @@
 
 namespace velmora {
 
-SmartRowItem::SmartRowItem(AppModel& model, QString bundleID, double side, QWidget* parent)
-    : QAbstractButton(parent), model_(model), bundleID_(std::move(bundleID)), side_(side),
-      press_(new PressStyle(this)) {
+SmartRowItem::SmartRowItem(AppCatalog& catalog, Navigation& navigation, const Settings& settings,
+                           QString bundleID, double side, QWidget* parent)
+    : QAbstractButton(parent), catalog_(catalog), navigation_(navigation), settings_(settings),
+      bundleID_(std::move(bundleID)), side_(side), press_(new PressStyle(this)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(model_.name(bundleID_));
-    setAccessibleName(Localized::text(QStringLiteral("Open %1")).arg(model_.name(bundleID_)));
+    setToolTip(catalog_.name(bundleID_));
+    setAccessibleName(Localized::text(QStringLiteral("Open %1")).arg(catalog_.name(bundleID_)));
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this] {
-        model_.launch(bundleID_);
-        model_.hideLauncher();
+        catalog_.launch(bundleID_);
+        navigation_.hideLauncher();
     });
     connect(&IconCache::shared(), &IconCache::iconReady, this, [this](const QString& id) {
         if (id == bundleID_)
@@ -48,7 +51,7 @@ void SmartRowItem::paintEvent(QPaintEvent*) {
     const QRectF box(0, 0, side_, side_);
     press_->transform(p, box);
     QPixmap icon = IconCache::shared().icon(bundleID_);
-    const Prefs::IconStyle style = model_.prefs().iconStyle;
+    const Prefs::IconStyle style = settings_.prefs().iconStyle;
     if (style != Prefs::IconStyle::standard) {
         // Styled once per icon and style, at the size drawn.
         if (icon.cacheKey() != styledFrom_ || int(style) != styledStyle_) {
@@ -64,7 +67,10 @@ void SmartRowItem::paintEvent(QPaintEvent*) {
     p.drawPixmap(box, icon, QRectF(icon.rect()));
 }
 
-SmartRow::SmartRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+SmartRow::SmartRow(AppCatalog& catalog, Grid& grid, Navigation& navigation, Settings& settings,
+                   QWidget* parent)
+    : QWidget(parent), catalog_(catalog), grid_(grid), navigation_(navigation),
+      settings_(settings) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -84,9 +90,9 @@ SmartRow::SmartRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
     column->addWidget(title_, 0, Qt::AlignHCenter);
     column->addWidget(row_, 0, Qt::AlignHCenter);
     for (auto signal : {&AppCatalog::usageChanged, &AppCatalog::appsChanged})
-        connect(&AppCatalog::of(model_), signal, this, &SmartRow::refresh);
-    connect(&Grid::of(model_), &Grid::boardChanged, this, &SmartRow::refresh);
-    connect(&Settings::shared(), &Settings::changed, this, &SmartRow::refresh);
+        connect(&catalog_, signal, this, &SmartRow::refresh);
+    connect(&grid_, &Grid::boardChanged, this, &SmartRow::refresh);
+    connect(&settings_, &Settings::changed, this, &SmartRow::refresh);
     refresh();
 }
 
@@ -99,14 +105,14 @@ QList<SmartRowItem*> SmartRow::items() const {
 }
 
 double SmartRow::iconSide() const {
-    return 0.55 * GridMetrics::iconSize(model_.prefs());
+    return 0.55 * GridMetrics::iconSize(settings_.prefs());
 }
 
 void SmartRow::refresh() {
-    title_->setText(Enumeration::title(model_.prefs().smartList).toUpper());
-    const QStringList ids = model_.smartList();
+    title_->setText(Enumeration::title(settings_.prefs().smartList).toUpper());
+    const QStringList ids = grid_.smartList();
     const double side = iconSide();
-    const int style = int(model_.prefs().iconStyle);
+    const int style = int(settings_.prefs().iconStyle);
     if (style != shownStyle_) {
         shownStyle_ = style;
         for (SmartRowItem* item : items())
@@ -121,7 +127,7 @@ void SmartRow::refresh() {
         delete item;
     }
     for (const QString& id : ids)
-        items_->addWidget(new SmartRowItem(model_, id, side, row_));
+        items_->addWidget(new SmartRowItem(catalog_, navigation_, settings_, id, side, row_));
     row_->adjustSize();
 }
 

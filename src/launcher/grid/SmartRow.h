@@ -10,15 +10,19 @@ class QLabel;
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
+class Grid;
+class Navigation;
 class PressStyle;
+class Settings;
 
 /// One app of the smart row: its icon at 0.55 of the tile size in the icon
 /// style of the tiles, shrinking while pressed.
 class SmartRowItem : public QAbstractButton {
     Q_OBJECT
 public:
-    SmartRowItem(AppModel& model, QString bundleID, double side, QWidget* parent = nullptr);
+    SmartRowItem(AppCatalog& catalog, Navigation& navigation, const Settings& settings,
+                 QString bundleID, double side, QWidget* parent = nullptr);
     const QString& bundleID() const { return bundleID_; }
     QSize sizeHint() const override;
 
@@ -26,7 +30,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& model_;
+    AppCatalog& catalog_;
+    Navigation& navigation_;
+    const Settings& settings_;
     QString bundleID_;
     double side_;
     PressStyle* press_;
@@ -42,20 +48,24 @@ private:
 class SmartRow : public QWidget {
     Q_OBJECT
 public:
-    explicit SmartRow(AppModel& model, QWidget* parent = nullptr);
+    SmartRow(AppCatalog& catalog, Grid& grid, Navigation& navigation, Settings& settings,
+             QWidget* parent = nullptr);
 
     QString title() const;
     QList<SmartRowItem*> items() const;
     /// The side of each icon: 0.55 of the mode's icon size.
     double iconSide() const;
-    /// Rebuilds from the model's smart list and settings.
+    /// Rebuilds from the grid's smart list and the settings.
     void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppModel& model_;
+    AppCatalog& catalog_;
+    Grid& grid_;
+    Navigation& navigation_;
+    Settings& settings_;
     QLabel* title_;
     QWidget* row_;
     QHBoxLayout* items_;

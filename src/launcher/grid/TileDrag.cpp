@@ -1,6 +1,8 @@
 #include "launcher/grid/TileDrag.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "core/grid/AutoFolders.h"
 
 #include "core/base/Localized.h"
@@ -197,17 +199,18 @@ std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
                              : QT_TRANSLATE_NOOP("Localizable", "Moved"));
 }
 
-bool save(AppModel& model, const std::optional<Edit>& edit) {
-    if (!edit || edit->board == model.board())
+bool save(Grid& grid, const std::optional<Edit>& edit) {
+    if (!edit || edit->board == grid.board())
         return false;
-    model.setBoard(edit->board);
-    model.saveBoard(edit->reason);
+    grid.setBoard(edit->board);
+    grid.saveBoard(edit->reason);
     return true;
 }
 
-int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID) {
-    const auto app = model.apps().constFind(bundleID);
-    if (app == model.apps().constEnd())
+int openFiles(const AppCatalog& catalog, Navigation& navigation, const QList<QUrl>& files,
+              const QString& bundleID) {
+    const auto app = catalog.apps().constFind(bundleID);
+    if (app == catalog.apps().constEnd())
         return 0;
     const auto opener = Platform::find<FileOpener>();
     int requests = 0;
@@ -217,7 +220,7 @@ int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID
         ++requests;
     }
     if (requests > 0)
-        AppModel::shared().hideLauncher();
+        navigation.hideLauncher();
     return requests;
 }
 

@@ -16,7 +16,9 @@ class QMimeData;
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
+class Grid;
+class Navigation;
 
 /// Where a dragged tile would land relative to the tile under the pointer.
 enum class DropZone { before, center, after };
@@ -93,14 +95,15 @@ std::optional<Edit> tileEdit(const Board& board, const QHash<QString, InstalledA
 std::optional<Edit> backgroundEdit(const Board& board, const Payload& payload,
                                    std::optional<int> to = std::nullopt);
 
-/// Assigns and saves the edited board when it differs from the model's;
+/// Assigns and saves the edited board when it differs from the grid's;
 /// true when it did.
-bool save(AppModel& model, const std::optional<Edit>& edit);
+bool save(Grid& grid, const std::optional<Edit>& edit);
 
 /// Opens each file dropped on an app's tile with that installed app, one
 /// request per file, then hides the launcher. An app that is not installed
 /// opens nothing and the launcher stays. Gives the number of requests made.
-int openFiles(AppModel& model, const QList<QUrl>& files, const QString& bundleID);
+int openFiles(const AppCatalog& catalog, Navigation& navigation, const QList<QUrl>& files,
+              const QString& bundleID);
 
 } // namespace TileDrag
 } // namespace velmora

@@ -2,7 +2,9 @@
 
 #include "app/AppCatalog.h"
 #include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "launcher/IconCache.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/ColumnEffect.h"
@@ -38,8 +40,8 @@ OpenMotion::Mode TileGrid::openMode() const {
 }
 
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), catalog_(AppCatalog::of(model)), grid_(Grid::of(model)),
-      state_(state) {
+    : QWidget(parent), catalog_(AppCatalog::of(model)), grid_(Grid::of(model)),
+      workspaces_(WorkspaceLibrary::shared()), navigation_(Navigation::shared()), state_(state) {
     TileGridAccessible::installFactory();
     connect(&motion_, &TileMotion::moved, this, &TileGrid::updateTile);
     setMouseTracking(true);
@@ -455,7 +457,8 @@ void TileGrid::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    TileMenu::show(model_, state_, cell->tile, inFolder_, event->globalPos());
+    TileMenu::show({grid_, catalog_, workspaces_, navigation_}, state_, cell->tile, inFolder_,
+                   event->globalPos());
 }
 
 void TileGrid::setZone(const QString& tileId, std::optional<DropZone> zone) {
@@ -549,16 +552,16 @@ void TileGrid::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    TileDrag::openFiles(model_, files, *cell->tile.asApp());
+    TileDrag::openFiles(catalog_, navigation_, files, *cell->tile.asApp());
 }
 
 void TileGrid::dropTile(const TileDrag::Payload& payload, const QPointF& point,
                         const std::optional<Cell>& cell, std::optional<DropZone> zone) {
     if (cell)
-        TileDrag::save(model_, TileDrag::tileEdit(grid_.board(), catalog_.apps(), cell->tile,
-                                                  inFolder_, zone, payload));
+        TileDrag::save(grid_, TileDrag::tileEdit(grid_.board(), catalog_.apps(), cell->tile,
+                                                 inFolder_, zone, payload));
     else if (!inFolder_)
-        TileDrag::save(model_, TileDrag::backgroundEdit(grid_.board(), payload, slotAt(point)));
+        TileDrag::save(grid_, TileDrag::backgroundEdit(grid_.board(), payload, slotAt(point)));
 }
 
 std::optional<int> TileGrid::slotAt(const QPointF&) const {

@@ -23,6 +23,8 @@ class AppCatalog;
 class AppModel;
 class Grid;
 class LauncherState;
+class Navigation;
+class WorkspaceLibrary;
 
 /// A widget that paints grid cells (tiles, folder icons, badges, hints)
 /// from cached pixmaps and gives them their behaviour: hover, click and
@@ -134,9 +136,11 @@ protected:
     /// Repaints the cell of the tile.
     void updateTile(const QString& tileId);
 
-    AppModel& model_;
     AppCatalog& catalog_;
     Grid& grid_;
+    /// The installed model's, which is the one the grid was made with.
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
     LauncherState& state_;
 
 private:

@@ -1,6 +1,8 @@
 #include "launcher/grid/WorkspaceBar.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "launcher/grid/AllAppsToggle.h"
 #include "launcher/grid/NewWorkspaceButton.h"
@@ -14,7 +16,9 @@
 
 namespace velmora {
 
-WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+WorkspaceBar::WorkspaceBar(Grid& grid, WorkspaceLibrary& workspaces, Navigation& navigation,
+                           QWidget* parent)
+    : QWidget(parent), grid_(grid), workspaces_(workspaces), navigation_(navigation) {
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(8);
@@ -34,27 +38,29 @@ WorkspaceBar::WorkspaceBar(AppModel& model, QWidget* parent) : QWidget(parent), 
     focusRow->addWidget(moon);
     focusRow->addWidget(focusText_);
 
-    session_ = new SessionChip(model_.workspaceLibrary(), this);
+    session_ = new SessionChip(workspaces_, this);
     allApps_ = new AllAppsToggle(this);
     connect(allApps_, &QAbstractButton::clicked, this,
-            [this](bool on) { model_.setShowAllApps(on); });
+            [this](bool on) { grid_.setShowAllApps(on); });
     new_ = new NewWorkspaceButton(this);
-    connect(new_, &QAbstractButton::clicked, this, [this] { model_.openWorkspaces(std::nullopt); });
+    connect(new_, &QAbstractButton::clicked, this,
+            [this] { navigation_.openWorkspaces(std::nullopt); });
 
-    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
-        connect(&model_, signal, this, &WorkspaceBar::refresh);
+    for (auto signal :
+         {&WorkspaceLibrary::workspacesChanged, &WorkspaceLibrary::activeWorkspaceChanged})
+        connect(&workspaces_, signal, this, &WorkspaceBar::refresh);
     for (auto signal : {&Grid::focusFilterChanged, &Grid::showAllAppsChanged})
-        connect(&Grid::of(model_), signal, this, &WorkspaceBar::refresh);
+        connect(&grid_, signal, this, &WorkspaceBar::refresh);
     refresh();
 }
 
-bool WorkspaceBar::offersAllApps(const AppModel& model) {
-    if (model.focusFilter())
+bool WorkspaceBar::offersAllApps(const Grid& grid, const WorkspaceLibrary& workspaces) {
+    if (grid.focusFilter())
         return true;
-    const auto& active = model.activeWorkspace();
+    const auto& active = workspaces.activeWorkspace();
     if (!active)
         return false;
-    for (const Workspace& workspace : model.workspaces())
+    for (const Workspace& workspace : workspaces.workspaces())
         if (workspace.id == *active)
             return workspace.focusGrid;
     return false;
@@ -65,7 +71,7 @@ QString WorkspaceBar::focusText() const {
 }
 
 void WorkspaceBar::refresh() {
-    const QList<Workspace> shown = model_.shownWorkspaces();
+    const QList<Workspace> shown = workspaces_.shownWorkspaces();
     bool same = shown.size() == chips_.size();
     for (qsizetype i = 0; same && i < shown.size(); ++i)
         same = chips_[i]->workspace() == shown[i];
@@ -78,8 +84,7 @@ void WorkspaceBar::refresh() {
         }
         chips_.clear();
         for (qsizetype i = 0; i < shown.size(); ++i)
-            chips_.append(new WorkspaceChip(model_.workspaceLibrary(), model_.navigation(),
-                                            shown[i], int(i), this));
+            chips_.append(new WorkspaceChip(workspaces_, navigation_, shown[i], int(i), this));
     }
     while (QLayoutItem* item = row_->takeAt(0))
         delete item; // the widgets stay
@@ -93,14 +98,14 @@ void WorkspaceBar::refresh() {
     row_->addWidget(allApps_);
     row_->addWidget(new_);
 
-    const bool filter = model_.focusFilter().has_value();
-    focusText_->setText(model_.showAllApps() ? localized("Focus filter paused")
-                                             : localized("Focus filter"));
+    const bool filter = grid_.focusFilter().has_value();
+    focusText_->setText(grid_.showAllApps() ? localized("Focus filter paused")
+                                            : localized("Focus filter"));
     focus_->setVisible(filter);
-    session_->setVisible(model_.activeWorkspace().has_value());
+    session_->setVisible(workspaces_.activeWorkspace().has_value());
     session_->refresh();
-    allApps_->setVisible(offersAllApps(model_));
-    allApps_->setChecked(model_.showAllApps());
+    allApps_->setVisible(offersAllApps(grid_, workspaces_));
+    allApps_->setChecked(grid_.showAllApps());
     updateGeometry();
 }
 

@@ -9,25 +9,28 @@ class QLabel;
 namespace velmora {
 
 class AllAppsToggle;
-class AppModel;
+class Grid;
+class Navigation;
 class NewWorkspaceButton;
 class SessionChip;
 class WorkspaceChip;
+class WorkspaceLibrary;
 
 /// The row under the grid: a Focus chip while a Focus filter narrows the
 /// grid, one chip per offered workspace, the session chip of the open
 /// workspace, the "All apps" toggle that lifts the filter, and the
-/// new-workspace button. It keeps no state: it is rebuilt from the model.
+/// new-workspace button. It keeps no state: it is rebuilt from the
+/// workspaces and the grid.
 class WorkspaceBar : public QWidget {
     Q_OBJECT
 public:
-    explicit WorkspaceBar(AppModel& model, QWidget* parent = nullptr);
+    WorkspaceBar(Grid& grid, WorkspaceLibrary& workspaces, Navigation& navigation,
+                 QWidget* parent = nullptr);
     void refresh();
 
-    /// Whether the "All apps" toggle is offered for the model now: with a
-    /// Focus filter, or while the open workspace limits the grid to its
-    /// own apps.
-    static bool offersAllApps(const AppModel& model);
+    /// Whether the "All apps" toggle is offered now: with a Focus filter,
+    /// or while the open workspace limits the grid to its own apps.
+    static bool offersAllApps(const Grid& grid, const WorkspaceLibrary& workspaces);
 
     /// The Focus chip's text; empty when it is not shown.
     QString focusText() const;
@@ -37,7 +40,9 @@ public:
     NewWorkspaceButton& newButton() const { return *new_; }
 
 private:
-    AppModel& model_;
+    Grid& grid_;
+    WorkspaceLibrary& workspaces_;
+    Navigation& navigation_;
     QHBoxLayout* row_;
     QWidget* focus_;
     QLabel* focusText_;

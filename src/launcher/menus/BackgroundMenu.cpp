@@ -1,6 +1,7 @@
 #include "launcher/menus/BackgroundMenu.h"
 
-#include "app/AppModel.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "core/base/Localized.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/host/VelmoraPaths.h"
@@ -13,13 +14,14 @@
 
 namespace velmora::BackgroundMenu {
 
-QList<MenuEntry> entries(AppModel& model, LauncherState& state) {
-    QPointer<AppModel> m(&model);
+QList<MenuEntry> entries(Grid& grid, Navigation& navigation, LauncherState& state) {
+    QPointer<Grid> g(&grid);
+    QPointer<Navigation> n(&navigation);
     QPointer<LauncherState> s(&state);
-    const auto onModel = [m](void (AppModel::*operation)()) {
-        return [m, operation] {
-            if (m)
-                (m.data()->*operation)();
+    const auto onGrid = [g](void (Grid::*operation)()) {
+        return [g, operation] {
+            if (g)
+                (g.data()->*operation)();
         };
     };
 
@@ -29,26 +31,25 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state) {
     for (const QString& name : saved.names())
         layouts.append(MenuEntry::item(
             name,
-            [m, name] {
-                if (m)
-                    m->loadSavedLayout(name);
+            [g, name] {
+                if (g)
+                    g->loadSavedLayout(name);
             },
             name));
     layouts.append(MenuEntry::separator());
-    layouts.append(MenuEntry::item(localized("Save This Layout…"), [m, s] {
-        if (m && s)
-            saveLayout(*m, *s);
+    layouts.append(MenuEntry::item(localized("Save This Layout…"), [g, s] {
+        if (g && s)
+            saveLayout(*g, *s);
     }));
 
     return {
-        MenuEntry::submenu(localized("Sort"),
-                           {
-                               MenuEntry::item(localized("Alphabetically"),
-                                               onModel(&AppModel::sortAlphabetically)),
-                               MenuEntry::item(localized("By Use"), onModel(&AppModel::sortByUse)),
-                               MenuEntry::item(localized("Into Folders by Category"),
-                                               onModel(&AppModel::autoFolders)),
-                           }),
+        MenuEntry::submenu(
+            localized("Sort"),
+            {
+                MenuEntry::item(localized("Alphabetically"), onGrid(&Grid::sortAlphabetically)),
+                MenuEntry::item(localized("By Use"), onGrid(&Grid::sortByUse)),
+                MenuEntry::item(localized("Into Folders by Category"), onGrid(&Grid::autoFolders)),
+            }),
         MenuEntry::submenu(localized("Layouts"), layouts),
         MenuEntry::item(localized("Show Open Windows"),
                         [s] {
@@ -60,27 +61,31 @@ QList<MenuEntry> entries(AppModel& model, LauncherState& state) {
                             if (s)
                                 s->setQuery(QStringLiteral("? "));
                         }),
-        MenuEntry::item(localized("Time Machine…"), onModel(&AppModel::openTimeMachine)),
+        MenuEntry::item(localized("Time Machine…"),
+                        [n] {
+                            if (n)
+                                n->openTimeMachine();
+                        }),
         MenuEntry::item(localized("Layout History…"),
-                        [m] {
-                            if (m)
-                                m->openSettings(SettingsTab::backup);
+                        [n] {
+                            if (n)
+                                n->openSettings(SettingsTab::backup);
                         }),
         MenuEntry::item(localized("Workspaces…"),
-                        [m] {
-                            if (m)
-                                m->openWorkspaces(std::nullopt);
+                        [n] {
+                            if (n)
+                                n->openWorkspaces(std::nullopt);
                         }),
         MenuEntry::separator(),
         MenuEntry::item(localized("Settings…"),
-                        [m] {
-                            if (m)
-                                m->openSettings(std::nullopt);
+                        [n] {
+                            if (n)
+                                n->openSettings(std::nullopt);
                         }),
     };
 }
 
-void saveLayout(AppModel& model, LauncherState& state) {
+void saveLayout(Grid& grid, LauncherState& state) {
     Dialogs::TextAlert alert;
     alert.message = localized("Save this layout");
     alert.informative = localized("Saved layouts are in the Layouts menu (right-click the "
@@ -89,13 +94,13 @@ void saveLayout(AppModel& model, LauncherState& state) {
     alert.confirmButton = localized("Save");
     alert.cancelButton = localized("Cancel");
     alert.fieldWidth = 240;
-    // The model trims the name and ignores a blank one.
+    // The grid trims the name and ignores a blank one.
     if (const std::optional<QString> answer = MenuEntries::askText(state, alert))
-        model.saveLayout(*answer);
+        grid.saveLayout(*answer);
 }
 
-void show(AppModel& model, LauncherState& state, const QPoint& at) {
-    MenuEntries::exec(entries(model, state), at);
+void show(Grid& grid, Navigation& navigation, LauncherState& state, const QPoint& at) {
+    MenuEntries::exec(entries(grid, navigation, state), at);
 }
 
 } // namespace velmora::BackgroundMenu

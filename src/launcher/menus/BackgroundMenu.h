@@ -7,21 +7,22 @@
 
 namespace velmora {
 
-class AppModel;
+class Grid;
 class LauncherState;
+class Navigation;
 
 /// The context menu of the launcher's background: sorting, the saved
 /// layouts, the open windows, Ask, and the app's other windows. Built afresh
 /// each time it opens (so a layout saved through it is listed next time).
 namespace BackgroundMenu {
 
-QList<MenuEntry> entries(AppModel& model, LauncherState& state);
+QList<MenuEntry> entries(Grid& grid, Navigation& navigation, LauncherState& state);
 /// Shows the menu at `at`, global coordinates.
-void show(AppModel& model, LauncherState& state, const QPoint& at);
+void show(Grid& grid, Navigation& navigation, LauncherState& state, const QPoint& at);
 
 /// The "Save this layout" alert: saves the board under the typed name
 /// ("Save"), or nothing. The launcher stays open while it is up.
-void saveLayout(AppModel& model, LauncherState& state);
+void saveLayout(Grid& grid, LauncherState& state);
 
 } // namespace BackgroundMenu
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "launcher/menus/QuickActions.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Navigation.h"
 #include "core/base/Localized.h"
 #include "core/history/RecentDocuments.h"
 #include "core/host/DesktopApps.h"
@@ -66,11 +67,11 @@ const QList<RecentlyUsed::Bookmark>& desktopBookmarks() {
 
 } // namespace
 
-QList<QUrl> recentDocuments(const AppModel& model, const QString& bundleID) {
-    const auto installed = model.apps().constFind(bundleID);
-    if (installed != model.apps().constEnd() && DesktopApps::isEntry(installed->url)) {
+QList<QUrl> recentDocuments(const AppCatalog& catalog, const QString& bundleID) {
+    const auto installed = catalog.apps().constFind(bundleID);
+    if (installed != catalog.apps().constEnd() && DesktopApps::isEntry(installed->url)) {
         QString executable;
-        for (const RunningApps::KnownApp& known : model.knownApps())
+        for (const RunningApps::KnownApp& known : catalog.knownApps())
             if (known.bundleID == bundleID) {
                 executable = known.executable;
                 break;
@@ -89,26 +90,28 @@ QList<QUrl> recentDocuments(const AppModel& model, const QString& bundleID) {
                                  RecentDocuments::folder(locations->home()));
 }
 
-QList<MenuEntry> entries(AppModel& model, const QString& bundleID) {
+QList<MenuEntry> entries(AppCatalog& catalog, Navigation& navigation, const QString& bundleID) {
     QList<MenuEntry> out;
-    QPointer<AppModel> m(&model);
+    QPointer<AppCatalog> c(&catalog);
+    QPointer<Navigation> n(&navigation);
 
-    const QList<QUrl> documents = recentDocuments(model, bundleID);
+    const QList<QUrl> documents = recentDocuments(catalog, bundleID);
     if (!documents.isEmpty()) {
         QList<MenuEntry> items;
         for (const QUrl& url : documents) {
             MenuEntry item = MenuEntry::item(
                 url.fileName(),
-                [m, bundleID, url] {
-                    if (m) {
-                        const auto app = m->apps().constFind(bundleID);
+                [c, n, bundleID, url] {
+                    if (c) {
+                        const auto app = c->apps().constFind(bundleID);
                         const auto opener = Platform::find<FileOpener>();
                         // A refusal is not reported: the launcher hides all
                         // the same, as for a document that fails to open.
-                        if (app != m->apps().constEnd() && opener)
+                        if (app != c->apps().constEnd() && opener)
                             (void)opener->open(url, app->url);
                     }
-                    AppModel::shared().hideLauncher();
+                    if (n)
+                        n->hideLauncher();
                 },
                 url.toLocalFile());
             item.toolTip = url.toLocalFile();
@@ -134,10 +137,11 @@ QList<MenuEntry> entries(AppModel& model, const QString& bundleID) {
                 continue;
             items.append(MenuEntry::item(
                 *title,
-                [windows, running, app = *app, window] {
+                [windows, running, n, app = *app, window] {
                     windows->raise(window);
                     running->activate(app);
-                    AppModel::shared().hideLauncher();
+                    if (n)
+                        n->hideLauncher();
                 },
                 QString::number(items.size())));
         }

@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-class AppModel;
+class AppCatalog;
+class Navigation;
 
 /// The part of an app tile's menu that acts on the app itself: its recent
 /// documents, its windows, hiding or showing it, quitting and force-quitting
@@ -26,11 +27,12 @@ inline constexpr qsizetype kRecentLimit = 10;
 /// An application entry's come from the desktop's recently-used list (the
 /// files its program or name used, newest first); a bundle's from its
 /// per-app list under the home folder, in that list's order.
-QList<QUrl> recentDocuments(const AppModel& model, const QString& bundleID);
+QList<QUrl> recentDocuments(const AppCatalog& catalog, const QString& bundleID);
 
 /// The section's entries for the app `bundleID`; empty when it neither runs
-/// nor has recent documents.
-QList<MenuEntry> entries(AppModel& model, const QString& bundleID);
+/// nor has recent documents. An entry that brings something forward hides
+/// the launcher through `navigation`.
+QList<MenuEntry> entries(AppCatalog& catalog, Navigation& navigation, const QString& bundleID);
 
 } // namespace QuickActions
 } // namespace velmora

@@ -1,6 +1,9 @@
 #include "launcher/menus/TileMenu.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
+#include "app/WorkspaceLibrary.h"
 #include "core/base/Localized.h"
 #include "core/base/Uuid.h"
 #include "core/host/SystemLocations.h"
@@ -27,8 +30,8 @@ QString formatted(const char* key, const QString& value) {
     return Localized::format(QString::fromUtf8(key), {value});
 }
 
-QList<MenuEntry> folderMenu(AppModel& model, LauncherState& state, const Folder& folder) {
-    QPointer<AppModel> m(&model);
+QList<MenuEntry> folderMenu(Grid& grid, LauncherState& state, const Folder& folder) {
+    QPointer<Grid> g(&grid);
     QPointer<LauncherState> s(&state);
     const QUuid id = folder.id;
     const QString reason = formatted("Broke up %@", folder.title);
@@ -40,113 +43,118 @@ QList<MenuEntry> folderMenu(AppModel& model, LauncherState& state, const Folder&
                                 s->activate(tile);
                         }),
         MenuEntry::item(localized("Break Up Folder"),
-                        [m, id, reason] {
-                            if (m)
+                        [g, id, reason] {
+                            if (g)
                                 editBoard(
-                                    Grid::of(*m), [&](Board& b) { b.dissolveFolder(id); }, reason);
+                                    *g, [&](Board& b) { b.dissolveFolder(id); }, reason);
                         }),
     };
 }
 
-QList<MenuEntry> groupMenu(AppModel& model, LauncherState& state, const QStringList& ids) {
-    QPointer<AppModel> m(&model);
+QList<MenuEntry> groupMenu(Grid& grid, LauncherState& state, const QStringList& ids) {
+    QPointer<Grid> g(&grid);
     QPointer<LauncherState> s(&state);
     const QString count = QString::number(ids.size());
     return {
         MenuEntry::item(Localized::format(QStringLiteral("Put %lld apps in a new folder"), {count}),
-                        [m, s, ids] {
-                            if (m) {
+                        [g, s, ids] {
+                            if (g) {
                                 const QString title = localized("Folder");
                                 editBoard(
-                                    Grid::of(*m), [&](Board& b) { (void)b.makeFolder(ids, title); },
+                                    *g, [&](Board& b) { (void)b.makeFolder(ids, title); },
                                     localized("New folder"));
                             }
                             if (s)
                                 s->setSelected({});
                         }),
         MenuEntry::item(Localized::format(QStringLiteral("Hide %lld apps"), {count}),
-                        [m, s, ids] {
-                            if (m)
-                                m->hide(ids);
+                        [g, s, ids] {
+                            if (g)
+                                g->hide(ids);
                             if (s)
                                 s->setSelected({});
                         }),
     };
 }
 
-QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QString& id,
+QList<MenuEntry> singleAppMenu(const Services& services, LauncherState& state, const QString& id,
                                const std::optional<QUuid>& inFolder) {
-    QPointer<AppModel> m(&model);
+    QPointer<Grid> g(&services.grid);
+    QPointer<AppCatalog> c(&services.catalog);
+    QPointer<WorkspaceLibrary> w(&services.workspaces);
+    QPointer<Navigation> n(&services.navigation);
     QPointer<LauncherState> s(&state);
     QList<MenuEntry> out;
-    out.append(MenuEntry::item(localized("Open"), [m, id] {
-        if (m)
-            m->launch(id);
-        AppModel::shared().hideLauncher();
+    out.append(MenuEntry::item(localized("Open"), [c, n, id] {
+        if (c)
+            c->launch(id);
+        if (n)
+            n->hideLauncher();
     }));
-    out.append(MenuEntry::item(localized("Show in Files"), [m, id] {
-        if (m) {
-            const auto app = m->apps().constFind(id);
+    out.append(MenuEntry::item(localized("Show in Files"), [c, n, id] {
+        if (c) {
+            const auto app = c->apps().constFind(id);
             const auto reveal = Platform::find<FileReveal>();
-            if (app != m->apps().constEnd() && reveal)
+            if (app != c->apps().constEnd() && reveal)
                 reveal->reveal({app->url}, {});
         }
-        AppModel::shared().hideLauncher();
+        if (n)
+            n->hideLauncher();
     }));
-    out.append(MenuEntry::item(localized("Copy Path"), [m, id] {
-        if (!m)
+    out.append(MenuEntry::item(localized("Copy Path"), [c, id] {
+        if (!c)
             return;
-        const auto app = m->apps().constFind(id);
+        const auto app = c->apps().constFind(id);
         const auto clipboard = Platform::find<Clipboard>();
-        if (app != m->apps().constEnd() && clipboard)
+        if (app != c->apps().constEnd() && clipboard)
             clipboard->setText(app->url);
     }));
-    out.append(QuickActions::entries(model, id));
+    out.append(QuickActions::entries(services.catalog, services.navigation, id));
     out.append(MenuEntry::separator());
-    out.append(MenuEntry::item(localized("Rename…"), [m, s, id] {
-        if (m && s)
-            renameApp(*m, *s, id);
+    out.append(MenuEntry::item(localized("Rename…"), [g, c, s, id] {
+        if (g && c && s)
+            renameApp(*g, *c, *s, id);
     }));
-    out.append(MenuEntry::item(localized("Choose Icon…"), [m, id] {
-        if (m)
-            m->chooseIcon(id);
+    out.append(MenuEntry::item(localized("Choose Icon…"), [g, id] {
+        if (g)
+            g->chooseIcon(id);
     }));
-    if (model.board().icons.contains(id))
-        out.append(MenuEntry::item(localized("Use the App's Own Icon"), [m, id] {
-            if (m)
-                m->resetIcon(id);
+    if (services.grid.board().icons.contains(id))
+        out.append(MenuEntry::item(localized("Use the App's Own Icon"), [g, id] {
+            if (g)
+                g->resetIcon(id);
         }));
-    out.append(MenuEntry::item(localized("Hide"), [m, id] {
-        if (m)
-            m->hide({id});
+    out.append(MenuEntry::item(localized("Hide"), [g, id] {
+        if (g)
+            g->hide({id});
     }));
     if (inFolder)
-        out.append(MenuEntry::item(localized("Take Out of Folder"), [m, id] {
-            if (!m)
+        out.append(MenuEntry::item(localized("Take Out of Folder"), [g, id] {
+            if (!g)
                 return;
             editBoard(
-                Grid::of(*m), [&](Board& b) { b.moveApp(id, static_cast<int>(b.tiles.size())); },
+                *g, [&](Board& b) { b.moveApp(id, static_cast<int>(b.tiles.size())); },
                 localized("Moved out of folder"));
         }));
-    if (!model.workspaces().isEmpty()) {
+    if (!services.workspaces.workspaces().isEmpty()) {
         QList<MenuEntry> items;
-        for (const Workspace& workspace : model.workspaces()) {
+        for (const Workspace& workspace : services.workspaces.workspaces()) {
             const QUuid wid = workspace.id;
             items.append(MenuEntry::item(
                 workspace.name,
-                [m, wid, id] {
-                    if (m)
-                        addToWorkspace(*m, wid, id);
+                [w, wid, id] {
+                    if (w)
+                        addToWorkspace(*w, wid, id);
                 },
                 uuidText(wid)));
         }
         out.append(MenuEntry::submenu(localized("Add to Workspace"), std::move(items)));
     }
-    if (offersUninstall(model, id)) {
+    if (offersUninstall(services.catalog, id)) {
         out.append(MenuEntry::separator());
-        out.append(MenuEntry::item(localized("Uninstall…"), [m, id] {
-            if (m)
-                m->openUninstall(id);
+        out.append(MenuEntry::item(localized("Uninstall…"), [n, id] {
+            if (n)
+                n->openUninstall(id);
         }));
     }
     return out;
@@ -154,40 +162,45 @@ QList<MenuEntry> singleAppMenu(AppModel& model, LauncherState& state, const QStr
 
 } // namespace
 
-QList<MenuEntry> entries(AppModel& model, LauncherState& state, const Tile& tile,
+QList<MenuEntry> entries(const Services& services, LauncherState& state, const Tile& tile,
                          const std::optional<QUuid>& inFolder) {
     if (const Folder* folder = tile.asFolder())
-        return folderMenu(model, state, *folder);
+        return folderMenu(services.grid, state, *folder);
     const QString id = tile.asApp() ? *tile.asApp() : QString();
     const QSet<QString>& selected = state.selected();
     if (selected.contains(id) && selected.size() >= 2)
-        return groupMenu(model, state, QStringList(selected.cbegin(), selected.cend()));
-    return singleAppMenu(model, state, id, inFolder);
+        return groupMenu(services.grid, state, QStringList(selected.cbegin(), selected.cend()));
+    return singleAppMenu(services, state, id, inFolder);
+}
+
+bool offersUninstall(const AppCatalog& catalog, const QString& bundleID) {
+    const auto app = catalog.apps().constFind(bundleID);
+    return app != catalog.apps().constEnd() && Leftovers::canUninstall(*app);
 }
 
 bool offersUninstall(const AppModel& model, const QString& bundleID) {
-    const auto app = model.apps().constFind(bundleID);
-    return app != model.apps().constEnd() && Leftovers::canUninstall(*app);
+    return offersUninstall(AppCatalog::of(model), bundleID);
 }
 
-void renameApp(AppModel& model, LauncherState& state, const QString& bundleID) {
-    const auto app = model.apps().constFind(bundleID);
+void renameApp(Grid& grid, const AppCatalog& catalog, LauncherState& state,
+               const QString& bundleID) {
+    const auto app = catalog.apps().constFind(bundleID);
     Dialogs::TextAlert alert;
-    alert.message = formatted("Rename %@", app != model.apps().constEnd() ? app->name : bundleID);
+    alert.message = formatted("Rename %@", app != catalog.apps().constEnd() ? app->name : bundleID);
     alert.informative = localized(
         "Only the name in velmora changes. Leave it empty to go back to the app's own name.");
-    alert.text = model.name(bundleID);
+    alert.text = catalog.name(bundleID);
     alert.confirmButton = localized("Rename");
     alert.cancelButton = localized("Cancel");
     alert.fieldWidth = 260;
     if (const std::optional<QString> answer = MenuEntries::askText(state, alert))
-        model.rename(bundleID, *answer);
+        grid.rename(bundleID, *answer);
 }
 
-void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bundleID) {
+void addToWorkspace(WorkspaceLibrary& workspaces, const QUuid& workspace, const QString& bundleID) {
     // The list as it is now: a change made since the menu opened (a cloud
     // pull, an edit) is kept, and a workspace deleted meanwhile stays gone.
-    const auto& list = model.workspaces();
+    const auto& list = workspaces.workspaces();
     const auto it = std::find_if(list.cbegin(), list.cend(),
                                  [&](const Workspace& w) { return w.id == workspace; });
     if (it == list.cend())
@@ -200,14 +213,14 @@ void addToWorkspace(AppModel& model, const QUuid& workspace, const QString& bund
     if (!present)
         copy.items.append(Workspace::Item::app(bundleID));
     // A failed write has told the user why; no success is claimed.
-    if (!model.updateWorkspace(copy))
+    if (!workspaces.updateWorkspace(copy))
         return;
     Toast::show(formatted("Added to %@", copy.name), QStringLiteral("rectangle.3.group"), 1.8);
 }
 
-void show(AppModel& model, LauncherState& state, const Tile& tile,
+void show(const Services& services, LauncherState& state, const Tile& tile,
           const std::optional<QUuid>& inFolder, const QPoint& at) {
-    MenuEntries::exec(entries(model, state, tile, inFolder), at);
+    MenuEntries::exec(entries(services, state, tile, inFolder), at);
 }
 
 } // namespace velmora::TileMenu

@@ -1,7 +1,10 @@
 #include "launcher/panel/LauncherRoot.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
 #include "app/Settings.h"
+#include "app/WorkspaceLibrary.h"
 #include "launcher/LauncherState.h"
 #include "launcher/grid/BackdropPicture.h"
 #include "launcher/grid/FolderOverlay.h"
@@ -56,7 +59,9 @@ VisualEffect::Finish LauncherRoot::finisher(Layers layers) {
 // ----- LauncherRoot -------------------------------------------------------------------
 
 LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent)
-    : QWidget(parent), model_(model), state_(state), presentedMotion_(Spring{0.42, 0.82}, 0),
+    : QWidget(parent), model_(model), board_(Grid::of(model)), catalog_(AppCatalog::of(model)),
+      library_(WorkspaceLibrary::shared()), navigation_(Navigation::shared()),
+      settings_(Settings::shared()), state_(state), presentedMotion_(Spring{0.42, 0.82}, 0),
       folderBlur_(Spring{0.38, 0.85}, 0) {
     setAcceptDrops(true);
     setAttribute(Qt::WA_TranslucentBackground, false);
@@ -74,6 +79,11 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         // The views a search or a question shows are made while nothing
         // moves, rather than before the first frame or at the first key.
         grid_->prepareViews();
+        // At rest and sharp the column draws itself, not its kept picture:
+        // the picture's memory goes back to the system until a motion needs
+        // it again (a screenful the resting launcher would otherwise hold).
+        if (!effect_->moving() && effect_->blur() < 0.01)
+            effect_->giveBack();
     });
     picture_ = new BackdropPicture(this);
     connect(picture_, &BackdropPicture::ready, this, [this] { update(); });
@@ -82,10 +92,10 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     columnLayout_ = new QVBoxLayout(column_);
     columnLayout_->setContentsMargins(0, 0, 0, 0);
     search_ = new SearchBar(model, state, column_);
-    smart_ = new SmartRow(model, column_);
+    smart_ = new SmartRow(catalog_, board_, navigation_, settings_, column_);
     grid_ = new GridArea(model, state, column_);
     habit_ = new HabitSuggestionBar(column_);
-    workspaces_ = new WorkspaceBar(model, column_);
+    workspaces_ = new WorkspaceBar(board_, library_, navigation_, column_);
     dots_ = new PageDots(state, column_);
     bottom_ = new QWidget(column_);
     columnLayout_->addWidget(search_, 0, Qt::AlignHCenter);
@@ -165,19 +175,18 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
          {&LauncherState::queryChanged, &LauncherState::pageChanged, &LauncherState::columnsChanged,
           &LauncherState::rowsChanged, &LauncherState::showWindowsChanged})
         connect(&state_, signal, this, &LauncherRoot::refreshRows);
-    Grid& grid = Grid::of(model_);
-    AppCatalog& catalog = AppCatalog::of(model_);
-    for (auto signal : {&AppModel::workspacesChanged, &AppModel::activeWorkspaceChanged})
-        connect(&model_, signal, this, &LauncherRoot::refreshRows);
+    for (auto signal :
+         {&WorkspaceLibrary::workspacesChanged, &WorkspaceLibrary::activeWorkspaceChanged})
+        connect(&library_, signal, this, &LauncherRoot::refreshRows);
     for (auto signal : {&Grid::focusFilterChanged, &Grid::boardChanged, &Grid::showAllAppsChanged})
-        connect(&grid, signal, this, &LauncherRoot::refreshRows);
+        connect(&board_, signal, this, &LauncherRoot::refreshRows);
     for (auto signal : {&AppCatalog::usageChanged, &AppCatalog::appsChanged})
-        connect(&catalog, signal, this, &LauncherRoot::refreshRows);
-    connect(&grid, &Grid::boardChanged, this, &LauncherRoot::refreshOverlay);
+        connect(&catalog_, signal, this, &LauncherRoot::refreshRows);
+    connect(&board_, &Grid::boardChanged, this, &LauncherRoot::refreshOverlay);
     connect(&HabitCenter::shared(), &HabitCenter::suggestionsChanged, this,
             &LauncherRoot::refreshRows);
-    connect(&Settings::shared(), &Settings::changed, this, [this] {
-        const Prefs& prefs = Settings::shared().prefs();
+    connect(&settings_, &Settings::changed, this, [this] {
+        const Prefs& prefs = settings_.prefs();
         if (GridMetrics::preferredRows(prefs) != preferredRows_ ||
             GridMetrics::preferredColumns(prefs) != preferredColumns_)
             updateGrid(size());
@@ -225,7 +234,7 @@ void LauncherRoot::bakeLayers() {
 }
 
 LauncherRoot::Layers LauncherRoot::layers() const {
-    return {contrast_, model_.prefs().style == Prefs::Style::glass};
+    return {contrast_, settings_.prefs().style == Prefs::Style::glass};
 }
 
 void LauncherRoot::paintLayers(QPainter& painter, const QRectF& area, Layers layers) {
@@ -281,13 +290,13 @@ void LauncherRoot::layoutColumn() {
 }
 
 void LauncherRoot::refreshRows() {
-    const Prefs& prefs = model_.prefs();
+    const Prefs& prefs = settings_.prefs();
     const bool searching = state_.searching();
     // An open folder leaves the column under its panel as it was: the rows
     // stay, blurred, so that the grid behind keeps its layout (the panel
     // takes every click around it).
     const bool smart =
-        !searching && prefs.smartList != Prefs::SmartList::off && !model_.smartList().isEmpty();
+        !searching && prefs.smartList != Prefs::SmartList::off && !board_.smartList().isEmpty();
     if (smart)
         smart_->refresh();
     smart_->setVisible(smart);
@@ -297,7 +306,8 @@ void LauncherRoot::refreshRows() {
         habit_->setHabit(habits.first());
     habit_->setVisible(habit);
     workspaces_->setVisible(prefs.showWorkspaceBar &&
-                            (!model_.workspaces().isEmpty() || model_.focusFilter()) && !searching);
+                            (!library_.workspaces().isEmpty() || board_.focusFilter()) &&
+                            !searching);
     // The dots count the grid's pages: none over the open windows.
     const bool dots = prefs.scroll == Prefs::Scroll::paged && state_.pageCount() >= 2 &&
                       !searching && !state_.showWindows();
@@ -308,7 +318,7 @@ void LauncherRoot::refreshRows() {
 
 void LauncherRoot::refreshOverlay() {
     const auto id = state_.openFolder();
-    const bool show = id && model_.board().folder(*id);
+    const bool show = id && board_.board().folder(*id);
     if (show) {
         overlay_->setFolder(*id, size());
         overlay_->raise();
@@ -323,7 +333,7 @@ void LauncherRoot::refreshOverlay() {
 }
 
 void LauncherRoot::updateGrid(const QSize& size) {
-    const Prefs& prefs = model_.prefs();
+    const Prefs& prefs = settings_.prefs();
     preferredRows_ = GridMetrics::preferredRows(prefs);
     preferredColumns_ = GridMetrics::preferredColumns(prefs);
     const int columns =
@@ -339,7 +349,7 @@ void LauncherRoot::backgroundTap() {
         return;
     }
     if (!state_.openFolder()) {
-        model_.hideLauncher();
+        navigation_.hideLauncher();
         return;
     }
     // The panel leaves with the click's own spring.
@@ -377,7 +387,7 @@ void LauncherRoot::mousePressEvent(QMouseEvent* event) {
 }
 
 void LauncherRoot::contextMenuEvent(QContextMenuEvent* event) {
-    BackgroundMenu::show(model_, state_, event->globalPos());
+    BackgroundMenu::show(board_, navigation_, state_, event->globalPos());
 }
 
 void LauncherRoot::dragEnterEvent(QDragEnterEvent* event) {
@@ -405,7 +415,7 @@ void LauncherRoot::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    TileDrag::save(model_, TileDrag::backgroundEdit(model_.board(), *payload));
+    TileDrag::save(board_, TileDrag::backgroundEdit(board_.board(), *payload));
 }
 
 void LauncherRoot::paintEvent(QPaintEvent* event) {
@@ -414,7 +424,7 @@ void LauncherRoot::paintEvent(QPaintEvent* event) {
 }
 
 void LauncherRoot::paintBackdrop(QPainter& painter, const QRegion& dirty) {
-    const Prefs& prefs = model_.prefs();
+    const Prefs& prefs = settings_.prefs();
     const QRectF area(rect());
     // An opaque window (no compositing manager blends it) shows what a
     // translucent one shows there: the looks painted over black. The

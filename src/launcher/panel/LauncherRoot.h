@@ -16,19 +16,24 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class AppCatalog;
 class AppModel;
 class BackdropPicture;
 class FolderOverlay;
 class FolderTransition;
+class Grid;
 class GridArea;
 class HabitSuggestionBar;
 class LauncherState;
 class MotionPreference;
+class Navigation;
 class PageDots;
 class SearchBar;
+class Settings;
 class SmartRow;
 class VisualEffect;
 class WorkspaceBar;
+class WorkspaceLibrary;
 
 /// The content of the launcher panel: the backdrop, the column of search
 /// bar, smart row, grid area, habit suggestion, workspace bar and page dots,
@@ -38,6 +43,9 @@ class WorkspaceBar;
 class LauncherRoot : public QWidget {
     Q_OBJECT
 public:
+    /// The content of the launcher of `model`, which it hands to the views
+    /// it makes that take it; the rest it reaches through the model's
+    /// services.
     LauncherRoot(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
     ~LauncherRoot() override;
 
@@ -103,6 +111,12 @@ private:
     void layoutColumn();
 
     AppModel& model_;
+    Grid& board_;
+    AppCatalog& catalog_;
+    /// The installed model's, which is `model_`.
+    WorkspaceLibrary& library_;
+    Navigation& navigation_;
+    Settings& settings_;
     LauncherState& state_;
     VisualEffect* blur_;
     BackdropPicture* picture_;

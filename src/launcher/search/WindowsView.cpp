@@ -1,6 +1,7 @@
 #include "launcher/search/WindowsView.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Navigation.h"
 #include "core/workspaces/Workspace.h"
 #include "launcher/IconCache.h"
 #include "launcher/search/WindowsCard.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QPointer>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -23,11 +25,9 @@ std::optional<QList<WindowsView::DemoEntry>>& WindowsView::demo() {
 
 namespace {
 
-QString appName(const RunningApps::App& app) {
-    if (const auto model = Shared<AppModel>::find()) {
-        if (model->apps().contains(app.bundleID))
-            return model->name(app.bundleID);
-    }
+QString appName(const AppCatalog& catalog, const RunningApps::App& app) {
+    if (catalog.apps().contains(app.bundleID))
+        return catalog.name(app.bundleID);
     if (!app.bundlePath.isEmpty()) {
         const QString base = QFileInfo(app.bundlePath).completeBaseName();
         if (!base.isEmpty())
@@ -36,16 +36,15 @@ QString appName(const RunningApps::App& app) {
     return QCoreApplication::translate("velmora::WindowsView", "App");
 }
 
-QPixmap appIcon(const QString& bundleID) {
-    if (const auto model = Shared<AppModel>::find())
-        if (model->apps().contains(bundleID))
-            return IconCache::shared().icon(bundleID);
+QPixmap appIcon(const AppCatalog& catalog, const QString& bundleID) {
+    if (catalog.apps().contains(bundleID))
+        return IconCache::shared().icon(bundleID);
     return {};
 }
 
 } // namespace
 
-QList<WindowsView::Card> WindowsView::liveCards() {
+QList<WindowsView::Card> WindowsView::liveCards(const AppCatalog& catalog) {
     QList<Card> out;
     const auto apps = Platform::find<RunningApps>();
     if (!apps)
@@ -58,8 +57,8 @@ QList<WindowsView::Card> WindowsView::liveCards() {
         Card card;
         card.app = app;
         card.trusted = trusted;
-        card.name = appName(app);
-        card.icon = appIcon(app.bundleID);
+        card.name = appName(catalog, app);
+        card.icon = appIcon(catalog, app.bundleID);
         if (trusted && app.pid > 0) {
             for (const WindowSystem::Window w : windows->windows(app.pid)) {
                 if (const std::optional<QString> title = windows->title(w)) {
@@ -77,7 +76,8 @@ int WindowsView::columnsFor(double width) {
     return std::max(1, int(std::floor((width + kGap) / (kMinColumn + kGap))));
 }
 
-WindowsView::WindowsView(QWidget* parent) : QScrollArea(parent) {
+WindowsView::WindowsView(AppCatalog& catalog, Navigation& navigation, QWidget* parent)
+    : QScrollArea(parent), catalog_(catalog), navigation_(navigation) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,23 +110,26 @@ void WindowsView::refresh() {
                                           entry.hidden, entry.windows, true, {}, {}, content_));
         }
     } else {
-        for (const Card& card : liveCards()) {
+        const QPointer<Navigation> navigation(&navigation_);
+        for (const Card& card : liveCards(catalog_)) {
             const RunningApps::App app = card.app;
             const QList<WindowSystem::Window> windows = card.windows;
-            auto bringToFront = [app] {
+            auto bringToFront = [app, navigation] {
                 RunningApps& apps = Platform::get<RunningApps>();
                 apps.unhide(app);
                 apps.activate(app);
-                AppModel::shared().hideLauncher();
+                if (navigation)
+                    navigation->hideLauncher();
             };
-            auto raise = [app, windows](int i) {
+            auto raise = [app, windows, navigation](int i) {
                 if (i < 0 || i >= windows.size())
                     return;
                 RunningApps& apps = Platform::get<RunningApps>();
                 apps.unhide(app);
                 Platform::get<WindowSystem>().raise(windows[i]);
                 apps.activate(app);
-                AppModel::shared().hideLauncher();
+                if (navigation)
+                    navigation->hideLauncher();
             };
             cards_.append(new WindowsCard(card.icon, card.name, app.hidden, card.titles,
                                           card.trusted, bringToFront, raise, content_));

@@ -15,6 +15,8 @@ class QGridLayout;
 
 namespace velmora {
 
+class AppCatalog;
+class Navigation;
 class WindowsCard;
 
 /// The open windows of the running applications, shown by the grid area in
@@ -48,10 +50,12 @@ public:
         QList<WindowSystem::Window> windows;
         bool trusted = false;
     };
-    /// The cards of the live system, in order.
-    static QList<Card> liveCards();
+    /// The cards of the live system, in order, named and pictured as
+    /// `catalog` has the apps.
+    static QList<Card> liveCards(const AppCatalog& catalog);
 
-    explicit WindowsView(QWidget* parent = nullptr);
+    /// A click on a card hides the launcher through `navigation`.
+    WindowsView(AppCatalog& catalog, Navigation& navigation, QWidget* parent = nullptr);
 
     /// Reads the apps and windows again and redraws the cards.
     void refresh();
@@ -78,6 +82,8 @@ protected:
 private:
     void layoutCards();
 
+    AppCatalog& catalog_;
+    Navigation& navigation_;
     QWidget* content_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QList<WindowsCard*> cards_;

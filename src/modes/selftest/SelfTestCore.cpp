@@ -44,6 +44,11 @@
 #include <vector>
 
 namespace velmora::SelfTestGroups {
+
+std::shared_ptr<AppModel> newModel() {
+    return std::make_shared<AppModel>();
+}
+
 namespace {
 
 const QString kOther = QStringLiteral("x.y");

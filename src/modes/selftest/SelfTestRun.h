@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 /// The built-in self test (`velmora --selftest`, `--selftest-ui`): checks of
 /// the app's own code inside the app's process, one line of output each.
@@ -61,8 +62,14 @@ private:
     int failures_ = 0;
 };
 
+class AppModel;
+
 /// The check groups, in the order the run makes them.
 namespace SelfTestGroups {
+/// The model the groups check, for the run to install: a new one, not
+/// started (the walk through the windows starts it).
+std::shared_ptr<AppModel> newModel();
+
 /// Where the core group's two probes ask, and for how long, and the home
 /// folder it looks at (other launchers, recent documents).
 struct CoreProbes {

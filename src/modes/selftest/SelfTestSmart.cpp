@@ -1,6 +1,7 @@
 #include "modes/selftest/SelfTestSmart.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Settings.h"
 #include "core/ask/AskFallback.h"
 #include "core/ask/AskQuery.h"
 #include "core/base/Clock.h"
@@ -13,6 +14,7 @@
 #include "core/host/VelmoraPaths.h"
 #include "core/summon/ShakeDetector.h"
 #include "core/summon/VoiceCommand.h"
+#include "core/workspaces/Workspace.h"
 #include "intents/SmartIntents.h"
 #include "intents/VelmoraShortcuts.h"
 #include "modes/selftest/SelfTestApps.h"
@@ -115,10 +117,10 @@ Workspace workspace(const QString& name, const QString& symbol, const QStringLis
 }
 
 QString names(const QStringList& ids) {
-    const AppModel& model = AppModel::shared();
+    const AppCatalog& catalog = AppCatalog::shared();
     QStringList shown;
     for (const QString& id : ids)
-        shown.append(model.name(id));
+        shown.append(catalog.name(id));
     return shown.join(QStringLiteral(", "));
 }
 
@@ -131,7 +133,7 @@ void lookAtModel() {
     if (!model || AskEngine::statusOverride())
         return;
     auto looked = std::make_shared<bool>(false);
-    model->checkAvailability(AskEngine::endpoint(AppModel::shared().prefs()),
+    model->checkAvailability(AskEngine::endpoint(Settings::shared().prefs()),
                              [looked](LanguageModel::Availability) { *looked = true; });
     SelfTestRun::waitUntil([looked] { return *looked; }, kModelLookMs);
 }
@@ -170,13 +172,13 @@ void modelProposal(SelfTestRun& run, const QString& request) {
     run.check(QStringLiteral("ask: on-device model proposal"), plan.byModel && !plan.apps.isEmpty(),
               seconds + SelfTestSmart::planText(
                             plan, AskEngine::shared().lastModelIssue(),
-                            [](const QString& id) { return AppModel::shared().name(id); }));
+                            [](const QString& id) { return AppCatalog::shared().name(id); }));
 }
 
 void ask(SelfTestRun& run) {
-    AppModel& model = AppModel::shared();
-    if (model.keywords().isEmpty())
-        model.buildKeywords();
+    AppCatalog& catalog = AppCatalog::shared();
+    if (catalog.keywords().isEmpty())
+        catalog.buildKeywords();
     run.check(QStringLiteral("ask: ? prefix"),
               AskQuery::parse(QStringLiteral("? writing mode")) == QStringLiteral("writing mode") &&
                   !AskQuery::parse(QStringLiteral("safari")));
@@ -186,7 +188,7 @@ void ask(SelfTestRun& run) {
     for (const Request& r : kRequests) {
         const QString text = QString::fromUtf8(r.text);
         asked.append(QStringLiteral("\u201C") + text + QStringLiteral("\u201D"));
-        const std::optional<AskPlan> keywords = AskFallback::plan(text, model.askApps(), {}, {});
+        const std::optional<AskPlan> keywords = AskFallback::plan(text, catalog.askApps(), {}, {});
         if (!keywords || keywords->apps.isEmpty())
             continue;
         request = text;
@@ -202,7 +204,7 @@ void ask(SelfTestRun& run) {
     AskPlan p;
     p.name = QStringLiteral("T");
     p.symbol = QStringLiteral("sparkles");
-    p.apps = {SelfTestApps::browser(model.apps()).bundleID, QStringLiteral("com.apple.Notes")};
+    p.apps = {SelfTestApps::browser(catalog.apps()).bundleID, QStringLiteral("com.apple.Notes")};
     p.arrangement = AskPlan::Arrangement::split;
     const Workspace tiled = p.workspace(Workspace::Rect{0, 25, 1512, 920}, std::nullopt);
     run.check(QStringLiteral("ask: plan \u2192 workspace with layout"),
@@ -211,7 +213,7 @@ void ask(SelfTestRun& run) {
     lookAtModel();
     const AskEngine::ModelStatus status = AskEngine::modelStatus();
     run.info(QStringLiteral("ask: ") + status.text);
-    if (!status.ok || !model.prefs().askUseModel)
+    if (!status.ok || !Settings::shared().prefs().askUseModel)
         run.skip(QStringLiteral(
             "ask: on-device model not available here; keyword fallback checked above"));
     else if (!request)
@@ -289,7 +291,7 @@ void desk(SelfTestRun& run) {
     const std::optional<DeskSnapshot> picked = DeskHistory::pick(all, now);
     bool nothingToOpen = false;
     if (picked) {
-        const QSet<QString> running = AppModel::shared().runningApps();
+        const QSet<QString> running = AppCatalog::shared().runningApps();
         nothingToOpen =
             picked->restorePlan(QStringList(running.cbegin(), running.cend()), {}).open.isEmpty();
     }
@@ -370,7 +372,7 @@ QStringList tileApps(const std::vector<Tile>& tiles) {
 }
 
 void intents(SelfTestRun& run) {
-    const QString browser = SelfTestApps::browser(AppModel::shared().apps()).bundleID;
+    const QString browser = SelfTestApps::browser(AppCatalog::shared().apps()).bundleID;
     const Workspace code =
         workspace(QStringLiteral("Code"), QStringLiteral("square.grid.2x2"), {kTerminal});
     Folder tools;

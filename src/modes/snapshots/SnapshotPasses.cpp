@@ -1,6 +1,9 @@
 #include "modes/snapshots/SnapshotPasses.h"
 
-#include "app/AppModel.h"
+#include "app/AppCatalog.h"
+#include "app/Grid.h"
+#include "app/Navigation.h"
+#include "app/Settings.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/history/DeskHistory.h"
@@ -51,13 +54,13 @@ void grid(const QString& name, const Configure& configure = {}) {
 /// The windowed launcher as the compact mode shows it: the settings' mode
 /// is compact for the length of the shot.
 void windowed(const QString& name) {
-    AppModel& model = AppModel::shared();
-    const Prefs saved = model.prefs();
+    Settings& settings = Settings::shared();
+    const Prefs saved = settings.prefs();
     Prefs compact = saved;
     compact.mode = Prefs::Mode::compact;
-    model.setPrefs(compact);
+    settings.set(compact);
     launcher(name, kWindowed, true, {});
-    model.setPrefs(saved);
+    settings.set(saved);
 }
 
 /// A shot in the light and then the dark appearance ("-dark" file).
@@ -65,17 +68,6 @@ void both(const QString& name, const std::optional<QSizeF>& size, double settle,
           const ViewFactory& view) {
     shot(name, size, false, true, settle, view);
     shot(name, size, true, true, settle, view);
-}
-
-/// The demo state: the apps and the current board (or `board`), the
-/// workspaces, the Focus filter, the active workspace and its session.
-void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
-               const std::optional<GridFilter>& filter = std::nullopt,
-               const std::optional<QUuid>& active = std::nullopt,
-               const std::optional<WorkspaceSession>& session = std::nullopt,
-               const std::optional<Board>& board = std::nullopt) {
-    AppModel& model = AppModel::shared();
-    model.loadDemo(apps, board ? *board : model.board(), workspaces, filter, active, session);
 }
 
 WorkspaceSession focusSession(double seconds) {
@@ -216,13 +208,14 @@ ViewFactory uninstallWindow() {
                  QStringLiteral(".savedState"),
              localized("Saved state"), 98'304},
         };
-        AppModel& model = AppModel::shared();
-        const auto found = model.apps().constFind(kDemoBundleID);
+        AppCatalog& catalog = AppCatalog::shared();
+        const auto found = catalog.apps().constFind(kDemoBundleID);
         const InstalledApp app =
-            found != model.apps().constEnd()
+            found != catalog.apps().constEnd()
                 ? *found
                 : InstalledApp{kDemoBundleID, kDemoAppName, QString::fromUtf8(kDemoAppPath)};
-        return onWindowBackground(new UninstallView(model, app, demo));
+        // Drawn only: nothing is moved, so nothing is scanned again.
+        return onWindowBackground(new UninstallView(catalog, Navigation::shared(), {}, app, demo));
     };
 }
 
@@ -281,22 +274,22 @@ void settingsShots(bool full) {
             QStringLiteral("4%1-settings-%2").arg(i++).arg(SettingsView::rawValue(tab));
         // What the Apps tab lists: two more hidden apps and Notes under a
         // name of the user's own.
-        AppModel& model = AppModel::shared();
-        const Board board = model.board();
+        Grid& grid = Grid::shared();
+        const Board board = grid.board();
         if (tab == SettingsTab::apps) {
             Board staged = board;
-            const QList<InstalledApp> apps = model.apps().values();
+            const QList<InstalledApp> apps = AppCatalog::shared().apps().values();
             for (const QString& hide :
                  foundIDs({QStringLiteral("Chess"), QStringLiteral("Tips")}, apps))
                 staged.hidden.insert(hide);
             if (const auto notes = id(QStringLiteral("Notes"), apps))
                 staged.renames.insert(*notes, Localized::text(QStringLiteral("My notes")));
-            model.setBoard(staged);
+            grid.setBoard(staged);
         }
         if (full)
             both(name, window, kWindowSettle, settingsWindow(tab));
         shot(name + QStringLiteral("-full"), tall, false, true, kWindowSettle, settingsWindow(tab));
-        model.setBoard(board);
+        grid.setBoard(board);
     }
 }
 
@@ -318,7 +311,7 @@ void welcomeShots(bool full) {
 
 void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
               const std::optional<HabitDetector::Habit>& habit) {
-    AppModel& model = AppModel::shared();
+    Grid& shown = Grid::shared();
 
     // ----- The launcher -----------------------------------------------------
     grid(QStringLiteral("01-grid-fullscreen"));
@@ -366,9 +359,9 @@ void fullPass(const QList<InstalledApp>& apps, const QList<Workspace>& workspace
 
     demoState(apps, workspaces, std::nullopt, writingID(), focusSession(1410));
     grid(QStringLiteral("20-grid-workspace-focus-session"));
-    model.setShowAllApps(true);
+    shown.setShowAllApps(true);
     grid(QStringLiteral("21-grid-workspace-all-apps"));
-    model.setShowAllApps(false);
+    shown.setShowAllApps(false);
     demoState(apps, workspaces,
               GridFilter{QStringLiteral("Work"),
                          {utilitiesID(), infoID()},

@@ -134,7 +134,15 @@ Demo stage() {
     return demo;
 }
 
+void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
+               const std::optional<GridFilter>& filter, const std::optional<QUuid>& active,
+               const std::optional<WorkspaceSession>& session, const std::optional<Board>& board) {
+    AppModel& model = AppModel::shared();
+    model.loadDemo(apps, board ? *board : model.board(), workspaces, filter, active, session);
+}
+
 int run(const QString& folder) {
+    const AppModelScope model(std::make_shared<AppModel>());
     Output& out = output();
     out.out = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     if (!QDir().mkpath(out.out))

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/grid/Board.h"
+#include "core/grid/GridFilter.h"
 #include "core/grid/InstalledApp.h"
 #include "core/history/HabitDetector.h"
 #include "core/workspaces/Workspace.h"
+#include "core/workspaces/WorkspaceSession.h"
 
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <optional>
 
@@ -66,10 +70,19 @@ struct Demo {
 /// workspaces, usage, badges, running apps, the habit, the desk history,
 /// four layout-history saves and the apps' icons decoded.
 Demo stage();
+/// Puts a demo state into the shared model (`AppModel::loadDemo`): the
+/// apps and the current board (or `board`), the workspaces, the Focus
+/// filter, the active workspace and its session.
+void demoState(const QList<InstalledApp>& apps, const QList<Workspace>& workspaces,
+               const std::optional<GridFilter>& filter = std::nullopt,
+               const std::optional<QUuid>& active = std::nullopt,
+               const std::optional<WorkspaceSession>& session = std::nullopt,
+               const std::optional<Board>& board = std::nullopt);
 
-/// Stages the demo state, runs the pass that `VELMORA_SNAPSHOT_SET` chooses
-/// into `folder` (relative to the current folder when not absolute) and
-/// finishes. Gives the exit status.
+/// Makes and installs the shared model, stages the demo state, runs the
+/// pass that `VELMORA_SNAPSHOT_SET` chooses into `folder` (relative to the
+/// current folder when not absolute) and finishes. Gives the exit status.
+/// The surfaces and the stand-ins are installed first.
 int run(const QString& folder);
 
 /// Writes "index.txt", prints the summary (with a line "UNTRANSLATED

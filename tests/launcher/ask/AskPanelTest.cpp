@@ -46,7 +46,8 @@ struct PanelFixture {
             IconCache::shared().store(icon, id);
         }
         m.setApps(apps);
-        panel = std::make_unique<AskPanel>(m, state);
+        panel = std::make_unique<AskPanel>(m.catalog(), m.workspaceLibrary(), Settings::shared(),
+                                           state);
         panel->resize(1200, 700);
         panel->setAttribute(Qt::WA_DontShowOnScreen);
         panel->show();

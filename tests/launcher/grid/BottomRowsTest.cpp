@@ -134,7 +134,7 @@ TEST(BottomRowsTest, WorkspaceBarFollowsFilterSessionAndAllApps) {
             t.m.setFocusFilter(filter);
         }
         t.m.setShowAllApps(c.showAll);
-        WorkspaceBar bar(t.m);
+        WorkspaceBar bar(t.m.grid(), t.m.workspaceLibrary(), t.m.navigation());
         EXPECT_EQ(bar.focusText(), c.focusText) << c.name;
         EXPECT_EQ(chipNames(bar), c.chips) << c.name;
         EXPECT_EQ(!bar.sessionChip()->isHidden(), c.session) << c.name;
@@ -147,7 +147,7 @@ TEST(BottomRowsTest, WorkspaceBarFollowsFilterSessionAndAllApps) {
 TEST(BottomRowsTest, WorkspaceChipsActAndNameTheirKeys) {
     BarFixture t(10);
     Headless headless;
-    WorkspaceBar bar(t.m);
+    WorkspaceBar bar(t.m.grid(), t.m.workspaceLibrary(), t.m.navigation());
     ASSERT_EQ(bar.chips().size(), 10);
     EXPECT_EQ(WorkspaceChip::tooltip(QStringLiteral("W1"), 0), QStringLiteral("Open W1 (Ctrl+1)"));
     EXPECT_EQ(WorkspaceChip::tooltip(QStringLiteral("W9"), 8), QStringLiteral("Open W9 (Ctrl+9)"));
@@ -206,7 +206,7 @@ TEST(BottomRowsTest, WorkspaceChipsActAndNameTheirKeys) {
 TEST(BottomRowsTest, AllAppsToggleFlipsTheFlagBothWays) {
     BarFixture t(3);
     t.m.setFocusFilter(t.filterTo(2));
-    WorkspaceBar bar(t.m);
+    WorkspaceBar bar(t.m.grid(), t.m.workspaceLibrary(), t.m.navigation());
     EXPECT_EQ(chipNames(bar), QStringList{"W3"});
     bar.allAppsToggle()->click();
     EXPECT_TRUE(t.m.showAllApps());
@@ -366,7 +366,7 @@ TEST(BottomRowsTest, GridShortcutsReachTheModel) {
     Headless headless;
     // "Layout history…" opens the settings on Backup & History.
     t.m.setBoard(Board{});
-    EmptyGrid empty(t.m);
+    EmptyGrid empty(t.m.grid(), t.m.workspaceLibrary(), t.m.navigation());
     auto* history = empty.findChild<QAbstractButton*>(QStringLiteral("layoutHistory"));
     ASSERT_TRUE(history);
     history->click();
@@ -376,9 +376,11 @@ TEST(BottomRowsTest, GridShortcutsReachTheModel) {
     // A smart-row app launches, then the launcher hides, even when nothing
     // could be opened.
     headless.surfaces->calls.clear();
-    SmartRowItem known(t.m, QStringLiteral("a"), 48);
+    SmartRowItem known(t.m.catalog(), t.m.navigation(), Settings::shared(), QStringLiteral("a"),
+                       48);
     known.click();
-    SmartRowItem unknown(t.m, QStringLiteral("gone"), 48);
+    SmartRowItem unknown(t.m.catalog(), t.m.navigation(), Settings::shared(),
+                         QStringLiteral("gone"), 48);
     unknown.click();
     DeferredRunningApps::settle();
     EXPECT_EQ(t.desk->log.filter(QStringLiteral("open")), QStringList{"open a active"});

@@ -1041,7 +1041,8 @@ TEST(GridViewsTest, TheIconStyleTintsFolderPreviewsAndTheSuggestionsRow) {
         QImage row(200, 60, QImage::Format_ARGB32_Premultiplied);
         row.fill(Qt::black);
         for (const char* id : {"a01", "a05"}) {
-            SmartRowItem item(t.model(), QString::fromLatin1(id), 48);
+            SmartRowItem item(t.model().catalog(), t.model().navigation(), Settings::shared(),
+                              QString::fromLatin1(id), 48);
             const QPoint at(centres.size() * 100, 0);
             item.render(&row, at);
             centres.append(at + QPoint(24, 24));
@@ -1061,7 +1062,7 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     Prefs prefs = t.model().prefs();
     prefs.smartList = Prefs::SmartList::recent;
     t.model().setPrefs(prefs);
-    SmartRow row(t.model());
+    SmartRow row(t.model().catalog(), t.model().grid(), t.model().navigation(), Settings::shared());
     EXPECT_EQ(row.title(), QStringLiteral("RECENTLY OPENED"));
     EXPECT_NEAR(row.iconSide(), 48.4, 1e-9);
     prefs.mode = Prefs::Mode::compact;
@@ -1072,7 +1073,7 @@ TEST(GridViewsTest, SmartRowAndEmptyGrid) {
     // empty-board form instead of leaving the same form on screen.
     t.model().setBoard(Board{});
     t.model().setFocusFilter(workFilter());
-    EmptyGrid empty(t.model());
+    EmptyGrid empty(t.model().grid(), t.model().workspaceLibrary(), t.model().navigation());
     EXPECT_EQ(empty.title(), QStringLiteral("Nothing to show right now"));
     auto* show = empty.findChild<QAbstractButton*>(QStringLiteral("showAllApps"));
     ASSERT_TRUE(show);

@@ -46,7 +46,7 @@ TEST(BackgroundMenuTest, EntriesAndWhereTheyLead) {
     MenuFixture t;
     for (const char* name : {"Work", "home", "Archive"})
         t.m.saveLayout(QString::fromLatin1(name));
-    const QList<MenuEntry> menu = BackgroundMenu::entries(t.m, t.state);
+    const QList<MenuEntry> menu = BackgroundMenu::entries(t.m.grid(), t.m.navigation(), t.state);
     EXPECT_EQ(MenuEntries::outline(menu),
               (QStringList{"Sort >", "  Alphabetically", "  By Use", "  Into Folders by Category",
                            "Layouts >", "  Archive", "  home", "  Work", "  ---",
@@ -84,12 +84,14 @@ TEST(BackgroundMenuTest, SaveThisLayoutSavesTheTrimmedNameOrNothing) {
     QSignalSpy keepOpen(&t.state, &LauncherState::keepOpenChanged);
     t.f.dialogs->textAnswers = {QStringLiteral("  Trip  "), QStringLiteral("   "), std::nullopt};
     for (int i = 0; i < 3; ++i)
-        t.choose(BackgroundMenu::entries(t.m, t.state), {"Layouts", "Save This Layout…"});
+        t.choose(BackgroundMenu::entries(t.m.grid(), t.m.navigation(), t.state),
+                 {"Layouts", "Save This Layout…"});
     const Dialogs::TextAlert& alert = t.f.dialogs->textAlerts.value(0);
     EXPECT_EQ(alert.message, QStringLiteral("Save this layout"));
     EXPECT_EQ(alert.placeholder, QStringLiteral("Name, e.g. Work"));
     EXPECT_EQ(alert.fieldWidth, 240);
-    EXPECT_EQ(MenuEntries::outline(BackgroundMenu::entries(t.m, t.state)).mid(4, 4),
+    EXPECT_EQ(MenuEntries::outline(BackgroundMenu::entries(t.m.grid(), t.m.navigation(), t.state))
+                  .mid(4, 4),
               (QStringList{"Layouts >", "  Trip", "  ---", "  Save This Layout…"}));
     EXPECT_EQ(keepOpen.count(), 6);
     EXPECT_FALSE(t.state.keepOpen());

@@ -4,6 +4,7 @@
 #include "core/workspaces/Workspace.h"
 #include "launcher/LauncherState.h"
 #include "launcher/menus/MenuEntry.h"
+#include "launcher/menus/TileMenu.h"
 #include "platform/Platform.h"
 #include "support/FakeDesktopServices.h"
 #include "support/FakeFileOpener.h"
@@ -84,6 +85,10 @@ struct MenuFixture {
             if (const Folder* folder = tile.asFolder(); folder && folder->id == kGames)
                 return *folder;
         throw std::logic_error("no Games folder");
+    }
+    /// The model's services the tile menu reads and acts on.
+    TileMenu::Services services() const {
+        return {m.grid(), m.catalog(), m.workspaceLibrary(), m.navigation()};
     }
     /// The layout history's reasons, newest first.
     QStringList reasons() const { return historyReasons(m); }

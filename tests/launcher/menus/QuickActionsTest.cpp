@@ -86,7 +86,10 @@ TEST(QuickActionsTest, EntriesFollowTheAppsState) {
         if (c.app)
             t.f.running->apps = {*c.app};
         t.windows->trusted = c.trusted;
-        EXPECT_EQ(MenuEntries::outline(QuickActions::entries(t.m, kNotes)), c.outline) << c.name;
+        EXPECT_EQ(
+            MenuEntries::outline(QuickActions::entries(t.m.catalog(), t.m.navigation(), kNotes)),
+            c.outline)
+            << c.name;
     }
 }
 
@@ -97,7 +100,7 @@ TEST(QuickActionsTest, ActionsAddressWhatWasCapturedWhenTheMenuOpened) {
     t.windows->add(42, std::nullopt, QStringLiteral("Other instance"));
     t.windows->add(41, std::nullopt, QStringLiteral("Draft"));
     const WindowSystem::Window second = t.windows->add(41, std::nullopt, QStringLiteral("Draft"));
-    const QList<MenuEntry> menu = QuickActions::entries(t.m, kNotes);
+    const QList<MenuEntry> menu = QuickActions::entries(t.m.catalog(), t.m.navigation(), kNotes);
     EXPECT_EQ(MenuEntries::outline(menu).mid(0, 4),
               (QStringList{"---", "Windows >", "  Draft", "  Draft"}));
 
@@ -135,7 +138,7 @@ TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
     // Twelve documents by the entry's program: the newest ten, nothing else
     // while the app does not run.
     const QStringList docs = writeRecentList(t.f.home, 12);
-    const QList<MenuEntry> menu = QuickActions::entries(t.m, kNotes);
+    const QList<MenuEntry> menu = QuickActions::entries(t.m.catalog(), t.m.navigation(), kNotes);
     QStringList expected = {QStringLiteral("Open Recent >")};
     for (const QString& doc : docs.mid(0, 10))
         expected.append(QStringLiteral("  ") + QFileInfo(doc).fileName());
@@ -154,5 +157,7 @@ TEST(QuickActionsTest, RecentDocumentsOfAnEntryComeFromTheDesktopList) {
     EXPECT_EQ(t.hides(), 2);
 
     // Another app's, or an app without a list, shows no entry at all.
-    EXPECT_TRUE(QuickActions::entries(t.m, QStringLiteral("org.example.Paint")).isEmpty());
+    EXPECT_TRUE(
+        QuickActions::entries(t.m.catalog(), t.m.navigation(), QStringLiteral("org.example.Paint"))
+            .isEmpty());
 }

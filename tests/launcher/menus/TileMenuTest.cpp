@@ -21,7 +21,7 @@ const QString kChess = QStringLiteral("org.example.Chess");
 
 QList<MenuEntry> appMenu(MenuFixture& t, const QString& id,
                          const std::optional<QUuid>& inFolder = std::nullopt) {
-    return TileMenu::entries(t.m, t.state, Tile::app(id), inFolder);
+    return TileMenu::entries(t.services(), t.state, Tile::app(id), inFolder);
 }
 
 QStringList outline(const QList<MenuEntry>& menu) {
@@ -37,8 +37,9 @@ TEST(TileMenuTest, VariantsAndTheirEntries) {
 
     // A folder shows its two entries whatever is selected.
     t.state.setSelected({kNotes, kPaint});
-    EXPECT_EQ(outline(TileMenu::entries(t.m, t.state, Tile::folder(t.games()), std::nullopt)),
-              (QStringList{"Open Folder", "Break Up Folder"}));
+    EXPECT_EQ(
+        outline(TileMenu::entries(t.services(), t.state, Tile::folder(t.games()), std::nullopt)),
+        (QStringList{"Open Folder", "Break Up Folder"}));
     // An app of a selection of three: the group menu, counting them.
     t.state.setSelected({kNotes, kPaint, kChess});
     EXPECT_EQ(outline(appMenu(t, kPaint)),
@@ -111,7 +112,7 @@ TEST(TileMenuTest, UninstallIsOfferedOnlyForInstalledAppsOfTheUser) {
 TEST(TileMenuTest, FolderAndGroupEditsSaveOnceUnderTheirReasons) {
     MenuFixture t;
     const QList<MenuEntry> folderMenu =
-        TileMenu::entries(t.m, t.state, Tile::folder(t.games()), std::nullopt);
+        TileMenu::entries(t.services(), t.state, Tile::folder(t.games()), std::nullopt);
     t.choose(folderMenu, {"Open Folder"});
     EXPECT_EQ(t.state.openFolder(), MenuFixture::kGames);
     t.choose(folderMenu, {"Break Up Folder"});

@@ -394,7 +394,7 @@ TEST(WindowsViewTest, OneCardPerRegularAppWithItsTitledWindows) {
     t.windows->add(10, {}, QStringLiteral("Two"));
     const WindowSystem::Window third = t.windows->add(10, {}, QString());
 
-    WindowsView view;
+    WindowsView view(t.f.model().catalog(), t.f.model().navigation());
     view.resize(1440, 700);
     view.show();
     view.refresh();
@@ -460,7 +460,7 @@ TEST(WindowsViewTest, SampleEntriesReplaceTheLiveSystemAndColumnsFitTheWidth) {
          {QStringLiteral("velmora — zorvane"), QStringLiteral("Apple Developer Documentation")}},
         {QString(), QStringLiteral("Mail"), true, {}},
     };
-    WindowsView view;
+    WindowsView view(t.f.model().catalog(), t.f.model().navigation());
     view.resize(1440, 600);
     view.show();
     view.refresh();
