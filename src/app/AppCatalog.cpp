@@ -4,6 +4,7 @@
 #include "app/AppCatalog.h"
 
 #include "app/Grid.h"
+#include "app/ModelFace.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "app/WorkspaceLibrary.h"
@@ -60,7 +61,7 @@ void AppCatalog::loadUsage() {
     // A file missing (the first start) is written now: a quit finds nothing
     // to write until something changes, and may end the process at once
     // when its main thread is held up (QuitOnSignals::watchTakeUp).
-    if (model_.persist())
+    if (ModelFace::persists(model_))
         saveUsage();
 }
 
