@@ -113,30 +113,6 @@ AppModel& AppModel::shared() {
     return Shared<AppModel>::get();
 }
 
-Hotkeys& Hotkeys::shared() {
-    return AppModel::shared().hotkeys();
-}
-
-Hotkeys& Hotkeys::of(AppModel& model) {
-    return model.hotkeys();
-}
-
-SetupAdoption& SetupAdoption::shared() {
-    return AppModel::shared();
-}
-
-SetupAdoption& SetupAdoption::of(AppModel& model) {
-    return model;
-}
-
-ModelCommands& ModelCommands::shared() {
-    return AppModel::shared();
-}
-
-ModelCommands& ModelCommands::of(AppModel& model) {
-    return model;
-}
-
 // ----- Observed fields ------------------------------------------------------
 
 void AppModel::setPersist(bool persist) {

@@ -5,8 +5,11 @@
 #include "app/AppCatalog.h"
 #include "app/AppModel.h"
 #include "app/Grid.h"
+#include "app/Hotkeys.h"
+#include "app/ModelCommands.h"
 #include "app/ModelFace.h"
 #include "app/Navigation.h"
+#include "app/SetupAdoption.h"
 #include "app/WorkspaceLibrary.h"
 
 namespace velmora {
@@ -59,6 +62,30 @@ Navigation& Navigation::shared() {
 
 Navigation& Navigation::of(AppModel& model) {
     return model.navigation();
+}
+
+Hotkeys& Hotkeys::shared() {
+    return AppModel::shared().hotkeys();
+}
+
+Hotkeys& Hotkeys::of(AppModel& model) {
+    return model.hotkeys();
+}
+
+SetupAdoption& SetupAdoption::shared() {
+    return AppModel::shared();
+}
+
+SetupAdoption& SetupAdoption::of(AppModel& model) {
+    return model;
+}
+
+ModelCommands& ModelCommands::shared() {
+    return AppModel::shared();
+}
+
+ModelCommands& ModelCommands::of(AppModel& model) {
+    return model;
 }
 
 bool ModelFace::persists(const AppModel& model) {

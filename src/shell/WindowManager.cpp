@@ -9,7 +9,6 @@
 #include "ui/Brand.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
