@@ -44,7 +44,10 @@ public:
         layout->addWidget(view);
         storeFrame_.setSingleShot(true);
         storeFrame_.setInterval(kFrameRestMs);
-        QObject::connect(&storeFrame_, &QTimer::timeout, this, [this] { saveFrame(id_, *this); });
+        QObject::connect(&storeFrame_, &QTimer::timeout, this, [this] {
+            saveFrame(id_, *this);
+            placed_ = true;
+        });
     }
     ~ManagedWindow() override { UnsavedWork::forget(this); }
     QWidget* view() const { return view_; }
@@ -65,7 +68,9 @@ protected:
             closed(id_, requested_ || event->spontaneous());
     }
     // A frame moved or resized is unsaved until stored: a quit that ends the
-    // process without the main thread waits for it.
+    // process without the main thread waits for it. Until the frame first
+    // rests it is where the window opened (placed by velmora and the window
+    // manager), which the next opening finds again: nothing to wait for.
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
         frameChanged();
@@ -77,12 +82,14 @@ protected:
 
 private:
     void frameChanged() {
-        UnsavedWork::mark(this, true);
+        if (placed_)
+            UnsavedWork::mark(this, true);
         storeFrame_.start();
     }
 
     ID id_;
     bool requested_ = false;
+    bool placed_ = false;
     QWidget* view_;
     QTimer storeFrame_;
 };

@@ -198,11 +198,13 @@ TEST(WindowManagerTest, AMovedFrameCountsAsUnsavedUntilItIsStored) {
             .arg(window.height());
     };
 
+    const int rest = UnsavedWork::count();
     model.openTimeMachine();
     QWidget* window = WindowManager::window(ID::timeMachine);
-    // The first place is stored too, without a close.
+    // The first place is stored too, without a close; where the window
+    // opened is never waited for.
+    EXPECT_EQ(UnsavedWork::count(), rest);
     ASSERT_TRUE(test::waitUntil([&] { return stored() == frameOf(*window); }));
-    const int rest = UnsavedWork::count();
 
     window->move(screen.topLeft() + QPoint(30, 40));
     window->resize(700, 500);
