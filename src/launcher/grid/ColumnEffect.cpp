@@ -5,6 +5,7 @@
 #include "ui/Blur.h"
 #include "ui/LargeImage.h"
 #include "ui/PaintBands.h"
+#include "ui/RepaintRegion.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -102,7 +103,9 @@ void ColumnEffect::setLook(double scale, double opacity, double blur) {
 void ColumnEffect::repaint(const QRegion& before) {
     if (!widget_)
         return;
-    const QRegion dirty = before + covered_;
+    // In a few large rectangles rather than the hundreds of the tiles'
+    // outlines: each rectangle is painted and sent to the display on its own.
+    const QRegion dirty = RepaintRegion::coarsened(before + covered_);
     if (dirty.isEmpty())
         return;
     // Through the parent: the widget's own update would be widened to the

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRegion>
+
+namespace velmora::RepaintRegion {
+
+/// How much larger than the region its cover may be: a quarter.
+inline constexpr double kSlack = 0.25;
+
+/// A cover of `region` by fewer, larger rectangles, at most `slack` larger
+/// in area: each band of rectangles (rectangles of the same top and height)
+/// is joined across its gaps, and bands that join into one rectangle are
+/// joined with the bands above them, as long as the joined rectangle stays
+/// within the slack of what it covers. A frame repaints and the window
+/// system copies each rectangle of a repaint on its own: a union of many
+/// tiles in different poses is hundreds of thin rectangles, whose count
+/// costs more than the few pixels the cover adds.
+QRegion coarsened(const QRegion& region, double slack = kSlack);
+
+} // namespace velmora::RepaintRegion
