@@ -4,12 +4,14 @@
 #include "app/AppCatalog.h"
 
 #include "app/Grid.h"
+#include "app/ModelFace.h"
 #include "app/Settings.h"
 #include "app/Surfaces.h"
 #include "app/WorkspaceLibrary.h"
 #include "core/base/Clock.h"
 #include "core/base/Localized.h"
 #include "core/base/Text.h"
+#include "core/base/UnsavedWork.h"
 #include "core/base/WriteFailures.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/grid/LastUsed.h"
@@ -34,13 +36,20 @@
 namespace velmora {
 
 AppCatalog::AppCatalog(AppModel& model, Settings& settings) : model_(model), settings_(settings) {
+    // A file gone since it was written is written again at the quit.
+    UnsavedWork::look(this, [] {
+        return QFileInfo::exists(VelmoraPaths::usage()) &&
+               QFileInfo::exists(VelmoraPaths::launchLog());
+    });
     usageSaveWork_ = new QTimer(this);
     usageSaveWork_->setSingleShot(true);
     usageSaveWork_->setInterval(5000);
     connect(usageSaveWork_, &QTimer::timeout, this, [this] { saveUsage(); });
 }
 
-AppCatalog::~AppCatalog() = default;
+AppCatalog::~AppCatalog() {
+    UnsavedWork::forget(this);
+}
 
 void AppCatalog::loadUsage() {
     setUsage(UsageStore::load(VelmoraPaths::usage()));
@@ -48,6 +57,12 @@ void AppCatalog::loadUsage() {
     // As read: written again only once they change.
     usageSaved_ = true;
     launchLogSaved_ = true;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
+    // A file missing (the first start) is written now: a quit finds nothing
+    // to write until something changes, and may end the process at once
+    // when its main thread is held up (QuitOnSignals::watchTakeUp).
+    if (ModelFace::persists(model_))
+        saveUsage();
 }
 
 void AppCatalog::setApps(const QHash<QString, InstalledApp>& apps) {
@@ -63,6 +78,7 @@ void AppCatalog::setUsage(const UsageStore& usage) {
         return;
     usage_ = usage;
     usageSaved_ = false;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     emit usageChanged();
 }
 
@@ -124,6 +140,7 @@ void AppCatalog::seedLaunchLogIfEmpty() {
         launchLogSaved_ = true;
     else
         usageNotSaved(error);
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
 }
 
 void AppCatalog::launched(const QString& bundleID) {
@@ -133,6 +150,7 @@ void AppCatalog::launched(const QString& bundleID) {
     setUsage(usage);
     launchLog_.record(bundleID, now, WorkspaceLibrary::of(model_).activeWorkspace());
     launchLogSaved_ = false;
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     emit appLaunched(bundleID, now);
     usageSaveWork_->start();
 }
@@ -155,6 +173,7 @@ void AppCatalog::saveUsage() {
         launchLogSaved_ = launchLog_.save(VelmoraPaths::launchLog(), saved ? &error : nullptr);
         saved = launchLogSaved_ && saved;
     }
+    UnsavedWork::mark(this, !usageSaved_ || !launchLogSaved_);
     if (saved)
         WriteFailures::shared().succeeded(WriteFailures::Kind::usage);
     else

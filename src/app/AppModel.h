@@ -321,7 +321,7 @@ public:
     /// workspaces.
     void exportSetup() override;
     /// Asks for a setup file and imports it (without asking again). True
-    /// when the board changed.
+    /// when its adoption started.
     bool importSetupPanel() override;
     /// How `importSetup` was started.
     enum class SetupOpened {
@@ -331,11 +331,11 @@ public:
         /// replacing the grid and every workspace.
         fromOutside,
     };
-    /// Replaces the board and workspaces from a setup file (see
-    /// `adoptSetup`). Only a regular file of at most
+    /// Replaces the board and workspaces from a setup file, adopted on the
+    /// model's writer (`adoptSetupLater`). Only a regular file of at most
     /// `Workspace::maxFileBytes()` is read; anything else gets the alert of an
     /// unreadable or too large setup file, and a setup that cannot be adopted
-    /// an alert saying why. True when the board changed.
+    /// an alert saying why, once adopted. True when the adoption started.
     bool importSetup(const QString& fromPath, SetupOpened opened = SetupOpened::here);
     /// Makes a setup (from a file or another computer) the grid and the
     /// workspaces. First the workspaces as they are go into the workspaces
@@ -352,7 +352,7 @@ public:
     /// the files before or after, never half). The main thread then swaps
     /// the grid and the workspaces in memory, emits what follows and calls
     /// `done` with the outcome. Edits made meanwhile are replaced with the
-    /// rest. One at a time: while one runs, `adopting()`.
+    /// rest. One at a time: while one runs, `adopting()`; later ones wait.
     void adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
                          std::function<void(const Adoption&)> done) override;
     /// True from `adoptSetupLater` until its `done`.

@@ -28,8 +28,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
 
 namespace velmora {
 
@@ -54,6 +57,12 @@ QString launcherFailureText(const QString& name) {
                        "export or back up its layout, choose that file with “Import a backup "
                        "file…”."),
         {name, name});
+}
+
+/// Adoptions asked for while one ran, by model, in order (main thread).
+QHash<const AppModel*, QList<std::function<void()>>>& adoptionsWaiting() {
+    static QHash<const AppModel*, QList<std::function<void()>>> waiting;
+    return waiting;
 }
 
 /// The folders of `edited` take the ids of equal folders (title and apps) of
@@ -288,27 +297,33 @@ bool AppModel::importSetup(const QString& fromPath, SetupOpened opened) {
         if (answer != 0)
             return false;
     }
-    const Board before = grid_->board();
-    const Adoption adoption =
-        adoptSetup(*backup, Localized::text(QStringLiteral("Imported setup")));
-    switch (adoption.outcome) {
-    case Adoption::Outcome::tooLarge:
-    case Adoption::Outcome::notKept:
-        failAlert(Localized::text(QStringLiteral("Couldn't import the setup")), adoption.why);
-        return false;
-    case Adoption::Outcome::unsaved:
-        // The workspaces are in use, but would be gone after a restart: said
-        // instead of the success.
-        Surfaces::installed().showToast(
-            Localized::format(QStringLiteral("Couldn't save workspaces: %@"), {adoption.why}),
-            QStringLiteral("exclamationmark.triangle"), 3.0);
-        break;
-    case Adoption::Outcome::adopted:
-        Surfaces::installed().showToast(Localized::text(QStringLiteral("Setup imported")),
-                                        kImportSymbol, 1.8);
-        break;
-    }
-    return grid_->board() != before;
+    // Encoded, backed up and written on the model's writer, as a pull is: a
+    // setup of megabytes would hold the main thread for long. What became of
+    // it is said once it is in place.
+    adoptSetupLater(*backup, Localized::text(QStringLiteral("Imported setup")),
+                    [this](const Adoption& adoption) {
+                        switch (adoption.outcome) {
+                        case Adoption::Outcome::tooLarge:
+                        case Adoption::Outcome::notKept:
+                            failAlert(Localized::text(QStringLiteral("Couldn't import the setup")),
+                                      adoption.why);
+                            break;
+                        case Adoption::Outcome::unsaved:
+                            // The workspaces are in use, but would be gone
+                            // after a restart: said instead of the success.
+                            Surfaces::installed().showToast(
+                                Localized::format(QStringLiteral("Couldn't save workspaces: %@"),
+                                                  {adoption.why}),
+                                QStringLiteral("exclamationmark.triangle"), 3.0);
+                            break;
+                        case Adoption::Outcome::adopted:
+                            Surfaces::installed().showToast(
+                                Localized::text(QStringLiteral("Setup imported")), kImportSymbol,
+                                1.8);
+                            break;
+                        }
+                    });
+    return true;
 }
 
 struct AppModel::AdoptionJob {
@@ -409,6 +424,17 @@ AppModel::Adoption AppModel::adoptSetup(const BoardStore::Backup& backup, const 
 
 void AppModel::adoptSetupLater(const BoardStore::Backup& backup, const QString& reason,
                                std::function<void(const Adoption&)> done) {
+    if (adopting_) {
+        // One at a time: the next one backs up what the one before put in
+        // place, not what it replaced.
+        QList<std::function<void()>>& waiting = adoptionsWaiting()[this];
+        if (waiting.isEmpty())
+            connect(this, &QObject::destroyed, [this] { adoptionsWaiting().remove(this); });
+        waiting.append([this, backup, reason, done = std::move(done)] {
+            adoptSetupLater(backup, reason, done);
+        });
+        return;
+    }
     adopting_ = true;
     auto job = std::make_shared<const AdoptionJob>(adoptionJob(backup, reason));
     Later::deliver(QtConcurrent::run(static_cast<QThreadPool*>(adoptionWriter_.get()),
@@ -418,6 +444,11 @@ void AppModel::adoptSetupLater(const BoardStore::Backup& backup, const QString& 
                        const Adoption adoption = finishAdoption(*job, written);
                        if (done)
                            done(adoption);
+                       if (adopting_)
+                           return;
+                       const auto waiting = adoptionsWaiting().find(this);
+                       if (waiting != adoptionsWaiting().end() && !waiting->isEmpty())
+                           waiting->takeFirst()();
                    });
 }
 

@@ -14,6 +14,7 @@
 #include "core/base/Log.h"
 #include "core/base/StoreError.h"
 #include "core/base/Text.h"
+#include "core/base/UnsavedWork.h"
 #include "core/grid/AutoFolders.h"
 #include "core/grid/SavedLayouts.h"
 #include "core/history/Suggestions.h"
@@ -125,7 +126,7 @@ void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
         emit boardSaved(*reason);
     // The model waits for the writer before it ends, so `this` outlives the
     // job; a toast queued to it is dropped with it.
-    boardWriter_->start(
+    boardWriter_->start(UnsavedWork::counted(
         [this, store = *store_, board = board_, reason, at = Clock::current().now()] {
             try {
                 store.save(board, reason, at);
@@ -144,7 +145,7 @@ void Grid::saveBoardInBackground(const std::optional<QString>& reason) {
                     },
                     Qt::QueuedConnection);
             }
-        });
+        }));
 }
 
 void Grid::saveBoard(const std::optional<QString>& reason) {

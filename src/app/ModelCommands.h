@@ -36,7 +36,7 @@ public:
     /// Asks where to save and writes the setup file of the board and the
     /// workspaces.
     virtual void exportSetup() = 0;
-    /// Asks for a setup file and imports it.
+    /// Asks for a setup file and imports it; true when its adoption started.
     virtual bool importSetupPanel() = 0;
 
     /// Puts the theme's look into the settings and confirms with a toast.

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "core/base/UnsavedWork.h"
 #include "core/host/UserDefaults.h"
 #include "platform/Platform.h"
 
@@ -23,6 +24,7 @@ Settings::~Settings() {
     // (a destructor must not throw for a store already removed).
     if (Platform::find<UserDefaults>())
         saveNow();
+    UnsavedWork::forget(this);
 }
 
 void Settings::set(const Prefs& prefs) {
@@ -38,8 +40,10 @@ void Settings::set(const Prefs& prefs) {
 void Settings::setSoon(const Prefs& prefs) {
     const Prefs::Keys keys = Prefs::differences(prefs_, prefs);
     prefs_ = prefs;
-    if (persist_)
+    if (persist_) {
         saveTimer_->start();
+        UnsavedWork::mark(this, true);
+    }
     announce(keys);
 }
 
@@ -52,6 +56,7 @@ void Settings::saveNow() {
 
 void Settings::reload() {
     saveTimer_->stop();
+    UnsavedWork::mark(this, false);
     prefs_ = Prefs::load(Platform::get<UserDefaults>());
 }
 
@@ -84,6 +89,7 @@ void Settings::follow(Prefs::Keys keys, const QObject* context, std::function<vo
 
 void Settings::store() {
     Prefs::save(prefs_, Platform::get<UserDefaults>());
+    UnsavedWork::mark(this, false);
 }
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
 #include "core/base/Log.h"
+#include "core/base/UnsavedWork.h"
 #include "core/base/Uuid.h"
 #include "core/grid/BoardStore.h"
 #include "core/host/VelmoraPaths.h"
@@ -63,6 +64,7 @@ WorkspaceLibrary::~WorkspaceLibrary() {
                        !Workspace::save(workspaces_, VelmoraPaths::workspaces(), &error))
         qCWarning(logWorkspaces, "the workspaces edited last were not saved: %s",
                   qPrintable(error));
+    UnsavedWork::forget(this);
     if (launchObserver_ != 0)
         if (auto apps = Platform::find<RunningApps>())
             apps->removeLaunchObserver(launchObserver_);
@@ -109,6 +111,7 @@ void WorkspaceLibrary::observeLaunches() {
 
 void WorkspaceLibrary::dropHeldEdits() {
     unsavedWorkspaces_.clear();
+    UnsavedWork::mark(this, false);
     workspaceSaveWork_->stop();
 }
 
@@ -376,6 +379,7 @@ void WorkspaceLibrary::updateWorkspaceSoon(const Workspace& workspace) {
         return;
     if (!unsavedWorkspaces_.contains(workspace.id))
         unsavedWorkspaces_.insert(workspace.id, *at);
+    UnsavedWork::mark(this, true);
     QList<Workspace> list = workspaces_;
     list[at - workspaces_.cbegin()] = workspace;
     setWorkspaces(list);
@@ -399,6 +403,7 @@ bool WorkspaceLibrary::saveWorkspacesNow() {
             before != unsavedWorkspaces_.constEnd())
             w = *before;
     unsavedWorkspaces_.clear();
+    UnsavedWork::mark(this, false);
     setWorkspaces(list);
     return false;
 }

@@ -10,6 +10,8 @@
 #include "smart/DeskRecorder.h"
 #include "smart/HabitCenter.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace velmora {
@@ -20,6 +22,15 @@ namespace {
 /// followed against the deadline. -1 for a quit from the menu.
 long long sinceSignal() {
     return static_cast<long long>(QuitOnSignals::sinceFirstSignalMs());
+}
+
+/// Runs one of the quit's saves and logs how long it took, so that a slow
+/// quit says where its time went.
+template <typename Save> void timed(const char* what, Save save) {
+    QElapsedTimer took;
+    took.start();
+    save();
+    qCInfo(logQuit, "velmora: quit: %s took %lld ms", what, static_cast<long long>(took.elapsed()));
 }
 
 } // namespace
@@ -41,15 +52,15 @@ void AppQuit::save() {
     // open windows' frames are stored here rather than when the application
     // object announces its end: once the saves are done, a deadline already
     // passed ends the process at once.
-    WindowManager::saveFrames();
-    AppModel::shared().saveUsage();
-    (void)AppModel::shared().saveWorkspacesNow();
-    Settings::shared().saveNow();
-    AppModel::shared().flushSaves();
+    timed("the windows' frames", [] { WindowManager::saveFrames(); });
+    timed("the usage counts and the launch log", [] { AppModel::shared().saveUsage(); });
+    timed("the workspaces", [] { (void)AppModel::shared().saveWorkspacesNow(); });
+    timed("the settings", [] { Settings::shared().saveNow(); });
+    timed("the grid's writer", [] { AppModel::shared().flushSaves(); });
     // Launches of the last seconds wait for the habit log's delayed save;
     // desk snapshots may still be on their writer.
-    HabitCenter::shared().flush();
-    DeskRecorder::shared().flush();
+    timed("the habit log", [] { HabitCenter::shared().flush(); });
+    timed("the desk snapshots", [] { DeskRecorder::shared().flush(); });
     qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline (%lld ms after the signal)",
            static_cast<long long>(deadline_.deadline().remainingTime()), sinceSignal());
     // From here the deadline may end the process, with success, whatever

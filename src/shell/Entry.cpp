@@ -311,9 +311,11 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         // dropped before the application object ends.
         const AppModelScope model(std::make_shared<AppModel>());
         QuitOnSignals quitOnSignals;
-        QObject::connect(
-            &quitOnSignals, &QuitOnSignals::requested, &app,
-            [&quit](int number) { quit.signalled(number); }, Qt::QueuedConnection);
+        // Taken up as the signal's byte is read, ahead of the events posted
+        // before it: the quit only ends the loops here, and saves once they
+        // have returned.
+        QObject::connect(&quitOnSignals, &QuitOnSignals::requested, &app,
+                         [&quit](int number) { quit.signalled(number); });
         QObject::connect(&app, &QCoreApplication::aboutToQuit, [&instance, &quit] {
             // No request is confirmed from here on; those confirmed already are
             // still opened. Later starts wait until this process has ended and
@@ -324,6 +326,10 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         });
 
         AppModel::shared().start();
+        // From here the stores tell what they hold unsaved: a signal that the
+        // main thread, busy with start-up work on a loaded machine, takes up
+        // late ends the process from the watch's thread once nothing is.
+        quitOnSignals.watchTakeUp();
         // Other programs, the desktop's search and the user's automation reach
         // the running app over the session bus.
         std::unique_ptr<SessionBus> bus;

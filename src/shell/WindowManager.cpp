@@ -1,6 +1,7 @@
 #include "shell/WindowManager.h"
 
 #include "app/Navigation.h"
+#include "core/base/UnsavedWork.h"
 #include "core/host/UserDefaults.h"
 #include "platform/AppActivation.h"
 #include "platform/Platform.h"
@@ -11,8 +12,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMoveEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,6 +27,11 @@ namespace {
 const char* const kNames[] = {"welcome", "settings", "workspaces", "uninstall", "timeMachine"};
 
 void closed(ID id, bool byRequest);
+void saveFrame(ID id, const QWidget& window);
+
+/// How long a window's frame stays still before it is stored: a drag or a
+/// resize writes the settings once, when it rests.
+constexpr int kFrameRestMs = 500;
 
 /// A titled top-level window around one root view; its accepted close is
 /// handled before `close()` returns.
@@ -33,7 +42,14 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(view);
+        storeFrame_.setSingleShot(true);
+        storeFrame_.setInterval(kFrameRestMs);
+        QObject::connect(&storeFrame_, &QTimer::timeout, this, [this] {
+            saveFrame(id_, *this);
+            placed_ = true;
+        });
     }
+    ~ManagedWindow() override { UnsavedWork::forget(this); }
     QWidget* view() const { return view_; }
     /// Closes the window as the app asks it to (not as a quit does).
     void closeOnRequest() {
@@ -51,11 +67,31 @@ protected:
         if (event->isAccepted())
             closed(id_, requested_ || event->spontaneous());
     }
+    // A frame moved or resized is unsaved until stored: a quit that ends the
+    // process without the main thread waits for it. Until the frame first
+    // rests it is where the window opened (placed by velmora and the window
+    // manager), which the next opening finds again: nothing to wait for.
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        frameChanged();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        frameChanged();
+    }
 
 private:
+    void frameChanged() {
+        if (placed_)
+            UnsavedWork::mark(this, true);
+        storeFrame_.start();
+    }
+
     ID id_;
     bool requested_ = false;
+    bool placed_ = false;
     QWidget* view_;
+    QTimer storeFrame_;
 };
 
 QHash<int, QPointer<ManagedWindow>>& windows() {
@@ -67,17 +103,21 @@ std::shared_ptr<UserDefaults> defaults() {
     return Platform::find<UserDefaults>();
 }
 
-/// The outer frame's top-left corner and the content size, "x y w h".
+/// The outer frame's top-left corner and the content size, "x y w h";
+/// nothing is written when the store holds it already.
 void saveFrame(ID id, const QWidget& window) {
+    UnsavedWork::mark(&window, false);
     const auto store = defaults();
     if (!store)
         return;
     const QPoint at = window.frameGeometry().topLeft();
-    store->setValue(autosaveName(id), QStringLiteral("%1 %2 %3 %4")
-                                          .arg(at.x())
-                                          .arg(at.y())
-                                          .arg(window.width())
-                                          .arg(window.height()));
+    const QString frame = QStringLiteral("%1 %2 %3 %4")
+                              .arg(at.x())
+                              .arg(at.y())
+                              .arg(window.width())
+                              .arg(window.height());
+    if (store->value(autosaveName(id)).toString() != frame)
+        store->setValue(autosaveName(id), frame);
 }
 
 std::optional<QRect> savedFrame(ID id) {

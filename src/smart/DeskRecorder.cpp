@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/UnsavedWork.h"
 #include "core/base/WriteFailures.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/IdleTime.h"
@@ -166,7 +167,7 @@ void DeskRecorder::writeBatch(const QList<DeskSnapshot>& batch,
     // for the next snapshot or the retry. The recorder waits for its writer
     // before it ends, so `this` outlives the task; a result queued to it is
     // dropped with it.
-    writer_.start([this, history = history_, queue = queue_]() mutable {
+    writer_.start(UnsavedWork::counted([this, history = history_, queue = queue_]() mutable {
         for (;;) {
             QList<DeskSnapshot> taken;
             std::optional<QDateTime> pruneAt;
@@ -203,7 +204,7 @@ void DeskRecorder::writeBatch(const QList<DeskSnapshot>& batch,
                 history.prune(*pruneAt);
             WriteFailures::reportSuccess(WriteFailures::Kind::deskHistory);
         }
-    });
+    }));
 }
 
 void DeskRecorder::notWritten(const QList<DeskSnapshot>& snapshots, const QString& error) {

@@ -7,6 +7,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Dates.h"
 #include "core/base/Localized.h"
+#include "core/base/UnsavedWork.h"
 #include "core/base/WriteFailures.h"
 #include "core/host/VelmoraPaths.h"
 
@@ -66,7 +67,9 @@ HabitCenter::HabitCenter() {
                                &HabitCenter::refresh);
 }
 
-HabitCenter::~HabitCenter() = default;
+HabitCenter::~HabitCenter() {
+    UnsavedWork::forget(this);
+}
 
 void HabitCenter::setSuggestions(const QList<HabitDetector::Habit>& habits) {
     if (habits == suggestions_)
@@ -102,11 +105,13 @@ void HabitCenter::record(const QString& bundleID, const QDateTime& at) {
         return;
     // A burst of launches is written once, after it has settled.
     saveWork_->start();
+    UnsavedWork::mark(this, true);
 }
 
 void HabitCenter::saveNow() {
     QString error;
     if (log_.save(VelmoraPaths::habits(), &error)) {
+        UnsavedWork::mark(this, false);
         WriteFailures::shared().succeeded(WriteFailures::Kind::habits);
         return;
     }

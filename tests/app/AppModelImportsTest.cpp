@@ -7,6 +7,7 @@
 #include "support/LaunchpadDatabase.h"
 #include "support/LoweredSetupLimit.h"
 #include "support/ModelFixture.h"
+#include "support/SetupImport.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -255,7 +256,7 @@ TEST(AppModelImportsTest, SetupExportImportRoundTripIsByteForByte) {
     f.model().saveBoard(QStringLiteral("Reversed"));
     ASSERT_TRUE(f.model().updateWorkspace(workspace(QStringLiteral("Only here"), {})));
     const int history = f.historySize();
-    EXPECT_TRUE(f.model().importSetup(first));
+    EXPECT_TRUE(test::importSetup(f.model(), first));
     EXPECT_EQ(f.model().board(), original);
     EXPECT_EQ(f.model().workspaces(), workspaces);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
@@ -274,7 +275,7 @@ TEST(AppModelImportsTest, SetupExportImportRoundTripIsByteForByte) {
     EXPECT_EQ(FileIO::read(first), FileIO::read(second));
 
     // The same file again changes no grid: no history entry.
-    EXPECT_FALSE(f.model().importSetup(first));
+    EXPECT_FALSE(test::importSetup(f.model(), first));
     EXPECT_EQ(f.historySize(), history + 1);
     EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
 }
@@ -349,7 +350,7 @@ TEST(AppModelImportsTest, AnOpenedSetupFileAsksFirstAndThePanelDoesNot) {
     ASSERT_NE(sorted, exported);
 
     f.dialogs->choiceAnswers = {1}; // Cancel
-    EXPECT_FALSE(f.model().importSetup(path, AppModel::SetupOpened::fromOutside));
+    EXPECT_FALSE(test::importSetup(f.model(), path, AppModel::SetupOpened::fromOutside));
     ASSERT_EQ(f.dialogs->choices.size(), 1);
     EXPECT_EQ(f.dialogs->choices[0].message,
               QStringLiteral("Replace your grid and workspaces with \u201Cmine.velmora\u201D?"));
@@ -357,12 +358,12 @@ TEST(AppModelImportsTest, AnOpenedSetupFileAsksFirstAndThePanelDoesNot) {
     EXPECT_EQ(f.model().board(), sorted);
 
     f.dialogs->choiceAnswers = {0};
-    EXPECT_TRUE(f.model().importSetup(path, AppModel::SetupOpened::fromOutside));
+    EXPECT_TRUE(test::importSetup(f.model(), path, AppModel::SetupOpened::fromOutside));
     EXPECT_EQ(f.model().board(), exported);
 
     f.model().setBoard(sorted);
     f.dialogs->answers = {path};
-    EXPECT_TRUE(f.model().importSetupPanel());
+    EXPECT_TRUE(test::importSetupPanel(f.model()));
     EXPECT_EQ(f.dialogs->choices.size(), 2);
     EXPECT_EQ(f.dialogs->openKinds.last(),
               QList<Dialogs::FileKind>({Dialogs::FileKind::setup, Dialogs::FileKind::json}));
@@ -374,8 +375,8 @@ TEST(AppModelImportsTest, SetupFailuresAreReportedAndChangeNothing) {
     // Not a setup record (no "version"), and not a file at all.
     const QString plain = f.writeFile(QStringLiteral("plain.json"),
                                       "{\"board\": {\"tiles\": []}, \"workspaces\": []}");
-    EXPECT_FALSE(f.model().importSetup(plain));
-    EXPECT_FALSE(f.model().importSetup(f.home.path()));
+    EXPECT_FALSE(test::importSetup(f.model(), plain));
+    EXPECT_FALSE(test::importSetup(f.model(), f.home.path()));
     EXPECT_EQ(f.alertMessages(),
               QStringList({"That isn't a velmora setup file", "That isn't a velmora setup file"}));
     EXPECT_EQ(f.model().board(), before);
@@ -389,7 +390,8 @@ TEST(AppModelImportsTest, SetupFailuresAreReportedAndChangeNothing) {
 
     // Workspaces that cannot be written (a full disk): said instead of the
     // success. The list in use is kept in the history first; with no room
-    // for that either, nothing is replaced.
+    // for that either, nothing is replaced. Every write cut short was made
+    // off the main thread.
     ASSERT_TRUE(f.model().updateWorkspace(workspace(QStringLiteral("Writing"), {kNotes, kMaps})));
     const QString good = f.home.file(QStringLiteral("good.velmora"));
     f.dialogs->saveAnswers = {good};
@@ -397,14 +399,20 @@ TEST(AppModelImportsTest, SetupFailuresAreReportedAndChangeNothing) {
     ModelFixture::clearToast();
     {
         FileSizeLimit full(64);
-        f.model().importSetup(good);
+        full.noteWriters();
+        test::importSetup(f.model(), good);
+        EXPECT_EQ(FileSizeLimit::cutOnMain(), 0);
+        EXPECT_GT(FileSizeLimit::cutElsewhere(), 0);
     }
     EXPECT_EQ(f.alertMessages().last(), QStringLiteral("Couldn't import the setup"));
     EXPECT_TRUE(ModelFixture::lastToast().isEmpty());
     ASSERT_TRUE(f.model().deleteWorkspace(f.model().workspaces().first().id));
     {
         FileSizeLimit full(64);
-        f.model().importSetup(good);
+        full.noteWriters();
+        test::importSetup(f.model(), good);
+        EXPECT_EQ(FileSizeLimit::cutOnMain(), 0);
+        EXPECT_GT(FileSizeLimit::cutElsewhere(), 0);
     }
     EXPECT_TRUE(ModelFixture::lastToast().startsWith(QStringLiteral("Couldn't save workspaces")))
         << ModelFixture::lastToast().toStdString();

@@ -9,6 +9,7 @@
 #include "support/LoweredSetupLimit.h"
 #include "support/ModelFixture.h"
 #include "support/RecordingSurfaces.h"
+#include "support/SetupImport.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     ASSERT_TRUE(FileIO::writeAtomically(
         file, *Json::encodePretty(BoardStore::Backup(board, {work}).toJson())));
 
-    model.importSetup(file);
+    test::importSetup(model, file);
     EXPECT_EQ(model.board().allApps(), QStringList({"com.maps", "com.notes"}));
     EXPECT_EQ(model.workspaces(), QList<Workspace>({work}));
     EXPECT_EQ(Workspace::load(VelmoraPaths::workspaces()), QList<Workspace>({work}));
@@ -142,7 +143,7 @@ TEST(AppModelServicesTest, ImportSetupReplacesBoardAndWorkspaces) {
     // Not a setup file: an alert, nothing changes.
     const Board current = model.board();
     ASSERT_TRUE(FileIO::writeAtomically(file, QByteArray(R"({"board":{"tiles":[]}})")));
-    model.importSetup(file);
+    test::importSetup(model, file);
     ASSERT_EQ(f.dialogs->alerts.size(), 1);
     EXPECT_EQ(f.dialogs->alerts[0].message, QStringLiteral("That isn't a velmora setup file"));
     EXPECT_EQ(model.board(), current);
@@ -213,7 +214,7 @@ TEST(AppModelServicesTest, ASetupThatCannotBeKeptReplacesNothing) {
         ModelFixture::clearToast();
         {
             test::FileSizeLimit full(room);
-            EXPECT_FALSE(model.importSetup(file, row.opened));
+            EXPECT_FALSE(test::importSetup(model, file, row.opened));
             model.flushSaves();
         }
         EXPECT_EQ(model.board(), board);
@@ -229,7 +230,7 @@ TEST(AppModelServicesTest, ASetupThatCannotBeKeptReplacesNothing) {
         // With room again the same file is taken in, and what it replaced
         // is in the history.
         f.dialogs->choiceAnswers = {0};
-        model.importSetup(file, row.opened);
+        test::importSetup(model, file, row.opened);
         EXPECT_EQ(model.workspaces().size(), row.imported);
         EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
         const QStringList kept =
@@ -284,7 +285,7 @@ TEST(AppModelServicesTest, ImportSetupReadsOnlyARegularFileWithinTheCap) {
     };
     for (const Row& row : rows) {
         f.dialogs->alerts.clear();
-        model.importSetup(row.path);
+        test::importSetup(model, row.path);
         ASSERT_EQ(f.dialogs->alerts.size(), 1) << row.why;
         EXPECT_EQ(f.dialogs->alerts[0].message, row.message);
         EXPECT_EQ(f.dialogs->alerts[0].informative, QString::fromUtf8(row.why));

@@ -485,7 +485,9 @@ TEST(AppModelTest, LaunchesAreCountedAndWrittenFiveSecondsAfterTheLast) {
     EXPECT_TRUE(model.usageSaveTimer().isActive());
     EXPECT_TRUE(model.usageSaveTimer().isSingleShot());
     EXPECT_EQ(model.usageSaveTimer().interval(), 5000);
-    EXPECT_FALSE(QFileInfo::exists(VelmoraPaths::usage()));
+    // The start wrote the missing file, empty; the launches wait for the
+    // timer.
+    EXPECT_TRUE(UsageStore::load(VelmoraPaths::usage()).entries.empty());
 
     fireTimer(model.usageSaveTimer());
     EXPECT_EQ(UsageStore::load(VelmoraPaths::usage()), model.usage());
@@ -510,7 +512,8 @@ TEST(AppModelTest, SaveUsageWritesOnlyWhatChangedSinceItWasReadOrIsMissing) {
     ModelFixture f;
     seeWelcome(f);
     AppModel& model = f.start();
-    // No files at the start: a quit writes both.
+    // No files before the start: the start writes both, so that a quit has
+    // nothing to write.
     model.saveUsage();
     ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::usage()));
     ASSERT_TRUE(QFileInfo::exists(VelmoraPaths::launchLog()));

@@ -6,6 +6,7 @@
 
 #include "app/QuitOnSignals.h"
 #include "core/base/FileIO.h"
+#include "core/base/UnsavedWork.h"
 #include "core/host/VelmoraPaths.h"
 #include "platform/ComputerName.h"
 #include "platform/local/LocalHttp.h"
@@ -14,6 +15,7 @@
 #include "shell/AppQuit.h"
 #include "shell/AppSurfaces.h"
 #include "shell/WindowManager.h"
+#include "smart/HabitCenter.h"
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
@@ -175,6 +177,10 @@ protected:
         std::function<std::function<bool()>(ModelFixture&)> work;
         /// Runs last before the quit signal.
         std::function<void()> lastly;
+        /// When set, holds the main thread from the signal on, as start-up
+        /// work on a loaded machine does; the watch for a signal not taken
+        /// up runs.
+        std::function<void()> held;
         /// The main thread is busy until the quit's deadline has passed
         /// when the signal comes, and takes it up only then.
         bool takenUpLate = false;
@@ -213,10 +219,13 @@ protected:
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit.save(); });
         if (scene.lastly)
             scene.lastly();
-
-        QTimer::singleShot(0, [late = scene.takenUpLate] {
+        if (scene.held)
+            onSignals.watchTakeUp();
+        QTimer::singleShot(0, [&scene] {
             ::raise(SIGTERM);
-            while (late && QuitOnSignals::sinceFirstSignalMs() <= AppQuit::kQuitMs)
+            if (scene.held)
+                scene.held();
+            while (scene.takenUpLate && QuitOnSignals::sinceFirstSignalMs() <= AppQuit::kQuitMs)
                 QThread::msleep(10);
         });
         const int status = QApplication::exec();
@@ -228,14 +237,14 @@ protected:
     /// took every step in order and ended with success; gives the child's
     /// output.
     QByteArray expectQuit(const Scene& scene) {
-        const QByteArray output = runQuit(scene);
+        const QByteArray output = expectEnd(scene);
         EXPECT_TRUE(quitInOrder(output.toStdString()));
         return output;
     }
 
-    /// Runs `scene` in a child run of this test and checks that it ended
-    /// with success; gives the child's output.
-    QByteArray runQuit(const Scene& scene) {
+    /// Runs `scene` in a child run of this test and checks that the process
+    /// ended with success; gives the child's output.
+    QByteArray expectEnd(const Scene& scene) {
         if (child())
             quitDuring(scene);
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -458,6 +467,92 @@ TEST_F(QuitUnderWorkTest, VoiceListening) {
     expectSaved();
 }
 
+// The main thread is held when the signal comes, and everything is saved:
+// the watch ends the process without it, with success.
+TEST_F(QuitUnderWorkTest, AHeldMainThreadWithNothingUnsaved) {
+    Scene scene;
+    scene.lastly = [] {
+        AppModel::shared().saveUsage();
+        HabitCenter::shared().flush();
+        Settings::shared().saveNow();
+        if (!waitUntil([] { return UnsavedWork::count() == 0; })) {
+            std::fprintf(stderr, "velmora-test: %d saves still wait\n", UnsavedWork::count());
+            std::_Exit(91);
+        }
+    };
+    // Held for good: only the watch may end the process.
+    scene.held = [] { Gate().pass(); };
+    const QByteArray output = expectEnd(scene);
+    EXPECT_TRUE(output.contains("nothing is unsaved: the process ends")) << output.toStdString();
+    EXPECT_FALSE(output.contains(kLetGo)) << output.toStdString();
+    EXPECT_FALSE(output.contains("velmora: quit: saved")) << output.toStdString();
+    expectSaved();
+}
+
+// The main thread is held when the signal comes with a launch unsaved: the
+// watch waits, and the main thread's quit saves it once it is let go.
+TEST_F(QuitUnderWorkTest, AHeldMainThreadWithALaunchUnsaved) {
+    Scene scene;
+    scene.held = [] {
+        // Without the event loop, which would take the signal up.
+        const QDeadlineTimer longest(kWaitMs);
+        while (!QuitOnSignals::watchWaitsForSaves()) {
+            if (longest.hasExpired()) {
+                std::fputs("velmora-test: the watch never waited for the saves\n", stderr);
+                std::_Exit(92);
+            }
+            QThread::msleep(2);
+        }
+    };
+    const QByteArray output = expectQuit(scene);
+    EXPECT_TRUE(output.contains("saves wait for the main thread")) << output.toStdString();
+    expectSaved();
+}
+
+// Each store says what its file lacks from the change until the write: a
+// store that never lowered its mark would keep the watch from ending the
+// process, one that never raised it would lose the change.
+TEST(QuitWatchTest, StoresCountWhatTheirFilesLackUntilWritten) {
+    ModelFixture f;
+    AppModel& model = f.start();
+    ASSERT_TRUE(model.updateWorkspace(WorkspaceFixture::workspace(
+        QStringLiteral("Writing"), {QStringLiteral("com.example.mail")})));
+    const auto saveAll = [&model] {
+        model.saveUsage();
+        (void)model.saveWorkspacesNow();
+        Settings::shared().saveNow();
+        HabitCenter::shared().flush();
+        model.flushSaves();
+    };
+    saveAll();
+    const int saved = UnsavedWork::count();
+    const struct {
+        const char* store;
+        std::function<void()> change;
+    } rows[] = {
+        {"settings",
+         [] {
+             Prefs prefs = Settings::shared().prefs();
+             prefs.rows += 1;
+             Settings::shared().setSoon(prefs);
+         }},
+        {"usage, launch log and habits",
+         [&f] { f.running->launch(QStringLiteral("com.example.notes")); }},
+        {"workspaces",
+         [&model] {
+             Workspace edited = model.workspaces().constFirst();
+             edited.name += QStringLiteral(" more");
+             model.updateWorkspaceSoon(edited);
+         }},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        EXPECT_GT(UnsavedWork::count(), saved) << row.store;
+        saveAll();
+        EXPECT_EQ(UnsavedWork::count(), saved) << row.store;
+    }
+}
+
 // The signal is taken up after the deadline has passed (a main thread busy
 // with a loaded start), so the process ends as soon as the saves are done:
 // the open windows' frames are among them.
@@ -470,7 +565,7 @@ TEST_F(QuitUnderWorkTest, AQuitTakenUpAfterItsDeadlineStillStoresTheWindowsFrame
         WindowManager::show(WindowID::settings, QStringLiteral("Settings"), true, false,
                             [] { return new QWidget; });
     };
-    const QByteArray output = runQuit(scene);
+    const QByteArray output = expectEnd(scene);
     EXPECT_TRUE(output.contains("velmora: quit: saved")) << output.toStdString();
     const auto stored = FileIO::read(settings);
     ASSERT_TRUE(stored) << output.toStdString();

@@ -152,6 +152,18 @@ public:
         XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
         return QRect(x, y, a.width, a.height);
     }
+    /// Whether `window` is a child of the root: a window manager has let it
+    /// go (or never framed it).
+    bool unframed(Window window) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent == root;
+    }
     Window focus() {
         Window w = 0;
         int revert = 0;
@@ -307,6 +319,10 @@ TEST(LauncherPanelX11Test, APanelShownAgainWhileTheWindowManagerIsBusyStaysAndGe
     ASSERT_TRUE(waitFor([&] { return t.onScreen() && t.focused(); })) << t.describe();
     t.pressHotKey();
     ASSERT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
+    // The manager has let the hidden panel go: held while it still framed
+    // it, the next show would put the panel back on screen without it.
+    ASSERT_TRUE(waitFor([&] { return t.user.unframed(t.launcher.panel()->winId()); }))
+        << t.describe();
 
     // Shown again at once while the window manager cannot run: Qt, which
     // still counted the panel focused from the last showing, learns that

@@ -1,11 +1,13 @@
 #include "shell/WindowManager.h"
 
+#include "core/base/UnsavedWork.h"
 #include "core/host/VelmoraPaths.h"
 #include "launcher/LauncherController.h"
 #include "modes/StandIns.h"
 #include "settings/SettingsView.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ModelFixture.h"
+#include "support/Wait.h"
 #include "workspacesview/WorkspacesView.h"
 
 #include <QCoreApplication>
@@ -177,6 +179,47 @@ TEST(WindowManagerTest, FramesAreSavedOnCloseAndComeBackWhenTheyFitOnAScreen) {
         EXPECT_EQ(window->size(), QSize(840, 600));
         WindowManager::close(ID::timeMachine);
     }
+}
+
+// A frame moved or resized is stored once it rests, and counts as unsaved
+// until then: a quit that ends the process without the main thread waits
+// for it rather than lose it.
+TEST(WindowManagerTest, AMovedFrameCountsAsUnsavedUntilItIsStored) {
+    Windows f;
+    AppModel& model = f.makeModel();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString key = QStringLiteral("velmora.timeMachine");
+    const auto stored = [&f, &key] { return f.defaults->values.value(key).toString(); };
+    const auto frameOf = [](const QWidget& window) {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(window.frameGeometry().x())
+            .arg(window.frameGeometry().y())
+            .arg(window.width())
+            .arg(window.height());
+    };
+
+    const int rest = UnsavedWork::count();
+    model.openTimeMachine();
+    QWidget* window = WindowManager::window(ID::timeMachine);
+    // The first place is stored too, without a close; where the window
+    // opened is never waited for.
+    EXPECT_EQ(UnsavedWork::count(), rest);
+    ASSERT_TRUE(test::waitUntil([&] { return stored() == frameOf(*window); }));
+
+    window->move(screen.topLeft() + QPoint(30, 40));
+    window->resize(700, 500);
+    EXPECT_EQ(UnsavedWork::count(), rest + 1);
+    EXPECT_NE(stored(), frameOf(*window));
+    ASSERT_TRUE(test::waitUntil([&] { return stored() == frameOf(*window); }));
+    EXPECT_EQ(UnsavedWork::count(), rest);
+
+    // Closed before it rests: stored at the close, and nothing left unsaved.
+    window->move(screen.topLeft() + QPoint(50, 60));
+    const QString last = frameOf(*window);
+    EXPECT_EQ(UnsavedWork::count(), rest + 1);
+    WindowManager::close(ID::timeMachine);
+    EXPECT_EQ(stored(), last);
+    EXPECT_EQ(UnsavedWork::count(), rest);
 }
 
 TEST(WindowManagerTest, ClosingTheWelcomeWindowMarksTheTourSeenOnce) {

@@ -3,7 +3,7 @@
 #include <QAbstractAnimation>
 #include <QAnimationDriver>
 #include <QCoreApplication>
-#include <QPauseAnimation>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -18,7 +18,13 @@ public:
         install();
         // Qt lets an animation that starts soon after others in the process
         // begin up to 50 ms of real time late; with the driver running from
-        // here on, every animation starts at the moment this clock shows.
+        // here on, every animation starts at the moment this clock shows. A
+        // moving animation keeps it running: one that only pauses would hand
+        // the time over to a real timer of Qt's, and real time would leak
+        // into the next animation started.
+        awake_.setStartValue(0.0);
+        awake_.setEndValue(1.0);
+        awake_.setDuration(1000);
         awake_.setLoopCount(-1);
         awake_.start();
         advance(0);
@@ -57,7 +63,7 @@ protected:
 private:
     qint64 now_ = 0;
     qint64 origin_ = 0;
-    QPauseAnimation awake_{1000};
+    QVariantAnimation awake_;
 };
 
 } // namespace velmora::test

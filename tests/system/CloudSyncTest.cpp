@@ -15,6 +15,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LoweredSetupLimit.h"
 #include "support/ModelFixture.h"
+#include "support/SetupImport.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
 
@@ -228,7 +229,7 @@ TEST_F(CloudSyncTest, TheSyncedFileOpensAsASetup) {
     {
         Acting as(b);
         f.dialogs->choiceAnswers = {0}; // Replace
-        EXPECT_TRUE(b.model->importSetup(setupFile(), AppModel::SetupOpened::fromOutside));
+        EXPECT_TRUE(test::importSetup(*b.model, setupFile(), AppModel::SetupOpened::fromOutside));
         EXPECT_EQ(b.model->board(), boardOf({"mail", "notes"}));
         EXPECT_EQ(ModelFixture::lastToast(), QStringLiteral("Setup imported"));
     }

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Errors.h"
 #include "core/base/Log.h"
+#include "core/base/UnsavedWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,9 @@ void reportStore(const QString& text) {
 }
 
 bool writeAtomically(const QString& path, const QByteArray& data, QString* error) {
+    // Unsaved until it has landed: the quit's watch for a busy main thread
+    // never ends the process in its middle.
+    const UnsavedWork::Hold writing = UnsavedWork::hold();
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
         setError(error,
@@ -317,6 +321,9 @@ std::optional<QByteArray> readBelow(const QString& root, const QString& relative
 
 bool writeAtomicallyBelow(const QString& root, const QString& relative, const QByteArray& data,
                           QString* error, QString* link) {
+    // Unsaved until it has landed: the quit's watch for a busy main thread
+    // never ends the process in its middle.
+    const UnsavedWork::Hold writing = UnsavedWork::hold();
     setError(link, QString());
     const Parent parent = openParent(root, relative, true);
     if (!parent.folder.valid()) {
