@@ -306,12 +306,8 @@ void LauncherController::hide() {
     const quint64 generation = generation_;
     QPointer<QWidget> panel = panel_;
     animations_->fade(panel_, 0.0, fadeOut(desktopReducesMotion()), [this, panel, generation] {
-        if (panel) {
+        if (panel)
             panel->hide();
-            // The hidden panel holds no screenful of window memory; the
-            // next showing makes it again while the window is mapped.
-            WindowMemory::release(panel);
-        }
         // What the showing freed on its way (pictures of the moment) goes
         // back to the system while the panel waits.
         FreedMemory::returnLater();

@@ -58,13 +58,4 @@ void prepare(QWidget* window) {
 #endif
 }
 
-void release(QWidget* window) {
-    if (!window || !window->isWindow() || window->isVisible() || !window->windowHandle())
-        return;
-    QBackingStore* store = window->backingStore();
-    // The smallest store the toolkit keeps; an empty one is not made.
-    if (store && store->size() != QSize(1, 1))
-        store->resize(QSize(1, 1));
-}
-
 } // namespace velmora::WindowMemory

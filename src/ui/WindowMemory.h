@@ -13,12 +13,4 @@ namespace velmora::WindowMemory {
 /// Nothing is painted and no pixel changes.
 void prepare(QWidget* window);
 
-/// Hands the memory of the backing store of `window`, a top-level widget
-/// that is hidden, back to the system (on X11 a screenful shared with the
-/// display server): the store keeps a single pixel until `prepare` or the
-/// toolkit's next paint makes it of the window's size again, and then the
-/// whole window is painted anew, as at its first showing. A window that is
-/// shown keeps its store.
-void release(QWidget* window);
-
 } // namespace velmora::WindowMemory

@@ -47,32 +47,5 @@ TEST(WindowMemoryTest, MakesTheStoreOfTheWindowsSizeAndChangesNoPixel) {
     EXPECT_EQ(store->pixelColor(10, 10), QColor(200, 40, 10));
 }
 
-TEST(WindowMemoryTest, AHiddenWindowGivesItsStoreBackAndIsPaintedWholeWhenShownAgain) {
-    Painted window;
-    window.resize(320, 200);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return window.paints > 0; }));
-
-    // A shown window keeps its store.
-    WindowMemory::release(&window);
-    EXPECT_EQ(window.backingStore()->size(), QSize(320, 200));
-
-    window.hide();
-    WindowMemory::release(&window);
-    EXPECT_EQ(window.backingStore()->size(), QSize(1, 1));
-
-    const int before = window.paints;
-    window.show();
-    WindowMemory::prepare(&window);
-    EXPECT_EQ(window.backingStore()->size(), QSize(320, 200));
-    ASSERT_TRUE(test::waitUntil([&] { return window.paints > before; }));
-    const auto* store = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
-    ASSERT_NE(store, nullptr);
-    ASSERT_EQ(store->size(), QSize(320, 200));
-    // Every corner painted anew, none left from the released memory.
-    for (const QPoint at : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 199), QPoint(319, 199)})
-        EXPECT_EQ(store->pixelColor(at), QColor(200, 40, 10)) << at.x() << "," << at.y();
-}
-
 } // namespace
 } // namespace velmora
