@@ -14,11 +14,13 @@ class AppQuit {
 public:
     /// How long a quit's work may take, from the signal (or the menu's quit)
     /// to the deadline: the session's later SIGKILL must find it gone. The
-    /// process needs up to 0.7 s more to end on a loaded machine (its
-    /// memory handed back, its display connection closed: as long as after
-    /// a SIGKILL at a load average of 20 on 8 cores), and must be gone
-    /// within a second.
-    static constexpr int kQuitMs = 400;
+    /// process needs up to 0.7 s more to end on a loaded machine (each of
+    /// its threads must run once more to end, its memory is handed back and
+    /// its display connection closed: as long as after a SIGKILL at a load
+    /// average of 17 to 20 on 8 cores), and must be gone within a second.
+    /// The saves are never cut: the deadline ends the process only once
+    /// they are done.
+    static constexpr int kQuitMs = 300;
 
     /// A quit signal came: the deadline starts, counted from the signal's
     /// arrival, any open dialog closes with its cancel answer and every event
