@@ -311,6 +311,14 @@ void LauncherController::hide() {
         // What the showing freed on its way (pictures of the moment) goes
         // back to the system while the panel waits.
         FreedMemory::returnLater();
+        // So do, once, the pages of the program's and libraries' files that
+        // only the start used (the scan, the first sort, setting up the
+        // toolkit): megabytes of code and data a showing never reads. What
+        // the showing that just ended used comes back at the next one, once.
+        if (!startPagesReturned_) {
+            startPagesReturned_ = true;
+            FreedMemory::returnFilePagesLater();
+        }
         if (panel != panel_ || generation != generation_)
             return;
         shown_ = false;

@@ -156,6 +156,9 @@ private:
     /// Counts panels and openings: a fade's completion acts only when the
     /// panel and opening it began with are still the current ones.
     quint64 generation_ = 0;
+    /// The pages of files that only the start used were let go (at the
+    /// first hide).
+    bool startPagesReturned_ = false;
     QRectF lastFrame_;
     QTimer* autoHide_;
     WheelPhases* wheel_;
