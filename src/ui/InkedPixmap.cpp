@@ -76,8 +76,8 @@ void InkedPixmap::draw(QPainter& painter, QPointF at) const {
     }
     // Copied to whole device pixels, unfiltered.
     const QPointF d = device.map(at);
-    const QPointF corner(std::round(d.x()) + inked_.left(), std::round(d.y()) + inked_.top());
-    const QPointF to = device.inverted().map(corner);
+    const QPointF to = device.inverted().map(QPointF(std::round(d.x()), std::round(d.y()))) +
+                       QPointF(inked_.topLeft()) / dpr;
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawPixmap(QRectF(to, QSizeF(inked_.size()) / dpr), pixmap_, inked_);

@@ -82,11 +82,12 @@ TEST(InkedPixmapTest, TheInkedPartIsTheSmallestRectangleOfPixelsNotClear) {
 
 TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
     const struct {
-        double dpr; ///< of the picture and of the frame
+        double dpr; ///< of the picture and of the frame, unless `frame` says
         QPointF move;
         double scale;
         double opacity;
-        double turn; ///< degrees about the horizontal axis
+        double turn;      ///< degrees about the horizontal axis
+        double frame = 0; ///< the frame's pixel ratio, when another
     } cases[] = {
         {1, {13.3, 7.1}, 1, 1, 0},      // moved only: copied to whole pixels
         {1, {40.5, 22.25}, 1.08, 1, 0}, // the column's largest scale
@@ -97,6 +98,7 @@ TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
         {2, {5.5, 9.75}, 0.913, 0.6, 0},
         {1.5, {3, 4}, 1.013, 1, 0},
         {2, {1.25, 2}, 1, 1, 0},
+        {1, {7.5, 3}, 1, 1, 0, 2},   // a picture of another pixel ratio than the frame's
         {1, {20, 30}, 0.9, 0.7, 28}, // the staggered motion's turn
     };
     for (const auto& c : cases) {
@@ -104,8 +106,9 @@ TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
         const InkedPixmap inked(pixmap);
         ASSERT_FALSE(inked.inked().isEmpty());
         ASSERT_LT(inked.inked().width(), pixmap.width() * 3 / 4) << "the margin is left out";
-        QImage whole(int(260 * c.dpr), int(260 * c.dpr), QImage::Format_ARGB32_Premultiplied);
-        whole.setDevicePixelRatio(c.dpr);
+        const double frame = c.frame > 0 ? c.frame : c.dpr;
+        QImage whole(int(260 * frame), int(260 * frame), QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(frame);
         whole.fill(QColor(30, 60, 90));
         QImage part = whole;
         const QPointF at(11.5, 17.25);
