@@ -74,14 +74,17 @@ void InkedPixmap::draw(QPainter& painter, QPointF at) const {
         painter.restore();
         return;
     }
-    // Copied to whole device pixels, unfiltered.
+    // Copied to whole device pixels, unfiltered, under a clip of the inked
+    // part with a clear pixel around it, which no rounding of the clip cuts.
     const QPointF d = device.map(at);
-    const QPointF to = device.inverted().map(QPointF(std::round(d.x()), std::round(d.y()))) +
-                       QPointF(inked_.topLeft()) / dpr;
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF to = device.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
+    const QRect room = inked_.adjusted(-1, -1, 1, 1);
+    painter.save();
+    painter.setClipRect(QRectF(to + QPointF(room.topLeft()) / dpr, QSizeF(room.size()) / dpr),
+                        Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(QRectF(to, QSizeF(inked_.size()) / dpr), pixmap_, inked_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawPixmap(to, pixmap_);
+    painter.restore();
 }
 
 } // namespace velmora
