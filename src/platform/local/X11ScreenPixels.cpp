@@ -1,14 +1,12 @@
 #include "platform/local/X11ScreenPixels.h"
 
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <xcb/shm.h>
@@ -27,7 +25,7 @@ struct X11ScreenPixels::Impl {
     xcb_window_t root = 0;
     QRect rootArea;
     /// The segment both this process and the server have attached, kept
-    /// between readings without its pages (`giveBack`).
+    /// between readings.
     xcb_shm_seg_t segment = 0;
     uchar* memory = nullptr;
     size_t capacity = 0;
@@ -82,30 +80,16 @@ struct X11ScreenPixels::Impl {
         return true;
     }
 
-    void detach() {
-        if (!memory)
-            return;
-        xcb_shm_detach(connection, segment);
-        ::shmdt(memory);
-        memory = nullptr;
-        capacity = 0;
-    }
-
-    /// Hands the segment's pages back to the system once a reading is
-    /// done: a reading happens once per showing, and its bands are of no
-    /// use after it. Both sides keep the segment attached, so the next
-    /// reading costs the server fresh pages and no round trip. Where the
-    /// pages cannot be freed in place the segment is let go instead.
-    void giveBack() {
-        if (memory && ::madvise(memory, capacity, MADV_REMOVE) != 0)
-            detach();
-    }
-
     /// A segment of at least `bytes`, attached by both sides.
     bool reserve(size_t bytes) {
         if (memory && capacity >= bytes)
             return true;
-        detach();
+        if (memory) {
+            xcb_shm_detach(connection, segment);
+            ::shmdt(memory);
+            memory = nullptr;
+            capacity = 0;
+        }
         const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         if (id < 0)
             return false;
@@ -183,8 +167,6 @@ bool X11ScreenPixels::read(const QRect& area, int bandRows, const Band& take) {
                                  quint16(rowsOf(band)), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, d_->segment,
                                  quint32(size_t(band % 2) * slotBytes));
     };
-    // Whatever the outcome, the bands are done with when the reading ends.
-    const auto done = qScopeGuard([this] { d_->giveBack(); });
     xcb_shm_get_image_cookie_t asked[2] = {ask(0), {}};
     if (bands > 1)
         asked[1] = ask(1);

@@ -13,10 +13,10 @@ namespace velmora {
 /// `ScreenPixels` on X11 through the shared-memory extension (MIT-SHM): the
 /// server copies each band of the root window straight into a segment
 /// shared with this process, two bands in flight, instead of sending the
-/// pixels over the socket. The segment (two bands' worth) stays attached
-/// between readings, its pages handed back to the system after each. Reads nothing (false) when the
-/// server lacks the extension, cannot share memory with this process (another machine), or its
-/// screen is not 24-bit colour in 32-bit pixels.
+/// pixels over the socket. The segment (two bands' worth) is kept between
+/// readings. Reads nothing (false) when the server lacks the extension,
+/// cannot share memory with this process (another machine), or its screen
+/// is not 24-bit colour in 32-bit pixels.
 class X11ScreenPixels : public ScreenPixels {
 public:
     /// Over the toolkit's own connection, while the app runs on X11;

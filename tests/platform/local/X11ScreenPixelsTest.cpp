@@ -4,7 +4,6 @@
 
 #include "support/X11Fixture.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -14,27 +13,6 @@
 
 using namespace velmora;
 using namespace velmora::test;
-
-namespace {
-
-/// Kilobytes of System V shared memory this process holds in memory.
-long sharedSegmentsKB() {
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    long kb = 0;
-    bool segment = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
-            segment = fields.size() >= 6 && fields[5].startsWith("/SYSV");
-        else if (segment && fields.size() >= 2 && fields[0] == "Rss:")
-            kb += fields[1].toLong();
-    }
-    return kb;
-}
-
-} // namespace
 
 TEST(X11ScreenPixelsTest, BandsHoldWhatTheScreenShowsRowByRow) {
     VELMORA_START_X11(x);
@@ -96,25 +74,4 @@ TEST(X11ScreenPixelsTest, BandsHoldWhatTheScreenShowsRowByRow) {
     XFreeGC(display, gc);
     XFreePixmap(display, pattern);
     XCloseDisplay(display);
-}
-
-TEST(X11ScreenPixelsTest, TheBandsMemoryGoesBackAfterEachReading) {
-    VELMORA_START_X11(x);
-    const auto pixels = X11ScreenPixels::open(x->name());
-    ASSERT_TRUE(pixels);
-    const long before = sharedSegmentsKB();
-    ASSERT_GE(before, 0);
-    // Two bands of 64 full rows of 640 pixels: 320 KB shared with the server.
-    for (int reading = 0; reading < 2; ++reading) {
-        int rows = 0;
-        ASSERT_TRUE(pixels->read(QRect(0, 0, 640, 300), 64,
-                                 [&](const uchar* bits, qsizetype bytesPerLine, int count) {
-                                     // Every byte handed over is readable.
-                                     volatile uchar last = bits[bytesPerLine * count - 1];
-                                     (void)last;
-                                     rows += count;
-                                 }));
-        EXPECT_EQ(rows, 300);
-        EXPECT_LE(sharedSegmentsKB() - before, 8) << "reading " << reading;
-    }
 }
