@@ -279,17 +279,21 @@ const std::vector<Tile>& Grid::visibleTiles() const {
         return folder && !folder->apps.isEmpty() &&
                std::all_of(folder->apps.cbegin(), folder->apps.cend(), passes);
     };
-    if (!filtered && std::all_of(start.cbegin(), start.cend(), whole)) {
+    // The tiles before the first one that is not whole are taken as they
+    // are; a board all of whose tiles are whole is not copied at all.
+    const auto first = std::find_if_not(start.cbegin(), start.cend(), whole);
+    if (!filtered && first == start.cend()) {
         visible_ = std::make_shared<VisibleTiles>();
         return board_.tiles;
     }
     std::vector<Tile> shown;
     shown.reserve(start.size());
-    for (const Tile& tile : start) {
-        if (const QString* id = tile.asApp()) {
+    shown.insert(shown.end(), start.cbegin(), first);
+    for (auto tile = first; tile != start.cend(); ++tile) {
+        if (const QString* id = tile->asApp()) {
             if (passes(*id))
-                shown.push_back(tile);
-        } else if (const Folder* folder = tile.asFolder()) {
+                shown.push_back(*tile);
+        } else if (const Folder* folder = tile->asFolder()) {
             Folder reduced = *folder;
             reduced.apps.removeIf([&](const QString& id) { return !passes(id); });
             if (!reduced.apps.isEmpty())
