@@ -241,19 +241,23 @@ void Grid::useLayout(const std::optional<QString>& forDisplay) {
 // ----- Queries -------------------------------------------------------------------
 
 struct Grid::VisibleTiles {
-    std::vector<Tile> tiles;
-    /// Bundle ID to position in `tiles`: made on the first lookup.
+    /// The tiles shown; none when they are the board's own, every one
+    /// whole (no filter, nothing hidden, every app installed), which are
+    /// then not copied: with thousands of apps a copy is megabytes.
+    std::optional<std::vector<Tile>> tiles;
+    /// Bundle ID to position in the tiles: made on the first lookup.
     std::optional<QHash<QString, qsizetype>> positions;
 };
 
 const std::vector<Tile>& Grid::visibleTiles() const {
     if (visible_)
-        return visible_->tiles;
+        return visible_->tiles ? *visible_->tiles : board_.tiles;
     const AppCatalog& catalog = AppCatalog::of(model_);
     const WorkspaceLibrary& library = WorkspaceLibrary::of(model_);
-    const std::vector<Tile> start = showAllApps_ || !focusFilter_
-                                        ? board_.tiles
-                                        : focusFilter_->tiles(board_.tiles, library.workspaces());
+    std::optional<std::vector<Tile>> filtered;
+    if (!showAllApps_ && focusFilter_)
+        filtered = focusFilter_->tiles(board_.tiles, library.workspaces());
+    const std::vector<Tile>& start = filtered ? *filtered : board_.tiles;
     std::optional<QSet<QString>> only;
     if (!showAllApps_ && library.activeWorkspace()) {
         const auto it =
@@ -268,13 +272,28 @@ const std::vector<Tile>& Grid::visibleTiles() const {
         return catalog.apps().contains(id) && !board_.hidden.contains(id) &&
                (!only || only->contains(id));
     };
+    const auto whole = [&](const Tile& tile) {
+        if (const QString* id = tile.asApp())
+            return passes(*id);
+        const Folder* folder = tile.asFolder();
+        return folder && !folder->apps.isEmpty() &&
+               std::all_of(folder->apps.cbegin(), folder->apps.cend(), passes);
+    };
+    // The tiles before the first one that is not whole are taken as they
+    // are; a board all of whose tiles are whole is not copied at all.
+    const auto first = std::find_if_not(start.cbegin(), start.cend(), whole);
+    if (!filtered && first == start.cend()) {
+        visible_ = std::make_shared<VisibleTiles>();
+        return board_.tiles;
+    }
     std::vector<Tile> shown;
     shown.reserve(start.size());
-    for (const Tile& tile : start) {
-        if (const QString* id = tile.asApp()) {
+    shown.insert(shown.end(), start.cbegin(), first);
+    for (auto tile = first; tile != start.cend(); ++tile) {
+        if (const QString* id = tile->asApp()) {
             if (passes(*id))
-                shown.push_back(tile);
-        } else if (const Folder* folder = tile.asFolder()) {
+                shown.push_back(*tile);
+        } else if (const Folder* folder = tile->asFolder()) {
             Folder reduced = *folder;
             reduced.apps.removeIf([&](const QString& id) { return !passes(id); });
             if (!reduced.apps.isEmpty())
@@ -282,7 +301,7 @@ const std::vector<Tile>& Grid::visibleTiles() const {
         }
     }
     visible_ = std::make_shared<VisibleTiles>(VisibleTiles{std::move(shown), std::nullopt});
-    return visible_->tiles;
+    return *visible_->tiles;
 }
 
 std::optional<qsizetype> Grid::visiblePosition(const QString& bundleID) const {

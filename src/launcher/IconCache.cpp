@@ -293,9 +293,12 @@ void IconCache::clear() {
 
 void IconCache::warm() {
     resize();
-    // Grid order, so that the first pages come first, then the apps the
-    // grid does not show; only as many as fit three quarters of the budget,
-    // leaving room for the pages the user turns to.
+    // Grid order, the first page first: every showing opens there. Only
+    // the first two pages: the others are decoded when the user turns
+    // towards them (`prefetch()`), so that the pictures of pages nobody
+    // looks at take no memory. The apps the grid does not show follow only
+    // when the whole grid fits those pages. All of it within three
+    // quarters of the budget, leaving room for the pages turned to.
     QStringList order;
     QSet<QString> seen;
     const auto add = [&](const QString& id) {
@@ -304,16 +307,20 @@ void IconCache::warm() {
             order.append(id);
         }
     };
-    for (const Tile& tile : Grid::shared().visibleTiles()) {
-        if (const QString* app = tile.asApp())
+    const std::vector<Tile>& tiles = Grid::shared().visibleTiles();
+    const size_t opening = std::min(tiles.size(), size_t(openingTiles_));
+    for (size_t i = 0; i < opening; ++i) {
+        if (const QString* app = tiles[i].asApp())
             add(*app);
-        else if (const Folder* folder = tile.asFolder())
+        else if (const Folder* folder = tiles[i].asFolder())
             for (const QString& id : folder->apps)
                 add(id);
     }
-    const auto& apps = AppCatalog::shared().apps();
-    for (auto it = apps.cbegin(); it != apps.cend(); ++it)
-        add(it.key());
+    if (opening == tiles.size()) {
+        const auto& apps = AppCatalog::shared().apps();
+        for (auto it = apps.cbegin(); it != apps.cend(); ++it)
+            add(it.key());
+    }
 
     const qint64 each = qint64(pixelSize()) * pixelSize() * 4;
     qint64 room = allowance() * 3 / 4 - heldBytes_ - each * pendingIcons_.size();

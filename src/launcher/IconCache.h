@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -29,10 +30,11 @@ namespace velmora {
 /// the tile size).
 ///
 /// The pictures held, app icons and folder covers alike, stay within a
-/// byte budget. Warming decodes only what fits; past the budget the
-/// pictures used longest ago are dropped and decoded again when a view asks
-/// for them. Views ask ahead (`prefetch()`) for the pages in view and the
-/// next ones, which are decoded first and never dropped while they are the
+/// byte budget. Warming decodes only the icons of the launcher's first page
+/// and the next, where every showing opens; past the budget the pictures
+/// used longest ago are dropped and decoded again when a view asks for
+/// them. Views ask ahead (`prefetch()`) for the page in view and the pages
+/// beside it, which are decoded first and never dropped while they are the
 /// pages asked for, however small the budget: a page the user turns to
 /// shows its pictures, not placeholders.
 ///
@@ -59,10 +61,17 @@ public:
     void clear();
     /// Holds `image` as the icon of `bundleID`, replacing any other.
     void store(const QImage& image, const QString& bundleID);
-    /// Starts decoding the icon of every scanned app that is not held or on
-    /// its way yet. When the size the views draw has changed since the last
-    /// call, every picture is dropped and decoded again at the new size.
+    /// Starts decoding the icons of the tiles of the launcher's first two
+    /// pages (`openingTiles()`) that are not held or on their way yet, and
+    /// of the apps the grid does not show when the whole grid fits there.
+    /// When the size the views draw has changed since the last call, every
+    /// picture is dropped and decoded again at the new size.
     void warm();
+    /// The tiles of the launcher's first page and the next, as the paged
+    /// grid lays them out (the usual grid of 7 by 5 until it has).
+    int openingTiles() const { return openingTiles_; }
+    void setOpeningTiles(int tiles) { openingTiles_ = std::max(tiles, 0); }
+    static constexpr int kOpeningTiles = 2 * 7 * 5;
 
     /// Drops all decoding that has not finished: queued work never starts,
     /// and each worker stops after the picture it is decoding now, which is
@@ -169,6 +178,7 @@ private:
     qint64 heldBytes_ = 0;
     qint64 budget_ = kDefaultBudget;
     int fewestIcons_ = kFewestIcons;
+    int openingTiles_ = kOpeningTiles;
     quint64 clock_ = 0;
     QSet<QString> pendingIcons_;
     /// The icons named by the last `prefetch()`: never dropped.

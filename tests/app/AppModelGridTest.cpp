@@ -91,6 +91,47 @@ TEST(AppModelGridTest, VisibleTilesKeepOnlyAvailableAppsAndNonEmptyFolders) {
     EXPECT_EQ(ids(f.model().visibleTiles()), QStringList({a, "Half[" + c + "]"}));
 }
 
+TEST(AppModelGridTest, WholeBoardsAreShownWithoutACopyAndFollowEveryChange) {
+    GridFixture f;
+    const QString a = GridFixture::id("a"), b = GridFixture::id("b"), c = GridFixture::id("c"),
+                  d = GridFixture::id("d");
+    const auto shared = [&] { return &f.model().visibleTiles() == &f.model().board().tiles; };
+    struct Case {
+        std::vector<Tile> tiles;
+        QSet<QString> hidden;
+        QStringList shown;
+        bool whole;
+    };
+    const Case cases[] = {
+        {{Tile::app(a), GridFixture::folder(QStringLiteral("F"), {b, c})},
+         {},
+         {a, "F[" + b + "," + c + "]"},
+         true},
+        {{Tile::app(a), Tile::app(b)}, {b}, {a}, false},
+        {{Tile::app(a), GridFixture::folder(QStringLiteral("F"), {b, c})},
+         {c},
+         {a, "F[" + b + "]"},
+         false},
+        {{Tile::app(a), Tile::app(QStringLiteral("com.gone"))}, {}, {a}, false},
+        {{Tile::app(a), GridFixture::folder(QStringLiteral("Empty"), {})}, {}, {a}, false},
+        {{Tile::app(d), Tile::app(a)}, {}, {d, a}, true},
+    };
+    for (const Case& c : cases) {
+        f.arrange(c.tiles, c.hidden);
+        EXPECT_EQ(ids(f.model().visibleTiles()), c.shown);
+        EXPECT_EQ(shared(), c.whole) << c.shown.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // An app that goes away is no longer shown, though the board holds it.
+    f.arrange({Tile::app(a), Tile::app(b)});
+    ASSERT_TRUE(shared());
+    QHash<QString, InstalledApp> apps = f.model().apps();
+    apps.remove(b);
+    f.model().setApps(apps);
+    EXPECT_EQ(ids(f.model().visibleTiles()), QStringList({a}));
+    EXPECT_FALSE(shared());
+}
+
 TEST(AppModelGridTest, FocusFilterAndWorkspaceGridApplyTogetherUnlessShowingAll) {
     GridFixture f;
     const QString a = GridFixture::id("a"), b = GridFixture::id("b"), c = GridFixture::id("c");

@@ -3,6 +3,8 @@
 #include "core/base/FileIO.h"
 #include "core/grid/AppDiscovery.h"
 #include "core/host/VelmoraPaths.h"
+#include "launcher/LauncherState.h"
+#include "launcher/grid/PagedGrid.h"
 #include "platform/local/GioDesktopApps.h"
 #include "platform/local/LocalBundleReader.h"
 #include "platform/local/LocalIconSource.h"
@@ -36,6 +38,8 @@ struct IconFixture {
 
     IconFixture() {
         f.makeModel();
+        // A grid of an earlier test may have laid out pages of its own.
+        IconCache::shared().setOpeningTiles(IconCache::kOpeningTiles);
         IconCache::shared().clear();
         IconCache::shared().waitUntilIdle(kWaitMs);
     }
@@ -204,6 +208,65 @@ TEST(IconCacheTest, StaysWithinItsBudgetFirstPagesFirstAndDecodesDroppedIconsAga
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(centre(cache.icon(IconFixture::id(QStringLiteral("app00")))), QColor(Qt::red));
     EXPECT_LE(held(), 10 * each);
+}
+
+TEST(IconCacheTest, WarmingDecodesTheOpeningPagesAndTheGridTheRestAsItsPagesTurn) {
+    IconFixture t;
+    IconCache& cache = IconCache::shared();
+    QStringList names;
+    Board board;
+    for (int i = 0; i < 20; ++i) {
+        names.append(QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (i < 18)
+            board.tiles.push_back(Tile::app(IconFixture::id(names.last())));
+    }
+    t.addApps(names); // app18 and app19 are installed but not on the grid
+    t.f.model().setBoard(board);
+    const qint64 each = qint64(cache.pixelSize()) * cache.pixelSize() * 4;
+    cache.setBudget(100 * each, 0);
+    const auto held = [&](int from, int to) {
+        QList<int> out;
+        for (int i = from; i < to; ++i)
+            if (cache.holds(IconFixture::id(names.at(i))))
+                out.append(i);
+        return out;
+    };
+    const auto range = [](int from, int to) {
+        QList<int> out;
+        for (int i = from; i < to; ++i)
+            out.append(i);
+        return out;
+    };
+
+    // However much room there is, only the first two pages' tiles are
+    // decoded, and the apps off the grid only when the grid fits there.
+    cache.setOpeningTiles(8);
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_EQ(held(0, 20), range(0, 8));
+    cache.setOpeningTiles(18);
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_EQ(held(0, 20), range(0, 20));
+
+    // The paged grid asks for its page and the pages beside it, and says
+    // how many tiles its first two pages hold. Pages of 2 x 2 tiles, with
+    // room for no more than what is asked for.
+    cache.setOpeningTiles(IconCache::kOpeningTiles);
+    cache.setBudget(each, 0);
+    cache.clear();
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    LauncherState state;
+    state.setColumns(2);
+    state.setRows(2);
+    PagedGrid grid(t.f.model(), state);
+    state.setPresented(true);
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_EQ(cache.openingTiles(), 8);
+    EXPECT_EQ(held(0, 20), range(0, 8)); // pages 0 and 1
+    state.setPage(2);
+    ASSERT_TRUE(cache.waitUntilIdle(kWaitMs));
+    EXPECT_EQ(held(0, 20), range(4, 16)); // pages 1 to 3
 }
 
 TEST(IconCacheTest, PagesAskedForAheadStayHoweverSmallTheBudget) {

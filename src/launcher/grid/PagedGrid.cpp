@@ -137,8 +137,10 @@ std::optional<int> PagedGrid::slotAt(const QPointF& point) const {
 void PagedGrid::prefetchIcons() {
     const std::vector<Tile>& visible = grid_.visibleTiles();
     const qsizetype per = std::max(state_.columns() * state_.rows(), 1);
+    // The page in view and the two beside it: a turn slides in a page
+    // whose pictures are held, and asks for the next one as it starts.
     const qsizetype first = std::max(state_.page() - 1, 0) * per;
-    const qsizetype end = std::min(qsizetype(state_.page() + 3) * per, qsizetype(visible.size()));
+    const qsizetype end = std::min(qsizetype(state_.page() + 2) * per, qsizetype(visible.size()));
     QStringList ids;
     // The current page first, then those beside it.
     const auto add = [&](qsizetype from, qsizetype to) {
@@ -154,7 +156,11 @@ void PagedGrid::prefetchIcons() {
     add(current, std::min(current + per, end));
     add(std::min(current + per, end), end);
     add(first, current);
-    IconCache::shared().prefetch(ids);
+    IconCache& cache = IconCache::shared();
+    // Every showing opens on the first page: the cache warms that one and
+    // the next as this grid lays them out.
+    cache.setOpeningTiles(int(2 * per));
+    cache.prefetch(ids);
 }
 
 void PagedGrid::showEvent(QShowEvent* event) {

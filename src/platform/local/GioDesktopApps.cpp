@@ -512,7 +512,13 @@ template <typename Visit> void eachEntryFile(const QString& folder, Visit visit)
         return;
     auto named = [&](int folderFd, const char* name, const QByteArray& relative) {
         const QString below = QFile::decodeName(relative);
-        visit(folderFd, name, folder + QLatin1Char('/') + below, below);
+        // Of its exact size: every app's location is kept for as long as
+        // the app is installed, and a string grown by appending keeps
+        // about as much again unused.
+        QString path;
+        path.reserve(folder.size() + 1 + below.size());
+        path.append(folder).append(QLatin1Char('/')).append(below);
+        visit(folderFd, name, path, below);
     };
     walkEntryFiles(fd, QByteArray(), named);
 }
