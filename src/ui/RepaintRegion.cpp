@@ -85,4 +85,30 @@ QRegion coarsened(const QRegion& region, double slack) {
     return out;
 }
 
+QRegion united(const QList<QRect>& rects) {
+    QList<QRegion> parts;
+    parts.reserve(rects.size());
+    for (const QRect& rect : rects)
+        if (!rect.isEmpty())
+            parts.append(QRegion(rect));
+    while (parts.size() > 1) {
+        QList<QRegion> joined;
+        joined.reserve((parts.size() + 1) / 2);
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            joined.append(parts.at(i).united(parts.at(i + 1)));
+        if (parts.size() % 2)
+            joined.append(parts.last());
+        parts = std::move(joined);
+    }
+    return parts.isEmpty() ? QRegion() : parts.first();
+}
+
+QRegion grown(const QRegion& region, int margin) {
+    QList<QRect> rects;
+    rects.reserve(region.rectCount());
+    for (const QRect& rect : region)
+        rects.append(rect.adjusted(-margin, -margin, margin, margin));
+    return united(rects);
+}
+
 } // namespace velmora::RepaintRegion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QRegion>
 
 namespace velmora::RepaintRegion {
@@ -16,5 +18,13 @@ inline constexpr double kSlack = 0.25;
 /// tiles in different poses is hundreds of thin rectangles, whose count
 /// costs more than the few pixels the cover adds.
 QRegion coarsened(const QRegion& region, double slack = kSlack);
+
+/// The union of `rects`, joined in pairs, then the pairs in pairs, and so
+/// on: the same region as adding them one by one, whose every step walks
+/// all the rectangles added before (the hundreds of thin pieces of tiles
+/// in different poses, several times a frame).
+QRegion united(const QList<QRect>& rects);
+/// `region` with each of its rectangles grown by `margin` on every side.
+QRegion grown(const QRegion& region, int margin);
 
 } // namespace velmora::RepaintRegion

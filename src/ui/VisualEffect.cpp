@@ -16,34 +16,22 @@
 #include <system_error>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace velmora {
 
 namespace {
 
-/// Lets the calling thread give way to every other of normal priority: the
-/// picture is made while the window manager and the display server put the
-/// window on screen, and must not hold them back.
-void giveWay() {
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
-}
-
-/// `work` on a thread of its own, which gives way to others when `gentle`;
-/// where no thread can be had, when its result is asked for. The work is
-/// never copied: what it holds (a picture to write into) stays its own.
-template <typename Work> auto aside(Work work, bool gentle = true) {
+/// `work` on a thread of its own; where no thread can be had, when its
+/// result is asked for. The work is never copied: what it holds (a picture
+/// to write into) stays its own. The threads keep the process's priority:
+/// the first frame of a showing waits for their picture, and on a loaded
+/// machine threads that gave way to every other held it back by a tenth of
+/// a second and more.
+template <typename Work> auto aside(Work work) {
     const auto held = std::make_shared<Work>(std::move(work));
     try {
-        return std::async(std::launch::async, [held, gentle] {
-            if (gentle)
-                giveWay();
-            return (*held)();
-        });
+        return std::async(std::launch::async, [held] { return (*held)(); });
     } catch (const std::system_error&) {
         return std::async(std::launch::deferred, [held] { return (*held)(); });
     }
@@ -129,7 +117,7 @@ void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize
 }
 
 QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                              bool gentle, QImage into) {
+                              QImage into) {
     // The kept picture's memory where it is of the size: the pixels are
     // all written anew.
     QImage picture = std::move(into);
@@ -147,11 +135,9 @@ QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize
     };
     std::vector<std::future<void>> others;
     for (int i = 1; i < kThreads; ++i)
-        others.push_back(aside(
-            [&band, i, height = size.height()] {
-                band(height * i / kThreads, height * (i + 1) / kThreads);
-            },
-            gentle));
+        others.push_back(aside([&band, i, height = size.height()] {
+            band(height * i / kThreads, height * (i + 1) / kThreads);
+        }));
     band(0, size.height() / kThreads);
     for (std::future<void>& other : others)
         other.get();
@@ -171,7 +157,7 @@ void VisualEffect::start(Finish finish) {
                       picture = std::exchange(picture_, QImage())]() mutable {
         Made made;
         made.blurred = Blur::blurred(small, kBlurRadius / kShrink, std::move(blurred));
-        made.picture = finished(made.blurred, finish, size, opaque, true, std::move(picture));
+        made.picture = finished(made.blurred, finish, size, opaque, std::move(picture));
         return made;
     });
 }

@@ -23,7 +23,7 @@ namespace velmora {
 /// The finished picture is made once per grab and serves every repaint
 /// until the next one. Its memory, and that of the shrunk grab and its
 /// blurred copy, is kept from grab to grab, pages and all: the picture is
-/// made on threads that give way to others, and a showing whose threads
+/// made on threads beside the main one, and a showing whose threads
 /// had to have fresh pages cleared first showed its first frame later.
 class VisualEffect : public QWidget {
     Q_OBJECT
@@ -90,10 +90,9 @@ protected:
 private:
     QColor tint() const;
     /// Makes the finished picture of `size` from `blurred` in `into` (whose
-    /// memory is used where it fits), in bands on `kThreads` threads, which
-    /// give way to others when `gentle`.
+    /// memory is used where it fits), in bands on `kThreads` threads.
     static QImage finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                           bool gentle, QImage into);
+                           QImage into);
     /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
     /// `blurred` and finished, written from `bits` on.
     static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,

@@ -64,5 +64,27 @@ TEST(RepaintRegionTest, EmptyAndSingleRegionsAreKept) {
     EXPECT_EQ(RepaintRegion::coarsened(QRegion(3, 4, 50, 60)), QRegion(3, 4, 50, 60));
 }
 
+TEST(RepaintRegionTest, AUnionInPairsIsTheUnionOneByOne) {
+    // Tiles in poses, some overlapping, some empty (a transparent tile),
+    // in an odd count so that one is left over at a step.
+    QList<QRect> tiles;
+    for (int i = 0; i < 37; ++i)
+        tiles.append(i % 9 == 4 ? QRect()
+                                : QRect(20 + (i % 7) * 131 - i % 5, 30 + (i / 7) * 149 + i % 3,
+                                        140 + i % 4 * 9, 170 - i % 6 * 7));
+    const QList<QList<QRect>> cases = {
+        tiles, {}, {QRect()}, {QRect(5, 6, 7, 8)}, {QRect(0, 0, 10, 10), QRect(5, 5, 10, 10)}};
+    for (const QList<QRect>& rects : cases) {
+        QRegion oneByOne;
+        for (const QRect& rect : rects)
+            oneByOne += rect;
+        EXPECT_EQ(RepaintRegion::united(rects), oneByOne) << rects.size() << " rectangles";
+    }
+    QRegion grownOneByOne;
+    for (const QRect& rect : tilesInPoses())
+        grownOneByOne += rect.adjusted(-2, -2, 2, 2);
+    EXPECT_EQ(RepaintRegion::grown(tilesInPoses(), 2), grownOneByOne);
+}
+
 } // namespace
 } // namespace velmora

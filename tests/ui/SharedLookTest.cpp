@@ -354,9 +354,9 @@ TEST(SharedLookTest, ThePictureServesEveryRepaintAndItsMemoryIsKeptFromGrabToGra
     EXPECT_LT(qRed(green), 40);
 }
 
-TEST(SharedLookTest, ThePictureIsMadeOnThreadsThatGiveWayToTheWindowManager) {
-    // The picture is made while the window maps: its threads must not hold
-    // back the display server or the window manager, and the thread that
+TEST(SharedLookTest, ThePictureIsMadeOnThreadsOfTheProcesssOwnPriority) {
+    // The first frame of a showing waits for the picture: its threads do
+    // not give way to every other on a loaded machine, and the thread that
     // asked keeps its own priority.
     auto pixels = std::make_shared<test::FakeScreenPixels>();
     pixels->screen = patterned(QSize(320, 240), true);
@@ -373,6 +373,6 @@ TEST(SharedLookTest, ThePictureIsMadeOnThreadsThatGiveWayToTheWindowManager) {
     ASSERT_FALSE(effect.picture().isNull());
     ASSERT_EQ(seen.size(), size_t(VisualEffect::kThreads));
     for (const int each : seen)
-        EXPECT_GE(each, std::max(mine, 10));
+        EXPECT_EQ(each, mine);
     EXPECT_EQ(niceness(), mine);
 }

@@ -60,10 +60,7 @@ QRegion ColumnEffect::content() const {
     const QRect whole = widget_->rect();
     if (!content_)
         return whole;
-    QRegion out;
-    for (const QRect& rect : content_())
-        out += rect.adjusted(-kReach, -kReach, kReach, kReach);
-    return out & whole;
+    return RepaintRegion::grown(content_(), kReach) & whole;
 }
 
 QRegion ColumnEffect::covered() const {
@@ -75,10 +72,13 @@ QRegion ColumnEffect::covered() const {
     if (scale_ == 1)
         return content();
     const QTransform t = transform();
-    QRegion out;
-    for (const QRect& rect : content())
-        out += t.mapRect(QRectF(rect)).toAlignedRect().adjusted(-kReach, -kReach, kReach, kReach);
-    return out & widget_->rect();
+    const QRegion shown = content();
+    QList<QRect> rects;
+    rects.reserve(shown.rectCount());
+    for (const QRect& rect : shown)
+        rects.append(
+            t.mapRect(QRectF(rect)).toAlignedRect().adjusted(-kReach, -kReach, kReach, kReach));
+    return RepaintRegion::united(rects) & widget_->rect();
 }
 
 void ColumnEffect::setLook(double scale, double opacity, double blur) {

@@ -15,6 +15,7 @@
 #include "platform/MotionPreference.h"
 #include "platform/OverlayWindows.h"
 #include "platform/Platform.h"
+#include "ui/RepaintRegion.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -240,10 +241,10 @@ OpenMotion::Values TileGrid::poseAt(const Cell& cell, double seconds) const {
 QRegion TileGrid::paintedRegion() const {
     if (!state_.presented() && !moving_)
         return {};
-    QRegion region;
+    QList<QRect> rects;
     for (const Cell& cell : cells())
-        region += paintedBounds(cell.rect, poseAt(cell, lastMotionFrame_));
-    return region & rect();
+        rects.append(paintedBounds(cell.rect, poseAt(cell, lastMotionFrame_)));
+    return RepaintRegion::united(rects) & rect();
 }
 
 void TileGrid::advanceMotion() {
@@ -253,15 +254,15 @@ void TileGrid::advanceMotion() {
 
 QRegion TileGrid::movingRegion(double seconds, double unsettledAt) const {
     const OpenMotion::Mode mode = openMode();
-    QRegion region;
+    QList<QRect> rects;
     for (const Cell& cell : cells()) {
         const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
                                           state_.rippleOrigin()};
         if (OpenMotion::settled(mode, motionCell, opening_, unsettledAt))
             continue;
-        region += paintedBounds(cell.rect, OpenMotion::at(mode, motionCell, opening_, seconds));
+        rects.append(paintedBounds(cell.rect, OpenMotion::at(mode, motionCell, opening_, seconds)));
     }
-    return region;
+    return RepaintRegion::united(rects);
 }
 
 void TileGrid::presentedChanged() {

@@ -4,7 +4,6 @@
 #include "launcher/grid/FolderIcon.h"
 #include "ui/Blur.h"
 #include "ui/Brand.h"
-#include "ui/PaintBands.h"
 #include "ui/Symbols.h"
 
 #include "core/base/Localized.h"
@@ -51,24 +50,6 @@ QImage shadowed(const QImage& icon, double size, double dpr, bool hover) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(margin, margin, side, side), icon);
     return canvas;
-}
-
-/// Draws a cached picture. Without scaling or rotation it lands on whole
-/// device pixels and is copied as it is, the fast path of the raster
-/// engine; under a scale it is filtered.
-void blit(QPainter& painter, QPointF at, const QPixmap& pixmap) {
-    if (painter.transform().type() > QTransform::TxTranslate) {
-        PaintBands::draw(painter, QRectF(at, pixmap.deviceIndependentSize()),
-                         [&] { painter.drawPixmap(at, pixmap); });
-        return;
-    }
-    const QTransform& device = painter.deviceTransform();
-    const QPointF d = device.map(at);
-    at = device.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(at, pixmap);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 } // namespace
@@ -162,7 +143,7 @@ void TilePainter::useScale(double size, double dpr) {
     dpr_ = dpr;
 }
 
-const QPixmap* PixmapShelf::find(const QString& key) {
+const InkedPixmap* PixmapShelf::find(const QString& key) {
     const auto it = entries_.find(key);
     if (it == entries_.end())
         return nullptr;
@@ -170,7 +151,7 @@ const QPixmap* PixmapShelf::find(const QString& key) {
     return &it->pixmap;
 }
 
-const QPixmap& PixmapShelf::insert(const QString& key, const QPixmap& pixmap) {
+const InkedPixmap& PixmapShelf::insert(const QString& key, const QPixmap& pixmap) {
     const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * ((pixmap.depth() + 7) / 8);
     const auto old = entries_.constFind(key);
     if (old != entries_.constEnd()) {
@@ -179,7 +160,7 @@ const QPixmap& PixmapShelf::insert(const QString& key, const QPixmap& pixmap) {
     }
     trim(bytes);
     bytes_ += bytes;
-    return entries_.insert(key, Entry{pixmap, ++clock_, bytes})->pixmap;
+    return entries_.insert(key, Entry{InkedPixmap(pixmap), ++clock_, bytes})->pixmap;
 }
 
 void PixmapShelf::trim(qint64 room) {
@@ -229,18 +210,18 @@ void TilePainter::clear() {
     folders_.clear();
 }
 
-const QPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
-                                       bool hover) {
+const InkedPixmap& TilePainter::iconPixmap(const QString& bundleID, Prefs::IconStyle style,
+                                           bool hover) {
     IconCache& cache = IconCache::shared();
     // The picture drawn from the final icon stays in use even when the icon
     // cache has let the icon go since: no flash of the placeholder.
     const QString stem = bundleID + QLatin1Char('\n') + QString::number(int(style)) +
                          (hover ? QLatin1Char('h') : QLatin1Char('-'));
-    if (const QPixmap* drawn = icons_.find(stem + QLatin1Char('r')))
+    if (const InkedPixmap* drawn = icons_.find(stem + QLatin1Char('r')))
         return *drawn;
     const bool ready = cache.holds(bundleID);
     const QString key = stem + (ready ? QLatin1Char('r') : QLatin1Char('p'));
-    if (const QPixmap* drawn = icons_.find(key))
+    if (const InkedPixmap* drawn = icons_.find(key))
         return *drawn;
     const QImage source = cache.icon(bundleID).toImage();
     const int side = int(std::lround(size_ * dpr_));
@@ -275,8 +256,8 @@ QStringList TilePainter::labelLines(const QString& text, const QFont& font, doub
     return lines;
 }
 
-const QPixmap& TilePainter::labelPixmap(const QString& text) {
-    if (const QPixmap* drawn = labels_.find(text))
+const InkedPixmap& TilePainter::labelPixmap(const QString& text) {
+    if (const InkedPixmap* drawn = labels_.find(text))
         return *drawn;
     {
         const double width = size_ + 40;
@@ -323,7 +304,7 @@ const QPixmap& TilePainter::labelPixmap(const QString& text) {
     }
 }
 
-const QPixmap& TilePainter::folderPixmap(const Folder& folder, Prefs::IconStyle style) {
+const InkedPixmap& TilePainter::folderPixmap(const Folder& folder, Prefs::IconStyle style) {
     IconCache& cache = IconCache::shared();
     QPixmap cover;
     if (folder.cover)
@@ -335,7 +316,7 @@ const QPixmap& TilePainter::folderPixmap(const Folder& folder, Prefs::IconStyle 
     for (qsizetype i = 0; i < std::min<qsizetype>(folder.apps.size(), 9); ++i)
         key +=
             QLatin1Char('\n') + folder.apps.at(i) + (cache.holds(folder.apps.at(i)) ? u'r' : u'p');
-    if (const QPixmap* drawn = folders_.find(key))
+    if (const InkedPixmap* drawn = folders_.find(key))
         return *drawn;
     {
         const int side = int(std::ceil(size_ * dpr_));
@@ -376,7 +357,7 @@ QPixmap TilePainter::dragImage(const Tile& tile, double size, Prefs::IconStyle s
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (const Folder* folder = tile.asFolder()) {
-        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder, style));
+        p.drawPixmap(QPointF(0, 0), folderPixmap(*folder, style).pixmap());
     } else {
         const QImage icon = styled(IconCache::shared()
                                        .icon(*tile.asApp())
@@ -432,7 +413,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
         const double side = s + 16;
         QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
         if (look.labels) {
-            const QPixmap& label = labelPixmap(look.name);
+            const QPixmap& label = labelPixmap(look.name).pixmap();
             box.setLeft(cell.left() - 2);
             box.setRight(cell.right() + 2);
             box.setBottom(icon.bottom() + 10 - kLabelLead +
@@ -452,7 +433,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     }
     if (const Folder* folder = look.tile.asFolder()) {
         // Folder plates are not styled and cast the lighter shadow only.
-        blit(painter, icon.topLeft(), folderPixmap(*folder, look.style));
+        folderPixmap(*folder, look.style).draw(painter, icon.topLeft());
     } else {
         const QString& bundleID = *look.tile.asApp();
         const QPointF at = icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);
@@ -461,14 +442,14 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
             const double opacity = painter.opacity();
             if (pose.shadow > 0)
                 painter.setOpacity(opacity * (1 - pose.shadow));
-            blit(painter, at, iconPixmap(bundleID, look.style, false));
+            iconPixmap(bundleID, look.style, false).draw(painter, at);
             painter.setOpacity(opacity);
         }
         if (pose.shadow > 0) {
             const double opacity = painter.opacity();
             if (pose.shadow < 1)
                 painter.setOpacity(opacity * pose.shadow);
-            blit(painter, at, iconPixmap(bundleID, look.style, true));
+            iconPixmap(bundleID, look.style, true).draw(painter, at);
             painter.setOpacity(opacity);
         }
         if (look.badge)
@@ -507,9 +488,9 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
         paintHint(painter, icon, *look.hint, look.hintGrey);
 
     if (look.labels) {
-        const QPixmap& label = labelPixmap(look.name);
-        blit(painter, QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10 - kLabelLead),
-             label);
+        const InkedPixmap& label = labelPixmap(look.name);
+        label.draw(painter,
+                   QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10 - kLabelLead));
     }
     painter.restore();
 }
@@ -537,10 +518,10 @@ void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QStrin
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, text);
         p.end();
-        it = badges_.insert(text, {pixmap, width});
+        it = badges_.insert(text, {InkedPixmap(pixmap), width});
     }
     // Its top-right corner 6 right of and 4 above the icon's.
-    blit(painter, QPointF(icon.right() + 6 - it->second, icon.top() - 4), it->first);
+    it->first.draw(painter, QPointF(icon.right() + 6 - it->second, icon.top() - 4));
 }
 
 void TilePainter::paintHint(QPainter& painter, const QRectF& icon, const QString& hint,

@@ -4,6 +4,7 @@
 #include "core/grid/Board.h"
 #include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileMotion.h"
+#include "ui/InkedPixmap.h"
 
 #include <QColor>
 #include <QFont>
@@ -37,14 +38,14 @@ struct TileLook {
 
 /// Pictures by key, holding at most `limit` bytes: past it the pictures
 /// drawn longest ago go, but never the `kKeep` drawn last (a frame's worth
-/// of pages).
+/// of pages). Each is held with its inked part, found once as it comes.
 class PixmapShelf {
 public:
     explicit PixmapShelf(qint64 limit) : limit_(limit) {}
     /// The picture under `key`, marked as drawn now; null when none.
-    const QPixmap* find(const QString& key);
+    const InkedPixmap* find(const QString& key);
     /// Holds `pixmap` under `key`, first making room for it.
-    const QPixmap& insert(const QString& key, const QPixmap& pixmap);
+    const InkedPixmap& insert(const QString& key, const QPixmap& pixmap);
     /// Drops the pictures whose key starts with `prefix`.
     void removePrefixed(const QString& prefix);
     void clear();
@@ -55,7 +56,7 @@ public:
 
 private:
     struct Entry {
-        QPixmap pixmap;
+        InkedPixmap pixmap;
         quint64 used = 0;
         qint64 bytes = 0;
     };
@@ -122,21 +123,21 @@ public:
 
 private:
     void useScale(double size, double dpr);
-    const QPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
-    const QPixmap& labelPixmap(const QString& text);
+    const InkedPixmap& iconPixmap(const QString& bundleID, Prefs::IconStyle style, bool hover);
+    const InkedPixmap& labelPixmap(const QString& text);
     /// The folder's picture: its plate as it is, the icons of its preview
     /// in the icon style.
-    const QPixmap& folderPixmap(const Folder& folder, Prefs::IconStyle style);
+    const InkedPixmap& folderPixmap(const Folder& folder, Prefs::IconStyle style);
     void paintBadge(QPainter& painter, const QRectF& icon, const QString& text);
     void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
     void paintSelection(QPainter& painter, const QRectF& icon) const;
 
     double size_ = 0;
     double dpr_ = 0;
-    PixmapShelf icons_{kShelfBytes};                    ///< bundle ID + style + hover
-    PixmapShelf labels_{kShelfBytes};                   ///< label text
-    PixmapShelf folders_{kShelfBytes};                  ///< folder id + content
-    QHash<QString, std::pair<QPixmap, double>> badges_; ///< badge text: picture, width
+    PixmapShelf icons_{kShelfBytes};                        ///< bundle ID + style + hover
+    PixmapShelf labels_{kShelfBytes};                       ///< label text
+    PixmapShelf folders_{kShelfBytes};                      ///< folder id + content
+    QHash<QString, std::pair<InkedPixmap, double>> badges_; ///< badge text: picture, width
 };
 
 } // namespace velmora
