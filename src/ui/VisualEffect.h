@@ -22,9 +22,11 @@ namespace velmora {
 ///
 /// The finished picture is made once per grab and serves every repaint
 /// until the next one. Its memory, and that of the shrunk grab and its
-/// blurred copy, is kept from grab to grab, pages and all: the picture is
-/// made on threads beside the main one, and a showing whose threads
-/// had to have fresh pages cleared first showed its first frame later.
+/// blurred copy, is kept from grab to grab: the picture is made on threads
+/// beside the main one, and a showing whose threads had to have fresh
+/// memory made first showed its first frame later. Only the finished
+/// picture's pages go back to the system while the dim look is shown
+/// (`release()`); the smaller ones keep theirs.
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
