@@ -33,8 +33,9 @@ void ColumnEffect::setChanging(Content changing) {
     changing_ = std::move(changing);
 }
 
-void ColumnEffect::setDirect(Direct direct) {
+void ColumnEffect::setDirect(Direct direct, Content beside) {
     direct_ = std::move(direct);
+    beside_ = std::move(beside);
 }
 
 void ColumnEffect::setStep(std::function<void()> step) {
@@ -57,10 +58,13 @@ QTransform ColumnEffect::transform() const {
 QRegion ColumnEffect::content() const {
     if (!widget_)
         return {};
-    const QRect whole = widget_->rect();
     if (!content_)
-        return whole;
-    return RepaintRegion::grown(content_(), kReach) & whole;
+        return widget_->rect();
+    return withReach(content_());
+}
+
+QRegion ColumnEffect::withReach(const QRegion& region) const {
+    return RepaintRegion::grown(region, kReach) & widget_->rect();
 }
 
 QRegion ColumnEffect::covered() const {
@@ -244,12 +248,16 @@ void ColumnEffect::draw(QPainter* painter) {
     // The grid of tiles, when there is one to draw straight into the frame,
     // goes there rather than through the picture: each tile is one picture
     // already, and nothing of it overlaps.
-    QRegion pictured = content();
     TileGrid* grid = direct_ ? direct_() : nullptr;
+    QRegion pictured;
     QRect gridArea;
     if (grid) {
         gridArea = QRect(grid->mapTo(widget_, QPoint(0, 0)), grid->size());
-        pictured -= gridArea;
+        // The grid's tiles reach a filter's width past the grid's edges at
+        // most, where the picture holds nothing of them: it is clear there.
+        pictured = (beside_ && content_ ? withReach(beside_()) : content()) - gridArea;
+    } else {
+        pictured = content();
     }
     const QTransform look = transform();
     const QRegion source = sourceFor(*painter);

@@ -49,7 +49,12 @@ public:
     /// and none overlaps another, so they look as the picture would show
     /// them, for a fraction of the work.
     using Direct = std::function<TileGrid*()>;
-    void setDirect(Direct direct);
+    /// `beside` says where the widget paints apart from that grid, in its
+    /// own coordinates: a frame that draws the grid straight asks only it
+    /// for the picture's part, rather than the whole content (the grid's
+    /// tiles are most of it, and all of it changes at every frame). Without
+    /// it the picture's part is the content outside the grid.
+    void setDirect(Direct direct, Content beside = {});
     /// Moves on what moves inside the widget with each step of the look
     /// (the tiles' own motion), before the step measures where it paints.
     void setStep(std::function<void()> step);
@@ -71,6 +76,8 @@ private:
     /// The region where the widget paints, with room for the filtering of
     /// the scaled picture.
     QRegion content() const;
+    /// `region` with that room, within the widget.
+    QRegion withReach(const QRegion& region) const;
     /// Repaints where the look drew before and where it draws now.
     void repaint(const QRegion& before);
     /// The part of the widget under `device` (the painter's clip, in device
@@ -92,6 +99,7 @@ private:
     Content content_;
     Content changing_;
     Direct direct_;
+    Content beside_;
     std::function<void()> step_;
     /// Where the last step of the look drew, which the next one repaints.
     QRegion covered_;

@@ -108,7 +108,7 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     effect_ = new ColumnEffect(column_);
     // The column's rows, and of the grid only its cells: a step of the
     // open motion repaints them, not the backdrop between them.
-    effect_->setContent([this] {
+    const auto rows = [this] {
         QRegion region;
         for (const QWidget* row :
              {static_cast<const QWidget*>(search_), static_cast<const QWidget*>(smart_),
@@ -116,6 +116,10 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
               static_cast<const QWidget*>(dots_)})
             if (row->isVisibleTo(column_))
                 region += row->geometry();
+        return region;
+    };
+    effect_->setContent([this, rows] {
+        QRegion region = rows();
         if (grid_->isVisibleTo(column_))
             region += grid_->paintedRegion().translated(grid_->pos());
         return region;
@@ -126,9 +130,12 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         return grid_->isVisibleTo(column_) ? grid_->changingRegion().translated(grid_->pos())
                                            : QRegion();
     });
-    effect_->setDirect([this]() -> TileGrid* {
-        return grid_->isVisibleTo(column_) ? grid_->directGrid() : nullptr;
-    });
+    // The grid area holds nothing but the grid drawn straight.
+    effect_->setDirect(
+        [this]() -> TileGrid* {
+            return grid_->isVisibleTo(column_) ? grid_->directGrid() : nullptr;
+        },
+        rows);
     effect_->setStep([this] {
         const QList<TileGrid*> grids = column_->findChildren<TileGrid*>();
         for (TileGrid* grid : grids)

@@ -271,6 +271,10 @@ TEST(GridViewsTest, TheMovingColumnDrawsThePagedGridStraightAsItsPictureWouldSho
         return largest;
     };
     const QImage straight = shot();
+    // The rows alone, asked for the picture's part beside the grid, give
+    // the frame that the whole content less the grid's area gives.
+    root.columnEffect().setDirect([&]() -> TileGrid* { return &root.gridArea().paged(); });
+    EXPECT_TRUE(shot() == straight);
     root.columnEffect().setDirect({});
     const QImage pictured = shot();
     root.gridArea().paged().hide();
