@@ -204,16 +204,24 @@ void DesktopRunningApps::clientsChanged() {
     const QList<Listed> now = listWindows();
     QList<App> fresh;
     QSet<QPair<qint64, quint64>> alive;
+    const qint64 self = ::getpid();
     for (const Listed& entry : now) {
         const QPair<qint64, quint64> key{entry.app.pid, entry.app.processStart};
         alive.insert(key);
-        if (!seen_.contains(key))
+        // This app ran before anyone observed it: its windows (the launcher
+        // at each showing) are never a launch.
+        if (!seen_.contains(key) && entry.app.pid != self)
             fresh.append(entry.app);
     }
     // Forget processes that ended, so a pid used again counts as new; keep
-    // the started ones that have no window yet.
+    // the started ones that have no window yet, and those seen before that
+    // still run without one: a window shown again is no new process.
     for (const App& app : started_->running())
         alive.insert({app.pid, app.processStart});
+    for (const QPair<qint64, quint64>& key : std::as_const(seen_))
+        if (key.second != 0 && !alive.contains(key) &&
+            Processes::startTime(key.first) == key.second)
+            alive.insert(key);
     seen_.intersect(alive);
     for (const App& app : fresh)
         seen_.insert({app.pid, app.processStart});

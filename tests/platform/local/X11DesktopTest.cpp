@@ -139,6 +139,43 @@ TEST(X11DesktopTest, RunningAppsAreTheProcessesOwningManagedWindowsMatchedToInst
     EXPECT_EQ(started->opened, QStringList{"/apps/other.desktop"});
 }
 
+TEST(X11DesktopTest, AProcessIsOneLaunchWhateverItsWindowsDoAndThisAppNone) {
+    VELMORA_START_X11(x);
+    auto desktop = X11Desktop::open(x->name());
+    ASSERT_TRUE(desktop);
+    DesktopRunningApps apps(std::make_shared<FakeRunningApps>(), desktop);
+    QList<qint64> launched;
+    apps.observeLaunches([&](const RunningApps::App& app) { launched.append(app.pid); });
+    const auto listed = [&](qint64 pid) { return find(apps.running(), pid).has_value(); };
+
+    // This app's window and another process's window come, go and come
+    // back, as the launcher's does at each showing and an app's between
+    // its windows. A new process's window after each change is a launch
+    // that shows the change was looked at.
+    const qint64 pid = x->startIdleProcess();
+    QList<qint64> expected{pid};
+    const auto marked = [&] {
+        const qint64 marker = x->startIdleProcess();
+        expected.append(marker);
+        const auto w = x->openWindow(window(marker, "marker", "Marker"));
+        return w && X11Fixture::waitFor([&] { return launched.contains(marker); }) ? w : 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const auto own = x->openWindow(window(::getpid(), "velmora", "Velmora"));
+        const auto other = x->openWindow(window(pid, "app", "App"));
+        ASSERT_TRUE(own && other);
+        const auto shown = marked();
+        ASSERT_TRUE(shown);
+        for (const auto w : {own, other, shown})
+            x->destroyWindow(w);
+        ASSERT_TRUE(X11Fixture::waitFor([&] { return !listed(::getpid()) && !listed(pid); }));
+        const auto gone = marked();
+        ASSERT_TRUE(gone);
+        x->destroyWindow(gone);
+    }
+    EXPECT_EQ(launched, expected);
+}
+
 TEST(X11DesktopTest, HideShowActivateQuitAndForceQuitAnApp) {
     VELMORA_START_X11(x);
     auto desktop = X11Desktop::open(x->name());
