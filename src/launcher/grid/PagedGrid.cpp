@@ -11,6 +11,7 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -45,13 +46,13 @@ PagedGrid::PagedGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&settings, &Settings::changed, this,
             [this, &settings, last = settings.prefs()]() mutable {
                 const Prefs& now = settings.prefs();
-                const bool refit =
+                const bool changed =
                     GridMetrics::preferredRows(now) != GridMetrics::preferredRows(last) ||
                     GridMetrics::iconSize(now) != GridMetrics::iconSize(last) ||
                     now.showLabels != last.showLabels;
                 last = now;
-                if (refit && measured_)
-                    state_.fitRows(height());
+                if (changed && measured_)
+                    refit();
             });
 }
 
@@ -173,7 +174,19 @@ void PagedGrid::measure() {
         return;
     measured_ = true;
     state_.setPageWidth(width());
-    state_.fitRows(height());
+    refit();
+}
+
+void PagedGrid::refit() {
+    state_.fitRows(std::max(height() - reach_, 0));
+}
+
+void PagedGrid::setReach(int reach) {
+    if (reach == reach_)
+        return;
+    reach_ = reach;
+    if (measured_)
+        refit();
 }
 
 void PagedGrid::resizeEvent(QResizeEvent* event) {
@@ -186,7 +199,7 @@ void PagedGrid::resizeEvent(QResizeEvent* event) {
     if (event->size().width() != event->oldSize().width())
         state_.setPageWidth(width());
     if (event->size().height() != event->oldSize().height())
-        state_.fitRows(height());
+        refit();
 }
 
 int PagedGrid::edgeAt(const QPointF& point) const {

@@ -33,6 +33,10 @@ public:
     int edgeAt(const QPointF& point) const;
     /// The pending page turn of a tile resting on an edge strip.
     const QTimer& edgeTimer() const { return edgeTimer_; }
+    /// The pixels at the grid's bottom that only the last row's names
+    /// reach into (their second line); the rows are fitted to the height
+    /// above them.
+    void setReach(int reach);
 
     static constexpr double kEdgeWidth = 44;
     static constexpr int kEdgeDelayMs = 600;
@@ -46,10 +50,12 @@ protected:
 private:
     void measure();
     void prefetchIcons();
+    /// Fits the rows to the height above the reach.
     void refit();
     void setEdge(int direction);
 
     bool measured_ = false;
+    int reach_ = 0;
     int edge_ = 0;
     QTimer edgeTimer_;
 };

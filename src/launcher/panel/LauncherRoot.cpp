@@ -13,6 +13,7 @@
 #include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/HabitSuggestionBar.h"
 #include "launcher/grid/PageDots.h"
+#include "launcher/grid/PagedGrid.h"
 #include "launcher/grid/SearchBar.h"
 #include "launcher/grid/SmartRow.h"
 #include "launcher/grid/TileDrag.h"
@@ -38,12 +39,31 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
 
 /// Black at 0.28 over the blurred desktop.
 const QColor kBlurVeil(0, 0, 0, 71);
+
+/// The grid's place in the column, reaching down over the column's spacing
+/// under it: a name too long for its line takes a second line under its
+/// cell, which the grid's own rectangle would cut off in the last row. The
+/// paged grid fits its rows to the height above that reach.
+class ReachingItem : public QWidgetItem {
+public:
+    ReachingItem(QWidget* widget, const QBoxLayout& layout)
+        : QWidgetItem(widget), layout_(layout) {}
+
+    void setGeometry(const QRect& rect) override {
+        QWidgetItem::setGeometry(rect.adjusted(0, 0, 0, std::max(layout_.spacing(), 0)));
+    }
+
+private:
+    const QBoxLayout& layout_;
+};
 
 } // namespace
 
@@ -100,7 +120,8 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     bottom_ = new QWidget(column_);
     columnLayout_->addWidget(search_, 0, Qt::AlignHCenter);
     columnLayout_->addWidget(smart_, 0, Qt::AlignHCenter);
-    columnLayout_->addWidget(grid_, 1);
+    columnLayout_->addItem(new ReachingItem(grid_, *columnLayout_));
+    columnLayout_->setStretch(columnLayout_->indexOf(grid_), 1);
     columnLayout_->addWidget(habit_, 0, Qt::AlignHCenter);
     columnLayout_->addWidget(workspaces_, 0, Qt::AlignHCenter);
     columnLayout_->addWidget(dots_, 0, Qt::AlignHCenter);
@@ -290,6 +311,7 @@ void LauncherRoot::layoutColumn() {
     const bool compact = state_.compact();
     const double h = height();
     columnLayout_->setSpacing(int(GridMetrics::columnSpacing(compact)));
+    grid_->paged().setReach(columnLayout_->spacing());
     columnLayout_->setContentsMargins(0, int(GridMetrics::topPadding(compact, h)), 0, 0);
     // The bottom space is the last row; the column's spacing stands before it.
     bottom_->setFixedHeight(int(GridMetrics::bottomSpace(compact, h)));

@@ -174,7 +174,7 @@ TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
         {"compact 980x700", {980, 700}, true, 22, 12, 6},
     };
     for (const Case& c : cases) {
-        GridFixture t;
+        GridFixture t(60); // the first page full
         Prefs prefs = t.model().prefs();
         prefs.mode = c.compact ? Prefs::Mode::compact : Prefs::Mode::fullScreen;
         prefs.smartList = Prefs::SmartList::off;
@@ -187,10 +187,25 @@ TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
         save(shot, QString::fromLatin1(c.name).replace(u' ', u'-') + QStringLiteral(".png"));
         EXPECT_EQ(shot.size(), c.size * shot.devicePixelRatio()) << c.name;
         EXPECT_EQ(root.searchBar().geometry().top(), c.top) << c.name;
-        // Under the grid area only the column's spacing and the bottom space.
+        // Under the grid area the page dots, then the column's spacing and
+        // the bottom space. The area reaches over the spacing above the
+        // dots, where the last row's names may take their second line, and
+        // its rows are fitted to the height above that.
         const int spacing = c.compact ? 14 : 22;
-        EXPECT_EQ(root.gridArea().geometry().bottom() + 1 + spacing + c.bottom, c.size.height())
-            << c.name;
+        const QRect area = root.gridArea().geometry();
+        const QRect dots = root.pageDots().geometry();
+        ASSERT_TRUE(root.pageDots().isVisibleTo(&root)) << c.name;
+        EXPECT_EQ(area.bottom() + 1, dots.top()) << c.name;
+        EXPECT_EQ(dots.bottom() + 1 + spacing + c.bottom, c.size.height()) << c.name;
+        LauncherState fitted;
+        fitted.fitRows(area.height() - spacing);
+        EXPECT_EQ(t.state.rows(), fitted.rows()) << c.name;
+        const PagedGrid& paged = root.gridArea().paged();
+        double lowest = 0;
+        for (const TileGrid::Cell& cell : paged.cells())
+            lowest = std::max(lowest, cell.rect.bottom());
+        // A second line of the 12-pixel name font, with its shadow.
+        EXPECT_GE(paged.height() - lowest, 17) << c.name;
         EXPECT_EQ(root.findChildren<QWidget*>().contains(&root.gridArea()), true);
         EXPECT_EQ(t.state.columns(), c.columns) << c.name;
         EXPECT_EQ(root.searchBar().capsule().width(), 280);
