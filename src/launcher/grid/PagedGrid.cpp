@@ -62,9 +62,20 @@ double PagedGrid::pageX(int p) const {
 }
 
 QList<int> PagedGrid::pagesInView() const {
-    QList<int> pages;
     const int count = state_.pageCount();
-    for (int p = std::max(state_.page() - 1, 0); p <= std::min(state_.page() + 1, count - 1); ++p)
+    int first = state_.page() - 1;
+    int last = state_.page() + 1;
+    // Where the strip stands, in pages: after quick turns it still slides
+    // over pages that are no longer beside the current one.
+    const double w = width();
+    const double shown = w > 0 ? state_.page() - state_.dragOffset() / w : state_.page();
+    if (std::isfinite(shown)) {
+        const double at = std::clamp(shown, -1.0, double(count));
+        first = std::min(first, int(std::floor(at)));
+        last = std::max(last, int(std::ceil(at)));
+    }
+    QList<int> pages;
+    for (int p = std::max(first, 0); p <= std::min(last, count - 1); ++p)
         pages.append(p);
     return pages;
 }
@@ -92,8 +103,7 @@ QList<TileGrid::Cell> PagedGrid::cells() const {
 QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
     QList<QRectF> out;
     const int per = std::max(state_.columns() * state_.rows(), 1);
-    const int first = std::max(state_.page() - 1, 0);
-    const int last = std::min(state_.page() + 1, state_.pageCount() - 1);
+    const QList<int> pages = pagesInView();
     const double w = width();
     for (const QString& id : bundleIDs) {
         const std::optional<qsizetype> position = grid_.visiblePosition(id);
@@ -101,7 +111,7 @@ QList<QRectF> PagedGrid::appRects(const QSet<QString>& bundleIDs) const {
             continue;
         const int page = int(*position / per);
         const double x = pageX(page);
-        if (page < first || page > last || x >= w || x + w <= 0)
+        if (!pages.contains(page) || x >= w || x + w <= 0)
             continue; // not drawn now: painted with its picture when it comes into view
         out.append(GridMetrics::cellRect(int(*position % per), state_.columns(), iconSize(),
                                          labels(), w, kTop)

@@ -13,8 +13,8 @@ class AppModel;
 class LauncherState;
 
 /// The paged grid: the strip of pages shifted by the current page and the
-/// live drag offset, painting only the pages in view (the current one and
-/// its neighbours), with the page-turn strips at both edges.
+/// live drag offset, painting only the pages in view, with the page-turn
+/// strips at both edges.
 class PagedGrid : public TileGrid {
     Q_OBJECT
 public:
@@ -27,7 +27,8 @@ public:
     std::optional<int> slotAt(const QPointF& point) const override;
     /// Where page `p` stands now, in widget coordinates.
     double pageX(int p) const;
-    /// The pages drawn now.
+    /// The pages drawn now: the current one, its neighbours and any other
+    /// the sliding strip shows.
     QList<int> pagesInView() const;
     /// The direction of the edge strip under `point`: -1, +1, or 0.
     int edgeAt(const QPointF& point) const;

@@ -739,6 +739,30 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
+TEST(GridViewsTest, QuickTurnsDrawThePagesTheStripStillSlidesOver) {
+    GridFixture t(200);
+    PagedGrid grid(t.model(), t.state);
+    grid.resize(1440, 700);
+    grab(grid);
+    ASSERT_GE(t.state.pageCount(), 5);
+    // Three turns before the strip has moved: it still shows the first page,
+    // three pages behind the current one.
+    t.state.go(1);
+    t.state.go(2);
+    t.state.go(3);
+    ASSERT_EQ(t.state.page(), 3);
+    ASSERT_NEAR(grid.pageX(0), 0, 1440 * 0.25) << t.state.dragOffset();
+    const QList<TileGrid::Cell> cells = grid.cells();
+    ASSERT_FALSE(cells.isEmpty()) << "a blank frame";
+    QSet<int> columnsShown;
+    for (const TileGrid::Cell& cell : cells)
+        if (cell.rect.right() > 0 && cell.rect.left() < grid.width())
+            columnsShown.insert(int(cell.rect.left()));
+    EXPECT_GE(columnsShown.size(), t.state.columns()) << "the view is filled with tiles";
+    EXPECT_TRUE(grid.pagesInView().contains(0));
+    EXPECT_TRUE(grid.pagesInView().contains(4)) << "the current page's neighbours stay";
+}
+
 TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
     GridFixture t(60);
     PagedGrid grid(t.model(), t.state);
@@ -758,7 +782,7 @@ TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
     QMetaObject::invokeMethod(const_cast<QTimer*>(&grid.edgeTimer()), "timeout");
     EXPECT_EQ(t.state.page(), 1);
 
-    // Pages in view: the current one and its neighbours only.
+    // Pages in view: at rest the current one and its neighbours only.
     EXPECT_EQ(grid.pagesInView(), (QList<int>{0, 1}));
 
     QMimeData files;
