@@ -47,8 +47,11 @@ double FolderGrid::contentHeight() const {
     if (apps_.isEmpty())
         return 2 * kPadding;
     const int rows = int((apps_.size() + columns_ - 1) / columns_);
-    return rows * GridMetrics::cellHeight(iconSize(), labels()) + (rows - 1) * kRowGap +
-           2 * kPadding;
+    // Under the last row, room for a long name's second line: scrolled to
+    // the end, the grid shows it whole.
+    const double below = labels() ? std::max(kPadding, GridMetrics::kSecondLabelLine) : kPadding;
+    return rows * GridMetrics::cellHeight(iconSize(), labels()) + (rows - 1) * kRowGap + kPadding +
+           below;
 }
 
 } // namespace velmora

@@ -17,6 +17,9 @@ inline constexpr double kInset = 40;
 inline constexpr double kLabelSpacing = 10;
 /// Height of the label line under the icon (with its spacing: 25).
 inline constexpr double kLabelHeight = 15;
+/// Room under a cell for a long name's second line: a line of the
+/// 12-pixel name font and its shadow.
+inline constexpr double kSecondLabelLine = 17;
 
 /// True when the settings ask for the compact window's grid sizes.
 bool compactMode(const Prefs& prefs);

@@ -8,6 +8,7 @@
 #include "launcher/LauncherState.h"
 #include "launcher/grid/FolderGrid.h"
 #include "launcher/grid/FolderStyleButton.h"
+#include "launcher/grid/GridMetrics.h"
 #include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TilePainter.h"
 #include "support/ModelFixture.h"
@@ -361,6 +362,13 @@ TEST(FolderOverlayTest, EveryTileIsHitAtItsIconAtEveryIconSize) {
             ASSERT_TRUE(panel.isVisibleTo(&root));
             const QRect viewport(grid.parentWidget()->mapTo(&root, QPoint(0, 0)),
                                  grid.parentWidget()->size());
+            // Scrolled to the end, the last row's names show a second line.
+            double lowest = 0;
+            for (const TileGrid::Cell& cell : grid.cells())
+                lowest = std::max(lowest, cell.rect.bottom());
+            if (labels) {
+                EXPECT_GE(grid.height() - lowest, GridMetrics::kSecondLabelLine);
+            }
             int hit = 0;
             for (const TileGrid::Cell& cell : grid.cells()) {
                 const QRect tile(grid.mapTo(&root, cell.rect.toAlignedRect().topLeft()),

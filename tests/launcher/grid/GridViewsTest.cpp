@@ -204,8 +204,7 @@ TEST(GridViewsTest, RootLaysOutItsColumnBySize) {
         double lowest = 0;
         for (const TileGrid::Cell& cell : paged.cells())
             lowest = std::max(lowest, cell.rect.bottom());
-        // A second line of the 12-pixel name font, with its shadow.
-        EXPECT_GE(paged.height() - lowest, 17) << c.name;
+        EXPECT_GE(paged.height() - lowest, GridMetrics::kSecondLabelLine) << c.name;
         EXPECT_EQ(root.findChildren<QWidget*>().contains(&root.gridArea()), true);
         EXPECT_EQ(t.state.columns(), c.columns) << c.name;
         EXPECT_EQ(root.searchBar().capsule().width(), 280);
