@@ -61,8 +61,11 @@ QSize PageGrid::sizeHint() const {
 }
 
 int PageGrid::heightForWidth(int) const {
+    // Under the last row, room for a long name's second line.
+    const double below =
+        labels() && count_ > 0 ? std::max(kTop, GridMetrics::kSecondLabelLine) : kTop;
     return int(
-        std::ceil(GridMetrics::gridHeight(count_, columns(), iconSize(), labels()) + 2 * kTop));
+        std::ceil(GridMetrics::gridHeight(count_, columns(), iconSize(), labels()) + kTop + below));
 }
 
 } // namespace velmora

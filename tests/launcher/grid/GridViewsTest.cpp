@@ -583,12 +583,14 @@ TEST(GridViewsTest, ALongListOfHitsBuildsItsTilesAsTheyComeIntoView) {
     PageGrid& hits = results.hits();
     const std::vector<Tile> items = t.state.currentItems();
     ASSERT_EQ(items.size(), 400u);
-    // The grid makes room for every hit and builds the first screens of
-    // them, in the keyboard's order.
+    // The grid makes room for every hit, and under the last row for a long
+    // name's second line, and builds the first screens of them, in the
+    // keyboard's order.
     EXPECT_EQ(hits.count(), 400);
-    EXPECT_EQ(hits.height(), int(std::ceil(GridMetrics::gridHeight(400, t.state.columns(),
-                                                                   hits.iconSize(), hits.labels()) +
-                                           2 * TileGrid::kTop)));
+    ASSERT_TRUE(hits.labels());
+    EXPECT_EQ(hits.height(),
+              int(std::ceil(GridMetrics::gridHeight(400, t.state.columns(), hits.iconSize(), true) +
+                            TileGrid::kTop + GridMetrics::kSecondLabelLine)));
     const size_t built = hits.tiles().size();
     EXPECT_GE(built, size_t(t.state.columns()));
     EXPECT_LT(built, items.size());
