@@ -14,8 +14,9 @@
 //       on), when the last painting was ("last_paint") before the screen was
 //       still for MS milliseconds (default 1000), how long painting went on
 //       after the first frame ("repaint"), and the area painted meanwhile
-//       ("painted_mpx", megapixels). With PROBE_TRACE set, each painting's
-//       level on those lines goes to the standard error.
+//       ("painted_mpx", megapixels). With PROBE_TRACE set, each damaged
+//       rectangle and each painting's level on those lines go to the
+//       standard error.
 //   velmora_probe run [--quiet MS] [--timeout MS] -- COMMAND ARG...
 //       The same for a started command (a cold start, a link toggle); the
 //       command's exit is not waited for.
@@ -271,6 +272,9 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
             } else if (event.type == p->damageEvent + XDamageNotify) {
                 const XDamageNotifyEvent* d = (const XDamageNotifyEvent*)&event;
                 const long area = (long)d->area.width * d->area.height;
+                if (trace)
+                    fprintf(stderr, "damage at %.1f: %dx%d at %d,%d\n", at, d->area.width,
+                            d->area.height, d->area.x, d->area.y);
                 if (seen.firstAny < 0)
                     seen.firstAny = at;
                 painted = 1;
