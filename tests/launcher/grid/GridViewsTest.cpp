@@ -740,36 +740,12 @@ TEST(GridViewsTest, DropsOnTilesAndTheBackgroundEditTheBoard) {
     EXPECT_EQ(t.surfaces->calls, QStringList{"hideLauncher"});
 }
 
-TEST(GridViewsTest, QuickTurnsDrawThePagesTheStripStillSlidesOver) {
+TEST(GridViewsTest, PageEdgesTurnAfterARestQuickTurnsKeepTilesAndFilesOnFoldersAreRefused) {
     GridFixture t(200);
     PagedGrid grid(t.model(), t.state);
     grid.resize(1440, 700);
     grab(grid);
-    ASSERT_GE(t.state.pageCount(), 5);
-    // Three turns before the strip has moved: it still shows the first page,
-    // three pages behind the current one.
-    t.state.go(1);
-    t.state.go(2);
-    t.state.go(3);
-    ASSERT_EQ(t.state.page(), 3);
-    ASSERT_NEAR(grid.pageX(0), 0, 1440 * 0.25) << t.state.dragOffset();
-    const QList<TileGrid::Cell> cells = grid.cells();
-    ASSERT_FALSE(cells.isEmpty()) << "a blank frame";
-    QSet<int> columnsShown;
-    for (const TileGrid::Cell& cell : cells)
-        if (cell.rect.right() > 0 && cell.rect.left() < grid.width())
-            columnsShown.insert(int(cell.rect.left()));
-    EXPECT_GE(columnsShown.size(), t.state.columns()) << "the view is filled with tiles";
-    EXPECT_TRUE(grid.pagesInView().contains(0));
-    EXPECT_TRUE(grid.pagesInView().contains(4)) << "the current page's neighbours stay";
-}
-
-TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
-    GridFixture t(60);
-    PagedGrid grid(t.model(), t.state);
-    grid.resize(1440, 700);
-    grab(grid);
-    ASSERT_GE(t.state.pageCount(), 2);
+    ASSERT_GE(t.state.pageCount(), 6);
     std::unique_ptr<QMimeData> data(TileDrag::mimeData(Tile::app("a01"), {}, t.model().apps()));
     EXPECT_EQ(dragTo(grid, {10, 300}, data.get(), false), Qt::IgnoreAction)
         << "the strip refuses the drop";
@@ -783,8 +759,24 @@ TEST(GridViewsTest, PageEdgesTurnAfterARestAndFilesOnFoldersAreRefused) {
     QMetaObject::invokeMethod(const_cast<QTimer*>(&grid.edgeTimer()), "timeout");
     EXPECT_EQ(t.state.page(), 1);
 
-    // Pages in view: at rest the current one and its neighbours only.
-    EXPECT_EQ(grid.pagesInView(), (QList<int>{0, 1}));
+    // Pages in view: the current one and its neighbours, the strip still
+    // on the page before.
+    EXPECT_EQ(grid.pagesInView(), (QList<int>{0, 1, 2}));
+
+    // Three more turns before the strip has moved: it still shows the
+    // first page, four behind the current one, and draws it rather than
+    // nothing.
+    t.state.go(2);
+    t.state.go(3);
+    t.state.go(4);
+    ASSERT_NEAR(grid.pageX(0), 0, 1440 * 0.25) << t.state.dragOffset();
+    QSet<int> columnsShown;
+    for (const TileGrid::Cell& cell : grid.cells())
+        if (cell.rect.right() > 0 && cell.rect.left() < grid.width())
+            columnsShown.insert(int(cell.rect.left()));
+    EXPECT_GE(columnsShown.size(), t.state.columns()) << "a blank frame";
+    EXPECT_TRUE(grid.pagesInView().contains(0));
+    EXPECT_TRUE(grid.pagesInView().contains(5)) << "the current page's neighbours stay";
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
