@@ -47,11 +47,9 @@ double FolderGrid::contentHeight() const {
     if (apps_.isEmpty())
         return 2 * kPadding;
     const int rows = int((apps_.size() + columns_ - 1) / columns_);
-    // Under the last row, room for a long name's second line: scrolled to
-    // the end, the grid shows it whole.
-    const double below = labels() ? std::max(kPadding, GridMetrics::kSecondLabelLine) : kPadding;
+    // Scrolled to the end, the grid shows a long name's second line whole.
     return rows * GridMetrics::cellHeight(iconSize(), labels()) + (rows - 1) * kRowGap + kPadding +
-           below;
+           GridMetrics::roomUnderLastRow(labels(), kPadding);
 }
 
 } // namespace velmora

@@ -20,6 +20,11 @@ inline constexpr double kLabelHeight = 15;
 /// Room under a cell for a long name's second line: a line of the
 /// 12-pixel name font and its shadow.
 inline constexpr double kSecondLabelLine = 17;
+/// The space a grid keeps under its last row: its `padding`, and with
+/// labels at least the room for a long name's second line.
+inline double roomUnderLastRow(bool labels, double padding) {
+    return labels && kSecondLabelLine > padding ? kSecondLabelLine : padding;
+}
 
 /// True when the settings ask for the compact window's grid sizes.
 bool compactMode(const Prefs& prefs);

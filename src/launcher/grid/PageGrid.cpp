@@ -61,11 +61,8 @@ QSize PageGrid::sizeHint() const {
 }
 
 int PageGrid::heightForWidth(int) const {
-    // Under the last row, room for a long name's second line.
-    const double below =
-        labels() && count_ > 0 ? std::max(kTop, GridMetrics::kSecondLabelLine) : kTop;
-    return int(
-        std::ceil(GridMetrics::gridHeight(count_, columns(), iconSize(), labels()) + kTop + below));
+    return int(std::ceil(GridMetrics::gridHeight(count_, columns(), iconSize(), labels()) + kTop +
+                         GridMetrics::roomUnderLastRow(labels() && count_ > 0, kTop)));
 }
 
 } // namespace velmora
