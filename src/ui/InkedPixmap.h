@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
 
-class QImage;
 class QPainter;
 
 namespace velmora {
@@ -27,15 +27,23 @@ public:
 
     /// Draws the picture with its top left corner at `at`. Without scaling
     /// or rotation it lands on whole device pixels and is copied as it is,
-    /// the fast path of the raster engine; under a scale it is filtered, a
-    /// few lines at a time (`PaintBands`).
+    /// the fast path of the raster engine; under a smooth scale its inked
+    /// part is filtered here, as the engine would filter it, and copied so;
+    /// turned, it is filtered by the engine a few lines at a time
+    /// (`PaintBands`).
     void draw(QPainter& painter, QPointF at) const;
 
     /// The rectangle `inked()` gives for `image`.
     static QRect inkedRect(const QImage& image);
 
 private:
+    bool filtersItself() const { return !image_.isNull(); }
+
     QPixmap pixmap_;
+    /// The pixmap's pixels (shared with it) when this class filters them
+    /// itself: 32-bit pixels with a clear pixel around the ink. Null
+    /// otherwise.
+    QImage image_;
     QRect inked_;
 };
 

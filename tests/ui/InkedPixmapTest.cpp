@@ -80,14 +80,15 @@ TEST(InkedPixmapTest, TheInkedPartIsTheSmallestRectangleOfPixelsNotClear) {
     EXPECT_TRUE(InkedPixmap::inkedRect(QImage()).isEmpty());
 }
 
-TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
+TEST(InkedPixmapTest, DrawnFromItsInkedPartAPictureLooksAsTheWhole) {
     const struct {
         double dpr; ///< of the picture and of the frame, unless `frame` says
         QPointF move;
         double scale;
         double opacity;
-        double turn;      ///< degrees about the horizontal axis
-        double frame = 0; ///< the frame's pixel ratio, when another
+        double turn;          ///< degrees about the horizontal axis
+        double frame = 0;     ///< the frame's pixel ratio, when another
+        bool clipped = false; ///< the frame repaints a part of the picture
     } cases[] = {
         {1, {13.3, 7.1}, 1, 1, 0},      // moved only: copied to whole pixels
         {1, {40.5, 22.25}, 1.08, 1, 0}, // the column's largest scale
@@ -100,6 +101,7 @@ TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
         {2, {1.25, 2}, 1, 1, 0},
         {1, {7.5, 3}, 1, 1, 0, 2},   // a picture of another pixel ratio than the frame's
         {1, {20, 30}, 0.9, 0.7, 28}, // the staggered motion's turn
+        {1, {6.6, 3.2}, 0.81, 1, 0, 0, true},
     };
     for (const auto& c : cases) {
         const QPixmap pixmap = icon(c.dpr);
@@ -117,6 +119,8 @@ TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(c.opacity);
+            if (c.clipped)
+                painter.setClipRect(QRectF(60.5, 20, 45, 200));
             painter.translate(c.move + QPointF(70, 70));
             if (c.turn != 0)
                 painter.setTransform(QTransform().rotate(c.turn, Qt::XAxis), true);
@@ -127,10 +131,14 @@ TEST(InkedPixmapTest, DrawnUnderAClipOfItsInkedPartAPictureLooksAsTheWhole) {
             else
                 inked.draw(painter, at);
         }
-        // Unscaled the copy is the same; filtered, a span that starts at
-        // the clip's edge rather than the picture's steps through the
-        // picture from another start: a level of a channel at most.
-        EXPECT_LE(largestDifference(whole, part), c.scale == 1 && c.turn == 0 ? 0 : 1)
+        // Unscaled the copy is the same. Turned, the engine filters both,
+        // and a span that starts at the clip's edge rather than the
+        // picture's steps through the picture from another start: a level
+        // of a channel at most. Scaled, the picture's own filter samples
+        // the same points but rounds its weights apart from the engine's
+        // (which keeps fewer bits of them at some scales): three levels.
+        const int most = c.scale == 1 && c.turn == 0 ? 0 : c.turn != 0 ? 1 : 3;
+        EXPECT_LE(largestDifference(whole, part), most)
             << "scale " << c.scale << " dpr " << c.dpr << " turn " << c.turn;
     }
 }
