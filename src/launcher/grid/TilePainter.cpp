@@ -24,6 +24,10 @@ constexpr double kShadowMargin = 22;
 /// Room above a label's ascent for the accents over capitals (a fifth of
 /// the 12-point label font and more).
 constexpr double kLabelLead = 4;
+/// Clear device pixels around a label's picture, past where its shadow was
+/// cut: a picture clear at its edges is filtered by the grid itself when
+/// scaled (`InkedPixmap`).
+constexpr int kLabelMargin = 1;
 
 int clampByte(double v) {
     return std::clamp(int(std::lround(v * 255.0)), 0, 255);
@@ -298,7 +302,16 @@ const InkedPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setPen(Qt::white);
             draw(p, 0);
         }
-        QPixmap pixmap = QPixmap::fromImage(image);
+        QImage framed(image.width() + 2 * kLabelMargin, image.height() + 2 * kLabelMargin,
+                      QImage::Format_ARGB32_Premultiplied);
+        framed.fill(Qt::transparent);
+        image.setDevicePixelRatio(1); // copied pixel for pixel
+        {
+            QPainter p(&framed);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(kLabelMargin, kLabelMargin), image);
+        }
+        QPixmap pixmap = QPixmap::fromImage(std::move(framed));
         pixmap.setDevicePixelRatio(dpr_);
         return labels_.insert(text, pixmap);
     }
@@ -417,7 +430,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
             box.setLeft(cell.left() - 2);
             box.setRight(cell.right() + 2);
             box.setBottom(icon.bottom() + 10 - kLabelLead +
-                          label.height() / label.devicePixelRatio() + 2);
+                          (label.height() - 2 * kLabelMargin) / label.devicePixelRatio() + 2);
         }
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 41));
@@ -489,8 +502,9 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
 
     if (look.labels) {
         const InkedPixmap& label = labelPixmap(look.name);
-        label.draw(painter,
-                   QPointF(cell.center().x() - (s + 40) / 2, icon.bottom() + 10 - kLabelLead));
+        const double margin = kLabelMargin / label.pixmap().devicePixelRatio();
+        label.draw(painter, QPointF(cell.center().x() - (s + 40) / 2 - margin,
+                                    icon.bottom() + 10 - kLabelLead - margin));
     }
     painter.restore();
 }
