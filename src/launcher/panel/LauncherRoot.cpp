@@ -158,7 +158,9 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         },
         rows);
     effect_->setStep([this] {
-        const QList<TileGrid*> grids = column_->findChildren<TileGrid*>();
+        // Every grid of tiles in the column is the grid area's; the rows
+        // beside it hold many widgets (a page dot each) to pass over.
+        const QList<TileGrid*> grids = grid_->findChildren<TileGrid*>();
         for (TileGrid* grid : grids)
             grid->advanceMotion();
     });
