@@ -161,12 +161,17 @@ public:
 /// What one show's opening motion costs to paint: from show() on the hidden
 /// launcher (the show itself outside the timing), the event loop paints the
 /// frames of the motion into the panel's backing store, as it does on a
-/// display, for as long as the motion lasts (one second covers it). The
-/// figure is the process's CPU time per show; the wall time is the motion's
-/// own length.
+/// display, for as long as the motion lasts (one second covers it), over
+/// the desktop grabbed and blurred as a show on a display has it (without
+/// a desktop to grab, the dim look's veil would be blended into every frame
+/// instead of the picture copied). The figure is the process's CPU time per
+/// show; the wall time is the motion's own length.
 void BM_ShowMotionPaint(benchmark::State& state) {
-    bench::target(state, "≤ 120 ms of CPU per show");
-    PanelWorld world(int(state.range(0)));
+    const QSize size(1440, 900);
+    ShowScreen screen(size);
+    PlatformScope<ScreenPixels> pixelsScope(screen.pixels);
+    bench::target(state, "≤ 120 ms of CPU per show", screen.what);
+    PanelWorld world(int(state.range(0)), size);
     if (!PanelWorld::builtHidden(state))
         return;
     LauncherController& launcher = LauncherController::shared();
