@@ -143,11 +143,11 @@ struct Scratch {
     std::vector<quint32> pixels;
 };
 
-/// Draws `part` of `image` (a picture clear around `part`) filtered at
-/// `place`, as Qt's engine draws the whole
-/// picture scaled and smooth: the device pixels are worked out here, a line
-/// of the picture mixed once per device line and then across, and blended
-/// unscaled, which is a plain copy for the engine. Its own filter reads a
+/// Draws `part` of `image` (a premultiplied picture clear around `part`)
+/// filtered at `place`, as Qt's engine draws the whole picture scaled and
+/// smooth: the device pixels are worked out here, a line of the picture
+/// mixed once per device line and then across, and handed to the engine
+/// unscaled, which blends them on its fast path. This filter reads a
 /// picture pixel's neighbour without gathering it lane by lane, which on
 /// some processors costs more than all the rest of a frame's tiles.
 void drawFiltered(QPainter& painter, const QImage& image, const QRect& part,
@@ -223,9 +223,8 @@ InkedPixmap::InkedPixmap(QPixmap pixmap) : pixmap_(std::move(pixmap)) {
     // Filtered here only with a clear pixel around the ink: at the
     // picture's edge the engine blends a smooth edge of its own (with
     // antialiasing on) that this filter does not copy.
-    const bool margin = image.rect().contains(inked_.adjusted(-1, -1, 1, 1));
-    if (margin && (image.format() == QImage::Format_ARGB32_Premultiplied ||
-                   image.format() == QImage::Format_RGB32))
+    if (image.format() == QImage::Format_ARGB32_Premultiplied &&
+        image.rect().contains(inked_.adjusted(-1, -1, 1, 1)))
         image_ = image;
 }
 

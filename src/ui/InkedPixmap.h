@@ -41,8 +41,8 @@ private:
 
     QPixmap pixmap_;
     /// The pixmap's pixels (shared with it) when this class filters them
-    /// itself: 32-bit pixels with a clear pixel around the ink. Null
-    /// otherwise.
+    /// itself: premultiplied pixels with a clear pixel around the ink.
+    /// Null otherwise.
     QImage image_;
     QRect inked_;
 };

@@ -302,16 +302,9 @@ const InkedPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setPen(Qt::white);
             draw(p, 0);
         }
-        QImage framed(image.width() + 2 * kLabelMargin, image.height() + 2 * kLabelMargin,
-                      QImage::Format_ARGB32_Premultiplied);
-        framed.fill(Qt::transparent);
-        image.setDevicePixelRatio(1); // copied pixel for pixel
-        {
-            QPainter p(&framed);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(QPoint(kLabelMargin, kLabelMargin), image);
-        }
-        QPixmap pixmap = QPixmap::fromImage(std::move(framed));
+        // The copy's pixels past the picture's edges are clear.
+        QPixmap pixmap = QPixmap::fromImage(image.copy(
+            image.rect().adjusted(-kLabelMargin, -kLabelMargin, kLabelMargin, kLabelMargin)));
         pixmap.setDevicePixelRatio(dpr_);
         return labels_.insert(text, pixmap);
     }
