@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::Blur {
 namespace {
 
@@ -378,15 +382,62 @@ void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
     const int shift = std::countr_zero(area);
     const quint64 areaInverse = inverse(area);
     std::vector<quint64> mixed(size_t(small.width()));
+#if defined(__SSE2__)
+    // Each tap's weights in four 16-bit lanes, for two pixels at a time:
+    // the lanes' sums stay below 2^16 for factors up to 8.
+    std::vector<quint64> keep(across.size());
+    std::vector<quint64> take(across.size());
+    for (size_t x = 0; x < across.size(); ++x) {
+        keep[x] = (whole - across[x].weight) * 0x0001000100010001ull;
+        take[x] = across[x].weight * 0x0001000100010001ull;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i halves = _mm_set1_epi16(short(area / 2));
+#endif
     for (int y = std::max(from, 0); y < std::min(to, size.height()); ++y) {
         const Tap& v = down[size_t(y)];
         const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near));
         const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far));
-        for (size_t k = 0; k < mixed.size(); ++k)
+        size_t k = 0;
+#if defined(__SSE2__)
+        const __m128i upper = _mm_set1_epi16(short(whole - v.weight));
+        const __m128i lower = _mm_set1_epi16(short(v.weight));
+        for (; k + 2 <= mixed.size(); k += 2) {
+            const __m128i a = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nearRow + k)), zero);
+            const __m128i b = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(farRow + k)), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed.data() + k),
+                             _mm_add_epi16(_mm_mullo_epi16(a, upper), _mm_mullo_epi16(b, lower)));
+        }
+#endif
+        for (; k < mixed.size(); ++k)
             mixed[k] = (whole - v.weight) * lanes(nearRow[k]) + v.weight * lanes(farRow[k]);
         auto* line = reinterpret_cast<quint32*>(bits + (y - from) * bytesPerLine);
         if (power) {
-            for (int x = 0; x < size.width(); ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i count = _mm_cvtsi32_si128(shift);
+            for (; x + 2 <= size.width(); x += 2) {
+                const Tap& t0 = across[size_t(x)];
+                const Tap& t1 = across[size_t(x) + 1];
+                const auto at = [&](int i) {
+                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + i));
+                };
+                const __m128i a = _mm_unpacklo_epi64(at(t0.near), at(t1.near));
+                const __m128i b = _mm_unpacklo_epi64(at(t0.far), at(t1.far));
+                const __m128i sum = _mm_add_epi16(
+                    _mm_add_epi16(
+                        _mm_mullo_epi16(
+                            a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + x))),
+                        _mm_mullo_epi16(
+                            b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + x)))),
+                    halves);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x),
+                                 _mm_packus_epi16(_mm_srl_epi16(sum, count), zero));
+            }
+#endif
+            for (; x < size.width(); ++x) {
                 const Tap& t = across[size_t(x)];
                 const quint64 sum = (whole - t.weight) * mixed[size_t(t.near)] +
                                     t.weight * mixed[size_t(t.far)] + half;
