@@ -4,6 +4,7 @@
 #include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
 #include "ui/LargeImage.h"
+#include "ui/PaintTarget.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -190,6 +191,15 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& 
         painter.drawImage(QRectF(target), whole);
         painter.restore();
         return true;
+    }
+    // Opaque pixels onto whole device pixels: copied straight.
+    if (whole.format() == QImage::Format_RGB32) {
+        if (const auto out = PaintTarget::of(painter)) {
+            const QPoint origin = out->offset + target.topLeft();
+            for (const QRect& rect : out->reach(dirty & target))
+                out->copy(whole, rect, rect.topLeft() - origin);
+            return true;
+        }
     }
     // Copied a few lines at a time: the raster engine shares a larger copy
     // out to its thread pool, whose wake-ups cost more than the copying.

@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <QPaintEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +345,47 @@ TEST(SharedLookTest, ThePictureServesEveryRepaintAndItsMemoryIsKeptFromGrabToGra
                 ASSERT_EQ(window.pixel(at), expected) << x << "," << y;
             }
     }
+
+    // A widget drawn into another picture at an offset, a part of it at a
+    // time (the painter then carries the offset and the part as its
+    // system clip); and a painter with a turn and a clip of its own, which
+    // the picture is drawn through rather than copied.
+    struct Panel : QWidget {
+        VisualEffect* effect = nullptr;
+        void paintEvent(QPaintEvent* event) override {
+            QPainter painter(this);
+            effect->paint(painter, rect(), event->region());
+        }
+    } panel;
+    panel.effect = &effect;
+    panel.resize(area.size());
+    const QPoint offset(17, 9);
+    const QRegion part = QRegion(5, 6, 40, 30) + QRegion(100, 50, 120, 70);
+    QImage window(300, 200, QImage::Format_RGB32);
+    window.fill(Qt::magenta);
+    panel.render(&window, offset, part, QWidget::RenderFlags());
+    // The part's top left corner lands on the offset.
+    const QPoint shift = offset - part.boundingRect().topLeft();
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const QPoint at(x, y);
+            const QRgb expected = part.translated(shift).contains(at) ? whole.pixel(at - shift)
+                                                                      : QColor(Qt::magenta).rgb();
+            ASSERT_EQ(window.pixel(at), expected) << x << "," << y;
+        }
+    window.fill(Qt::magenta);
+    {
+        QPainter painter(&window);
+        painter.setClipRect(QRect(30, 30, 100, 60));
+        painter.translate(150, 0);
+        painter.rotate(90);
+        ASSERT_TRUE(effect.paint(painter, QRect(QPoint(0, 0), area.size()), QRect(0, 0, 300, 200)));
+    }
+    for (const QPoint at : {QPoint(29, 29), QPoint(130, 90), QPoint(200, 150)})
+        EXPECT_EQ(window.pixel(at), QColor(Qt::magenta).rgb()) << at.x() << "," << at.y();
+    // Turned a quarter about (150, 0): the window's pixel (x, y) shows the
+    // picture's (y, 149 - x).
+    EXPECT_EQ(window.pixel(100, 40), whole.pixel(40, 49));
 
     // Hidden: the dim look. The next grab writes its picture where the last
     // one was.
