@@ -2,87 +2,102 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora::RepaintRegion {
 
 namespace {
 
-qint64 area(const QRect& rect) {
-    return qint64(rect.width()) * rect.height();
+/// A run of columns, first and last.
+using Span = std::pair<int, int>;
+
+/// The union of two sorted lists of disjoint spans, spans that touch or
+/// overlap made one.
+QList<Span> joinedSpans(const QList<Span>& a, const QList<Span>& b) {
+    QList<Span> out;
+    out.reserve(a.size() + b.size());
+    qsizetype i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const Span next = j == b.size() || (i < a.size() && a.at(i).first <= b.at(j).first)
+                              ? a.at(i++)
+                              : b.at(j++);
+        if (!out.isEmpty() && next.first <= out.last().second + 1)
+            out.last().second = std::max(out.last().second, next.second);
+        else
+            out.append(next);
+    }
+    return out;
 }
 
-/// Rectangles joined while their bounding rectangle stays within the
-/// slack of the area they cover.
-class Joiner {
-public:
-    explicit Joiner(double slack) : slack_(slack) {}
-
-    /// True when `rect` (of `covered` pixels of the region) joined the
-    /// rectangle so far.
-    bool join(const QRect& rect, qint64 covered) {
-        if (joined_.isNull()) {
-            joined_ = rect;
-            covered_ = covered;
-            return true;
-        }
-        const QRect both = joined_.united(rect);
-        if (double(area(both)) > double(covered_ + covered) * (1 + slack_))
-            return false;
-        joined_ = both;
-        covered_ += covered;
-        return true;
-    }
-    /// The rectangle so far, and a new start.
-    QRect take() {
-        covered_ = 0;
-        return std::exchange(joined_, QRect());
-    }
-    bool empty() const { return joined_.isNull(); }
-
-private:
-    double slack_;
-    QRect joined_;
-    qint64 covered_ = 0;
-};
+qint64 length(const QList<Span>& spans) {
+    qint64 sum = 0;
+    for (const Span& span : spans)
+        sum += span.second - span.first + 1;
+    return sum;
+}
 
 } // namespace
 
 QRegion coarsened(const QRegion& region, double slack) {
     if (region.rectCount() <= 1)
         return region;
-    QRegion out;
-    Joiner strip(slack); // whole bands joined downwards
+    // Bands (rectangles of the same top and height) are joined downwards
+    // into strips, each strip's columns the union of its bands' columns,
+    // while a strip stays within the slack of the pixels it covers; the
+    // spans of a strip are then joined across its gaps the same way.
+    QList<QRect> out;
+    int top = 0;
+    int bottom = -1;
+    QList<Span> spans;
+    qint64 covered = 0;
+    const auto flush = [&] {
+        if (spans.isEmpty())
+            return;
+        // What the strip's slack leaves goes to the gaps between its spans,
+        // from the left.
+        const qint64 height = bottom - top + 1;
+        double room = double(covered) * (1 + slack) - double(length(spans) * height);
+        Span joined = spans.first();
+        for (qsizetype i = 1; i < spans.size(); ++i) {
+            const double gap = double(spans.at(i).first - joined.second - 1) * double(height);
+            if (gap <= room) {
+                room -= gap;
+                joined.second = spans.at(i).second;
+                continue;
+            }
+            out.append(QRect(QPoint(joined.first, top), QPoint(joined.second, bottom)));
+            joined = spans.at(i);
+        }
+        out.append(QRect(QPoint(joined.first, top), QPoint(joined.second, bottom)));
+        spans.clear();
+    };
     const auto end = region.end();
     for (auto it = region.begin(); it != end;) {
-        // One band: the rectangles of the same top and height, left to right.
-        auto bandEnd = it;
-        while (bandEnd != end && bandEnd->top() == it->top() && bandEnd->height() == it->height())
-            ++bandEnd;
-        QList<QRect> parts;
-        qint64 bandArea = 0;
-        Joiner across(slack);
-        for (; it != bandEnd; ++it) {
-            bandArea += area(*it);
-            if (!across.join(*it, area(*it))) {
-                parts.append(across.take());
-                across.join(*it, area(*it));
+        const int bandTop = it->top();
+        const int bandBottom = it->bottom();
+        QList<Span> band;
+        for (; it != end && it->top() == bandTop && it->bottom() == bandBottom; ++it)
+            band.append({it->left(), it->right()});
+        const qint64 bandCovered = length(band) * (bandBottom - bandTop + 1);
+        if (!spans.isEmpty() && bandTop == bottom + 1) {
+            QList<Span> joined = joinedSpans(spans, band);
+            const double joinedArea = double(length(joined)) * (bandBottom - top + 1);
+            if (joinedArea <= double(covered + bandCovered) * (1 + slack)) {
+                spans = std::move(joined);
+                bottom = bandBottom;
+                covered += bandCovered;
+                continue;
             }
         }
-        parts.append(across.take());
-        if (parts.size() == 1 && strip.join(parts.first(), bandArea))
-            continue;
-        if (!strip.empty())
-            out += strip.take();
-        if (parts.size() == 1)
-            strip.join(parts.first(), bandArea);
-        else
-            for (const QRect& part : parts)
-                out += part;
+        flush();
+        top = bandTop;
+        bottom = bandBottom;
+        spans = std::move(band);
+        covered = bandCovered;
     }
-    if (!strip.empty())
-        out += strip.take();
-    return out;
+    flush();
+    return united(out);
 }
 
 QRegion united(const QList<QRect>& rects) {

@@ -10,13 +10,14 @@ namespace velmora::RepaintRegion {
 inline constexpr double kSlack = 0.25;
 
 /// A cover of `region` by fewer, larger rectangles, at most `slack` larger
-/// in area: each band of rectangles (rectangles of the same top and height)
-/// is joined across its gaps, and bands that join into one rectangle are
-/// joined with the bands above them, as long as the joined rectangle stays
-/// within the slack of what it covers. A frame repaints and the window
-/// system copies each rectangle of a repaint on its own: a union of many
-/// tiles in different poses is hundreds of thin rectangles, whose count
-/// costs more than the few pixels the cover adds.
+/// in area: bands of rectangles (rectangles of the same top and height)
+/// are joined with the bands above them into strips, a strip's columns
+/// those of all its bands, while a strip stays within the slack of what it
+/// covers; what slack a strip has left then joins its columns across the
+/// gaps between them. A frame repaints and the window system copies each
+/// rectangle of a repaint on its own: a union of many tiles in different
+/// poses is hundreds of thin rectangles, whose count costs more than the
+/// few pixels the cover adds.
 QRegion coarsened(const QRegion& region, double slack = kSlack);
 
 /// The union of `rects`, joined in pairs, then the pairs in pairs, and so

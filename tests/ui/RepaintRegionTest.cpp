@@ -53,6 +53,20 @@ TEST(RepaintRegionTest, CoversTheRegionWithFewerRectanglesWithinTheSlack) {
     const QRegion tiles = tilesInPoses();
     EXPECT_GT(tiles.rectCount(), 100);
     EXPECT_LE(RepaintRegion::coarsened(tiles).rectCount(), tiles.rectCount() / 10);
+    // Tiles apart from each other, in poses of their own: each row of them
+    // a strip or two of one rectangle per tile, however ragged their tops.
+    QRegion apart;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 7; ++column) {
+            const int grow = (row * 7 + column) % 5;
+            apart += QRect(100 + column * 150 - grow, 80 + row * 170 - 2 * grow, 80 + 2 * grow,
+                           110 + 3 * grow);
+        }
+    EXPECT_GT(apart.rectCount(), 150);
+    const QRegion apartCover = RepaintRegion::coarsened(apart);
+    EXPECT_TRUE((apart - apartCover).isEmpty());
+    EXPECT_LE(double(area(apartCover)), double(area(apart)) * (1 + RepaintRegion::kSlack) + 0.5);
+    EXPECT_LE(apartCover.rectCount(), 5 * 7 * 2);
     // Distant rows stay apart rather than take in the space between them.
     EXPECT_EQ(
         RepaintRegion::coarsened(QRegion(0, 0, 1000, 40) + QRegion(0, 900, 1000, 40)).rectCount(),

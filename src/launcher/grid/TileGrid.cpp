@@ -64,12 +64,16 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
         const double last = lastMotionFrame_;
         QRegion dirty = movingRegion(last, last);
         lastMotionFrame_ = seconds;
-        dirty += moving_ ? movingRegion(seconds, last) : paintedRegion();
+        dirty += moving_ ? movingRegion(seconds, last) : restingRegion();
         update(dirty);
     });
     connect(&state_, &LauncherState::presentedChanged, this, &TileGrid::presentedChanged);
-    const auto repaint = [this] { update(); };
+    const auto repaint = [this] {
+        lookChanged();
+        update();
+    };
     connect(&state_, &LauncherState::highlightChanged, this, [this] {
+        lookChanged();
         update();
         // Screen readers follow the keyboard's highlight.
         if (!QAccessible::isActive() || !isVisible())
@@ -105,6 +109,7 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     });
     connect(&IconCache::shared(), &IconCache::coverReady, this, [this] {
         TilePainter::shared().clear();
+        lookChanged();
         update();
     });
 }
@@ -154,6 +159,7 @@ std::optional<DropZone> TileGrid::dropZone(const QString& tileId) const {
 }
 
 void TileGrid::updateTile(const QString& tileId) {
+    lookChanged();
     for (const Cell& cell : cells()) {
         const Folder* folder = cell.tile.asFolder();
         if (cell.tile.id() == tileId ||
@@ -182,6 +188,7 @@ void TileGrid::repaintArrivedIcons() {
     TilePainter& painter = TilePainter::shared();
     for (const QString& id : arrived)
         painter.forget(id);
+    lookChanged();
     if (!isVisible())
         return;
     QRegion dirty;
@@ -243,7 +250,16 @@ QRegion TileGrid::paintedRegion() const {
         return {};
     QList<QRect> rects;
     for (const Cell& cell : cells())
-        rects.append(paintedBounds(cell.rect, poseAt(cell, lastMotionFrame_)));
+        rects.append(boundsOf(cell, poseAt(cell, lastMotionFrame_), moving_));
+    return RepaintRegion::united(rects) & rect();
+}
+
+QRegion TileGrid::restingRegion() const {
+    if (!state_.presented())
+        return {};
+    QList<QRect> rects;
+    for (const Cell& cell : cells())
+        rects.append(boundsOf(cell, OpenMotion::kPresented, true));
     return RepaintRegion::united(rects) & rect();
 }
 
@@ -260,13 +276,15 @@ QRegion TileGrid::movingRegion(double seconds, double unsettledAt) const {
                                           state_.rippleOrigin()};
         if (OpenMotion::settled(mode, motionCell, opening_, unsettledAt))
             continue;
-        rects.append(paintedBounds(cell.rect, OpenMotion::at(mode, motionCell, opening_, seconds)));
+        rects.append(boundsOf(cell, OpenMotion::at(mode, motionCell, opening_, seconds), true));
     }
     return RepaintRegion::united(rects);
 }
 
 void TileGrid::presentedChanged() {
     opening_ = state_.presented();
+    // What the tiles paint is gathered anew for each motion.
+    ink_.clear();
     motionClock_.start();
     lastMotionFrame_ = 0;
     moving_ = true;
@@ -279,58 +297,90 @@ void TileGrid::paintEvent(QPaintEvent* event) {
     paintCells(painter, event->region());
 }
 
+TileLook TileGrid::lookOf(const Cell& cell) const {
+    const Prefs& prefs = Settings::shared().prefs();
+    TileLook look;
+    look.size = iconSize();
+    look.labels = prefs.showLabels;
+    look.style = prefs.iconStyle;
+    look.tile = cell.tile;
+    const QString id = cell.tile.id();
+    if (const QString* app = cell.tile.asApp()) {
+        look.name = catalog_.name(*app);
+        if (prefs.showBadges) {
+            const auto badge = catalog_.badges().constFind(*app);
+            if (badge != catalog_.badges().constEnd())
+                look.badge = *badge;
+            look.running = catalog_.running().contains(*app);
+        }
+        look.selected = state_.selected().contains(*app);
+    } else {
+        look.name = cell.tile.asFolder()->title;
+    }
+    const std::optional<int>& highlight = state_.highlight();
+    look.highlighted = cell.current && highlight && *highlight == cell.index;
+    look.pose = motion_.pose(id, hover_ == id, dropZone(id));
+    if (state_.hintsMode() && cell.current) {
+        const QString& buffer = state_.hintBuffer();
+        look.hint = LauncherState::hint(cell.index);
+        look.hintGrey = !buffer.isEmpty() && !look.hint->startsWith(buffer);
+    }
+    return look;
+}
+
+QRectF TileGrid::inkOf(const Cell& cell) const {
+    Ink& ink = ink_[cell.tile.id()];
+    // Measured again where the look changed, or its pictures may have.
+    TileLook look = lookOf(cell);
+    if (!ink.measured || ink.stamp != lookStamp_ || ink.look != look) {
+        const QRectF now = TilePainter::shared().bounds(look, cell.rect, devicePixelRatioF());
+        ink.part |= now.translated(-cell.rect.topLeft());
+        ink.measured = true;
+        ink.stamp = lookStamp_;
+        ink.look = std::move(look);
+    }
+    return ink.part.translated(cell.rect.topLeft());
+}
+
+QRect TileGrid::boundsOf(const Cell& cell, const OpenMotion::Values& v, bool ink) const {
+    if (!ink)
+        return paintedBounds(cell.rect, v);
+    if (v.opacity <= 0)
+        return {};
+    const QRectF part = inkOf(cell);
+    if (part.isEmpty())
+        return {};
+    // Two pixels for the filtered edges of a scaled or turned picture.
+    return poseTransform(cell.rect, v).mapRect(part).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void TileGrid::lookChanged() {
+    ++lookStamp_;
+}
+
 void TileGrid::paintCells(QPainter& painter, const QRegion& dirty) {
     const bool presented = state_.presented();
     if (!presented && !moving_)
         return; // the hidden launcher's tiles are fully transparent
-    const Prefs& prefs = Settings::shared().prefs();
-    const double s = iconSize();
     const OpenMotion::Mode mode = openMode();
     // The motion as of its last frame: the frame's repaint covers the
     // tiles there.
     const double seconds = lastMotionFrame_;
     TilePainter& tiles = TilePainter::shared();
-    const std::optional<int>& highlight = state_.highlight();
-    const QString& buffer = state_.hintBuffer();
-
-    TileLook look;
-    look.size = s;
-    look.labels = prefs.showLabels;
-    look.style = prefs.iconStyle;
     for (const Cell& cell : cells()) {
         const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
                                           state_.rippleOrigin()};
         const OpenMotion::Values v =
             moving_ ? OpenMotion::at(mode, motionCell, opening_, seconds) : OpenMotion::kPresented;
-        // Only the tiles whose pose reaches into the repainted part.
-        const QRect bounds = v.opacity > 0 ? paintedBounds(cell.rect, v) : QRect();
+        if (v.opacity <= 0)
+            continue;
+        // Only the tiles whose pose reaches into the repainted part. While
+        // they move, each covers what its look paints (and has painted
+        // since the motion began); at rest, all its cell may hold.
+        const QRect bounds = boundsOf(cell, v, moving_);
         if (bounds.isEmpty() || !dirty.intersects(bounds))
             continue;
-        look.tile = cell.tile;
-        const QString id = cell.tile.id();
-        look.badge.reset();
-        look.running = false;
-        look.selected = false;
-        if (const QString* app = cell.tile.asApp()) {
-            look.name = catalog_.name(*app);
-            if (prefs.showBadges) {
-                const auto badge = catalog_.badges().constFind(*app);
-                if (badge != catalog_.badges().constEnd())
-                    look.badge = *badge;
-                look.running = catalog_.running().contains(*app);
-            }
-            look.selected = state_.selected().contains(*app);
-        } else {
-            look.name = cell.tile.asFolder()->title;
-        }
-        look.highlighted = cell.current && highlight && *highlight == cell.index;
-        look.pose = motion_.pose(id, hover_ == id, dropZone(id));
-        look.hint.reset();
-        look.hintGrey = false;
-        if (state_.hintsMode() && cell.current) {
-            look.hint = LauncherState::hint(cell.index);
-            look.hintGrey = !buffer.isEmpty() && !look.hint->startsWith(buffer);
-        }
+        const TileLook look = lookOf(cell);
 
         // Each tile is clipped to what it paints. The repainted part of a
         // frame is many rectangles, and under a clip of those alone the

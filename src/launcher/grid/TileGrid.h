@@ -4,8 +4,10 @@
 #include "launcher/grid/OpenMotion.h"
 #include "launcher/grid/TileDrag.h"
 #include "launcher/grid/TileMotion.h"
+#include "launcher/grid/TilePainter.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -170,6 +172,9 @@ private:
     /// Where the tiles are `seconds` after the motion started, of those
     /// not at rest `unsettledAt` seconds after it.
     QRegion movingRegion(double seconds, double unsettledAt) const;
+    /// Where the tiles paint at rest, as their looks paint (`inkOf`): the
+    /// motion's last frame.
+    QRegion restingRegion() const;
     /// The pose of a cell's tile `seconds` after the motion started.
     OpenMotion::Values poseAt(const Cell& cell, double seconds) const;
     /// How a tile in `cell` is moved for its pose `v`.
@@ -179,6 +184,31 @@ private:
     /// The pixels a tile in `cell` paints in its pose `v` (empty when
     /// transparent).
     static QRect paintedBounds(const QRectF& cell, const OpenMotion::Values& v);
+    /// What a cell's tile shows now.
+    TileLook lookOf(const Cell& cell) const;
+    /// The part of a cell its tile paints in its look now, together with
+    /// all it has painted since the motion began: a frame's repaint of
+    /// where a tile was then covers what it left there, whatever changed
+    /// its look since (an icon that arrived, the hover's growth).
+    QRectF inkOf(const Cell& cell) const;
+    /// The pixels a tile in `cell` paints in its pose `v`: with `ink`, where
+    /// its look paints (`inkOf`); without, where anything the cell holds
+    /// may paint (`paintedBounds`).
+    QRect boundsOf(const Cell& cell, const OpenMotion::Values& v, bool ink) const;
+    /// Says that the tiles' pictures or looks may have changed: their
+    /// `inkOf` is measured again.
+    void lookChanged();
+    /// Each tile's `inkOf` during the motion, relative to its cell, by
+    /// tile id, with the look it was last measured in and the count of
+    /// `lookChanged` calls then.
+    struct Ink {
+        QRectF part;
+        bool measured = false;
+        quint64 stamp = 0;
+        TileLook look;
+    };
+    mutable QHash<QString, Ink> ink_;
+    quint64 lookStamp_ = 0;
     /// True while an ancestor scales or fades the tiles with it, repainting
     /// them at every step of its own.
     bool insideMovingColumn() const;

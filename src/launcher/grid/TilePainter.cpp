@@ -403,6 +403,132 @@ QPixmap TilePainter::opaqueShape(const QPixmap& image, const QColor& ground) {
     return pixmap;
 }
 
+QPointF TilePainter::iconAt(const QRectF& icon) {
+    return icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);
+}
+
+QPointF TilePainter::labelAt(const InkedPixmap& label, const QRectF& cell, double size) {
+    const double margin = kLabelMargin / label.pixmap().devicePixelRatio();
+    return {cell.center().x() - (size + 40) / 2 - margin,
+            iconRect(cell, size).bottom() + 10 - kLabelLead - margin};
+}
+
+QRectF TilePainter::highlightBox(const TileLook& look, const QRectF& cell) {
+    // Around the icon and, with labels, the whole label under it.
+    const double s = look.size;
+    const QRectF icon = iconRect(cell, s);
+    const double side = s + 16;
+    QRectF box(icon.center().x() - side / 2, icon.center().y() - side / 2, side, side);
+    if (look.labels) {
+        const QPixmap& label = labelPixmap(look.name).pixmap();
+        box.setLeft(cell.left() - 2);
+        box.setRight(cell.right() + 2);
+        box.setBottom(icon.bottom() + 10 - kLabelLead +
+                      (label.height() - 2 * kLabelMargin) / label.devicePixelRatio() + 2);
+    }
+    return box;
+}
+
+QRectF TilePainter::runningDot(const QRectF& icon) {
+    return {icon.center().x() - 2, icon.bottom() + 7 - 4, 4, 4};
+}
+
+QRectF TilePainter::ringRect(const QRectF& icon, double size) {
+    const double side = size + 10;
+    const QPointF centre = icon.center();
+    return {centre.x() - side / 2 + 1, centre.y() - side / 2 + 1, side - 2, side - 2};
+}
+
+QRectF TilePainter::barRect(const QRectF& icon, double size, DropZone side) {
+    const double height = 0.8 * size;
+    const double x = side == DropZone::before ? icon.left() - 12 : icon.right() + 12 - 3;
+    return {x, icon.center().y() - height / 2, 3, height};
+}
+
+QRectF TilePainter::selectionDisc(const QRectF& icon) const {
+    const double side = 22; // the title-2 text size
+    const QPointF centre(icon.center().x() + 0.4 * size_, icon.center().y() - 0.4 * size_);
+    return {centre.x() - side / 2, centre.y() - side / 2, side, side};
+}
+
+QFont TilePainter::hintFont() {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(13);
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+QRectF TilePainter::hintBox(const QRectF& icon, const QString& hint) const {
+    const QFontMetricsF metrics(hintFont());
+    const double width = metrics.horizontalAdvance(hint) + 12;
+    const double height = metrics.height() + 4;
+    const QPointF centre(icon.center().x(), icon.center().y() - 0.42 * size_);
+    return {centre.x() - width / 2, centre.y() - height / 2, width, height};
+}
+
+QRectF TilePainter::bounds(const TileLook& look, const QRectF& cell, double dpr) {
+    useScale(look.size, dpr);
+    const double s = look.size;
+    const QRectF icon = iconRect(cell, s);
+    // A picture's inked part where it is drawn.
+    const auto placed = [](const InkedPixmap& picture, QPointF at) {
+        const QRect& ink = picture.inked();
+        const double ratio = picture.pixmap().devicePixelRatio();
+        return ink.isEmpty()
+                   ? QRectF()
+                   : QRectF(at + QPointF(ink.topLeft()) / ratio, QSizeF(ink.size()) / ratio);
+    };
+    // Antialiased shapes reach a pixel past their outline.
+    const auto shape = [](const QRectF& rect, double pen = 0) {
+        const double reach = pen / 2 + 1;
+        return rect.adjusted(-reach, -reach, reach, reach);
+    };
+    QRectF out;
+    if (look.highlighted)
+        out |= shape(highlightBox(look, cell));
+    // What the pose scales about the icon's centre.
+    const TilePose& pose = look.pose;
+    QRectF scaled;
+    if (const Folder* folder = look.tile.asFolder()) {
+        scaled = placed(folderPixmap(*folder, look.style), icon.topLeft());
+    } else {
+        const QString& bundleID = *look.tile.asApp();
+        if (pose.shadow < 1)
+            scaled |= placed(iconPixmap(bundleID, look.style, false), iconAt(icon));
+        if (pose.shadow > 0)
+            scaled |= placed(iconPixmap(bundleID, look.style, true), iconAt(icon));
+        if (look.badge) {
+            const auto& [picture, width] = badge(badgeText(*look.badge));
+            scaled |= shape(placed(picture, badgeAt(icon, width)));
+        }
+        if (look.running)
+            scaled |= shape(runningDot(icon));
+    }
+    if (pose.scale != 1.0) {
+        const QPointF centre = icon.center();
+        QTransform t;
+        t.translate(centre.x(), centre.y());
+        t.scale(pose.scale, pose.scale);
+        t.translate(-centre.x(), -centre.y());
+        scaled = t.mapRect(scaled);
+    }
+    out |= scaled;
+    if (pose.ring > 0)
+        out |= shape(ringRect(icon, s), 2);
+    if (pose.bar > 0)
+        out |= shape(barRect(icon, s, pose.barSide));
+    if (look.selected && look.tile.asApp())
+        out |= shape(selectionDisc(icon));
+    if (look.hint)
+        out |= shape(hintBox(icon, *look.hint));
+    if (look.labels) {
+        const InkedPixmap& label = labelPixmap(look.name);
+        out |= placed(label, labelAt(label, cell, s));
+    }
+    return out;
+}
+
 void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& cell) {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     useScale(look.size, dpr);
@@ -415,19 +541,9 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     if (look.highlighted) {
-        // Around the icon and, with labels, the whole label under it.
-        const double side = s + 16;
-        QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
-        if (look.labels) {
-            const QPixmap& label = labelPixmap(look.name).pixmap();
-            box.setLeft(cell.left() - 2);
-            box.setRight(cell.right() + 2);
-            box.setBottom(icon.bottom() + 10 - kLabelLead +
-                          (label.height() - 2 * kLabelMargin) / label.devicePixelRatio() + 2);
-        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 41));
-        painter.drawRoundedRect(box, 0.26 * s, 0.26 * s);
+        painter.drawRoundedRect(highlightBox(look, cell), 0.26 * s, 0.26 * s);
     }
 
     const TilePose& pose = look.pose;
@@ -442,7 +558,7 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
         folderPixmap(*folder, look.style).draw(painter, icon.topLeft());
     } else {
         const QString& bundleID = *look.tile.asApp();
-        const QPointF at = icon.topLeft() - QPointF(kShadowMargin, kShadowMargin);
+        const QPointF at = iconAt(icon);
         // Between the resting and the hover shadow both pictures are mixed.
         if (pose.shadow < 1) {
             const double opacity = painter.opacity();
@@ -463,29 +579,23 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
         if (look.running) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(255, 255, 255, 217));
-            painter.drawEllipse(QRectF(centre.x() - 2, icon.bottom() + 7 - 4, 4, 4));
+            painter.drawEllipse(runningDot(icon));
         }
     }
     painter.restore();
 
     if (pose.ring > 0) {
-        const double side = s + 10;
         QPen ring(QColor(255, 255, 255, int(std::lround(204 * pose.ring))), 2);
         painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(
-            QRectF(centre.x() - side / 2 + 1, centre.y() - side / 2 + 1, side - 2, side - 2),
-            0.24 * s - 1, 0.24 * s - 1);
+        painter.drawRoundedRect(ringRect(icon, s), 0.24 * s - 1, 0.24 * s - 1);
     }
     if (pose.bar > 0) {
-        const double height = 0.8 * s;
-        const double x =
-            pose.barSide == DropZone::before ? icon.left() - 12 : icon.right() + 12 - 3;
         painter.setPen(Qt::NoPen);
         QColor white(Qt::white);
         white.setAlphaF(float(pose.bar));
         painter.setBrush(white);
-        painter.drawRoundedRect(QRectF(x, centre.y() - height / 2, 3, height), 1.5, 1.5);
+        painter.drawRoundedRect(barRect(icon, s, pose.barSide), 1.5, 1.5);
     }
 
     if (look.selected && look.tile.asApp())
@@ -495,14 +605,12 @@ void TilePainter::paint(QPainter& painter, const TileLook& look, const QRectF& c
 
     if (look.labels) {
         const InkedPixmap& label = labelPixmap(look.name);
-        const double margin = kLabelMargin / label.pixmap().devicePixelRatio();
-        label.draw(painter, QPointF(cell.center().x() - (s + 40) / 2 - margin,
-                                    icon.bottom() + 10 - kLabelLead - margin));
+        label.draw(painter, labelAt(label, cell, s));
     }
     painter.restore();
 }
 
-void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QString& text) {
+const std::pair<InkedPixmap, double>& TilePainter::badge(const QString& text) {
     auto it = badges_.find(text);
     if (it == badges_.end()) {
         QFont font;
@@ -527,21 +635,23 @@ void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QStrin
         p.end();
         it = badges_.insert(text, {InkedPixmap(pixmap), width});
     }
+    return *it;
+}
+
+QPointF TilePainter::badgeAt(const QRectF& icon, double width) {
     // Its top-right corner 6 right of and 4 above the icon's.
-    it->first.draw(painter, QPointF(icon.right() + 6 - it->second, icon.top() - 4));
+    return {icon.right() + 6 - width, icon.top() - 4};
+}
+
+void TilePainter::paintBadge(QPainter& painter, const QRectF& icon, const QString& text) {
+    const auto& [picture, width] = badge(text);
+    picture.draw(painter, badgeAt(icon, width));
 }
 
 void TilePainter::paintHint(QPainter& painter, const QRectF& icon, const QString& hint,
                             bool grey) const {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
-    font.setWeight(QFont::Black);
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(hint) + 12;
-    const double height = metrics.height() + 4;
-    const QPointF centre(icon.center().x(), icon.center().y() - 0.42 * size_);
-    const QRectF box(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    const QFont font = hintFont();
+    const QRectF box = hintBox(icon, hint);
     painter.setPen(Qt::NoPen);
     painter.setBrush(grey ? hintGrey() : hintYellow());
     painter.drawRoundedRect(box, 5, 5);
@@ -551,9 +661,8 @@ void TilePainter::paintHint(QPainter& painter, const QRectF& icon, const QString
 }
 
 void TilePainter::paintSelection(QPainter& painter, const QRectF& icon) const {
-    const double side = 22; // the title-2 text size
-    const QPointF centre(icon.center().x() + 0.4 * size_, icon.center().y() - 0.4 * size_);
-    const QRectF disc(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    const QRectF disc = selectionDisc(icon);
+    const double side = disc.width();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Brand::accent());
     painter.drawEllipse(disc);

@@ -34,6 +34,7 @@ struct TileLook {
     std::optional<QString> hint;
     bool hintGrey = false;
     Prefs::IconStyle style = Prefs::IconStyle::standard;
+    bool operator==(const TileLook&) const = default;
 };
 
 /// Pictures by key, holding at most `limit` bytes: past it the pictures
@@ -83,6 +84,11 @@ public:
     /// Paints the cell into `cell` (S + 44 wide). The icon square sits at
     /// the top, centred; the label under it.
     void paint(QPainter& painter, const TileLook& look, const QRectF& cell);
+    /// Where `paint` draws the cell in `look`, in the same coordinates: no
+    /// pixel it touches lies outside (the filtering of a scaled painter
+    /// aside). It makes the pictures it needs, as painting does. `dpr` is
+    /// the device pixel ratio painting will have.
+    QRectF bounds(const TileLook& look, const QRectF& cell, double dpr);
     /// The icon square of a cell.
     static QRectF iconRect(const QRectF& cell, double size);
     /// The icon alone at S x S (drag image).
@@ -128,6 +134,19 @@ private:
     /// The folder's picture: its plate as it is, the icons of its preview
     /// in the icon style.
     const InkedPixmap& folderPixmap(const Folder& folder, Prefs::IconStyle style);
+    /// Where each part of a cell goes, for `paint` and `bounds` alike.
+    static QPointF iconAt(const QRectF& icon);
+    static QPointF labelAt(const InkedPixmap& label, const QRectF& cell, double size);
+    QRectF highlightBox(const TileLook& look, const QRectF& cell);
+    static QRectF runningDot(const QRectF& icon);
+    static QRectF ringRect(const QRectF& icon, double size);
+    static QRectF barRect(const QRectF& icon, double size, DropZone side);
+    QRectF selectionDisc(const QRectF& icon) const;
+    static QFont hintFont();
+    QRectF hintBox(const QRectF& icon, const QString& hint) const;
+    /// The badge's picture for `text` and its width in points.
+    const std::pair<InkedPixmap, double>& badge(const QString& text);
+    static QPointF badgeAt(const QRectF& icon, double width);
     void paintBadge(QPainter& painter, const QRectF& icon, const QString& text);
     void paintHint(QPainter& painter, const QRectF& icon, const QString& hint, bool grey) const;
     void paintSelection(QPainter& painter, const QRectF& icon) const;

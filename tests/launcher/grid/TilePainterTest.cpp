@@ -151,3 +151,85 @@ TEST(TilePainterTest, TheHighlightHoldsTheWholeLabel) {
         EXPECT_GT(veil, text) << name;
     }
 }
+
+TEST(TilePainterTest, EveryLookPaintsWithinItsBounds) {
+    // Each part a tile may show, alone and together, in a cell off the
+    // picture's corner: every pixel painted lies in the bounds the look
+    // reports, the grid's repaint of a moving tile covering no more.
+    ModelFixture f;
+    f.makeModel();
+    TilePainter::shared().clear();
+    TileLook base;
+    base.tile = Tile::app(QStringLiteral("org.example.none"));
+    base.name = QStringLiteral("GNU Image Manipulation Program");
+    const auto with = [&](auto change) {
+        TileLook look = base;
+        change(look);
+        return look;
+    };
+    Folder folder;
+    folder.id = QUuid::createUuid();
+    folder.title = QStringLiteral("Tools");
+    folder.apps = {QStringLiteral("org.example.a"), QStringLiteral("org.example.b")};
+    const struct {
+        const char* what;
+        TileLook look;
+    } cases[] = {
+        {"plain", base},
+        {"no label", with([](TileLook& l) { l.labels = false; })},
+        {"highlighted", with([](TileLook& l) { l.highlighted = true; })},
+        {"badge and running", with([](TileLook& l) {
+             l.badge = QStringLiteral("12");
+             l.running = true;
+         })},
+        {"selected with a hint", with([](TileLook& l) {
+             l.selected = true;
+             l.hint = QStringLiteral("AB");
+         })},
+        {"hovered", with([](TileLook& l) { l.pose = TilePose::resting(true, std::nullopt); })},
+        {"half hovered", with([](TileLook& l) {
+             l.pose.scale = 1.03;
+             l.pose.shadow = 0.5;
+         })},
+        {"drop ring", with([](TileLook& l) {
+             l.pose = TilePose::resting(false, DropZone::center);
+             l.pose.ring = 1;
+         })},
+        {"drop bars", with([](TileLook& l) {
+             l.pose.bar = 1;
+             l.pose.barSide = DropZone::before;
+         })},
+        {"drop bar after, badge", with([](TileLook& l) {
+             l.pose.bar = 1;
+             l.pose.barSide = DropZone::after;
+             l.badge = QStringLiteral("3");
+         })},
+        {"folder", with([&](TileLook& l) {
+             l.tile = Tile::folder(folder);
+             l.name = folder.title;
+         })},
+    };
+    const QRectF cell(40, 50, 88 + 44, 88 + 25);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(260, 260, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            TilePainter::shared().paint(p, c.look, cell);
+        }
+        const QRect bounds = TilePainter::shared().bounds(c.look, cell, 1.0).toAlignedRect();
+        QRect painted;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    painted |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_TRUE(bounds.contains(painted))
+            << "painted " << painted.x() << "," << painted.y() << " " << painted.width() << "x"
+            << painted.height() << " bounds " << bounds.x() << "," << bounds.y() << " "
+            << bounds.width() << "x" << bounds.height();
+        // Tight: the bounds reach no more than a pixel or two past the paint.
+        EXPECT_TRUE(painted.adjusted(-3, -3, 3, 3).contains(bounds));
+    }
+}
