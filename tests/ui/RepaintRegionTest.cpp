@@ -12,15 +12,16 @@ qint64 area(const QRegion& region) {
     return sum;
 }
 
-/// A grid of tiles, each in a pose of its own (sizes and offsets that
-/// differ by a few pixels), as a step of the opening motion repaints them.
-QRegion tilesInPoses() {
+/// A grid of tiles `width` x `height` (cells 150 x 170 apart), each in a
+/// pose of its own (sizes and offsets that differ by a few pixels), as a
+/// step of the opening motion repaints them.
+QRegion tilesInPoses(int width = 140, int height = 176) {
     QRegion region;
     for (int row = 0; row < 5; ++row)
         for (int column = 0; column < 7; ++column) {
             const int grow = (row * 7 + column) % 5;
-            region += QRect(100 + column * 150 - grow, 80 + row * 170 - 2 * grow, 140 + 2 * grow,
-                            176 + 3 * grow);
+            region += QRect(100 + column * 150 - grow, 80 + row * 170 - 2 * grow, width + 2 * grow,
+                            height + 3 * grow);
         }
     return region;
 }
@@ -55,13 +56,7 @@ TEST(RepaintRegionTest, CoversTheRegionWithFewerRectanglesWithinTheSlack) {
     EXPECT_LE(RepaintRegion::coarsened(tiles).rectCount(), tiles.rectCount() / 10);
     // Tiles apart from each other, in poses of their own: each row of them
     // a strip or two of one rectangle per tile, however ragged their tops.
-    QRegion apart;
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 7; ++column) {
-            const int grow = (row * 7 + column) % 5;
-            apart += QRect(100 + column * 150 - grow, 80 + row * 170 - 2 * grow, 80 + 2 * grow,
-                           110 + 3 * grow);
-        }
+    const QRegion apart = tilesInPoses(80, 110);
     EXPECT_GT(apart.rectCount(), 150);
     const QRegion apartCover = RepaintRegion::coarsened(apart);
     EXPECT_TRUE((apart - apartCover).isEmpty());
