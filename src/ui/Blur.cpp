@@ -160,6 +160,113 @@ void boxPassLanes(QImage& image, int r) {
     }
 }
 
+#if defined(__SSE2__)
+/// The multiplier m with floor(s / window) == (s × m) >> 16 for every sum
+/// s of a window of bytes, where one exists (windows narrower than 16);
+/// 0 otherwise. With s = q × window + t and m × window = 2^16 + e, the
+/// product is q + (t + s × e / 2^16) / window, whose floor is q while
+/// s × e stays below 2^16.
+quint32 shortMultiplier(quint32 window) {
+    const quint32 m = ((quint32(1) << 16) + window - 1) / window;
+    const quint32 error = m * window - (quint32(1) << 16);
+    return m < (quint32(1) << 16) && 255 * window * error < (quint32(1) << 16) ? m : 0;
+}
+
+/// Two pixels' channels in the 16-bit lanes of one register: `a` in the
+/// low four, `b` in the high four.
+inline __m128i pair(quint32 a, quint32 b) {
+    return _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
+        _mm_setzero_si128());
+}
+
+/// `boxPassLanes` for windows with a `shortMultiplier` `m`, the same
+/// result: sums in 16-bit lanes, two rows at a time across, two columns at
+/// a time down.
+void boxPassShort(QImage& image, int r, quint32 m) {
+    const int w = image.width();
+    const int h = image.height();
+    auto* bits = reinterpret_cast<quint32*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(quint32));
+    const __m128i multiplier = _mm_set1_epi16(short(m));
+    const __m128i zero = _mm_setzero_si128();
+    const int pad = r + 1;
+
+    std::vector<quint32> upperLine(static_cast<size_t>(w + 2 * pad));
+    std::vector<quint32> lowerLine(upperLine.size());
+    const auto padded = [&](std::vector<quint32>& line, const quint32* row) {
+        quint32* inside = line.data() + pad;
+        std::copy(row, row + w, inside);
+        std::fill(line.begin(), line.begin() + pad, inside[0]);
+        std::fill(line.end() - pad, line.end(), inside[w - 1]);
+        return inside;
+    };
+    for (int y = 0; y < h; y += 2) {
+        quint32* upperRow = bits + y * stride;
+        // A last odd row is summed twice over and written once.
+        quint32* lowerRow = y + 1 < h ? upperRow + stride : nullptr;
+        const quint32* upper = padded(upperLine, upperRow);
+        const quint32* lower = lowerRow ? padded(lowerLine, lowerRow) : upper;
+        __m128i sum = zero;
+        for (int i = -r; i <= r; ++i)
+            sum = _mm_add_epi16(sum, pair(upper[i], lower[i]));
+        for (int x = 0; x < w; ++x) {
+            const __m128i out = _mm_packus_epi16(_mm_mulhi_epu16(sum, multiplier), zero);
+            upperRow[x] = quint32(_mm_cvtsi128_si32(out));
+            if (lowerRow)
+                lowerRow[x] = quint32(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+            sum = _mm_sub_epi16(_mm_add_epi16(sum, pair(upper[x + r + 1], lower[x + r + 1])),
+                                pair(upper[x - r], lower[x - r]));
+        }
+    }
+
+    // Columns, as `boxPassLanes` walks them: the rows as they were kept in
+    // a ring, a running sum per column.
+    const int kept = std::min(r + 1, h);
+    std::vector<quint32> ring(static_cast<size_t>(kept) * size_t(w));
+    const auto original = [&](int y, int current) -> const quint32* {
+        y = std::clamp(y, 0, h - 1);
+        return y > current ? bits + y * stride : ring.data() + qsizetype(y % kept) * w;
+    };
+    // One more column of sums than the picture's, read and never written.
+    std::vector<quint64> sums(static_cast<size_t>(w) + 1, 0);
+    for (int y = -r; y <= r; ++y) {
+        const quint32* in = original(y, -1);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += lanes(in[x]);
+    }
+    const auto divided16 = [m](quint64 sum) {
+        quint32 p = 0;
+        for (int c = 0; c < 4; ++c)
+            p |= quint32((((sum >> (16 * c)) & 0xFFFF) * m) >> 16) << (8 * c);
+        return p;
+    };
+    for (int y = 0; y < h; ++y) {
+        quint32* row = bits + y * stride;
+        std::copy(row, row + w, ring.begin() + qsizetype(y % kept) * w);
+        const quint32* in = original(y + r + 1, y);
+        const quint32* out = original(y - r, y);
+        int x = 0;
+        for (; x + 2 <= w; x += 2) {
+            auto* at = reinterpret_cast<__m128i*>(sums.data() + x);
+            const __m128i sum = _mm_loadu_si128(at);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x),
+                             _mm_packus_epi16(_mm_mulhi_epu16(sum, multiplier), zero));
+            const __m128i added =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + x)), zero);
+            const __m128i taken =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + x)), zero);
+            _mm_storeu_si128(at, _mm_sub_epi16(_mm_add_epi16(sum, added), taken));
+        }
+        for (; x < w; ++x) {
+            quint64& sum = sums[size_t(x)];
+            row[x] = divided16(sum);
+            sum = sum + lanes(in[x]) - lanes(out[x]);
+        }
+    }
+}
+#endif
+
 } // namespace
 
 QImage blurred(const QImage& source, double radius, QImage into) {
@@ -176,6 +283,13 @@ QImage blurred(const QImage& source, double radius, QImage into) {
     const int r = std::max(0, int(std::lround(radius / 2.0)));
     if (r == 0 || image.isNull())
         return image;
+#if defined(__SSE2__)
+    if (const quint32 m = shortMultiplier(quint32(2 * r + 1))) {
+        for (int pass = 0; pass < 3; ++pass)
+            boxPassShort(image, r, m);
+        return image;
+    }
+#endif
     for (int pass = 0; pass < 3; ++pass) {
         if (2 * r + 1 < 257) {
             boxPassLanes(image, r);

@@ -133,9 +133,11 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         QSize size;
         double radius;
     };
-    // The widest window the fast path takes (255 pixels), and one wider.
-    for (const Case c : {Case{{37, 23}, 6}, Case{{5, 41}, 30}, Case{{64, 1}, 4},
-                         Case{{300, 3}, 254}, Case{{9, 7}, 600}}) {
+    // Windows of sums that fit 16 bits (the backdrop's among them, an odd
+    // number of rows), the widest window the fast path takes (255 pixels),
+    // and one wider.
+    for (const Case c : {Case{{37, 23}, 6}, Case{{41, 29}, 10}, Case{{3, 2}, 28}, Case{{5, 41}, 30},
+                         Case{{64, 1}, 4}, Case{{300, 3}, 254}, Case{{9, 7}, 600}}) {
         QImage source(c.size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < source.width(); ++x)
