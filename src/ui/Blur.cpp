@@ -532,6 +532,39 @@ void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
             int x = 0;
 #if defined(__SSE2__)
             const __m128i count = _mm_cvtsi32_si128(shift);
+            if (f == 4) {
+                // Pixels 4k + 2 to 4k + 5 all mix small pixels k and k + 1,
+                // the second weighing 1, 3, 5 and 7 eighths: one pair read
+                // for four pixels. The two before them read the clamped edge.
+                for (; x < std::min(2, size.width()); ++x) {
+                    const Tap& t = across[size_t(x)];
+                    line[x] = packed(((whole - t.weight) * mixed[size_t(t.near)] +
+                                      t.weight * mixed[size_t(t.far)] + half) >>
+                                     shift);
+                }
+                const __m128i keepFirst = _mm_set_epi16(5, 5, 5, 5, 7, 7, 7, 7);
+                const __m128i takeFirst = _mm_set_epi16(3, 3, 3, 3, 1, 1, 1, 1);
+                const __m128i keepLast = _mm_set_epi16(1, 1, 1, 1, 3, 3, 3, 3);
+                const __m128i takeLast = _mm_set_epi16(7, 7, 7, 7, 5, 5, 5, 5);
+                const int pairs = small.width() - 1;
+                for (int k = 0; x + 4 <= size.width() && k < pairs; ++k, x += 4) {
+                    const __m128i nearPixel =
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + k));
+                    const __m128i farPixel =
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + k + 1));
+                    const __m128i a = _mm_unpacklo_epi64(nearPixel, nearPixel);
+                    const __m128i b = _mm_unpacklo_epi64(farPixel, farPixel);
+                    const __m128i first = _mm_add_epi16(
+                        _mm_add_epi16(_mm_mullo_epi16(a, keepFirst), _mm_mullo_epi16(b, takeFirst)),
+                        halves);
+                    const __m128i last = _mm_add_epi16(
+                        _mm_add_epi16(_mm_mullo_epi16(a, keepLast), _mm_mullo_epi16(b, takeLast)),
+                        halves);
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(line + x),
+                        _mm_packus_epi16(_mm_srl_epi16(first, count), _mm_srl_epi16(last, count)));
+                }
+            }
             for (; x + 2 <= size.width(); x += 2) {
                 const Tap& t0 = across[size_t(x)];
                 const Tap& t1 = across[size_t(x) + 1];
