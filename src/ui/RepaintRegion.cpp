@@ -44,8 +44,8 @@ QRegion coarsened(const QRegion& region, double slack) {
         return region;
     // Bands (rectangles of the same top and height) are joined downwards
     // into strips, each strip's columns the union of its bands' columns,
-    // while a strip stays within the slack of the pixels it covers; the
-    // spans of a strip are then joined across its gaps the same way.
+    // while a strip stays within the slack of the pixels it covers; what
+    // slack a strip has left then joins its spans across their gaps.
     QList<QRect> out;
     int top = 0;
     int bottom = -1;

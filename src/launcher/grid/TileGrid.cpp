@@ -332,10 +332,9 @@ QRectF TileGrid::inkOf(const Cell& cell) const {
     Ink& ink = ink_[cell.tile.id()];
     // Measured again where the look changed, or its pictures may have.
     TileLook look = lookOf(cell);
-    if (!ink.measured || ink.stamp != lookStamp_ || ink.look != look) {
+    if (ink.stamp != lookStamp_ || ink.look != look) {
         const QRectF now = TilePainter::shared().bounds(look, cell.rect, devicePixelRatioF());
         ink.part |= now.translated(-cell.rect.topLeft());
-        ink.measured = true;
         ink.stamp = lookStamp_;
         ink.look = std::move(look);
     }

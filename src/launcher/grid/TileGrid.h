@@ -199,16 +199,16 @@ private:
     /// `inkOf` is measured again.
     void lookChanged();
     /// Each tile's `inkOf` during the motion, relative to its cell, by
-    /// tile id, with the look it was last measured in and the count of
-    /// `lookChanged` calls then.
+    /// tile id, with the look it was last measured in and `lookStamp_`
+    /// then (0: never measured).
     struct Ink {
         QRectF part;
-        bool measured = false;
         quint64 stamp = 0;
         TileLook look;
     };
     mutable QHash<QString, Ink> ink_;
-    quint64 lookStamp_ = 0;
+    /// Counts `lookChanged` calls, from 1.
+    quint64 lookStamp_ = 1;
     /// True while an ancestor scales or fades the tiles with it, repainting
     /// them at every step of its own.
     bool insideMovingColumn() const;
