@@ -120,12 +120,29 @@ struct ShowScreen {
     }
 };
 
+/// Counts the frames a window paints (its update requests), or the events
+/// of another `type` a widget gets.
+class FrameCounter : public QObject {
+public:
+    explicit FrameCounter(QEvent::Type type = QEvent::UpdateRequest) : type_(type) {}
+    int frames = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_)
+            ++frames;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
 /// A show as the hot key makes it, on a full-HD screen: from show() on the
 /// hidden launcher (the panel built by an earlier opening, the icons warm)
 /// through the grab of the desktop under the panel, its shrinking and its
 /// blur on the effect's threads, to the first full frame of the panel with
-/// that backdrop, drawn offscreen. Wall time, as the blur runs on threads of
-/// its own; hiding is outside the timing.
+/// that backdrop, painted by the event loop into the window's backing store
+/// as on a display (offscreen, nothing is sent to a display). Wall time, as
+/// the blur runs on threads of its own; hiding is outside the timing.
 void BM_PanelShow(benchmark::State& state) {
     const QSize size(1920, 1080);
     ShowScreen screen(size);
@@ -134,29 +151,24 @@ void BM_PanelShow(benchmark::State& state) {
     if (!PanelWorld::builtHidden(state))
         return;
     LauncherController& launcher = LauncherController::shared();
+    // The frame is painted once the panel's content is: its children are
+    // painted in the same pass.
+    QWidget* content = qobject_cast<LauncherPanel*>(launcher.panel())->content();
+    FrameCounter painted(QEvent::Paint);
+    content->installEventFilter(&painted);
     for (auto _ : state) {
         AppModel::shared().showLauncher(); // as the hot key opens it
-        QWidget* panel = launcher.panel();
-        QPixmap frame = panel->grab();
-        benchmark::DoNotOptimize(frame);
+        painted.frames = 0;
+        while (painted.frames == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         launcher.hide();
         state.ResumeTiming();
     }
+    content->removeEventFilter(&painted);
     bench::target(state, "≤ 8 ms", screen.what);
 }
 BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-/// Counts the frames a window paints (its update requests).
-class FrameCounter : public QObject {
-public:
-    int frames = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::UpdateRequest)
-            ++frames;
-        return false;
-    }
-};
 
 /// What one show's opening motion costs to paint: from show() on the hidden
 /// launcher (the show itself outside the timing), the event loop paints the
