@@ -74,7 +74,9 @@ Block::Block(qsizetype bytes) : memory_(mapped(size_t(std::max<qsizetype>(bytes,
 
 Block::~Block() = default;
 
-QImage Block::make(QSize size, QImage::Format format) {
+QImage Block::make(QSize size, QImage::Format format, bool* onBlock) {
+    if (onBlock)
+        *onBlock = false;
     if (size.isEmpty() || !wide(format) || !memory_)
         return QImage(size, format);
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
@@ -90,6 +92,8 @@ QImage Block::make(QSize size, QImage::Format format) {
         return QImage(size, format);
     }
     used_ = start + bytes;
+    if (onBlock)
+        *onBlock = true;
     return image;
 }
 
@@ -109,13 +113,32 @@ void giveBack(const QImage& image) {
 #endif
 }
 
-QImage make(QSize size, QImage::Format format) {
+namespace {
+
+/// `make`'s image; `onOwn` says whether it lies on memory of its own.
+QImage made(QSize size, QImage::Format format, bool* onOwn) {
+    *onOwn = false;
     if (size.isEmpty() || !wide(format))
         return QImage(size, format);
     const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
     if (bytes < kSmallest)
         return QImage(size, format);
-    return Block(bytes).make(size, format);
+    return Block(bytes).make(size, format, onOwn);
+}
+
+} // namespace
+
+QImage make(QSize size, QImage::Format format) {
+    bool onOwn = false;
+    return made(size, format, &onOwn);
+}
+
+QImage makeClear(QSize size, QImage::Format format) {
+    bool onOwn = false;
+    QImage image = made(size, format, &onOwn);
+    if (!onOwn && !image.isNull())
+        image.fill(0);
+    return image;
 }
 
 } // namespace velmora::LargeImage

@@ -16,6 +16,13 @@ namespace velmora::LargeImage {
 /// of other than 32 bits a pixel, are plain images.
 QImage make(QSize size, QImage::Format format);
 
+/// `make`'s image with every byte of its pixels zero (clear, in the
+/// premultiplied formats). Memory of its own comes from the system zero,
+/// its pages handed out only where the picture is first written: a large
+/// picture drawn into in a few places holds only those pages. A plain
+/// image is filled.
+QImage makeClear(QSize size, QImage::Format format);
+
 /// Hands the whole pages of `image`'s pixels back to the system while its
 /// memory stays where it is: they read as zero (clear) until written again,
 /// when the system hands out fresh pages, two megabytes at a time for a
@@ -42,8 +49,9 @@ public:
 
     /// An image of `size` and `format` on the block; a plain image where
     /// the block has no room left for it or could not be had, or where the
-    /// format is of other than 32 bits a pixel.
-    QImage make(QSize size, QImage::Format format);
+    /// format is of other than 32 bits a pixel. `onBlock`, where given, says
+    /// which it is: pixels on the block read zero until written.
+    QImage make(QSize size, QImage::Format format, bool* onBlock = nullptr);
 
     struct Memory;
 

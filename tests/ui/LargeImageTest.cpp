@@ -163,6 +163,33 @@ TEST(LargeImageTest, GivenBackItsPagesLeaveMemoryAndItReadsClearInPlaceUntilWrit
     EXPECT_EQ(small.pixel(50, 50), qRgba(8, 9, 10, 255));
 }
 
+TEST(LargeImageTest, AClearPictureHoldsOnlyThePagesWrittenToAndReadsZeroElsewhere) {
+    // A screen-sized one on memory of its own: no page is had before it is
+    // written to, and one line written holds a small part of it.
+    QImage large = LargeImage::makeClear({1920, 1080}, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(large.size(), QSize(1920, 1080));
+    EXPECT_EQ(residentPages(large), 0);
+    std::fill_n(reinterpret_cast<QRgb*>(large.scanLine(0)), 1920, qRgba(1, 2, 3, 255));
+    const long page = sysconf(_SC_PAGESIZE);
+    EXPECT_GT(residentPages(large), 0);
+    EXPECT_LT(residentPages(large), int(large.sizeInBytes() / page / 2));
+    // A plain one (small, or of another depth) is filled: zero all over.
+    for (const auto& [size, format] :
+         {std::pair{QSize(64, 64), QImage::Format_ARGB32_Premultiplied},
+          std::pair{QSize(300, 200), QImage::Format_RGB16}}) {
+        const QImage plain = LargeImage::makeClear(size, format);
+        ASSERT_EQ(plain.size(), size);
+        for (int y = 0; y < plain.height(); ++y) {
+            const uchar* line = plain.constScanLine(y);
+            ASSERT_TRUE(std::all_of(line, line + plain.bytesPerLine(), [](uchar b) {
+                return b == 0;
+            })) << y;
+        }
+    }
+    for (const QPoint at : {QPoint(0, 1), QPoint(1919, 1079), QPoint(960, 540)})
+        EXPECT_EQ(large.pixel(at), 0u);
+}
+
 TEST(LargeImageTest, SmallPicturesAndOtherFormatsArePlainImages) {
     for (const auto& [size, format] :
          {std::pair{QSize(64, 64), QImage::Format_ARGB32_Premultiplied},

@@ -165,9 +165,9 @@ void ColumnEffect::render(const QRegion& pictured, const QRegion& source, qreal 
     const QSize size = widget_->size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
         // On memory of its own (`LargeImage`), handed to the pixmap as it
-        // is, and clear.
-        QImage memory = LargeImage::make(size, QImage::Format_ARGB32_Premultiplied);
-        memory.fill(Qt::transparent);
+        // is, and clear: its pages are had only where the frames draw the
+        // widget's content (the rows around the grid).
+        QImage memory = LargeImage::makeClear(size, QImage::Format_ARGB32_Premultiplied);
         picture_ = QPixmap::fromImage(std::move(memory), Qt::NoFormatConversion);
         picture_.setDevicePixelRatio(dpr);
         invalidate();
