@@ -161,7 +161,8 @@ void ColumnEffect::clearPicture(const QRegion& part) {
                            Qt::transparent);
 }
 
-void ColumnEffect::render(const QRegion& pictured, const QRegion& source, qreal dpr) {
+void ColumnEffect::render(const QRegion& pictured, const QRegion& source, qreal dpr,
+                          bool gridStraight) {
     const QSize size = widget_->size() * dpr;
     if (picture_.size() != size || picture_.devicePixelRatio() != dpr) {
         // On memory of its own (`LargeImage`), handed to the pixmap as it
@@ -181,11 +182,16 @@ void ColumnEffect::render(const QRegion& pictured, const QRegion& source, qreal 
     drawn_ &= pictured;
     valid_ &= pictured;
     // What changes on its own is made again at every frame: all of it
-    // where nothing says what that is.
-    if (changing_)
-        valid_ -= changing_();
-    else
-        invalidate();
+    // where nothing says what that is. With the grid drawn straight the
+    // picture holds only what lies outside the grid, which the grid's
+    // painting never reaches (it is cut at its edges): its tiles' motion
+    // changes nothing in it.
+    if (!gridStraight) {
+        if (changing_)
+            valid_ -= changing_();
+        else
+            invalidate();
+    }
     const QRegion needed = (source & pictured) - valid_;
     valid_ += needed;
     drawn_ += needed;
@@ -265,7 +271,7 @@ void ColumnEffect::draw(QPainter* painter) {
         // Only what the widget shows, and of that only the part this frame
         // repaints: outside the content the picture would be clear.
         const QRect area = pictured.boundingRect();
-        render(pictured, source, dpr);
+        render(pictured, source, dpr, grid != nullptr);
         painter->save();
         painter->setOpacity(opacity_);
         painter->setTransform(look, true);

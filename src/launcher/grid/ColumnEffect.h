@@ -41,7 +41,8 @@ public:
     /// Where the widget's content changes without asking for a repaint, in
     /// its own coordinates (tiles in their open motion, which leave their
     /// frames to the moving widget): made again at every frame. Until one
-    /// is given, all of the picture is.
+    /// is given, all of the picture is. Not asked while a frame draws the
+    /// grid straight (`setDirect`): the picture then holds nothing of it.
     void setChanging(Content changing);
     /// The grid of tiles among the widget's descendants that a frame draws
     /// straight into the window, with the look's scale and opacity, rather
@@ -86,7 +87,9 @@ private:
     /// Makes again the part of the kept picture that `source` needs within
     /// `pictured` (where the picture is drawn from) and that may have
     /// changed since it was made; the rest of the picture is clear.
-    void render(const QRegion& pictured, const QRegion& source, qreal dpr);
+    /// `gridStraight` says the frame draws the grid straight (`setDirect`),
+    /// outside the picture.
+    void render(const QRegion& pictured, const QRegion& source, qreal dpr, bool gridStraight);
     /// Makes `part` of the kept picture (in its own coordinates) clear.
     void clearPicture(const QRegion& part);
     /// Forgets what the kept picture holds: all of it is made again.
