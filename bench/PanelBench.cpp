@@ -280,9 +280,10 @@ BENCHMARK(BM_BackdropBlur)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-/// The whole backdrop path of a showing: the screen read in bands and
-/// shrunk (before the panel is mapped: "beforeMap_ms"), then blurred and
-/// enlarged on the effect's own thread until the picture is there.
+/// The backdrop's whole picture from a grab: the screen read in bands and
+/// shrunk (before the panel is mapped: "beforeMap_ms"), blurred on the
+/// effect's own thread, then enlarged whole (a show enlarges only what each
+/// repaint shows, straight into the window: `BM_BackdropRestRepaint`).
 void BM_BackdropCapture(benchmark::State& state) {
     bench::target(state, "");
     using namespace velmora;
@@ -302,8 +303,9 @@ void BM_BackdropCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropCapture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// A repaint of the backdrop from its picture: the part under a tile (arg
-/// 0), or the whole 1920 × 1080 screen (arg 1, the first frame of a show).
+/// A repaint of the backdrop, enlarged from its small blurred picture into
+/// the window: the part under a tile (arg 0), or the whole 1920 × 1080
+/// screen (arg 1, the first frame of a show).
 void BM_BackdropRestRepaint(benchmark::State& state) {
     bench::target(state, "");
     using namespace velmora;

@@ -443,15 +443,17 @@ struct Tap {
     quint64 weight;
 };
 
-std::vector<Tap> taps(int length, int sourceLength, int f) {
+/// The taps of the `length` pixels from `start` on.
+std::vector<Tap> taps(int start, int length, int sourceLength, int f) {
     const int whole = 2 * f;
     std::vector<Tap> out(size_t(std::max(length, 0)));
-    for (int i = 0; i < length; ++i) {
+    for (int n = 0; n < length; ++n) {
         // The centre of pixel i lies at (2i + 1 - f) / 2f in the small
         // picture's pixel coordinates.
+        const int i = start + n;
         const int at = 2 * i + 1 - f;
         const int left = at >= 0 ? at / whole : -((-at + whole - 1) / whole);
-        out[size_t(i)] = {std::clamp(left, 0, sourceLength - 1),
+        out[size_t(n)] = {std::clamp(left, 0, sourceLength - 1),
                           std::clamp(left + 1, 0, sourceLength - 1), quint64(at - left * whole)};
     }
     return out;
@@ -482,36 +484,52 @@ QImage enlarged(const QImage& small, QSize size, int factor) {
 
 void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
                  int from, int to) {
-    if (small.isNull() || small.depth() != 32 || size.isEmpty())
+    enlargeArea(small, bits, bytesPerLine, size, factor,
+                QRect(0, from, size.width(), std::max(to - from, 0)));
+}
+
+void enlargeArea(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
+                 const QRect& area) {
+    const QRect part = area & QRect(QPoint(0, 0), size);
+    if (small.isNull() || small.depth() != 32 || part.isEmpty())
         return;
+    // Where the part's first pixel goes, as the caller placed `area`'s.
+    bits += (part.top() - area.top()) * bytesPerLine + qsizetype(part.left() - area.left()) * 4;
     const int f = std::clamp(factor, 1, kMaxFactor);
-    const std::vector<Tap> across = taps(size.width(), small.width(), f);
-    const std::vector<Tap> down = taps(size.height(), small.height(), f);
+    const int x0 = part.left();
+    const int x1 = part.right() + 1;
+    const std::vector<Tap> across = taps(x0, part.width(), small.width(), f);
+    const std::vector<Tap> down = taps(part.top(), part.height(), small.height(), f);
     const quint64 whole = quint64(2 * f);
     // Each lane of a pixel's sum holds at most 255 × whole² + whole² / 2,
     // below 2^16 for factors up to 8.
-    const quint64 area = whole * whole;
-    const quint64 half = (area / 2) * 0x0001000100010001ull;
-    const bool power = (area & (area - 1)) == 0;
-    const int shift = std::countr_zero(area);
-    const quint64 areaInverse = inverse(area);
-    std::vector<quint64> mixed(size_t(small.width()));
+    const quint64 cells = whole * whole;
+    const quint64 half = (cells / 2) * 0x0001000100010001ull;
+    const bool power = (cells & (cells - 1)) == 0;
+    const int shift = std::countr_zero(cells);
+    const quint64 cellsInverse = inverse(cells);
+    // The small picture's columns the part reads, mixed down once a line:
+    // `mixed[k]` is column `first + k`.
+    const int first = across.front().near;
+    const int last = across.back().far;
+    std::vector<quint64> mixed(size_t(last - first + 1));
+    const auto mixedAt = [&](int column) { return mixed[size_t(column - first)]; };
 #if defined(__SSE2__)
     // Each tap's weights in four 16-bit lanes, for two pixels at a time:
     // the lanes' sums stay below 2^16 for factors up to 8.
     std::vector<quint64> keep(across.size());
     std::vector<quint64> take(across.size());
-    for (size_t x = 0; x < across.size(); ++x) {
-        keep[x] = (whole - across[x].weight) * 0x0001000100010001ull;
-        take[x] = across[x].weight * 0x0001000100010001ull;
+    for (size_t i = 0; i < across.size(); ++i) {
+        keep[i] = (whole - across[i].weight) * 0x0001000100010001ull;
+        take[i] = across[i].weight * 0x0001000100010001ull;
     }
     const __m128i zero = _mm_setzero_si128();
-    const __m128i halves = _mm_set1_epi16(short(area / 2));
+    const __m128i halves = _mm_set1_epi16(short(cells / 2));
 #endif
-    for (int y = std::max(from, 0); y < std::min(to, size.height()); ++y) {
-        const Tap& v = down[size_t(y)];
-        const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near));
-        const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far));
+    for (int row = 0; row < part.height(); ++row) {
+        const Tap& v = down[size_t(row)];
+        const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near)) + first;
+        const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far)) + first;
         size_t k = 0;
 #if defined(__SSE2__)
         const __m128i upper = _mm_set1_epi16(short(whole - v.weight));
@@ -527,75 +545,82 @@ void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
 #endif
         for (; k < mixed.size(); ++k)
             mixed[k] = (whole - v.weight) * lanes(nearRow[k]) + v.weight * lanes(farRow[k]);
-        auto* line = reinterpret_cast<quint32*>(bits + (y - from) * bytesPerLine);
+        // Pixel x of the picture goes to line[x].
+        auto* line = reinterpret_cast<quint32*>(bits + row * bytesPerLine) - x0;
+        const auto tapAt = [&](int x) -> const Tap& { return across[size_t(x - x0)]; };
         if (power) {
-            int x = 0;
+            int x = x0;
 #if defined(__SSE2__)
             const __m128i count = _mm_cvtsi32_si128(shift);
             if (f == 4) {
                 // Pixels 4k + 2 to 4k + 5 all mix small pixels k and k + 1,
                 // the second weighing 1, 3, 5 and 7 eighths: one pair read
-                // for four pixels. The two before them read the clamped edge.
-                for (; x < std::min(2, size.width()); ++x) {
-                    const Tap& t = across[size_t(x)];
-                    line[x] = packed(((whole - t.weight) * mixed[size_t(t.near)] +
-                                      t.weight * mixed[size_t(t.far)] + half) >>
-                                     shift);
+                // for four pixels. Those before the first such group (the
+                // two that read the clamped edge, or the part's start) are
+                // made one at a time.
+                const int aligned = std::max(x0, 2) + ((2 - std::max(x0, 2)) % 4 + 4) % 4;
+                for (; x < std::min(aligned, x1); ++x) {
+                    const Tap& t = tapAt(x);
+                    line[x] = packed(
+                        ((whole - t.weight) * mixedAt(t.near) + t.weight * mixedAt(t.far) + half) >>
+                        shift);
                 }
                 const __m128i keepFirst = _mm_set_epi16(5, 5, 5, 5, 7, 7, 7, 7);
                 const __m128i takeFirst = _mm_set_epi16(3, 3, 3, 3, 1, 1, 1, 1);
                 const __m128i keepLast = _mm_set_epi16(1, 1, 1, 1, 3, 3, 3, 3);
                 const __m128i takeLast = _mm_set_epi16(7, 7, 7, 7, 5, 5, 5, 5);
                 const int pairs = small.width() - 1;
-                for (int k = 0; x + 4 <= size.width() && k < pairs; ++k, x += 4) {
-                    const __m128i nearPixel =
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + k));
-                    const __m128i farPixel =
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + k + 1));
+                for (int pair = (x - 2) / 4; x + 4 <= x1 && pair < pairs; ++pair, x += 4) {
+                    const __m128i nearPixel = _mm_loadl_epi64(
+                        reinterpret_cast<const __m128i*>(mixed.data() + (pair - first)));
+                    const __m128i farPixel = _mm_loadl_epi64(
+                        reinterpret_cast<const __m128i*>(mixed.data() + (pair + 1 - first)));
                     const __m128i a = _mm_unpacklo_epi64(nearPixel, nearPixel);
                     const __m128i b = _mm_unpacklo_epi64(farPixel, farPixel);
-                    const __m128i first = _mm_add_epi16(
+                    const __m128i firstTwo = _mm_add_epi16(
                         _mm_add_epi16(_mm_mullo_epi16(a, keepFirst), _mm_mullo_epi16(b, takeFirst)),
                         halves);
-                    const __m128i last = _mm_add_epi16(
+                    const __m128i lastTwo = _mm_add_epi16(
                         _mm_add_epi16(_mm_mullo_epi16(a, keepLast), _mm_mullo_epi16(b, takeLast)),
                         halves);
-                    _mm_storeu_si128(
-                        reinterpret_cast<__m128i*>(line + x),
-                        _mm_packus_epi16(_mm_srl_epi16(first, count), _mm_srl_epi16(last, count)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x),
+                                     _mm_packus_epi16(_mm_srl_epi16(firstTwo, count),
+                                                      _mm_srl_epi16(lastTwo, count)));
                 }
             }
-            for (; x + 2 <= size.width(); x += 2) {
-                const Tap& t0 = across[size_t(x)];
-                const Tap& t1 = across[size_t(x) + 1];
-                const auto at = [&](int i) {
-                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed.data() + i));
+            for (; x + 2 <= x1; x += 2) {
+                const Tap& t0 = tapAt(x);
+                const Tap& t1 = tapAt(x + 1);
+                const auto at = [&](int column) {
+                    return _mm_loadl_epi64(
+                        reinterpret_cast<const __m128i*>(mixed.data() + (column - first)));
                 };
+                const size_t i = size_t(x - x0);
                 const __m128i a = _mm_unpacklo_epi64(at(t0.near), at(t1.near));
                 const __m128i b = _mm_unpacklo_epi64(at(t0.far), at(t1.far));
                 const __m128i sum = _mm_add_epi16(
                     _mm_add_epi16(
                         _mm_mullo_epi16(
-                            a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + x))),
+                            a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep.data() + i))),
                         _mm_mullo_epi16(
-                            b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + x)))),
+                            b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(take.data() + i)))),
                     halves);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x),
                                  _mm_packus_epi16(_mm_srl_epi16(sum, count), zero));
             }
 #endif
-            for (; x < size.width(); ++x) {
-                const Tap& t = across[size_t(x)];
-                const quint64 sum = (whole - t.weight) * mixed[size_t(t.near)] +
-                                    t.weight * mixed[size_t(t.far)] + half;
+            for (; x < x1; ++x) {
+                const Tap& t = tapAt(x);
+                const quint64 sum =
+                    (whole - t.weight) * mixedAt(t.near) + t.weight * mixedAt(t.far) + half;
                 line[x] = packed(sum >> shift);
             }
         } else {
-            for (int x = 0; x < size.width(); ++x) {
-                const Tap& t = across[size_t(x)];
-                const quint64 sum = (whole - t.weight) * mixed[size_t(t.near)] +
-                                    t.weight * mixed[size_t(t.far)] + half;
-                line[x] = divided(sum, areaInverse);
+            for (int x = x0; x < x1; ++x) {
+                const Tap& t = tapAt(x);
+                const quint64 sum =
+                    (whole - t.weight) * mixedAt(t.near) + t.weight * mixedAt(t.far) + half;
+                line[x] = divided(sum, cellsInverse);
             }
         }
     }

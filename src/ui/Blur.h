@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <vector>
@@ -76,5 +77,11 @@ QImage enlarged(const QImage& small, QSize size, int factor);
 /// be made on its own.
 void enlargeInto(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
                  int from, int to);
+/// `enlarged` of a 32-bit `small`, the pixels of `area` of a picture of
+/// `size` (the part within it), written from `bits` on (where `area`'s top
+/// left pixel goes), every pixel as the whole picture has it: the parts a
+/// frame repaints can be made where they are shown.
+void enlargeArea(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize size, int factor,
+                 const QRect& area);
 
 } // namespace velmora::Blur

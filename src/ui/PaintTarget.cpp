@@ -6,7 +6,6 @@
 #include <QTransform>
 
 #include <cmath>
-#include <cstring>
 
 namespace velmora {
 
@@ -51,13 +50,6 @@ QRegion PaintTarget::reach(const QRegion& region) const {
     if (!allowed.isEmpty())
         device &= allowed;
     return device;
-}
-
-void PaintTarget::copy(const QImage& image, const QRect& device, QPoint from) const {
-    const size_t bytes = size_t(device.width()) * 4;
-    for (int y = 0; y < device.height(); ++y)
-        std::memcpy(bits + (device.top() + y) * bytesPerLine + device.left() * 4,
-                    image.constScanLine(from.y() + y) + from.x() * 4, bytes);
 }
 
 } // namespace velmora

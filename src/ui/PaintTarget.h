@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class QImage;
 class QPainter;
 
 namespace velmora {
@@ -14,7 +13,7 @@ namespace velmora {
 /// The 32-bit pixels a painter paints into, where a pixel written there
 /// straight is the pixel the painter would draw: a raster image at whole
 /// device pixels, with no clip, opacity or composition of the painter's
-/// own. A frame copies the opaque pixels of a large picture there line by
+/// own. A frame writes the opaque pixels of a large picture there line by
 /// line, where the engine would first intersect its clip with each
 /// rectangle of a repaint of hundreds.
 struct PaintTarget {
@@ -36,10 +35,11 @@ struct PaintTarget {
     /// The part of `region` (in the painter's coordinates) the painter
     /// may paint, in device pixels.
     QRegion reach(const QRegion& region) const;
-    /// Copies the lines of `image` (32-bit opaque pixels) under `device`,
-    /// a rectangle of device pixels within `bounds`, from the image's
-    /// point `from`.
-    void copy(const QImage& image, const QRect& device, QPoint from) const;
+    /// Where the device pixel `device` (within `bounds`) lies.
+    uchar* at(QPoint device) const {
+        return bits + qsizetype(device.y() - bounds.top()) * bytesPerLine +
+               qsizetype(device.x() - bounds.left()) * 4;
+    }
 };
 
 } // namespace velmora

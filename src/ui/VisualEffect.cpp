@@ -102,37 +102,31 @@ void VisualEffect::refinish(Finish finish) {
     update();
 }
 
-void VisualEffect::finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
-                              qsizetype bytesPerLine, int from, int to) {
-    Blur::enlargeInto(blurred, bits, bytesPerLine, size, kShrink, from, to);
-    if (!finish)
+void VisualEffect::paintOver(QImage& small, const Finish& finish, QSize size) {
+    if (!finish || small.isNull() || size.isEmpty())
         return;
-    // The band's rows seen where they lie in the whole picture: the clip
-    // keeps the painting to them, and every pixel comes out as one painting
-    // of the whole would give it.
-    QImage view(bits, size.width(), to - from, bytesPerLine, blurred.format());
-    QPainter painter(&view);
-    painter.translate(0, -from);
-    painter.setClipRect(QRect(0, from, size.width(), to - from));
+    // The whole picture's rectangle laid over the small one, which holds
+    // the picture's last pixels however its size divides.
+    QPainter painter(&small);
+    painter.scale(double(small.width()) / size.width(), double(small.height()) / size.height());
     finish(painter, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                              QImage into) {
+QImage VisualEffect::enlargedPicture(const QImage& small, QSize size, bool opaque, QImage into) {
     // The kept picture's memory where it is of the size: the pixels are
     // all written anew.
     QImage picture = std::move(into);
     if (picture.size() != size || picture.depth() != 32)
-        picture = LargeImage::make(size, blurred.format());
+        picture = LargeImage::make(size, small.format());
     else
-        picture.reinterpretAsFormat(blurred.format());
+        picture.reinterpretAsFormat(small.format());
     if (picture.isNull())
         return picture;
     uchar* bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
     const auto band = [&](int from, int to) {
-        finishBand(blurred, finish, size, bits + qsizetype(from) * bytesPerLine, bytesPerLine, from,
-                   to);
+        Blur::enlargeInto(small, bits + qsizetype(from) * bytesPerLine, bytesPerLine, size, kShrink,
+                          from, to);
     };
     std::vector<std::future<void>> others;
     for (int i = 1; i < kThreads; ++i)
@@ -150,37 +144,60 @@ QImage VisualEffect::finished(const QImage& blurred, const Finish& finish, QSize
 
 void VisualEffect::start(Finish finish) {
     finish_ = finish;
-    // Blurring and enlarging take longer than the grab; the window manager
-    // puts the window on screen meanwhile. The worker holds the kept
-    // memory until it is done.
-    pending_ = aside([small = shrunk_, size = grabSize_, opaque = opaque_,
-                      finish = std::move(finish), blurred = std::exchange(small_, QImage()),
-                      picture = std::exchange(picture_, QImage())]() mutable {
-        Made made;
-        made.blurred = Blur::blurred(small, kBlurRadius / kShrink, std::move(blurred));
-        made.picture = finished(made.blurred, finish, size, opaque, std::move(picture));
-        return made;
+    // The whole picture, where one is asked for, is made anew from this
+    // grab.
+    enlarged_ = false;
+    // Blurring takes longer than the grab; the window manager puts the
+    // window on screen meanwhile. The worker holds the kept memory until it
+    // is done.
+    pending_ = aside([shrunk = shrunk_, size = grabSize_, finish = std::move(finish),
+                      blurred = std::exchange(small_, QImage())]() mutable {
+        QImage small = Blur::blurred(shrunk, kBlurRadius / kShrink, std::move(blurred));
+        paintOver(small, finish, size);
+        return small;
     });
 }
 
 void VisualEffect::collect() const {
     if (!pending_.valid())
         return;
-    Made made = pending_.get();
-    picture_ = std::move(made.picture);
-    small_ = std::move(made.blurred);
+    small_ = pending_.get();
+    // A picture that could not be made (out of memory) leaves the dim look.
+    if (shown_ && small_.isNull())
+        shown_ = false;
 }
 
 void VisualEffect::release() {
     collect(); // waits for a picture still being made
     shown_ = false;
     finish_ = {};
-    // The kept memory stays for the next capture, which writes all of it
-    // anew; its pages go back to the system while nothing shows it.
+    // The kept memory stays for the next whole picture, which writes all
+    // of it anew; its pages go back to the system while nothing shows it.
     LargeImage::giveBack(picture_);
+    enlarged_ = false;
+}
+
+bool VisualEffect::opaque() const {
+    collect();
+    return shown_ && opaque_;
 }
 
 bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {
+    collect();
+    if (!shown_)
+        return false;
+    // Opaque pixels onto whole device pixels of the picture's own size:
+    // each rectangle of the repaint enlarged from the small picture where
+    // it is shown, the pixels the whole picture has there.
+    if (opaque_ && grabSize_ == target.size()) {
+        if (const auto out = PaintTarget::of(painter)) {
+            const QPoint origin = out->offset + target.topLeft();
+            for (const QRect& rect : out->reach(dirty & target))
+                Blur::enlargeArea(small_, out->at(rect.topLeft()), out->bytesPerLine, grabSize_,
+                                  kShrink, rect.translated(-origin));
+            return true;
+        }
+    }
     const QImage& whole = picture();
     if (whole.isNull())
         return false;
@@ -191,15 +208,6 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& 
         painter.drawImage(QRectF(target), whole);
         painter.restore();
         return true;
-    }
-    // Opaque pixels onto whole device pixels: copied straight.
-    if (whole.format() == QImage::Format_RGB32) {
-        if (const auto out = PaintTarget::of(painter)) {
-            const QPoint origin = out->offset + target.topLeft();
-            for (const QRect& rect : out->reach(dirty & target))
-                out->copy(whole, rect, rect.topLeft() - origin);
-            return true;
-        }
     }
     // Copied a few lines at a time: the raster engine shares a larger copy
     // out to its thread pool, whose wake-ups cost more than the copying.
@@ -220,11 +228,19 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& 
 
 const QImage& VisualEffect::picture() const {
     collect();
-    // A picture that could not be made (out of memory) leaves the dim look.
-    if (shown_ && picture_.isNull())
-        shown_ = false;
     static const QImage none;
-    return shown_ ? picture_ : none;
+    if (!shown_)
+        return none;
+    if (!enlarged_) {
+        picture_ = enlargedPicture(small_, grabSize_, opaque_, std::move(picture_));
+        enlarged_ = true;
+    }
+    // A picture that could not be made (out of memory) leaves the dim look.
+    if (picture_.isNull()) {
+        shown_ = false;
+        return none;
+    }
+    return picture_;
 }
 
 QColor VisualEffect::tint() const {

@@ -20,13 +20,14 @@ namespace velmora {
 /// through the display's shared memory (`ScreenPixels`) a band at a time,
 /// each band shrunk at once, and through the grabber where that cannot be.
 ///
-/// The finished picture is made once per grab and serves every repaint
-/// until the next one. Its memory, and that of the shrunk grab and its
-/// blurred copy, is kept from grab to grab: the picture is made on threads
-/// beside the main one, and a showing whose threads had to have fresh
-/// memory made first showed its first frame later. Only the finished
-/// picture's pages go back to the system while the dim look is shown
-/// (`release()`); the smaller ones keep theirs.
+/// The grab is blurred small, on a thread beside the main one, and the
+/// layers of the look are painted over it there; that small picture serves
+/// every repaint until the next grab. A repaint of an opaque picture
+/// enlarges each of its rectangles straight into the window's pixels; a
+/// whole enlarged picture is made only for painters that cannot take that
+/// (`picture()`). The memory of the shrunk grab, of its blurred copy and of
+/// a whole picture is kept from grab to grab; only the whole picture's
+/// pages go back to the system while the dim look is shown (`release()`).
 class VisualEffect : public QWidget {
     Q_OBJECT
 public:
@@ -41,17 +42,21 @@ public:
 
     Material material() const { return material_; }
 
-    /// Paints over the finished picture (whose rectangle is `picture`), on
-    /// the threads that make it: layers that would otherwise be painted
-    /// over it at every frame. Called once per band of rows, with the
-    /// painter clipped to the band; touches nothing but the painter.
+    /// Paints over the blurred picture (whose rectangle is `picture`), on
+    /// the thread that blurs it: layers that would otherwise be painted
+    /// over it at every frame. The painter paints into the small blurred
+    /// picture, scaled so that `picture` covers all of it; the layers are
+    /// enlarged with it (even layers, and gradients, come out as painted
+    /// over the enlarged picture, to a level of rounding). Touches nothing
+    /// but the painter.
     using Finish = std::function<void(QPainter& painter, const QRectF& picture)>;
 
     /// Grabs the desktop under `area` (call before showing) and blurs it on
     /// a thread of its own, while the window goes on screen, then `finish`
-    /// paints over it; `picture()` waits for it. A grab of the opaque
-    /// screen gives an opaque picture (RGB32), which draws as a plain copy.
-    /// False when nothing could be grabbed: the dim look is used.
+    /// paints over it; `paint()` and `picture()` wait for it. A grab of the
+    /// opaque screen gives an opaque picture (RGB32), which is enlarged
+    /// straight into the window. False when nothing could be grabbed: the
+    /// dim look is used.
     bool capture(const QRect& area, Finish finish = {});
     /// Makes the picture again from the same grab with another `finish`.
     void refinish(Finish finish);
@@ -60,9 +65,13 @@ public:
     void release();
     /// True while the dim look is shown in place of a blurred picture.
     bool dimmed() const { return !shown_; }
-    /// The whole blurred picture; null when dimmed. Waits for a picture
-    /// still being made.
+    /// The whole blurred picture, enlarged when first asked for after a
+    /// grab; null when dimmed. Waits for a picture still being made.
     const QImage& picture() const;
+    /// True when the blurred picture is opaque (a grab of the opaque
+    /// screen): it covers all under it. False when dimmed. Waits for a
+    /// picture still being made.
+    bool opaque() const;
     /// Paints the part of the blurred picture under `dirty` into `target`
     /// (where the panel is); false when dimmed.
     bool paint(QPainter& painter, const QRect& target, const QRegion& dirty) const;
@@ -78,8 +87,7 @@ public:
     static constexpr int kShrink = 4;
     /// Rows of the screen read at a time through shared memory.
     static constexpr int kBandRows = 64;
-    /// Bands of the picture enlarged and finished at once, on threads of
-    /// their own.
+    /// Bands of a whole picture enlarged at once, on threads of their own.
     static constexpr int kThreads = 4;
     /// The most lines of the picture `paint` copies at once: the raster
     /// engine shares out copies of more than about 96 lines to its thread
@@ -91,21 +99,20 @@ protected:
 
 private:
     QColor tint() const;
-    /// Makes the finished picture of `size` from `blurred` in `into` (whose
+    /// Paints `finish` over `small`, the blurred grab of a picture of
+    /// `size`.
+    static void paintOver(QImage& small, const Finish& finish, QSize size);
+    /// The whole picture of `size` enlarged from `small` in `into` (whose
     /// memory is used where it fits), in bands on `kThreads` threads.
-    static QImage finished(const QImage& blurred, const Finish& finish, QSize size, bool opaque,
-                           QImage into);
-    /// Rows [`from`, `to`) of the finished picture of `size`, enlarged from
-    /// `blurred` and finished, written from `bits` on.
-    static void finishBand(const QImage& blurred, const Finish& finish, QSize size, uchar* bits,
-                           qsizetype bytesPerLine, int from, int to);
+    static QImage enlargedPicture(const QImage& small, QSize size, bool opaque, QImage into);
     /// The desktop under `area` shrunk `kShrink` times (in the kept memory
     /// where it is read through shared memory); `size` gets the size of the
     /// grab. Null when nothing could be grabbed.
     QImage shrunkShot(const QRect& area, QSize* size, bool* opaque);
-    /// Blurs and finishes the grab on a worker, into the kept memory.
+    /// Blurs the grab and paints `finish` over it on a worker, into the
+    /// kept memory.
     void start(Finish finish);
-    /// Takes the worker's pictures, once it is done.
+    /// Takes the worker's picture, once it is done.
     void collect() const;
 
     Material material_;
@@ -118,16 +125,13 @@ private:
     Finish finish_;
     /// True from a grab that could be blurred until `release()`.
     mutable bool shown_ = false;
-    /// The blurred grab and the whole finished picture; while the worker
-    /// makes them, it holds their memory.
+    /// The blurred grab with the layers over it, which the worker makes in
+    /// its memory (holding it meanwhile); and the whole picture enlarged
+    /// from it, made when first asked for (`enlarged_`).
     mutable QImage small_;
     mutable QImage picture_;
-    /// What the worker makes: the blurred grab and the finished picture.
-    struct Made {
-        QImage blurred;
-        QImage picture;
-    };
-    mutable std::future<Made> pending_;
+    mutable bool enlarged_ = false;
+    mutable std::future<QImage> pending_;
 };
 
 } // namespace velmora

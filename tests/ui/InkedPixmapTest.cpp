@@ -1,5 +1,7 @@
 #include "ui/InkedPixmap.h"
 
+#include "support/PictureDifference.h"
+
 #include "ui/PaintBands.h"
 
 #include <QPainter>
@@ -54,18 +56,7 @@ void drawWhole(QPainter& painter, QPointF at, const QPixmap& pixmap) {
     painter.drawPixmap(at, pixmap);
 }
 
-/// The largest difference of a channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
+using test::largestDifference;
 
 TEST(InkedPixmapTest, TheInkedPartIsTheSmallestRectangleOfPixelsNotClear) {
     QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "support/FakeScreenPixels.h"
+#include "support/PictureDifference.h"
 #include "ui/Animator.h"
 #include "ui/Blur.h"
 #include "ui/BrandButton.h"
@@ -263,6 +264,37 @@ TEST(SharedLookTest, ShrinkingAveragesBoxesAndEnlargingIsBilinear) {
         const QImage large = Blur::enlarged(small, c.size, c.factor);
         EXPECT_EQ(large, enlargeReference(small, c.size, c.factor))
             << c.size.width() << "x" << c.size.height() << " by " << c.factor;
+
+        // Parts made where they are shown, into a window at an offset: the
+        // whole picture's pixels, every one of the part and none around it.
+        // At every start and end column of the fourfold groups, one or two
+        // columns wide, reaching past the picture's edges.
+        const int w = c.size.width();
+        const int h = c.size.height();
+        for (const QRect part :
+             {QRect(0, 0, w, h), QRect(1, 1, w - 2, h - 1), QRect(2, 0, 4, 1),
+              QRect(3, 2, 5, h / 2), QRect(5, 1, 1, 2), QRect(w - 3, h - 2, 9, 7),
+              QRect(-4, -3, w / 2 + 5, 4), QRect(6, 3, 2, 1)}) {
+            QImage window(w + 20, h + 20, large.format());
+            window.fill(qRgb(250, 0, 250));
+            const QPoint offset(7, 5);
+            Blur::enlargeArea(small,
+                              window.bits() + offset.y() * window.bytesPerLine() + offset.x() * 4,
+                              window.bytesPerLine(), c.size, c.factor, part);
+            for (int y = -offset.y(); y < window.height() - offset.y(); ++y)
+                for (int x = -offset.x(); x < window.width() - offset.x(); ++x) {
+                    const QPoint at(x, y);
+                    // Where the part starts: the window's pixel of the
+                    // part's top left corner is at `offset`.
+                    const QPoint inPicture = at + part.topLeft();
+                    const bool written = (part & large.rect()).contains(inPicture);
+                    const QRgb expected = written ? large.pixel(inPicture) : qRgb(250, 0, 250);
+                    ASSERT_EQ(window.pixel(at + offset), expected)
+                        << w << "x" << h << " by " << c.factor << ", part " << part.x() << ","
+                        << part.y() << " " << part.width() << "x" << part.height() << " at " << x
+                        << "," << y;
+                }
+        }
     }
 }
 
@@ -287,8 +319,9 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     whole.reinterpretAsFormat(QImage::Format_RGB32);
     EXPECT_EQ(effect.picture(), whole);
 
-    // Where the screen cannot be read so, the grabber stands in; layers
-    // painted in by bands on several threads are those of one painting.
+    // Where the screen cannot be read so, the grabber stands in; the layers
+    // are painted over the small blurred picture and enlarged with it,
+    // within a level of rounding a layer of painting them over the whole.
     pixels->fails = true;
     const auto layers = [](QPainter& painter, const QRectF& picture) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -300,14 +333,23 @@ TEST(SharedLookTest, BackdropReadsTheScreenInBandsElseUsesTheGrabber) {
     };
     ASSERT_TRUE(effect.capture(area, layers));
     EXPECT_EQ(grabs, 1);
+    QImage small = Blur::blurred(Blur::shrunk(pixels->screen.copy(area), VisualEffect::kShrink),
+                                 VisualEffect::kBlurRadius / VisualEffect::kShrink);
+    {
+        QPainter painter(&small);
+        painter.scale(double(small.width()) / area.width(), double(small.height()) / area.height());
+        layers(painter, QRectF(QPointF(0, 0), QSizeF(area.size())));
+    }
+    QImage layered = Blur::enlarged(small, area.size(), VisualEffect::kShrink);
+    layered.reinterpretAsFormat(QImage::Format_RGB32);
+    EXPECT_EQ(effect.picture(), layered);
     QImage painted = Blur::blurredLarge(pixels->screen.copy(area), VisualEffect::kBlurRadius,
                                         VisualEffect::kShrink);
     {
         QPainter painter(&painted);
         layers(painter, QRectF(painted.rect()));
     }
-    painted.reinterpretAsFormat(QImage::Format_RGB32);
-    EXPECT_EQ(effect.picture(), painted);
+    EXPECT_LE(test::largestDifference(effect.picture(), painted), 2);
     effect.release();
     EXPECT_TRUE(effect.dimmed());
 }
@@ -402,9 +444,10 @@ TEST(SharedLookTest, ThePictureServesEveryRepaintAndItsMemoryIsKeptFromGrabToGra
 }
 
 TEST(SharedLookTest, ThePictureIsMadeOnThreadsOfTheProcesssOwnPriority) {
-    // The first frame of a showing waits for the picture: its threads do
-    // not give way to every other on a loaded machine, and the thread that
-    // asked keeps its own priority.
+    // The first frame of a showing waits for the picture: the thread that
+    // blurs it and paints the layers over it (once) does not give way to
+    // every other on a loaded machine, and the thread that asked keeps its
+    // own priority.
     auto pixels = std::make_shared<test::FakeScreenPixels>();
     pixels->screen = patterned(QSize(320, 240), true);
     PlatformScope<ScreenPixels> scope(pixels);
@@ -418,7 +461,7 @@ TEST(SharedLookTest, ThePictureIsMadeOnThreadsOfTheProcesssOwnPriority) {
         seen.push_back(niceness());
     }));
     ASSERT_FALSE(effect.picture().isNull());
-    ASSERT_EQ(seen.size(), size_t(VisualEffect::kThreads));
+    ASSERT_EQ(seen.size(), size_t(1));
     for (const int each : seen)
         EXPECT_EQ(each, mine);
     EXPECT_EQ(niceness(), mine);

@@ -462,8 +462,8 @@ void LauncherRoot::paintBackdrop(QPainter& painter, const QRegion& dirty) {
     // opaque blurred desktop covers it all by itself.
     if (const auto* panel = qobject_cast<const LauncherPanel*>(window());
         panel && !panel->translucent()) {
-        const bool covered = prefs.backdrop == Prefs::Backdrop::blur && !state_.compact() &&
-                             !blur_->dimmed() && !blur_->picture().hasAlphaChannel();
+        const bool covered =
+            prefs.backdrop == Prefs::Backdrop::blur && !state_.compact() && blur_->opaque();
         if (!covered) {
             painter.save();
             painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -1,5 +1,6 @@
 #include "launcher/grid/ColumnEffect.h"
 
+#include "support/PictureDifference.h"
 #include "support/Wait.h"
 #include "ui/Blur.h"
 
@@ -100,21 +101,7 @@ public:
     }
 };
 
-/// The largest difference of a colour channel between two pictures of the
-/// same size.
-int largestDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest =
-                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return largest;
-}
+using test::largestDifference;
 
 /// A dark panel whose column holds a swatch, drawn through a column effect
 /// that is taken when the panel is shown; the panel's paints are recorded.

@@ -29,6 +29,7 @@
 #include "support/FakeScreenPixels.h"
 #include "support/ManualAnimationDriver.h"
 #include "support/ModelFixture.h"
+#include "support/PictureDifference.h"
 #include "support/RecordingSurfaces.h"
 #include "support/Wait.h"
 #include "ui/Blur.h"
@@ -273,17 +274,7 @@ TEST(GridViewsTest, TheMovingColumnDrawsThePagedGridStraightAsItsPictureWouldSho
     const auto shot = [&] {
         return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
-    const auto largestDifference = [](const QImage& a, const QImage& b) {
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                largest =
-                    std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-            }
-        return largest;
-    };
+    using test::largestDifference;
     const QImage straight = shot();
     // The rows alone, asked for the picture's part beside the grid, give
     // the frame that the whole content less the grid's area gives.
@@ -454,17 +445,20 @@ TEST(GridViewsTest, TheBlurredDesktopLooksTheSameWithItsVeilPaintedIn) {
     const auto shown = [&] {
         return root.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
-    EXPECT_EQ(shown(), expected(false));
-    // A repaint of a part makes that part alike.
+    // The veils go over the small blurred picture, enlarged with it: within
+    // a level of rounding of painting them over the enlarged one.
+    const QImage whole = shown();
+    EXPECT_LE(test::largestDifference(whole, expected(false)), 1);
+    // A repaint of a part makes that part as the whole repaint has it.
     const QRect part(30, 40, 90, 60);
     QImage partly(area.size(), QImage::Format_ARGB32_Premultiplied);
     partly.fill(Qt::transparent);
     root.render(&partly, part.topLeft(), QRegion(part));
-    EXPECT_EQ(partly.copy(part), expected(false).copy(part));
-    EXPECT_EQ(shown(), expected(false));
+    EXPECT_EQ(partly.copy(part), whole.copy(part));
+    EXPECT_EQ(shown(), whole);
     // A veil that comes while shown is painted in anew, not over the old.
     root.setIncreasedContrast(true);
-    EXPECT_EQ(shown(), expected(true));
+    EXPECT_LE(test::largestDifference(shown(), expected(true)), 1);
 }
 
 TEST(GridViewsTest, ViewPrecedence) {
