@@ -143,7 +143,6 @@ QImage VisualEffect::enlargedPicture(const QImage& small, QSize size, bool opaqu
 }
 
 void VisualEffect::start(Finish finish) {
-    finish_ = finish;
     // The whole picture, where one is asked for, is made anew from this
     // grab.
     enlarged_ = false;
@@ -170,7 +169,6 @@ void VisualEffect::collect() const {
 void VisualEffect::release() {
     collect(); // waits for a picture still being made
     shown_ = false;
-    finish_ = {};
     // The kept memory stays for the next whole picture, which writes all
     // of it anew; its pages go back to the system while nothing shows it.
     LargeImage::giveBack(picture_);

@@ -122,7 +122,6 @@ private:
     QImage shrunk_;
     QSize grabSize_;
     bool opaque_ = false;
-    Finish finish_;
     /// True from a grab that could be blurred until `release()`.
     mutable bool shown_ = false;
     /// The blurred grab with the layers over it, which the worker makes in
