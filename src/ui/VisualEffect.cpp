@@ -180,6 +180,35 @@ bool VisualEffect::opaque() const {
     return shown_ && opaque_;
 }
 
+void VisualEffect::enlargeParts(const PaintTarget& out, const QRegion& parts, QPoint origin) const {
+    // Slice `part` of `of` of each rectangle's rows.
+    const auto slice = [&](int part, int of) {
+        for (const QRect& rect : parts) {
+            const int top = rect.top() + int(qint64(rect.height()) * part / of);
+            const int bottom = rect.top() + int(qint64(rect.height()) * (part + 1) / of);
+            if (bottom <= top)
+                continue;
+            const QRect piece(rect.left(), top, rect.width(), bottom - top);
+            Blur::enlargeArea(small_, out.at(piece.topLeft()), out.bytesPerLine, grabSize_, kShrink,
+                              piece.translated(-origin));
+        }
+    };
+    qint64 area = 0;
+    for (const QRect& rect : parts)
+        area += qint64(rect.width()) * rect.height();
+    if (area < kSharedArea) {
+        slice(0, 1);
+        return;
+    }
+    // A showing's first frame: the threads write rows of their own.
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < kThreads; ++i)
+        others.push_back(aside([&slice, i] { slice(i, kThreads); }));
+    slice(0, kThreads);
+    for (std::future<void>& other : others)
+        other.get();
+}
+
 bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {
     collect();
     if (!shown_)
@@ -189,10 +218,7 @@ bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& 
     // it is shown, the pixels the whole picture has there.
     if (opaque_ && grabSize_ == target.size()) {
         if (const auto out = PaintTarget::of(painter)) {
-            const QPoint origin = out->offset + target.topLeft();
-            for (const QRect& rect : out->reach(dirty & target))
-                Blur::enlargeArea(small_, out->at(rect.topLeft()), out->bytesPerLine, grabSize_,
-                                  kShrink, rect.translated(-origin));
+            enlargeParts(*out, out->reach(dirty & target), out->offset + target.topLeft());
             return true;
         }
     }

@@ -13,6 +13,8 @@ class QPainter;
 
 namespace velmora {
 
+struct PaintTarget;
+
 /// The frosted backdrop behind a panel. On X11 the screen under the panel
 /// is grabbed once before the panel shows, blurred once and painted with
 /// the material's tint; where nothing can be grabbed (offscreen, Wayland,
@@ -89,6 +91,11 @@ public:
     static constexpr int kBandRows = 64;
     /// Bands of a whole picture enlarged at once, on threads of their own.
     static constexpr int kThreads = 4;
+    /// The fewest pixels of a repaint `paint` enlarges on `kThreads` threads
+    /// (a showing's first frame covers the screen): on one, that frame
+    /// would wait a couple of milliseconds longer. The motion's frames
+    /// repaint less and stay on the painting thread.
+    static constexpr qint64 kSharedArea = qint64(1) << 20;
     /// The most lines of the picture `paint` copies at once: the raster
     /// engine shares out copies of more than about 96 lines to its thread
     /// pool.
@@ -105,6 +112,10 @@ private:
     /// The whole picture of `size` enlarged from `small` in `into` (whose
     /// memory is used where it fits), in bands on `kThreads` threads.
     static QImage enlargedPicture(const QImage& small, QSize size, bool opaque, QImage into);
+    /// Enlarges the blurred picture into `out` over `parts` (device pixels;
+    /// `origin` is where the picture's top left corner falls), on
+    /// `kThreads` threads where they are `kSharedArea` or more.
+    void enlargeParts(const PaintTarget& out, const QRegion& parts, QPoint origin) const;
     /// The desktop under `area` shrunk `kShrink` times (in the kept memory
     /// where it is read through shared memory); `size` gets the size of the
     /// grab. Null when nothing could be grabbed.

@@ -443,6 +443,39 @@ TEST(SharedLookTest, ThePictureServesEveryRepaintAndItsMemoryIsKeptFromGrabToGra
     EXPECT_LT(qRed(green), 40);
 }
 
+TEST(SharedLookTest, ARepaintOfMostOfTheScreenIsSharedOutAndGivesTheSamePixels) {
+    // Repaints of at least `kSharedArea` pixels are enlarged on several
+    // threads, each a slice of every rectangle's rows: all of the panel,
+    // and two rectangles of odd heights that slice unevenly.
+    const QRect area(0, 0, 1280, 830);
+    ASSERT_GE(qint64(area.width()) * area.height(), VisualEffect::kSharedArea);
+    auto pixels = std::make_shared<test::FakeScreenPixels>();
+    pixels->screen = patterned(area.size(), true);
+    PlatformScope<ScreenPixels> scope(pixels);
+    VisualEffect effect(VisualEffect::Material::fullScreenUI);
+    ASSERT_TRUE(effect.capture(area, {}));
+    const QImage whole = effect.picture().copy();
+    const QPoint offset(3, 5);
+    const QRect target = area.translated(offset);
+    for (const QRegion& dirty :
+         {QRegion(target), QRegion(3, 5, 1280, 701) + QRegion(3, 706, 643, 129)}) {
+        QImage window(1290, 840, QImage::Format_RGB32);
+        window.fill(Qt::magenta);
+        {
+            QPainter painter(&window);
+            ASSERT_TRUE(effect.paint(painter, target, dirty));
+        }
+        QImage expected(window.size(), QImage::Format_RGB32);
+        expected.fill(Qt::magenta);
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(dirty);
+            painter.drawImage(offset, whole);
+        }
+        EXPECT_EQ(window, expected);
+    }
+}
+
 TEST(SharedLookTest, ThePictureIsMadeOnThreadsOfTheProcesssOwnPriority) {
     // The first frame of a showing waits for the picture: the thread that
     // blurs it and paints the layers over it (once) does not give way to
