@@ -195,7 +195,19 @@ GridMotion::Point LauncherController::rippleOrigin(const QRectF& frame, const QP
     return {std::clamp(x, -0.2, 1.2), std::clamp(y, -0.3, 1.3)};
 }
 
+namespace {
+
+/// Whether a panel made now is translucent: only where something blends it
+/// (`LauncherPanel`).
+bool translucentNow() {
+    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
+    return !overlays || overlays->compositing();
+}
+
+} // namespace
+
 QWidget* LauncherController::makePanel(bool translucent) {
+    fresh_ = true;
     auto* panel = new LauncherPanel(translucent);
     QWidget* content = contentFactory() ? contentFactory()(*state_, panel)
                                         : LauncherPanel::makePlaceholder(*state_, panel);
@@ -232,29 +244,22 @@ void LauncherController::show() {
     }
     // The grid has taken the board of this screen (`Navigation::showLauncher`).
     const Prefs prefs = Settings::shared().prefs();
-    const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse();
-
     const bool compact = prefs.mode == Prefs::Mode::compact;
 
-    // Translucent only where something blends it (`LauncherPanel`); a
-    // compositing manager that came or went since the panel was made gets
+    // A compositing manager that came or went since the panel was made gets
     // a panel made anew.
-    const std::shared_ptr<OverlayWindows> overlays = Platform::find<OverlayWindows>();
-    const bool translucent = !overlays || overlays->compositing();
+    const bool translucent = translucentNow();
     if (auto* panel = qobject_cast<LauncherPanel*>(panel_.data());
         panel && panel->translucent() != translucent) {
         panel_ = nullptr;
         panel->hide();
         panel->deleteLater();
     }
-    const bool newPanel = !panel_;
-    if (newPanel) {
+    if (!panel_) {
         panel_ = makePanel(translucent);
         ++generation_;
     }
-    const QRectF frame =
-        screen ? panelFrame(screen->frame, screen->visibleFrame, prefs.coverMenuBar, compact)
-               : QRectF(0, 0, 1280, 800);
+    const QRectF frame = frameNow();
     lastFrame_ = frame;
     placePanel(panel_, frame);
     state_->reset();
@@ -275,7 +280,7 @@ void LauncherController::show() {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         panel_->setWindowOpacity(0); // the fade brings it in
     panel_->show();
-    if (newPanel)
+    if (std::exchange(fresh_, false))
         if (const std::shared_ptr<OwnWindows> own = Platform::find<OwnWindows>())
             own->showOnAllDesktops(panel_->winId());
     panel_->raise();
@@ -292,6 +297,30 @@ void LauncherController::show() {
     // The window manager maps the window meanwhile; the first paint then
     // finds the window's memory ready.
     WindowMemory::prepare(panel_);
+}
+
+void LauncherController::prepare() {
+    if (panel_ || shown_)
+        return;
+    panel_ = makePanel(translucentNow());
+    ++generation_;
+    // Placed where a showing now would place it, with its window made (not
+    // mapped): the first showing finds them as every later one does (a
+    // showing on another screen redoes them). The window's memory is had
+    // at the first showing, as before: a launcher not shown yet would
+    // otherwise hold a screenful more.
+    placePanel(panel_, frameNow());
+    panel_->winId();
+    // What the making freed goes back to the system, as after a showing.
+    FreedMemory::returnLater();
+}
+
+QRectF LauncherController::frameNow() {
+    const Prefs& prefs = Settings::shared().prefs();
+    const std::optional<Screens::Screen> screen = ScreenUtil::screenWithMouse();
+    return screen ? panelFrame(screen->frame, screen->visibleFrame, prefs.coverMenuBar,
+                               prefs.mode == Prefs::Mode::compact)
+                  : QRectF(0, 0, 1280, 800);
 }
 
 void LauncherController::hide() {

@@ -43,7 +43,8 @@ public:
     bool isShown() const { return shown_; }
     /// True while the hide fade runs.
     bool hiding() const { return hiding_; }
-    /// The panel window; null before the first `show()` and after `rebuild()`.
+    /// The panel window; null before the first `prepare()` or `show()` and
+    /// after `rebuild()`.
     QWidget* panel() const { return panel_; }
     /// True while this showing still means to ask for the keyboard: until
     /// the display or Qt has reported the panel focused.
@@ -54,6 +55,12 @@ public:
     /// model as it is: the ways into the launcher ask the navigation
     /// (`Navigation::showLauncher`), which takes the board of the screen first.
     void show();
+    /// Makes the panel now, while the launcher is hidden and has none (a
+    /// start in the background), places it and makes its window: the first
+    /// showing then finds them made, as every later one does. Building
+    /// them (the widgets, the fonts they load, the window) held the first
+    /// showing after a start back by twenty milliseconds. Nothing is shown.
+    void prepare();
     /// Closes the launcher with its fade; nothing when hidden or hiding.
     void hide();
     /// Drops the panel so that the next opening builds it from the current
@@ -124,6 +131,9 @@ private:
     friend class Shared<LauncherController>;
     LauncherController();
     QWidget* makePanel(bool translucent);
+    /// Where a showing now places the panel: on the pointer's screen, in
+    /// the look the settings ask for.
+    static QRectF frameNow();
     void placePanel(QWidget* panel, const QRectF& frame);
     void installMonitors();
     void removeMonitors();
@@ -156,6 +166,9 @@ private:
     /// Counts panels and openings: a fade's completion acts only when the
     /// panel and opening it began with are still the current ones.
     quint64 generation_ = 0;
+    /// True from the making of the panel until its first showing, which
+    /// places it on every desktop.
+    bool fresh_ = false;
     /// The pages of files that only the start used were let go (at the
     /// first hide).
     bool startPagesReturned_ = false;

@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +46,11 @@ void AppSurfaces::showGridInLauncher() {
     LauncherController::setContentFactory([](LauncherState& state, QWidget* parent) -> QWidget* {
         return new LauncherRoot(AppModel::shared(), state, parent);
     });
+}
+
+void AppSurfaces::prepareLauncher() {
+    LauncherController& launcher = LauncherController::shared();
+    QTimer::singleShot(0, &launcher, [&launcher] { launcher.prepare(); });
 }
 
 // ----- The launcher ------------------------------------------------------------------

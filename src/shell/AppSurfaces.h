@@ -21,6 +21,10 @@ public:
     /// Makes the launcher panel show the grid (its root view) rather than a
     /// plain placeholder. The entry calls it once.
     static void showGridInLauncher();
+    /// Has the launcher's panel made once the event loop runs, unless a
+    /// showing made it first (`LauncherController::prepare`). The entry
+    /// calls it once the model has started.
+    static void prepareLauncher();
     /// Ends the shared services of the views that own worker threads (the
     /// icon cache, the file icons), their unstarted work dropped: the quit
     /// calls it once the surfaces are gone and before the application

@@ -121,6 +121,49 @@ TEST(LauncherControllerTest, ThePanelIsOnEveryDesktopOnceAndAsksForTheFocusAtEac
     EXPECT_EQ(own->activated, (QList<quintptr>{id, id}));
 }
 
+TEST(LauncherControllerTest, APanelMadeAheadIsTheOneTheFirstShowingShowsAndPlaces) {
+    PanelFixture t;
+    auto own = std::make_shared<RecordingOwnWindows>();
+    const PlatformScope<OwnWindows> scope(own);
+    auto overlays = std::make_shared<FakeOverlayWindows>();
+    PlatformScope<OverlayWindows> overlayScope(overlays);
+    overlays->composited = true;
+    t.launcher.prepare();
+    QWidget* panel = t.launcher.panel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(t.launcher.isShown());
+    EXPECT_TRUE(own->onAllDesktops.isEmpty()) << "nothing is placed before it shows";
+    t.launcher.prepare();
+    EXPECT_EQ(t.launcher.panel(), panel) << "made once";
+
+    t.launcher.show();
+    EXPECT_EQ(t.launcher.panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(own->onAllDesktops, QList<quintptr>{panel->winId()});
+    t.launcher.prepare(); // while shown: nothing
+    EXPECT_EQ(t.launcher.panel(), panel);
+    t.launcher.hide();
+    t.animations->finishAll();
+
+    // Dropped by a rebuild and made ahead again while the compositing
+    // manager is there; gone by the showing: the showing makes its own, and
+    // places it.
+    t.launcher.rebuild();
+    EXPECT_FALSE(t.launcher.panel());
+    t.launcher.prepare();
+    ASSERT_TRUE(t.launcher.panel());
+    overlays->composited = false;
+    t.launcher.show();
+    const auto* shown = qobject_cast<const LauncherPanel*>(t.launcher.panel());
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->translucent());
+    EXPECT_EQ(own->onAllDesktops.size(), 2);
+    EXPECT_EQ(own->onAllDesktops.last(), t.launcher.panel()->winId());
+    t.launcher.hide();
+    t.animations->finishAll();
+}
+
 TEST(LauncherControllerTest, ThePanelDoesNotAskForTheFocusOnceItHasIt) {
     PanelFixture t;
     auto own = std::make_shared<RecordingOwnWindows>();
