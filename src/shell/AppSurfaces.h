@@ -23,7 +23,7 @@ public:
     static void showGridInLauncher();
     /// Has the launcher's panel made once the event loop runs, unless a
     /// showing made it first (`LauncherController::prepare`). The entry
-    /// calls it once the model has started.
+    /// calls it once, after starting the model.
     static void prepareLauncher();
     /// Ends the shared services of the views that own worker threads (the
     /// icon cache, the file icons), their unstarted work dropped: the quit

@@ -348,8 +348,7 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         // launcher would cover the tour and keep the keyboard from it.
         if (mode.show && AppModel::shared().prefs().hasSeenWelcome)
             AppModel::shared().showLauncher();
-        else
-            AppSurfaces::prepareLauncher();
+        AppSurfaces::prepareLauncher();
         openLinks(request.links);
         started = true;
         for (const InstanceRequest& r : std::exchange(waiting, {}))

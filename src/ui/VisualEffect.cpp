@@ -38,6 +38,17 @@ template <typename Work> auto aside(Work work) {
     }
 }
 
+/// Runs `work(part, parts)` for each of the `parts` parts, all but the
+/// first on threads of their own (`aside`), and waits for them all.
+template <typename Work> void inParts(int parts, const Work& work) {
+    std::vector<std::future<void>> others;
+    for (int i = 1; i < parts; ++i)
+        others.push_back(aside([&work, i, parts] { work(i, parts); }));
+    work(0, parts);
+    for (std::future<void>& other : others)
+        other.get();
+}
+
 } // namespace
 
 VisualEffect::VisualEffect(Material material, QWidget* parent)
@@ -124,18 +135,12 @@ QImage VisualEffect::enlargedPicture(const QImage& small, QSize size, bool opaqu
         return picture;
     uchar* bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    const auto band = [&](int from, int to) {
+    inParts(kThreads, [&](int part, int parts) {
+        const int from = size.height() * part / parts;
+        const int to = size.height() * (part + 1) / parts;
         Blur::enlargeInto(small, bits + qsizetype(from) * bytesPerLine, bytesPerLine, size, kShrink,
                           from, to);
-    };
-    std::vector<std::future<void>> others;
-    for (int i = 1; i < kThreads; ++i)
-        others.push_back(aside([&band, i, height = size.height()] {
-            band(height * i / kThreads, height * (i + 1) / kThreads);
-        }));
-    band(0, size.height() / kThreads);
-    for (std::future<void>& other : others)
-        other.get();
+    });
     // Premultiplied pixels of full alpha are those of an opaque picture.
     if (opaque)
         picture.reinterpretAsFormat(QImage::Format_RGB32);
@@ -201,12 +206,7 @@ void VisualEffect::enlargeParts(const PaintTarget& out, const QRegion& parts, QP
         return;
     }
     // A showing's first frame: the threads write rows of their own.
-    std::vector<std::future<void>> others;
-    for (int i = 1; i < kThreads; ++i)
-        others.push_back(aside([&slice, i] { slice(i, kThreads); }));
-    slice(0, kThreads);
-    for (std::future<void>& other : others)
-        other.get();
+    inParts(kThreads, slice);
 }
 
 bool VisualEffect::paint(QPainter& painter, const QRect& target, const QRegion& dirty) const {
