@@ -266,6 +266,10 @@ void LauncherController::show() {
     state_->setCompact(compact);
     state_->setRippleOrigin(rippleOrigin(frame, Platform::get<Screens>().pointer()));
 
+    // The window's memory is mapped on a thread while the desktop is read
+    // below: the window manager maps the window after that, and the first
+    // paint finds the memory ready.
+    WindowMemory::Preparing memory(panel_);
     // The blur look shows the desktop under the panel: it is grabbed while
     // the panel is still off screen (a failed grab gives the dim look).
     if (prefs.backdrop != Prefs::Backdrop::dim) {
@@ -294,9 +298,7 @@ void LauncherController::show() {
     installMonitors();
     animations_->fade(panel_, 1.0, fadeIn(desktopReducesMotion()), [] {});
     state_->setPresented(true);
-    // The window manager maps the window meanwhile; the first paint then
-    // finds the window's memory ready.
-    WindowMemory::prepare(panel_);
+    memory.finish();
 }
 
 void LauncherController::prepare() {

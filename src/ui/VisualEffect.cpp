@@ -1,5 +1,6 @@
 #include "ui/VisualEffect.h"
 
+#include "core/base/Aside.h"
 #include "platform/Platform.h"
 #include "platform/ScreenPixels.h"
 #include "ui/Blur.h"
@@ -14,29 +15,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
 #include <utility>
-
 #include <vector>
 
 namespace velmora {
 
 namespace {
-
-/// `work` on a thread of its own; where no thread can be had, when its
-/// result is asked for. The work is never copied: what it holds (a picture
-/// to write into) stays its own. The threads keep the process's priority:
-/// the first frame of a showing waits for their picture, and on a loaded
-/// machine threads that gave way to every other held it back by a tenth of
-/// a second and more.
-template <typename Work> auto aside(Work work) {
-    const auto held = std::make_shared<Work>(std::move(work));
-    try {
-        return std::async(std::launch::async, [held] { return (*held)(); });
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, [held] { return (*held)(); });
-    }
-}
 
 /// Runs `work(part, parts)` for each of the `parts` parts, all but the
 /// first on threads of their own (`aside`), and waits for them all.
