@@ -30,7 +30,7 @@ void appendRun(QByteArray& out, QStringView run, bool ascii) {
         *p++ = static_cast<char>(c.unicode());
 }
 
-void appendString(QByteArray& out, const QString& s) {
+void appendString(QByteArray& out, QStringView s) {
     out += '"';
     qsizetype runStart = 0;
     bool ascii = true;
@@ -40,7 +40,7 @@ void appendString(QByteArray& out, const QString& s) {
             ascii = ascii && u < 0x80;
             continue;
         }
-        appendRun(out, QStringView(s).mid(runStart, i - runStart), ascii);
+        appendRun(out, s.mid(runStart, i - runStart), ascii);
         runStart = i + 1;
         ascii = true;
         switch (u) {
@@ -70,7 +70,7 @@ void appendString(QByteArray& out, const QString& s) {
             out += QByteArray::number(u, 16).rightJustified(4, '0');
         }
     }
-    appendRun(out, QStringView(s).mid(runStart), ascii);
+    appendRun(out, s.mid(runStart), ascii);
     out += '"';
 }
 
@@ -85,38 +85,14 @@ bool appendNumber(QByteArray& out, double d) {
     return true;
 }
 
-// Code-point order of two keys without converting them (UTF-16 order differs
-// only where a surrogate meets a unit in U+E000...U+FFFF).
-bool keyLess(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        if (x == y)
-            continue;
-        const bool xs = QChar::isSurrogate(x);
-        const bool ys = QChar::isSurrogate(y);
-        if (xs != ys)
-            return ys; // a surrogate stands for a code point above U+FFFF
-        return x < y;
-    }
-    return a.size() < b.size();
-}
-
-bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
-    const auto newline = [&](int level) {
-        if (pretty) {
-            out += '\n';
-            out.append(level * 2, ' ');
-        }
-    };
+bool write(Writer& out, const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined:
-        out += "null";
+        out.null();
         return true;
     case QJsonValue::Bool:
-        out += v.toBool() ? "true" : "false";
+        out.boolean(v.toBool());
         return true;
     case QJsonValue::Double: {
         // 64-bit integers beyond 2^53 keep every digit; through a double they
@@ -124,40 +100,25 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
         const double d = v.toDouble();
         const qint64 i = v.toInteger(0);
         if (std::isfinite(d) && std::fabs(d) >= 9007199254740992.0 && i == v.toInteger(1)) {
-            out += QByteArray::number(i);
+            out.integer(i);
             return true;
         }
-        return appendNumber(out, d);
+        return out.number(d);
     }
     case QJsonValue::String:
-        appendString(out, v.toString());
+        out.string(v.toString());
         return true;
     case QJsonValue::Array: {
-        const QJsonArray a = v.toArray();
-        if (a.isEmpty()) {
-            out += "[]";
-            return true;
-        }
-        out += '[';
-        bool first = true;
-        for (const QJsonValue& e : a) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(depth + 1);
-            if (!write(out, e, pretty, depth + 1))
+        out.beginArray();
+        for (const QJsonValue& e : v.toArray()) {
+            if (!write(out, e))
                 return false;
         }
-        newline(depth);
-        out += ']';
+        out.endArray();
         return true;
     }
     case QJsonValue::Object: {
         const QJsonObject o = v.toObject();
-        if (o.isEmpty()) {
-            out += "{}";
-            return true;
-        }
         // Keys sorted by code point, the order the shared encoder promises.
         std::vector<std::pair<QString, QJsonValue>> members;
         members.reserve(static_cast<size_t>(o.size()));
@@ -165,20 +126,13 @@ bool write(QByteArray& out, const QJsonValue& v, bool pretty, int depth) {
             members.emplace_back(it.key(), it.value());
         std::stable_sort(members.begin(), members.end(),
                          [](const auto& x, const auto& y) { return keyLess(x.first, y.first); });
-        out += '{';
-        bool first = true;
+        out.beginObject();
         for (const auto& [key, value] : members) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(depth + 1);
-            appendString(out, key);
-            out += pretty ? " : " : ":";
-            if (!write(out, value, pretty, depth + 1))
+            out.key(key);
+            if (!write(out, value))
                 return false;
         }
-        newline(depth);
-        out += '}';
+        out.endObject();
         return true;
     }
     }
@@ -192,17 +146,141 @@ QString typeMismatch(const QString& key, const char* expected) {
 } // namespace
 
 std::optional<QByteArray> encodePretty(const QJsonValue& value) {
-    QByteArray out;
-    if (!write(out, value, true, 0))
+    Writer out(true);
+    if (!write(out, value))
         return std::nullopt;
-    return out;
+    return out.take();
 }
 
 std::optional<QByteArray> encodeCompact(const QJsonValue& value) {
-    QByteArray out;
-    if (!write(out, value, false, 0))
+    Writer out(false);
+    if (!write(out, value))
         return std::nullopt;
-    return out;
+    return out.take();
+}
+
+bool keyLess(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        const bool xs = QChar::isSurrogate(x);
+        const bool ys = QChar::isSurrogate(y);
+        if (xs != ys)
+            return ys; // a surrogate stands for a code point above U+FFFF
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// MARK: Writer
+
+void Writer::newline(int level) {
+    if (pretty_) {
+        out_ += '\n';
+        out_.append(level * 2, ' ');
+    }
+}
+
+void Writer::beforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (depth_ == 0)
+        return;
+    if (!empty_)
+        out_ += ',';
+    empty_ = false;
+    newline(depth_);
+}
+
+void Writer::open(char bracket) {
+    beforeValue();
+    out_ += bracket;
+    ++depth_;
+    empty_ = true;
+}
+
+void Writer::close(char bracket) {
+    --depth_;
+    if (!empty_)
+        newline(depth_);
+    out_ += bracket;
+    empty_ = false;
+}
+
+void Writer::beginObject() {
+    open('{');
+}
+
+void Writer::key(QStringView key) {
+    if (!empty_)
+        out_ += ',';
+    empty_ = false;
+    newline(depth_);
+    appendString(out_, key);
+    out_ += pretty_ ? " : " : ":";
+    afterKey_ = true;
+}
+
+void Writer::endObject() {
+    close('}');
+}
+
+void Writer::beginArray() {
+    open('[');
+}
+
+void Writer::endArray() {
+    close(']');
+}
+
+void Writer::string(QStringView text) {
+    beforeValue();
+    appendString(out_, text);
+}
+
+void Writer::null() {
+    beforeValue();
+    out_ += "null";
+}
+
+void Writer::boolean(bool value) {
+    beforeValue();
+    out_ += value ? "true" : "false";
+}
+
+void Writer::integer(qint64 value) {
+    beforeValue();
+    out_ += QByteArray::number(value);
+}
+
+bool Writer::number(double value) {
+    if (!std::isfinite(value))
+        return false;
+    beforeValue();
+    return appendNumber(out_, value);
+}
+
+void Writer::stringMap(const QMap<QString, QString>& map) {
+    // QMap orders its keys by UTF-16 unit, which differs from the encoders'
+    // order only for keys holding surrogates; those are sorted again.
+    std::vector<QMap<QString, QString>::const_iterator> members;
+    members.reserve(static_cast<size_t>(map.size()));
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        members.push_back(it);
+    const auto less = [](const auto& x, const auto& y) { return keyLess(x.key(), y.key()); };
+    if (!std::is_sorted(members.begin(), members.end(), less))
+        std::stable_sort(members.begin(), members.end(), less);
+    beginObject();
+    for (const auto& it : members) {
+        key(it.key());
+        string(it.value());
+    }
+    endObject();
 }
 
 std::optional<QJsonValue> parse(const QByteArray& data, QString* error) {

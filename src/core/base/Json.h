@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -25,6 +26,57 @@ std::optional<QByteArray> encodePretty(const QJsonValue& value);
 /// The default encoder of the files that do not use the shared one: compact,
 /// no spaces. Fails on a number that is not finite.
 std::optional<QByteArray> encodeCompact(const QJsonValue& value);
+
+/// The encoders' output written value by value, for a type whose large store
+/// file is written straight from its fields rather than through a QJsonValue
+/// first: the same bytes `encodePretty` (or `encodeCompact`) gives for the
+/// same value, provided each object's keys are written in the order the
+/// encoders sort them (code-point order, see `keyLess`). `encodePretty` and
+/// `encodeCompact` write through it.
+class Writer {
+public:
+    explicit Writer(bool pretty = true) : pretty_(pretty) {}
+
+    void reserve(qsizetype bytes) { out_.reserve(bytes); }
+
+    void beginObject();
+    /// The next member's key; its value follows.
+    void key(QStringView key);
+    void endObject();
+    void beginArray();
+    void endArray();
+
+    void string(QStringView text);
+    void null();
+    void boolean(bool value);
+    void integer(qint64 value);
+    /// False (and nothing written) for a number that is not finite.
+    [[nodiscard]] bool number(double value);
+
+    /// An object of strings, its keys in the encoders' order.
+    void stringMap(const QMap<QString, QString>& map);
+
+    /// The bytes written so far.
+    QByteArray take() { return std::move(out_); }
+
+private:
+    void beforeValue();
+    void newline(int level);
+    void open(char bracket);
+    void close(char bracket);
+
+    QByteArray out_;
+    bool pretty_;
+    int depth_ = 0;
+    // Whether the open array or object has no element yet, and whether the
+    // next value is a member's (its key is written).
+    bool empty_ = false;
+    bool afterKey_ = false;
+};
+
+/// The order of object keys in the encoders' output: by code point (UTF-16
+/// order differs only where a surrogate meets a unit in U+E000...U+FFFF).
+bool keyLess(QStringView a, QStringView b);
 
 /// Parses a whole JSON text. Any syntax error gives nullopt and, when `error`
 /// is given, a description.

@@ -126,8 +126,14 @@ std::optional<QString> Reader::readString() {
     const char* start = ++pos_;
     // The common case: no escapes, straight UTF-8 up to the closing quote.
     const char* p = start;
+    unsigned char bits = 0; // every byte's bits, to tell ASCII text
     while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
-        ++p;
+        bits |= static_cast<unsigned char>(*p++);
+    if (p < end_ && *p == '"' && bits < 0x80) {
+        // ASCII alone: the same text as through the UTF-8 decoder, faster.
+        pos_ = p + 1;
+        return QString::fromLatin1(start, p - start);
+    }
     QByteArray decoded;
     if (p < end_ && *p == '\\') {
         decoded = QByteArray(start, p - start);
@@ -226,6 +232,21 @@ std::optional<QString> Reader::readString() {
         fail();
         return std::nullopt;
     }
+    return out;
+}
+
+std::optional<QStringList> Reader::readStringArray() {
+    if (!beginArray())
+        return std::nullopt;
+    QStringList out;
+    while (nextElement()) {
+        auto s = readString();
+        if (!s)
+            return std::nullopt;
+        out.append(std::move(*s));
+    }
+    if (failed_)
+        return std::nullopt;
     return out;
 }
 

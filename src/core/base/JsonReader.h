@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     std::optional<QString> nextKey();
 
     std::optional<QString> readString();
+    /// An array of strings.
+    std::optional<QStringList> readStringArray();
     std::optional<double> readNumber();
     /// A number with no fraction that fits in 64 bits (as `Json::isInteger`).
     std::optional<qint64> readInteger();

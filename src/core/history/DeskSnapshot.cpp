@@ -131,21 +131,6 @@ std::optional<DeskSnapshot> DeskSnapshot::fromJson(const QJsonValue& value, QStr
 
 namespace {
 
-std::optional<QStringList> readStringArray(Json::Reader& r) {
-    if (!r.beginArray())
-        return std::nullopt;
-    QStringList out;
-    while (r.nextElement()) {
-        auto s = r.readString();
-        if (!s)
-            return std::nullopt;
-        out.append(std::move(*s));
-    }
-    if (r.failed())
-        return std::nullopt;
-    return out;
-}
-
 /// A frame object, as `Workspace::Rect::fromJson` reads it.
 std::optional<Workspace::Rect> readRect(Json::Reader& r) {
     if (!r.beginObject())
@@ -225,10 +210,10 @@ std::optional<DeskSnapshot> DeskSnapshot::read(Json::Reader& r) {
             if (!(date = r.readNumber()))
                 return std::nullopt;
         } else if (*key == QLatin1String("apps")) {
-            if (!(apps = readStringArray(r)))
+            if (!(apps = r.readStringArray()))
                 return std::nullopt;
         } else if (*key == QLatin1String("hidden")) {
-            if (!(hidden = readStringArray(r)))
+            if (!(hidden = r.readStringArray()))
                 return std::nullopt;
         } else if (*key == QLatin1String("windows")) {
             if (!r.beginArray())

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora;
 using Json::Reader;
 
@@ -101,4 +103,33 @@ TEST(JsonReaderTest, BoundsTheNesting) {
     const QByteArray fine = QByteArray(100, '[') + QByteArray(100, ']');
     Reader ok(fine);
     EXPECT_TRUE(ok.skipValue() && ok.finish());
+}
+
+// Strings, ASCII or not, come out as the document parser gives them.
+TEST(JsonReaderTest, StringArraysReadAsTheParserReadsThem) {
+    const QByteArray rows[] = {
+        R"(["", "com.apple.Safari", "a\/b\"c", "\u0041\u00e9"])",
+        "[\"caf\xc3\xa9\", \"\x7f~\", \"\xf0\x9f\x98\x80 \xe2\x9c\xa8\", \"\xef\xbb\xbf"
+        "a\"]",
+        "[\"\xc3\"]", // a cut character
+        "[\"\xe9\"]", // Latin-1, not UTF-8
+        R"(["a", 1])",
+        R"({"a":"b"})",
+    };
+    for (const QByteArray& row : rows) {
+        Reader reader(row);
+        const auto read = reader.readStringArray();
+        const auto parsed = Json::parse(row);
+        const QJsonArray array = parsed ? parsed->toArray() : QJsonArray();
+        const bool strings = parsed && parsed->isArray() &&
+                             std::all_of(array.begin(), array.end(),
+                                         [](const QJsonValue& v) { return v.isString(); });
+        ASSERT_EQ(read.has_value() && reader.finish(), strings) << row.toStdString();
+        if (read) {
+            QStringList expected;
+            for (const QJsonValue& v : array)
+                expected.append(v.toString());
+            EXPECT_EQ(*read, expected) << row.toStdString();
+        }
+    }
 }
