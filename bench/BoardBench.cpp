@@ -43,16 +43,16 @@ Board makeBoard(int tileCount) {
     return board;
 }
 
-// Encode with the shared encoder and decode the bytes again, as one save and
-// one load of layout.json do.
+// Encode and decode the bytes again, as one save and one load of layout.json
+// do (the bytes of the shared encoder, written without a JSON value).
 void BM_BoardRoundTrip(benchmark::State& state) {
     bench::target(state, "≤ 5 ms (median)");
     const Board board = makeBoard(static_cast<int>(state.range(0)));
     size_t bytes = 0;
     for (auto _ : state) {
-        const auto encoded = BoardStore::encoder(board.toJson());
-        auto decoded = BoardStore::decodeBoard(*encoded);
-        bytes = static_cast<size_t>(encoded->size());
+        const QByteArray encoded = BoardStore::encode(board);
+        auto decoded = BoardStore::decodeBoard(encoded);
+        bytes = static_cast<size_t>(encoded.size());
         benchmark::DoNotOptimize(decoded);
     }
     state.counters["bytes"] = static_cast<double>(bytes);

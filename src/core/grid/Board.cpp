@@ -29,6 +29,7 @@ const QString kTiles = QStringLiteral("tiles");
 const QString kHidden = QStringLiteral("hidden");
 const QString kRenames = QStringLiteral("renames");
 const QString kIcons = QStringLiteral("icons");
+const QString kPayload = QStringLiteral("_0");
 
 QJsonObject stringMapToJson(const QMap<QString, QString>& map) {
     QJsonObject out;
@@ -58,6 +59,58 @@ std::optional<QMap<QString, QString>> stringMapFromJson(const QJsonObject& o, co
         out.insert(it.key(), it.value().toString());
     }
     return out;
+}
+
+// The set has no order; it is written sorted so that equal boards always
+// encode to equal bytes (the history compares bytes).
+QStringList sortedHidden(const QSet<QString>& hidden) {
+    QStringList out(hidden.cbegin(), hidden.cend());
+    std::sort(out.begin(), out.end(), Text::codePointLess);
+    return out;
+}
+
+// MARK: Writing and reading without a document
+
+// The writers give the members of each object in the encoders' key order.
+
+void writeFolder(Json::Writer& out, const Folder& folder) {
+    out.beginObject();
+    out.key(kApps);
+    out.beginArray();
+    for (const QString& app : folder.apps)
+        out.string(app);
+    out.endArray();
+    if (folder.color) {
+        out.key(kColor);
+        out.string(*folder.color);
+    }
+    if (folder.cover) {
+        out.key(kCover);
+        out.string(*folder.cover);
+    }
+    if (folder.emoji) {
+        out.key(kEmoji);
+        out.string(*folder.emoji);
+    }
+    out.key(kId);
+    out.string(uuidText(folder.id));
+    out.key(kTitle);
+    out.string(folder.title);
+    out.endObject();
+}
+
+void writeTile(Json::Writer& out, const Tile& tile) {
+    const QString* bundleID = tile.asApp();
+    out.beginObject();
+    out.key(bundleID ? kApp : kFolder);
+    out.beginObject();
+    out.key(kPayload);
+    if (bundleID)
+        out.string(*bundleID);
+    else
+        writeFolder(out, *tile.asFolder());
+    out.endObject();
+    out.endObject();
 }
 
 } // namespace
@@ -471,12 +524,8 @@ QJsonValue Board::toJson() const {
     QJsonArray tileArray;
     for (const Tile& tile : tiles)
         tileArray.append(tile.toJson());
-    // The set has no order; write it sorted so that equal boards always encode
-    // to equal bytes (the history compares bytes).
-    QStringList hiddenList(hidden.cbegin(), hidden.cend());
-    std::sort(hiddenList.begin(), hiddenList.end(), Text::codePointLess);
     return QJsonObject{{kTiles, tileArray},
-                       {kHidden, QJsonArray::fromStringList(hiddenList)},
+                       {kHidden, QJsonArray::fromStringList(sortedHidden(hidden))},
                        {kRenames, stringMapToJson(renames)},
                        {kIcons, stringMapToJson(icons)}};
 }
@@ -511,6 +560,25 @@ std::optional<Board> Board::fromJson(const QJsonValue& json, QString* error) {
     board.renames = std::move(*renames);
     board.icons = std::move(*icons);
     return board;
+}
+
+void Board::write(Json::Writer& out) const {
+    out.beginObject();
+    out.key(kHidden);
+    out.beginArray();
+    for (const QString& id : sortedHidden(hidden))
+        out.string(id);
+    out.endArray();
+    out.key(kIcons);
+    out.stringMap(icons);
+    out.key(kRenames);
+    out.stringMap(renames);
+    out.key(kTiles);
+    out.beginArray();
+    for (const Tile& tile : tiles)
+        writeTile(out, tile);
+    out.endArray();
+    out.endObject();
 }
 
 } // namespace velmora

@@ -16,6 +16,10 @@
 
 namespace velmora {
 
+namespace Json {
+class Writer;
+} // namespace Json
+
 /// A folder on the board: a titled, ordered list of bundle IDs with an
 /// optional look.
 struct Folder {
@@ -147,6 +151,10 @@ struct Board {
     /// when reading, and any fault fails the whole board.
     QJsonValue toJson() const;
     static std::optional<Board> fromJson(const QJsonValue& json, QString* error = nullptr);
+
+    /// Writes `toJson()` without building it: the same bytes the writer gives
+    /// for that value.
+    void write(Json::Writer& out) const;
 
 private:
     int indexOfTile(const QString& id) const;

@@ -93,6 +93,14 @@ std::optional<QByteArray> BoardStore::encoder(const QJsonValue& value) {
     return Json::encodePretty(value);
 }
 
+QByteArray BoardStore::encode(const Board& board) {
+    Json::Writer out;
+    // About the size of an app tile; folders and the per-app keys grow it.
+    out.reserve(static_cast<qsizetype>(board.tiles.size()) * 112 + 256);
+    board.write(out);
+    return out.take();
+}
+
 std::optional<Board> BoardStore::decodeBoard(const QByteArray& data) {
     return JsonFile::decode<Board>(data);
 }
@@ -147,17 +155,14 @@ void BoardStore::save(const Board& board, const std::optional<QString>& reason,
         }
     }
 
-    const auto encoded = encoder(board.toJson());
-    if (reason && current && (!encoded || *encoded != *current)) {
+    const QByteArray encoded = encode(board);
+    if (reason && current && encoded != *current) {
         makeFolder(historyFolder_);
         const qint64 now = Dates::millisecondsSince1970(at);
         writeFile(QDir(historyFolder_).filePath(historyFileName(now, *reason)), *current);
         prune();
     }
-    if (!encoded)
-        throw StoreError(StoreError::Kind::encoding,
-                         QStringLiteral("The layout could not be encoded."));
-    writeFile(file_, *encoded);
+    writeFile(file_, encoded);
 }
 
 std::vector<BoardStore::Snapshot> BoardStore::snapshots() const {

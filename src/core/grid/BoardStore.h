@@ -92,6 +92,10 @@ public:
     /// theme files: pretty-printed with sorted keys (`Json::encodePretty`).
     static std::optional<QByteArray> encoder(const QJsonValue& value);
 
+    /// The bytes of `encoder(board.toJson())`, written without building the
+    /// JSON value: what a save of a board writes.
+    static QByteArray encode(const Board& board);
+
     /// Decodes board JSON bytes; none on any failure.
     static std::optional<Board> decodeBoard(const QByteArray& data);
 

@@ -60,10 +60,7 @@ void SavedLayouts::save(const Board& board, const QString& as) const {
         throw StoreError(StoreError::Kind::folder,
                          QStringLiteral("Could not create the folder “%1”.").arg(folder_));
     }
-    const auto encoded = BoardStore::encoder(board.toJson());
-    if (!encoded)
-        throw StoreError(StoreError::Kind::encoding,
-                         QStringLiteral("The layout could not be encoded."));
+    const QByteArray encoded = BoardStore::encode(board);
     const QString target = path(as);
     if (!FileIO::setAsideIfUndecodable(target, [](const QByteArray& data) {
             return BoardStore::decodeBoard(data).has_value();
@@ -72,7 +69,7 @@ void SavedLayouts::save(const Board& board, const QString& as) const {
             StoreError::Kind::setAside,
             QStringLiteral("The unreadable file “%1” could not be set aside.").arg(target));
     QString error;
-    if (!FileIO::writeAtomically(target, *encoded, &error))
+    if (!FileIO::writeAtomically(target, encoded, &error))
         throw StoreError(StoreError::Kind::write, error);
 }
 

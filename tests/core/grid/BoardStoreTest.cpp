@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Json.h"
+#include "core/base/JsonFile.h"
 #include "core/base/StoreError.h"
 #include "core/base/Uuid.h"
 
@@ -299,4 +300,101 @@ TEST(BoardStoreBackupTest, JsonFormAndRequiredKeys) {
         EXPECT_EQ(BoardStore::Backup::fromJson(Json::parse(row.json).value()).has_value(), row.ok)
             << row.name;
     EXPECT_EQ(BoardStore::Backup::fromJson(Json::parse(rows[1].json).value())->version, 7);
+}
+
+// MARK: Bytes
+
+namespace {
+
+// An app, a styled folder, a control character, and rename keys whose
+// code-point order (U+E000 before U+1F600) differs from QMap's UTF-16 order.
+Board smallBoard() {
+    Folder styled{parseUuid(QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")).value(),
+                  QStringLiteral("Dev \"tools\""),
+                  {QStringLiteral("a"), QStringLiteral("b")},
+                  QStringLiteral("#8B5CF6"),
+                  QString::fromUtf8("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"),
+                  std::nullopt};
+    return Board({Tile::app(QStringLiteral("com.apple.Safari")), Tile::folder(styled),
+                  Tile::app(QStringLiteral("tab\there\u0001"))},
+                 {QStringLiteral("z"), QStringLiteral("a")},
+                 {{QString(QChar(0xE000)), QStringLiteral("private")},
+                  {QString::fromUtf8("\xf0\x9f\x98\x80"), QStringLiteral("smile")}},
+                 {{QStringLiteral("a"), QStringLiteral("/Icons/a.png")}});
+}
+
+} // namespace
+
+TEST(BoardStoreBytesTest, SmallBoardEncodesToTheseBytes) {
+    const QByteArray expected = "{\n"
+                                "  \"hidden\" : [\n"
+                                "    \"a\",\n"
+                                "    \"z\"\n"
+                                "  ],\n"
+                                "  \"icons\" : {\n"
+                                "    \"a\" : \"/Icons/a.png\"\n"
+                                "  },\n"
+                                "  \"renames\" : {\n"
+                                "    \"\xee\x80\x80\" : \"private\",\n"
+                                "    \"\xf0\x9f\x98\x80\" : \"smile\"\n"
+                                "  },\n"
+                                "  \"tiles\" : [\n"
+                                "    {\n"
+                                "      \"app\" : {\n"
+                                "        \"_0\" : \"com.apple.Safari\"\n"
+                                "      }\n"
+                                "    },\n"
+                                "    {\n"
+                                "      \"folder\" : {\n"
+                                "        \"_0\" : {\n"
+                                "          \"apps\" : [\n"
+                                "            \"a\",\n"
+                                "            \"b\"\n"
+                                "          ],\n"
+                                "          \"color\" : \"#8B5CF6\",\n"
+                                "          \"emoji\" : \"\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd\",\n"
+                                "          \"id\" : \"6BA7B810-9DAD-11D1-80B4-00C04FD430C8\",\n"
+                                "          \"title\" : \"Dev \\\"tools\\\"\"\n"
+                                "        }\n"
+                                "      }\n"
+                                "    },\n"
+                                "    {\n"
+                                "      \"app\" : {\n"
+                                "        \"_0\" : \"tab\\there\\u0001\"\n"
+                                "      }\n"
+                                "    }\n"
+                                "  ]\n"
+                                "}";
+    EXPECT_EQ(BoardStore::encode(smallBoard()), expected);
+    EXPECT_EQ(BoardStore::encoder(smallBoard().toJson()).value(), expected);
+    EXPECT_EQ(BoardStore::decodeBoard(expected).value(), smallBoard());
+}
+
+// A save writes the board straight to bytes: they must be the shared
+// encoder's bytes for its JSON value, whatever the board holds.
+TEST(BoardStoreBytesTest, DirectEncodingIsTheSharedEncodersBytes) {
+    Folder bare{QUuid(), QString(), {}, std::nullopt, std::nullopt, std::nullopt};
+    Folder empties{newUuid(), QString(), {QString()}, QString(), QString(), QString()};
+    const QString loneHigh(QChar(0xD800));
+    const QString loneLow(QChar(0xDC00));
+    const QString controls = QStringLiteral("\"\\/\b\f\n\r\t") + QChar(0) + QChar(0x1F) +
+                             QChar(0x7F) + QChar(0x2028) + QChar(0xFEFF);
+    Board mixedKeys;
+    for (const QString& key : {QString(QChar(0xFFFF)), QString::fromUtf8("\xf0\x90\x80\x80"),
+                               QStringLiteral("b"), loneHigh, loneLow, QString()}) {
+        mixedKeys.renames.insert(key, key);
+        mixedKeys.icons.insert(key + QStringLiteral("x"), controls);
+        mixedKeys.hidden.insert(key);
+    }
+    const std::pair<const char*, Board> rows[] = {
+        {"empty", Board()},
+        {"small", smallBoard()},
+        {"bare and empty folders", Board({Tile::folder(bare), Tile::folder(empties)}, {}, {}, {})},
+        {"controls and lone surrogates",
+         Board({Tile::app(controls), Tile::app(loneHigh + QStringLiteral("a") + loneLow)},
+               {controls}, {{controls, controls}}, {})},
+        {"keys out of QMap order", mixedKeys},
+    };
+    for (const auto& [name, board] : rows)
+        EXPECT_EQ(BoardStore::encode(board), BoardStore::encoder(board.toJson()).value()) << name;
 }
