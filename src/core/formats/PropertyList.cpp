@@ -211,6 +211,12 @@ qint64 maxNodes(qint64 bytes) {
     return 2 * bytes + 65536;
 }
 
+/// Whether the text from `p` to `end` starts with `prefix`. Inline: the
+/// XML checks below ask it at every tag.
+template <qsizetype N> bool startsWith(const char* p, const char* end, const char (&prefix)[N]) {
+    return end - p >= N - 1 && std::memcmp(p, prefix, N - 1) == 0;
+}
+
 /// The greatest nesting of elements in XML text (comments, processing
 /// instructions, declarations and character data are passed over), or -1
 /// once it exceeds `limit`.
@@ -228,20 +234,19 @@ int xmlDepth(const QByteArray& data, int limit) {
             ++p;
             continue;
         }
-        const QByteArrayView rest(p, end - p);
-        if (rest.startsWith("<!--")) {
+        if (startsWith(p, end, "<!--")) {
             skipPast("-->");
-        } else if (rest.startsWith("<![CDATA[")) {
+        } else if (startsWith(p, end, "<![CDATA[")) {
             skipPast("]]>");
-        } else if (rest.startsWith("<?")) {
+        } else if (startsWith(p, end, "<?")) {
             skipPast("?>");
-        } else if (rest.startsWith("</")) {
+        } else if (startsWith(p, end, "</")) {
             skipPast(">");
             depth = std::max(0, depth - 1);
         } else {
             // An element or a declaration: find the end of the tag, past
             // any quoted attribute values.
-            const bool declaration = rest.startsWith("<!");
+            const bool declaration = startsWith(p, end, "<!");
             char quote = 0;
             ++p;
             while (p < end && (quote || *p != '>')) {
@@ -274,15 +279,22 @@ bool xmlHoldsNul(const QByteArray& data) {
     const char* p = data.constData();
     const char* const end = p + data.size();
     while (p < end) {
+        // Only a '<' (that may open a comment or a character data section)
+        // and a '&' (that may open a reference) matter; every other byte is
+        // passed over here, without comparing the rest of the text.
+        if (*p != '<' && *p != '&') {
+            ++p;
+            continue;
+        }
         const QByteArrayView rest(p, end - p);
-        if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[")) {
+        if (startsWith(p, end, "<!--") || startsWith(p, end, "<![CDATA[")) {
             // No reference is expanded inside.
-            const char* close = rest.startsWith("<!--") ? "-->" : "]]>";
+            const char* close = startsWith(p, end, "<!--") ? "-->" : "]]>";
             const qsizetype at = rest.indexOf(QByteArrayView(close));
             p = at < 0 ? end : p + at + 3;
             continue;
         }
-        if (!rest.startsWith("&#")) {
+        if (!startsWith(p, end, "&#")) {
             ++p;
             continue;
         }
