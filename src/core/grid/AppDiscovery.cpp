@@ -31,7 +31,18 @@ bool hasAppExtension(const QString& name) {
     return name.size() > kAppSuffix.size() && name.endsWith(kAppSuffix);
 }
 
-std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bundlePath) {
+/// `name` in `resolvedFolder`, a folder with its symbolic links resolved: the
+/// entry's own path with its links resolved when the entry is no link.
+QString resolvedEntry(const QString& resolvedFolder, const QString& name) {
+    return resolvedFolder.endsWith(QLatin1Char('/')) ? resolvedFolder + name
+                                                     : resolvedFolder + QLatin1Char('/') + name;
+}
+
+/// The app at `bundlePath`. `resolvedPath`, when not empty, is that path with
+/// its links resolved as the caller already knows it (`resolvedEntry`); the
+/// reader resolves it otherwise.
+std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bundlePath,
+                                  const QString& resolvedPath = {}) {
     auto bundle = reader.open(bundlePath);
     if (!bundle || !bundle->identifier)
         return std::nullopt;
@@ -40,7 +51,8 @@ std::optional<ScannedApp> readApp(const BundleReader& reader, const QString& bun
         return std::nullopt;
     QString name = reader.displayName(bundlePath);
     name.remove(kAppSuffix);
-    InstalledApp app{*bundle->identifier, name, reader.resolveSymlinks(bundlePath)};
+    InstalledApp app{*bundle->identifier, name,
+                     resolvedPath.isEmpty() ? reader.resolveSymlinks(bundlePath) : resolvedPath};
     return ScannedApp{std::move(app), std::move(*bundle), std::nullopt, {}, {}, {}};
 }
 
@@ -63,11 +75,21 @@ struct Walk {
         found.push_back(std::move(app));
     }
 
-    void consider(const QString& bundlePath) {
+    /// The listed `entry`, found in the folder that resolves to
+    /// `resolvedFolder`.
+    void consider(const QDirIterator& entry, const QString& resolvedFolder) {
+        const QString bundlePath = entry.filePath();
         const QString key = QDir::cleanPath(bundlePath);
         auto it = read.find(key);
-        if (it == read.end())
-            it = read.insert(key, readApp(reader, bundlePath));
+        if (it == read.end()) {
+            // An entry that is no link resolves to its name in the resolved
+            // folder: the listing tells, and its links need not be followed
+            // one by one again for each bundle.
+            const QString resolved = entry.fileInfo().isSymLink()
+                                         ? QString()
+                                         : resolvedEntry(resolvedFolder, entry.fileName());
+            it = read.insert(key, readApp(reader, bundlePath, resolved));
+        }
         if (*it)
             add(**it);
     }
@@ -78,8 +100,9 @@ struct Walk {
             folders.append(clean);
     }
 
-    /// The apps directly inside a first-level subfolder; nothing deeper.
-    void subfolder(const QString& folder) {
+    /// The apps directly inside a first-level subfolder (no link, so it
+    /// resolves to `resolvedFolder`); nothing deeper.
+    void subfolder(const QString& folder, const QString& resolvedFolder) {
         QDirIterator it(folder, kAllEntries);
         if (QFileInfo(folder).isReadable())
             listed(folder);
@@ -87,7 +110,7 @@ struct Walk {
             it.next();
             const QString name = it.fileName();
             if (!isHidden(name) && hasAppExtension(name))
-                consider(it.filePath());
+                consider(it, resolvedFolder);
         }
     }
 
@@ -96,6 +119,7 @@ struct Walk {
         if (!rootInfo.isDir() || !rootInfo.isReadable())
             return;
         listed(folder);
+        const QString resolved = reader.resolveSymlinks(folder);
         QDirIterator it(folder, kAllEntries);
         while (it.hasNext()) {
             it.next();
@@ -103,14 +127,14 @@ struct Walk {
             if (isHidden(name))
                 continue;
             if (hasAppExtension(name)) {
-                consider(it.filePath());
+                consider(it, resolved);
                 continue;
             }
             // The directory flag of the entry itself: a symbolic link is not
             // a directory, whatever it points to.
             const QFileInfo info = it.fileInfo();
             if (!info.isSymLink() && info.isDir())
-                subfolder(it.filePath());
+                subfolder(it.filePath(), resolvedEntry(resolved, name));
         }
     }
 };

@@ -143,6 +143,34 @@ TEST_F(AppDiscoveryTest, SymbolicLinksResolveToTheirTarget) {
     EXPECT_EQ(AppDiscovery::scan({applications}), std::vector<InstalledApp>{*app});
 }
 
+// Every location comes back with its links resolved, whether the link is
+// the bundle itself, a root, or on the way to a root.
+TEST_F(AppDiscoveryTest, LocationsResolveLinksOnTheWayToTheirRoot) {
+    const QString real = home.file("real/Applications");
+    const QString top = test::writeBundle(real, fixtureApp("Top", "com.example.top"));
+    const QString inner =
+        test::writeBundle(real + "/Suite", fixtureApp("Inner", "com.example.inner"));
+    const QString target =
+        test::writeBundle(home.file("opt/apps"), fixtureApp("Tool", "com.example.tool"));
+    ASSERT_TRUE(QFile::link(target, real + "/Suite/Tool.app"));
+    ASSERT_TRUE(QFile::link(home.file("real"), home.file("via")));
+    for (const QString& root : {home.file("via/Applications"), home.file("via/Applications/"),
+                                home.file("via/./Applications/../Applications")}) {
+        const auto apps = AppDiscovery::scan({root});
+        ASSERT_EQ(ids(apps),
+                  (QStringList{"com.example.inner", "com.example.tool", "com.example.top"}))
+            << root.toStdString();
+        EXPECT_EQ(apps[0].url, canonical(inner)) << root.toStdString();
+        EXPECT_EQ(apps[1].url, canonical(target)) << root.toStdString();
+        EXPECT_EQ(apps[2].url, canonical(top)) << root.toStdString();
+        EXPECT_FALSE(apps[2].url.contains("/via/")) << root.toStdString();
+    }
+    // A subfolder that is also a root resolves the same either way.
+    const auto both = AppDiscovery::scan({home.file("via/Applications/Suite"), real});
+    ASSERT_EQ(ids(both), (QStringList{"com.example.inner", "com.example.tool", "com.example.top"}));
+    EXPECT_EQ(both[0].url, canonical(inner));
+}
+
 TEST_F(AppDiscoveryTest, NoRootsOrMissingRootsFindNothing) {
     EXPECT_TRUE(AppDiscovery::scan({}).empty());
     EXPECT_TRUE(AppDiscovery::scan({home.file("missing"), applications}).empty());
