@@ -10,6 +10,7 @@
 #include <QMatrix4x4>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +22,33 @@ namespace {
 constexpr Spring kTileSpring{0.7, 0.7};
 constexpr Spring kTextSpring{0.8, 0.75};
 constexpr double kRadius = 12;
+/// A tile turned so far that the cosine of its turn is below this is seen
+/// almost edge on (within about 11 degrees).
+constexpr double kEdgeOn = 0.2;
 
 QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
+}
+
+/// The pixels of `image` (premultiplied, 32-bit) that are not fully
+/// transparent, with one pixel more on each side where the image has it.
+QRect usedPart(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)) & image.rect();
 }
 
 } // namespace
@@ -118,6 +141,7 @@ Pictures::Pictures(double devicePixelRatio) {
         }
         p.end();
         image.setDevicePixelRatio(devicePixelRatio);
+        used_.push_back(usedPart(image));
         pictures_.push_back(std::move(image));
     }
 
@@ -174,9 +198,34 @@ void paint(QPainter& painter, const QRectF& area, double t, bool reduceMotion,
         // Perspective as seen from twice the tile's side away.
         const QTransform local = m.toTransform(float(kTileSide * 2));
         const QPointF at = centre + place(i) + QPointF(f.dx, f.dy);
-        painter.setTransform(local * QTransform::fromTranslate(at.x(), at.y()) * base);
+        const QTransform transform = local * QTransform::fromTranslate(at.x(), at.y()) * base;
+        painter.setTransform(transform);
         painter.setOpacity(f.opacity);
-        painter.drawImage(QRectF(-half, -half, 2 * half, 2 * half), pictures.picture(i));
+        const QRectF square(-half, -half, 2 * half, 2 * half);
+        const QImage& picture = pictures.picture(i);
+        // A tile in flight, seen in perspective: each of its pixels is
+        // fetched with a division of its own, on the raster engine's
+        // threads while this one waits. Only the part of the picture with
+        // pixels that show is drawn, where it lies in the square; around it
+        // the whole picture would blend transparent pixels, which change
+        // nothing, for about half of the fetching. The whole picture is
+        // drawn where the part could sample a pixel differently: a tile
+        // only moved or scaled (fixed-point sampling, cheap anyway), and a
+        // tile seen almost edge on (a sliver, where the last bit of a
+        // coordinate decides which pixel is taken).
+        const bool edgeOn = std::abs(std::cos(qDegreesToRadians(f.rotation))) < kEdgeOn;
+        if (transform.type() != QTransform::TxProject || edgeOn) {
+            painter.drawImage(square, picture);
+            continue;
+        }
+        const QRect used = pictures.used(i);
+        if (used.isEmpty())
+            continue;
+        const double sx = square.width() / picture.width();
+        const double sy = square.height() / picture.height();
+        painter.drawImage(QRectF(square.x() + used.x() * sx, square.y() + used.y() * sy,
+                                 used.width() * sx, used.height() * sy),
+                          picture, QRectF(used));
     }
     painter.restore();
 }

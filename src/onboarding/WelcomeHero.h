@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 
 #include <array>
@@ -72,6 +73,11 @@ class Pictures {
 public:
     explicit Pictures(double devicePixelRatio = 1);
     const QImage& picture(int i) const { return pictures_[std::size_t(i)]; }
+    /// The part of picture `i` (in its pixels) outside which every pixel
+    /// is transparent, with a transparent pixel more on each side: drawing
+    /// only it gives the pixels drawing the whole picture gives, without
+    /// fetching and blending the empty margin around the tile's shadow.
+    const QRect& used(int i) const { return used_[std::size_t(i)]; }
     /// The card with its shadow, `kCardMargin` around the card.
     const QImage& card() const { return card_; }
     static constexpr double kCardMargin = 40;
@@ -80,6 +86,7 @@ public:
 
 private:
     std::vector<QImage> pictures_;
+    std::vector<QRect> used_;
     QImage card_;
 };
 
