@@ -268,6 +268,39 @@ TEST(WelcomeHeroTest, TilesAreFunctionsOfTime) {
     EXPECT_GT(tile(17, 0.595 + 0.05, false).opacity, 0);
 }
 
+TEST(WelcomeHeroTest, OnlyTransparentPixelsLieAroundTheUsedPartOfEachPicture) {
+    // A tilted tile is drawn from the used part alone: the pixels outside
+    // it, and its rim, must be fully transparent, whatever the pixel ratio.
+    for (const double ratio : {1.0, 1.25, 2.0, 3.0}) {
+        const WelcomeHero::Pictures pictures(ratio);
+        for (int i = 0; i < WelcomeHero::kTiles; ++i) {
+            const QImage& picture = pictures.picture(i);
+            const QRect used = pictures.used(i);
+            ASSERT_FALSE(used.isEmpty()) << ratio << " " << i;
+            ASSERT_TRUE(picture.rect().contains(used)) << ratio << " " << i;
+            const QRect inside = used.adjusted(1, 1, -1, -1);
+            int shown = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    // The rim is the used part's outermost pixels, except
+                    // where the part reaches the picture's own edge.
+                    const bool edge =
+                        x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1;
+                    const bool rim = used.contains(x, y) && !inside.contains(x, y) && !edge;
+                    const int alpha = qAlpha(picture.pixel(x, y));
+                    if (!used.contains(x, y) || rim)
+                        ASSERT_EQ(alpha, 0) << ratio << " " << i << " at " << x << "," << y;
+                    else if (alpha != 0)
+                        ++shown;
+                }
+            // The shadow's empty margin is left out: the part is smaller.
+            EXPECT_LT(used.width() * used.height(), picture.width() * picture.height())
+                << ratio << " " << i;
+            EXPECT_GT(shown, 0);
+        }
+    }
+}
+
 TEST(WelcomeHeroTest, TheTextFadesInAndRisesThenRests) {
     using namespace WelcomeHero;
     for (const bool reduce : {false, true}) {
