@@ -3,6 +3,7 @@
 #include "ui/Animator.h"
 #include "ui/Blur.h"
 #include "ui/Brand.h"
+#include "ui/InkedPixmap.h"
 #include "ui/Symbols.h"
 
 #include <QEasingCurve>
@@ -30,25 +31,6 @@ QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
-}
-
-/// The pixels of `image` (premultiplied, 32-bit) that are not fully
-/// transparent, with one pixel more on each side where the image has it.
-QRect usedPart(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    if (right < 0)
-        return {};
-    return QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)) & image.rect();
 }
 
 } // namespace
@@ -141,7 +123,10 @@ Pictures::Pictures(double devicePixelRatio) {
         }
         p.end();
         image.setDevicePixelRatio(devicePixelRatio);
-        used_.push_back(usedPart(image));
+        // The pixels that are not fully transparent, with one more on each
+        // side where the picture has it.
+        const QRect inked = InkedPixmap::inkedRect(image);
+        used_.push_back(inked.isEmpty() ? QRect() : inked.adjusted(-1, -1, 1, 1) & image.rect());
         pictures_.push_back(std::move(image));
     }
 
