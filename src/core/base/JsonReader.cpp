@@ -204,8 +204,9 @@ std::optional<QString> Reader::readString() {
                         p += 6;
                     }
                 }
-                // A lone surrogate becomes the replacement character, as in
-                // QJsonDocument.
+                // A lone surrogate becomes the replacement character: the text
+                // is gathered as UTF-8, which cannot hold one. (QJsonDocument
+                // keeps it as it is.)
                 if (code >= 0xD800 && code <= 0xDFFF)
                     code = 0xFFFD;
                 const char32_t ch = char32_t(code);
