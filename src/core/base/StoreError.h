@@ -7,15 +7,13 @@
 namespace velmora {
 
 /// A store write that failed. Thrown by the writers that report their
-/// failures (the layout store and saved layouts); `message` is the file
-/// system's or the encoder's description, fit to show to the user.
+/// failures (the layout store and saved layouts); `message` says what
+/// failed, fit to show to the user.
 class StoreError : public std::runtime_error {
 public:
     enum class Kind {
         /// The folder that holds the file could not be created.
         folder,
-        /// The value could not be encoded.
-        encoding,
         /// The file could not be written.
         write,
         /// An existing file that does not decode could not be moved aside, so

@@ -69,7 +69,7 @@ QStringList sortedHidden(const QSet<QString>& hidden) {
     return out;
 }
 
-// MARK: Writing and reading without a document
+// MARK: Writing without a document
 
 // The writers give the members of each object in the encoders' key order.
 
