@@ -20,11 +20,16 @@ namespace {
 /// filter reaches into, and the rounding of a scaled edge.
 constexpr int kReach = 2;
 
+/// How far past a mapped right or bottom edge the pixel beyond it is taken:
+/// the last bits of the arithmetic that maps a width (a millionth of a
+/// pixel).
+constexpr double kEdgeSlop = 1e-6;
+
 } // namespace
 
 ColumnEffect::ColumnEffect(QWidget* widget) : QGraphicsEffect(widget), widget_(widget) {}
 
-void ColumnEffect::setContent(Content content) {
+void ColumnEffect::setContent(Parts content) {
     content_ = std::move(content);
     invalidate();
 }
@@ -33,7 +38,7 @@ void ColumnEffect::setChanging(Content changing) {
     changing_ = std::move(changing);
 }
 
-void ColumnEffect::setDirect(Direct direct, Content beside) {
+void ColumnEffect::setDirect(Direct direct, Parts beside) {
     direct_ = std::move(direct);
     beside_ = std::move(beside);
 }
@@ -55,16 +60,27 @@ QTransform ColumnEffect::transform() const {
     return t;
 }
 
-QRegion ColumnEffect::content() const {
+QList<QRect> ColumnEffect::content() const {
     if (!widget_)
         return {};
     if (!content_)
-        return widget_->rect();
+        return {widget_->rect()};
     return withReach(content_());
 }
 
-QRegion ColumnEffect::withReach(const QRegion& region) const {
-    return RepaintRegion::grown(region, kReach) & widget_->rect();
+QList<QRect> ColumnEffect::withReach(const QList<QRect>& rects) const {
+    const QRect whole = widget_->rect();
+    QList<QRect> reached;
+    reached.reserve(rects.size());
+    for (const QRect& rect : rects) {
+        // An empty rectangle covers nothing, however much room it is given.
+        if (rect.isEmpty())
+            continue;
+        const QRect part = rect.adjusted(-kReach, -kReach, kReach, kReach) & whole;
+        if (!part.isEmpty())
+            reached.append(part);
+    }
+    return reached;
 }
 
 QRegion ColumnEffect::covered() const {
@@ -73,16 +89,29 @@ QRegion ColumnEffect::covered() const {
     // A blurred widget spreads over its edges: all of it.
     if (blur_ >= 0.01)
         return widget_->rect();
-    if (scale_ == 1)
-        return content();
-    const QTransform t = transform();
-    const QRegion shown = content();
-    QList<QRect> rects;
-    rects.reserve(shown.rectCount());
-    for (const QRect& rect : shown)
-        rects.append(
-            t.mapRect(QRectF(rect)).toAlignedRect().adjusted(-kReach, -kReach, kReach, kReach));
-    return RepaintRegion::united(rects) & widget_->rect();
+    QList<QRect> rects = content();
+    if (scale_ != 1) {
+        // Each rectangle of the content mapped on its own, a few dozen
+        // (the tiles, the rows), rather than the hundreds of pieces of
+        // their union: a scale and a translation map a union to the union
+        // of what they map its parts to, and a mapped rectangle rounded
+        // outwards holds the pixels whose squares meet it, however the
+        // union is cut into rectangles. A piece's left and top edges are a
+        // rectangle's own or lie inside one, and map alike; its right and
+        // bottom edges are reached through its width and height, which
+        // differ from cut to cut in their last bits. Where such an edge
+        // falls on a pixel's border, the slop takes the pixel beyond it,
+        // rather than leave out one that another cut would take.
+        const QTransform t = transform();
+        const QRect whole = widget_->rect();
+        for (QRect& rect : rects)
+            rect = t.mapRect(QRectF(rect))
+                       .adjusted(0, 0, kEdgeSlop, kEdgeSlop)
+                       .toAlignedRect()
+                       .adjusted(-kReach, -kReach, kReach, kReach) &
+                   whole;
+    }
+    return RepaintRegion::united(rects);
 }
 
 void ColumnEffect::setLook(double scale, double opacity, double blur) {
@@ -261,9 +290,10 @@ void ColumnEffect::draw(QPainter* painter) {
         gridArea = QRect(grid->mapTo(widget_, QPoint(0, 0)), grid->size());
         // The grid's tiles reach a filter's width past the grid's edges at
         // most, where the picture holds nothing of them: it is clear there.
-        pictured = (beside_ && content_ ? withReach(beside_()) : content()) - gridArea;
+        pictured = RepaintRegion::united(beside_ && content_ ? withReach(beside_()) : content()) -
+                   gridArea;
     } else {
-        pictured = content();
+        pictured = RepaintRegion::united(content());
     }
     const QTransform look = transform();
     const QRegion source = sourceFor(*painter);

@@ -34,10 +34,13 @@ public:
     /// it shows, so what moves inside it needs no repaint of its own meanwhile.
     bool moving() const { return scale_ != 1 || opacity_ != 1; }
 
-    /// Where the widget paints anything, in its own coordinates; the whole
-    /// widget until one is given.
+    /// Where the widget paints anything, in its own coordinates, as
+    /// rectangles whose union that is (they may overlap); the whole widget
+    /// until one is given.
+    using Parts = std::function<QList<QRect>()>;
+    void setContent(Parts content);
+    /// A region of the widget, in its own coordinates.
     using Content = std::function<QRegion()>;
-    void setContent(Content content);
     /// Where the widget's content changes without asking for a repaint, in
     /// its own coordinates (tiles in their open motion, which leave their
     /// frames to the moving widget): made again at every frame. Until one
@@ -55,7 +58,7 @@ public:
     /// for the picture's part, rather than the whole content (the grid's
     /// tiles are most of it, and all of it changes at every frame). Without
     /// it the picture's part is the content outside the grid.
-    void setDirect(Direct direct, Content beside = {});
+    void setDirect(Direct direct, Parts beside = {});
     /// Moves on what moves inside the widget with each step of the look
     /// (the tiles' own motion), before the step measures where it paints.
     void setStep(std::function<void()> step);
@@ -74,11 +77,12 @@ private:
     /// The look's transform, from the widget's coordinates to where they
     /// are drawn.
     QTransform transform() const;
-    /// The region where the widget paints, with room for the filtering of
-    /// the scaled picture.
-    QRegion content() const;
-    /// `region` with that room, within the widget.
-    QRegion withReach(const QRegion& region) const;
+    /// Where the widget paints, with room for the filtering of the scaled
+    /// picture, as rectangles whose union that is.
+    QList<QRect> content() const;
+    /// Each of `rects` with that room, cut to the widget (the empty ones left
+    /// out).
+    QList<QRect> withReach(const QList<QRect>& rects) const;
     /// Repaints where the look drew before and where it draws now.
     void repaint(const QRegion& before);
     /// The part of the widget under `device` (the painter's clip, in device
@@ -99,10 +103,10 @@ private:
     bool picturing() const;
 
     QPointer<QWidget> widget_;
-    Content content_;
+    Parts content_;
     Content changing_;
     Direct direct_;
-    Content beside_;
+    Parts beside_;
     std::function<void()> step_;
     /// Where the last step of the look drew, which the next one repaints.
     QRegion covered_;

@@ -16,6 +16,7 @@
 #include "launcher/grid/PageGrid.h"
 #include "launcher/grid/PagedGrid.h"
 #include "launcher/search/SearchResults.h"
+#include "ui/RepaintRegion.h"
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -180,8 +181,9 @@ void GridArea::refresh() {
 
 QRegion GridArea::changingRegion() const {
     if (view_ == View::paged)
-        return paged_->openMotionRunning() ? paged_->paintedRegion().translated(paged_->pos())
-                                           : QRegion();
+        return paged_->openMotionRunning()
+                   ? RepaintRegion::united(paged_->paintedRects()).translated(paged_->pos())
+                   : QRegion();
     // The other views' grids (a list, the search results) move too.
     const QList<TileGrid*> grids = findChildren<TileGrid*>();
     for (const TileGrid* grid : grids)
@@ -194,10 +196,14 @@ TileGrid* GridArea::directGrid() const {
     return view_ == View::paged && paged_->isVisibleTo(this) ? paged_ : nullptr;
 }
 
-QRegion GridArea::paintedRegion() const {
-    if (view_ == View::paged)
-        return paged_->paintedRegion().translated(paged_->pos());
-    return rect();
+QList<QRect> GridArea::paintedRects() const {
+    if (view_ != View::paged)
+        return {rect()};
+    QList<QRect> rects = paged_->paintedRects();
+    const QPoint offset = paged_->pos();
+    for (QRect& rect : rects)
+        rect.translate(offset);
+    return rects;
 }
 
 } // namespace velmora

@@ -56,9 +56,10 @@ public:
     void prepareViews() const;
     /// Chooses the view for the state now and refreshes it.
     void refresh();
-    /// Where the area paints anything now, in its own coordinates: the
-    /// paged grid's cells, all of it for the other views.
-    QRegion paintedRegion() const;
+    /// Where the area paints anything now, in its own coordinates, as
+    /// rectangles whose union that is: the paged grid's cells, all of it
+    /// for the other views.
+    QList<QRect> paintedRects() const;
     /// Where its content changes now without asking for a repaint (the
     /// paged grid's tiles in their open motion).
     QRegion changingRegion() const;

@@ -245,13 +245,19 @@ OpenMotion::Values TileGrid::poseAt(const Cell& cell, double seconds) const {
     return OpenMotion::at(openMode(), motionCell, opening_, seconds);
 }
 
-QRegion TileGrid::paintedRegion() const {
+QList<QRect> TileGrid::paintedRects() const {
     if (!state_.presented() && !moving_)
         return {};
+    const QList<Cell> laidOut = cells();
     QList<QRect> rects;
-    for (const Cell& cell : cells())
-        rects.append(boundsOf(cell, poseAt(cell, lastMotionFrame_), moving_));
-    return RepaintRegion::united(rects) & rect();
+    rects.reserve(laidOut.size());
+    const QRect whole = rect();
+    for (const Cell& cell : laidOut) {
+        const QRect painted = boundsOf(cell, poseAt(cell, lastMotionFrame_), moving_) & whole;
+        if (!painted.isEmpty())
+            rects.append(painted);
+    }
+    return rects;
 }
 
 QRegion TileGrid::restingRegion() const {

@@ -50,9 +50,10 @@ public:
     /// tiles and the folders that hold them.
     virtual QList<QRectF> appRects(const QSet<QString>& bundleIDs) const;
     /// Where the tiles laid out now paint, as of the motion's last frame:
-    /// each in its pose, with its shadow, label and what reaches out of it
-    /// (badges, the pressed and hovered scales).
-    QRegion paintedRegion() const;
+    /// a rectangle for each, in its pose, with its shadow, label and what
+    /// reaches out of it (badges, the pressed and hovered scales), cut to
+    /// the grid. They overlap where the tiles do.
+    QList<QRect> paintedRects() const;
     /// True while the tiles move as the launcher opens or closes.
     bool openMotionRunning() const { return moving_; }
     /// Moves the tiles' motion on to now: a moving column that repaints the

@@ -130,20 +130,23 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
     // The column's rows, and of the grid only its cells: a step of the
     // open motion repaints them, not the backdrop between them.
     const auto rows = [this] {
-        QRegion region;
+        QList<QRect> rects;
         for (const QWidget* row :
              {static_cast<const QWidget*>(search_), static_cast<const QWidget*>(smart_),
               static_cast<const QWidget*>(habit_), static_cast<const QWidget*>(workspaces_),
               static_cast<const QWidget*>(dots_)})
             if (row->isVisibleTo(column_))
-                region += row->geometry();
-        return region;
+                rects.append(row->geometry());
+        return rects;
     };
     effect_->setContent([this, rows] {
-        QRegion region = rows();
-        if (grid_->isVisibleTo(column_))
-            region += grid_->paintedRegion().translated(grid_->pos());
-        return region;
+        QList<QRect> rects = rows();
+        if (grid_->isVisibleTo(column_)) {
+            const QPoint offset = grid_->pos();
+            for (const QRect& rect : grid_->paintedRects())
+                rects.append(rect.translated(offset));
+        }
+        return rects;
     });
     // The tiles of the grid move on their own while the launcher opens and
     // closes; the paged grid's tiles go straight into the frames.

@@ -90,6 +90,84 @@ TEST(ColumnEffectTest, TheMovingColumnHasThePixelsOfQtsOwnSourcePicture) {
     }
 }
 
+/// What a frame at `scale` covers, worked out plainly from the union of
+/// `parts`: the union's pieces grown by the filter's reach (2 pixels) and
+/// cut to the widget, each piece mapped about `centre`, rounded outwards,
+/// grown again, and the union of those cut to the widget.
+QRegion plainCover(const QList<QRect>& parts, const QRect& widget, QPointF centre, double scale) {
+    constexpr int reach = 2;
+    QRegion content;
+    for (const QRect& part : parts)
+        content += part;
+    QRegion reached;
+    for (const QRect& piece : content)
+        reached += piece.adjusted(-reach, -reach, reach, reach);
+    reached &= widget;
+    if (scale == 1)
+        return reached;
+    QTransform look;
+    look.translate(centre.x(), centre.y());
+    look.scale(scale, scale);
+    look.translate(-centre.x(), -centre.y());
+    QRegion cover;
+    for (const QRect& piece : reached)
+        cover += look.mapRect(QRectF(piece)).toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    return cover & widget;
+}
+
+TEST(ColumnEffectTest, AFramesCoverHoldsEveryPixelOfThePlainCoverAndLittleMore) {
+    // Tiles in poses of their own (odd sizes and offsets, overlapping and
+    // touching), thin slivers, parts across the widget's edges and parts
+    // whose edges lie on the centre's lines, where a scale maps them onto
+    // a pixel's border.
+    const auto partsFor = [](const QSize& size) {
+        QList<QRect> parts;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) {
+                const int pose = (row * 4 + column) % 5;
+                parts.append(QRect(17 + column * 97 - pose, 23 + row * 89 - 2 * pose, 81 + 3 * pose,
+                                   77 + pose));
+            }
+        const int midX = size.width() / 2;
+        const int midY = size.height() / 2;
+        parts += {QRect(midX, midY, 31, 9),
+                  QRect(midX - 40, midY - 13, 40, 13),
+                  QRect(5, 190, 1, 60),
+                  QRect(120, 7, 70, 1),
+                  QRect(-9, 40, 30, 25),
+                  QRect(size.width() - 12, 150, 40, 41),
+                  QRect(60, size.height() - 3, 90, 11),
+                  QRect(-5, -5, 10, 10),
+                  QRect(200, 100, 0, 0)};
+        return parts;
+    };
+    const double scales[] = {0.5,  0.93, 0.999447, 1, 1.0033798039724591, 1.04, 1.0583759618432893,
+                             1.08, 1.5,  2};
+    for (const QSize size : {QSize(400, 300), QSize(401, 301), QSize(437, 283)}) {
+        QWidget widget;
+        widget.resize(size);
+        const QList<QRect> parts = partsFor(size);
+        auto* effect = new ColumnEffect(&widget);
+        widget.setGraphicsEffect(effect);
+        effect->setContent([&] { return parts; });
+        const QPointF centre = effect->boundingRect().center();
+        for (const double scale : scales) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << " at " << scale);
+            effect->setLook(scale, 0.5);
+            const QRegion cover = effect->covered();
+            const QRegion plain = plainCover(parts, widget.rect(), centre, scale);
+            // Nothing the plain cover holds is left out...
+            EXPECT_TRUE((plain - cover).isEmpty());
+            // ...and what it adds is at most a pixel along its edges.
+            QRegion widened;
+            for (const QRect& piece : plain)
+                widened += piece.adjusted(-1, -1, 1, 1);
+            EXPECT_TRUE((cover - widened).isEmpty());
+        }
+    }
+}
+
 /// The regions a widget repaints.
 class PaintRecorder : public QObject {
 public:
@@ -156,7 +234,9 @@ TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeR
     auto* label = new QLabel(QStringLiteral("Photo Music 12"), scene.column);
     label->setStyleSheet(QStringLiteral("color: white"));
     label->setGeometry(200, 220, 150, 30);
-    scene.effect->setContent([&] { return QRegion(scene.swatch->geometry()) + label->geometry(); });
+    scene.effect->setContent([&] {
+        return QList<QRect>{scene.swatch->geometry(), label->geometry()};
+    });
     ASSERT_TRUE(scene.show(1.08, 0.2));
 
     const struct {
@@ -177,7 +257,7 @@ TEST(ColumnEffectTest, AStepRepaintsOnlyWhereTheContentWasAndIsAndLooksAsAWholeR
 
 TEST(ColumnEffectTest, AfterItsPictureWasGivenBackTheNextStepLooksAsAWholeRepaint) {
     ColumnScene scene;
-    scene.effect->setContent([&] { return QRegion(scene.swatch->geometry()); });
+    scene.effect->setContent([&] { return QList<QRect>{scene.swatch->geometry()}; });
     // Nothing changes on its own: what the picture holds is kept.
     scene.effect->setChanging([] { return QRegion(); });
     ASSERT_TRUE(scene.show(1.08, 0.2));
