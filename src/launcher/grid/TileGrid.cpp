@@ -61,11 +61,15 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
             return;
         // The tiles still moving at the frame painted last, where they were
         // and where they are now; the last frame paints every tile at rest.
+        // One union of all their rectangles.
         const double last = lastMotionFrame_;
-        QRegion dirty = movingRegion(last, last);
         lastMotionFrame_ = seconds;
-        dirty += moving_ ? movingRegion(seconds, last) : restingRegion();
-        update(dirty);
+        const QList<Cell> laidOut = cells();
+        QList<QRect> dirty;
+        addMoving(dirty, laidOut, last, moving_ ? std::optional(seconds) : std::nullopt);
+        if (!moving_)
+            addResting(dirty, laidOut);
+        update(RepaintRegion::united(dirty));
     });
     connect(&state_, &LauncherState::presentedChanged, this, &TileGrid::presentedChanged);
     const auto repaint = [this] {
@@ -260,13 +264,12 @@ QList<QRect> TileGrid::paintedRects() const {
     return rects;
 }
 
-QRegion TileGrid::restingRegion() const {
+void TileGrid::addResting(QList<QRect>& rects, const QList<Cell>& laidOut) const {
     if (!state_.presented())
-        return {};
-    QList<QRect> rects;
-    for (const Cell& cell : cells())
-        rects.append(boundsOf(cell, OpenMotion::kPresented, true));
-    return RepaintRegion::united(rects) & rect();
+        return;
+    const QRect whole = rect();
+    for (const Cell& cell : laidOut)
+        rects.append(boundsOf(cell, OpenMotion::kPresented, true) & whole);
 }
 
 void TileGrid::advanceMotion() {
@@ -274,17 +277,18 @@ void TileGrid::advanceMotion() {
         lastMotionFrame_ = motionClock_.elapsed() / 1000.0;
 }
 
-QRegion TileGrid::movingRegion(double seconds, double unsettledAt) const {
+void TileGrid::addMoving(QList<QRect>& rects, const QList<Cell>& laidOut, double from,
+                         std::optional<double> to) const {
     const OpenMotion::Mode mode = openMode();
-    QList<QRect> rects;
-    for (const Cell& cell : cells()) {
+    for (const Cell& cell : laidOut) {
         const OpenMotion::Cell motionCell{cell.index, state_.columns(), state_.rows(),
                                           state_.rippleOrigin()};
-        if (OpenMotion::settled(mode, motionCell, opening_, unsettledAt))
+        if (OpenMotion::settled(mode, motionCell, opening_, from))
             continue;
-        rects.append(boundsOf(cell, OpenMotion::at(mode, motionCell, opening_, seconds), true));
+        rects.append(boundsOf(cell, OpenMotion::at(mode, motionCell, opening_, from), true));
+        if (to)
+            rects.append(boundsOf(cell, OpenMotion::at(mode, motionCell, opening_, *to), true));
     }
-    return RepaintRegion::united(rects);
 }
 
 void TileGrid::presentedChanged() {

@@ -170,12 +170,15 @@ private:
     /// tiles are painted as they are then, and a frame's repaint is where
     /// they were and where they are.
     double lastMotionFrame_ = 0;
-    /// Where the tiles are `seconds` after the motion started, of those
-    /// not at rest `unsettledAt` seconds after it.
-    QRegion movingRegion(double seconds, double unsettledAt) const;
-    /// Where the tiles paint at rest, as their looks paint (`inkOf`): the
-    /// motion's last frame.
-    QRegion restingRegion() const;
+    /// Adds to `rects` where the tiles of `laidOut` not at rest `from`
+    /// seconds after the motion started are then and, when given, `to`
+    /// seconds after it: a tile's two places side by side, which overlap
+    /// and are joined first.
+    void addMoving(QList<QRect>& rects, const QList<Cell>& laidOut, double from,
+                   std::optional<double> to) const;
+    /// Adds to `rects` where the tiles of `laidOut` paint at rest, as their
+    /// looks paint (`inkOf`): the motion's last frame.
+    void addResting(QList<QRect>& rects, const QList<Cell>& laidOut) const;
     /// The pose of a cell's tile `seconds` after the motion started.
     OpenMotion::Values poseAt(const Cell& cell, double seconds) const;
     /// How a tile in `cell` is moved for its pose `v`.
