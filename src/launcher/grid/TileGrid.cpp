@@ -100,6 +100,10 @@ TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     connect(&catalog_, &AppCatalog::badgesChanged, this, repaint);
     connect(&catalog_, &AppCatalog::runningChanged, this, repaint);
     connect(&Settings::shared(), &Settings::changed, this, repaint);
+    // A tile's name comes from the installed apps or the board's renames,
+    // a folder's look from the board.
+    connect(&catalog_, &AppCatalog::appsChanged, this, &TileGrid::lookChanged);
+    connect(&grid_, &Grid::boardChanged, this, &TileGrid::lookChanged);
     // Icons arrive a few at a time while the cache decodes: their cells are
     // repainted once a frame, found through the grid's index rather than by
     // laying out every cell for each picture.
@@ -294,7 +298,8 @@ void TileGrid::addMoving(QList<QRect>& rects, const QList<Cell>& laidOut, double
 void TileGrid::presentedChanged() {
     opening_ = state_.presented();
     // What the tiles paint is gathered anew for each motion.
-    ink_.clear();
+    appInks_.clear();
+    folderInks_.clear();
     motionClock_.start();
     lastMotionFrame_ = 0;
     moving_ = true;
@@ -339,15 +344,25 @@ TileLook TileGrid::lookOf(const Cell& cell) const {
 }
 
 QRectF TileGrid::inkOf(const Cell& cell) const {
-    Ink& ink = ink_[cell.tile.id()];
+    const QString* app = cell.tile.asApp();
+    Ink& ink = app ? appInks_[*app] : folderInks_[cell.tile.asFolder()->id];
+    // While nothing said that looks changed and the cell holds the same
+    // tile in the same place, its look is the one measured: gathering it
+    // again for every tile at every frame (the name's look-up, the badge,
+    // the pose) would find nothing new.
+    if (ink.stamp == lookStamp_ && ink.index == cell.index && ink.current == cell.current &&
+        ink.look.tile == cell.tile)
+        return ink.part.translated(cell.rect.topLeft());
     // Measured again where the look changed, or its pictures may have.
     TileLook look = lookOf(cell);
     if (ink.stamp != lookStamp_ || ink.look != look) {
         const QRectF now = TilePainter::shared().bounds(look, cell.rect, devicePixelRatioF());
         ink.part |= now.translated(-cell.rect.topLeft());
-        ink.stamp = lookStamp_;
         ink.look = std::move(look);
     }
+    ink.stamp = lookStamp_;
+    ink.index = cell.index;
+    ink.current = cell.current;
     return ink.part.translated(cell.rect.topLeft());
 }
 

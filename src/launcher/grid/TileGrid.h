@@ -193,24 +193,33 @@ private:
     /// The part of a cell its tile paints in its look now, together with
     /// all it has painted since the motion began: a frame's repaint of
     /// where a tile was then covers what it left there, whatever changed
-    /// its look since (an icon that arrived, the hover's growth).
+    /// its look since (an icon that arrived, the hover's growth). The look
+    /// is gathered again only when `lookStamp_` or the cell (its tile, its
+    /// place in the numbering) changed since it was last.
     QRectF inkOf(const Cell& cell) const;
     /// The pixels a tile in `cell` paints in its pose `v`: with `ink`, where
     /// its look paints (`inkOf`); without, where anything the cell holds
     /// may paint (`paintedBounds`).
     QRect boundsOf(const Cell& cell, const OpenMotion::Values& v, bool ink) const;
     /// Says that the tiles' pictures or looks may have changed: their
-    /// `inkOf` is measured again.
+    /// `inkOf` is measured again. Everything a look holds beyond its cell
+    /// (`lookOf`: the settings, names, badges, running apps, selection,
+    /// highlight, hints, hover and drop poses) calls it when it changes.
     void lookChanged();
-    /// Each tile's `inkOf` during the motion, relative to its cell, by
-    /// tile id, with the look it was last measured in and `lookStamp_`
-    /// then (0: never measured).
+    /// Each tile's `inkOf` during the motion, relative to its cell, with
+    /// the look it was last measured in, the cell's place in the numbering
+    /// then, and `lookStamp_` when the look was last gathered (0: never).
     struct Ink {
         QRectF part;
         quint64 stamp = 0;
         TileLook look;
+        int index = 0;
+        bool current = true;
     };
-    mutable QHash<QString, Ink> ink_;
+    /// The inks of app tiles by bundle ID and of folders by id: found
+    /// without making each tile's id for every tile at every frame.
+    mutable QHash<QString, Ink> appInks_;
+    mutable QHash<QUuid, Ink> folderInks_;
     /// Counts `lookChanged` calls, from 1.
     quint64 lookStamp_ = 1;
     /// True while an ancestor scales or fades the tiles with it, repainting

@@ -894,6 +894,50 @@ TEST(GridViewsTest, TheTilesMotionRepaintsOnlyWhereTilesMovedAndEndsAsAWholeRepa
     }
 }
 
+TEST(GridViewsTest, WhileTheTilesMoveARenamedTileCoversItsNewLabel) {
+    // A frame's repaint covers where each tile's look paints: a name that
+    // changes while the tiles move must be measured anew, not taken from the
+    // look the tile had at the frame before.
+    const QString longName = QStringLiteral("A name long enough for a second line");
+    const struct {
+        const char* what;
+        std::function<void(AppModel&)> rename;
+    } renames[] = {
+        {"renamed on the board",
+         [&](AppModel& model) {
+             Board board = model.board();
+             board.renames.insert(QStringLiteral("a01"), longName);
+             model.setBoard(board);
+         }},
+        {"renamed by its app",
+         [&](AppModel& model) {
+             QHash<QString, InstalledApp> apps = model.apps();
+             apps[QStringLiteral("a01")].name = longName;
+             model.setApps(apps);
+         }},
+    };
+    for (const auto& rename : renames) {
+        SCOPED_TRACE(rename.what);
+        GridFixture t;
+        PagedGrid grid(t.model(), t.state);
+        grid.resize(1200, 720);
+        grab(grid);
+        // The closing motion starts with every tile in place: each covers
+        // what its look paints, the first tile's first.
+        t.state.setPresented(false);
+        ASSERT_TRUE(grid.openMotionRunning());
+        const QList<QRect> before = grid.paintedRects();
+        ASSERT_EQ(before.size(), grid.cells().size());
+        rename.rename(t.model());
+        const QList<QRect> after = grid.paintedRects();
+        ASSERT_EQ(after.size(), before.size());
+        // The label's second line reaches lower; the other tiles are as they were.
+        EXPECT_TRUE(after.first().contains(before.first()));
+        EXPECT_GT(after.first().bottom(), before.first().bottom());
+        EXPECT_EQ(after.mid(1), before.mid(1));
+    }
+}
+
 TEST(GridViewsTest, PainterShelfDropsThePicturesDrawnLongestAgo) {
     QPixmap picture(4, 4); // 64 bytes
     picture.fill(Qt::red);
