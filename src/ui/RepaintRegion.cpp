@@ -118,12 +118,4 @@ QRegion united(const QList<QRect>& rects) {
     return parts.isEmpty() ? QRegion() : parts.first();
 }
 
-QRegion grown(const QRegion& region, int margin) {
-    QList<QRect> rects;
-    rects.reserve(region.rectCount());
-    for (const QRect& rect : region)
-        rects.append(rect.adjusted(-margin, -margin, margin, margin));
-    return united(rects);
-}
-
 } // namespace velmora::RepaintRegion

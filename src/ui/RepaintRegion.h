@@ -25,7 +25,5 @@ QRegion coarsened(const QRegion& region, double slack = kSlack);
 /// all the rectangles added before (the hundreds of thin pieces of tiles
 /// in different poses, several times a frame).
 QRegion united(const QList<QRect>& rects);
-/// `region` with each of its rectangles grown by `margin` on every side.
-QRegion grown(const QRegion& region, int margin);
 
 } // namespace velmora::RepaintRegion

@@ -89,10 +89,6 @@ TEST(RepaintRegionTest, AUnionInPairsIsTheUnionOneByOne) {
             oneByOne += rect;
         EXPECT_EQ(RepaintRegion::united(rects), oneByOne) << rects.size() << " rectangles";
     }
-    QRegion grownOneByOne;
-    for (const QRect& rect : tilesInPoses())
-        grownOneByOne += rect.adjusted(-2, -2, 2, 2);
-    EXPECT_EQ(RepaintRegion::grown(tilesInPoses(), 2), grownOneByOne);
 }
 
 } // namespace
