@@ -176,8 +176,11 @@ BENCHMARK(BM_PanelShow)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 /// display, for as long as the motion lasts (one second covers it), over
 /// the desktop grabbed and blurred as a show on a display has it (without
 /// a desktop to grab, the dim look's veil would be blended into every frame
-/// instead of the picture copied). The figure is the process's CPU time per
-/// show; the wall time is the motion's own length.
+/// instead of the picture copied). Between shows the launcher is hidden and
+/// its closing motion runs to its end outside the timing, so that every
+/// show opens from hidden, the column zooming in, as a hot key pressed
+/// again later does. The figure is the process's CPU time per show; the
+/// wall time is the motion's own length.
 void BM_ShowMotionPaint(benchmark::State& state) {
     const QSize size(1440, 900);
     ShowScreen screen(size);
@@ -200,7 +203,11 @@ void BM_ShowMotionPaint(benchmark::State& state) {
         loop.exec();
         state.PauseTiming();
         launcher.hide();
-        QCoreApplication::processEvents();
+        // The fade and the column's closing motion (a fifth of a second)
+        // end well within this.
+        QEventLoop closing;
+        QTimer::singleShot(600, &closing, &QEventLoop::quit);
+        closing.exec();
         ++shows;
         state.ResumeTiming();
     }
