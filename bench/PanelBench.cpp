@@ -3,6 +3,7 @@
 #include "launcher/IconCache.h"
 #include "launcher/LauncherController.h"
 #include "launcher/LauncherState.h"
+#include "launcher/grid/ColumnEffect.h"
 #include "launcher/panel/LauncherPanel.h"
 #include "launcher/panel/LauncherRoot.h"
 #include "platform/Platform.h"
@@ -191,6 +192,8 @@ void BM_ShowMotionPaint(benchmark::State& state) {
         return;
     LauncherController& launcher = LauncherController::shared();
     QWidget* panel = launcher.panel();
+    // The column's look, which the closing motion takes back to hidden.
+    const auto* column = panel->findChild<ColumnEffect*>();
     FrameCounter counter;
     panel->installEventFilter(&counter);
     int shows = 0;
@@ -203,11 +206,10 @@ void BM_ShowMotionPaint(benchmark::State& state) {
         loop.exec();
         state.PauseTiming();
         launcher.hide();
-        // The fade and the column's closing motion (a fifth of a second)
-        // end well within this.
-        QEventLoop closing;
-        QTimer::singleShot(600, &closing, &QEventLoop::quit);
-        closing.exec();
+        // Until the fade has taken the panel off screen and the column has
+        // faded out with its closing motion.
+        while (launcher.isShown() || (column && column->opacity() > 0))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ++shows;
         state.ResumeTiming();
     }

@@ -74,7 +74,8 @@ public:
     explicit Pictures(double devicePixelRatio = 1);
     const QImage& picture(int i) const { return pictures_[std::size_t(i)]; }
     /// The part of picture `i` (in its pixels) outside which every pixel
-    /// is transparent, with a transparent pixel more on each side: drawing
+    /// is transparent, with a transparent pixel more on each side where the
+    /// picture has one: drawing
     /// only it gives the pixels drawing the whole picture gives, without
     /// fetching and blending the empty margin around the tile's shadow.
     const QRect& used(int i) const { return used_[std::size_t(i)]; }
