@@ -1,5 +1,7 @@
 #include "ui/Blur.h"
 
+#include "ui/WideLanes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -459,6 +461,63 @@ std::vector<Tap> taps(int start, int length, int sourceLength, int f) {
     return out;
 }
 
+#if defined(VELMORA_WIDE_LANES)
+/// The vertical mix of `enlargeArea` four small pixels a step: `mixed[k]`
+/// gets `upper` parts of `nearRow[k]` and `lower` of `farRow[k]`, channel
+/// by channel in 16-bit lanes. Returns how many it mixed (a multiple of
+/// four); the caller mixes the rest.
+VELMORA_WIDE_FUNCTION size_t mixedDownWide(const quint32* nearRow, const quint32* farRow,
+                                           quint64* mixed, size_t count, short upper, short lower) {
+    const __m256i keep = _mm256_set1_epi16(upper);
+    const __m256i take = _mm256_set1_epi16(lower);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256i a =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + k)));
+        const __m256i b =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + k)));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(mixed + k),
+            _mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, take)));
+    }
+    return k;
+}
+
+/// The fourfold groups of `enlargeArea` two at a time: from pixel `x` (the
+/// start of group `pair`) on, while two whole groups fit before `x1` and
+/// read pairs of small pixels below `pairs`. Each group is the 128-bit
+/// step's, in one lane each. Returns the pixel it stopped at.
+VELMORA_WIDE_FUNCTION int fourfoldWide(const quint64* mixed, int first, int pair, int pairs, int x,
+                                       int x1, quint32* line, short half, int shift) {
+    const __m256i keepFirst = _mm256_set_epi16(5, 5, 5, 5, 7, 7, 7, 7, 5, 5, 5, 5, 7, 7, 7, 7);
+    const __m256i takeFirst = _mm256_set_epi16(3, 3, 3, 3, 1, 1, 1, 1, 3, 3, 3, 3, 1, 1, 1, 1);
+    const __m256i keepLast = _mm256_set_epi16(1, 1, 1, 1, 3, 3, 3, 3, 1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i takeLast = _mm256_set_epi16(7, 7, 7, 7, 5, 5, 5, 5, 7, 7, 7, 7, 5, 5, 5, 5);
+    const __m256i halves = _mm256_set1_epi16(half);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (; x + 8 <= x1 && pair + 1 < pairs; pair += 2, x += 8) {
+        // Small pixels pair and pair + 1 for the first group, pair + 1 and
+        // pair + 2 for the second, each spread over its lane's two halves.
+        const __m128i nears =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + (pair - first)));
+        const __m128i fars =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + (pair + 1 - first)));
+        const __m256i a = _mm256_permute4x64_epi64(_mm256_castsi128_si256(nears), 0x50);
+        const __m256i b = _mm256_permute4x64_epi64(_mm256_castsi128_si256(fars), 0x50);
+        const __m256i firstTwo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(a, keepFirst), _mm256_mullo_epi16(b, takeFirst)),
+            halves);
+        const __m256i lastTwo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(a, keepLast), _mm256_mullo_epi16(b, takeLast)),
+            halves);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x),
+                            _mm256_packus_epi16(_mm256_srl_epi16(firstTwo, count),
+                                                _mm256_srl_epi16(lastTwo, count)));
+    }
+    return x;
+}
+#endif
+
 /// The four bytes of the 16-bit lanes of `lanes` (each below 256) as a pixel.
 inline quint32 packed(quint64 lanes) {
     lanes &= 0x00FF00FF00FF00FFull;
@@ -526,11 +585,19 @@ void enlargeArea(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
     const __m128i zero = _mm_setzero_si128();
     const __m128i halves = _mm_set1_epi16(short(cells / 2));
 #endif
+#if defined(VELMORA_WIDE_LANES)
+    const bool wide = WideLanes::available();
+#endif
     for (int row = 0; row < part.height(); ++row) {
         const Tap& v = down[size_t(row)];
         const auto* nearRow = reinterpret_cast<const quint32*>(small.constScanLine(v.near)) + first;
         const auto* farRow = reinterpret_cast<const quint32*>(small.constScanLine(v.far)) + first;
         size_t k = 0;
+#if defined(VELMORA_WIDE_LANES)
+        if (wide)
+            k = mixedDownWide(nearRow, farRow, mixed.data(), mixed.size(), short(whole - v.weight),
+                              short(v.weight));
+#endif
 #if defined(__SSE2__)
         const __m128i upper = _mm_set1_epi16(short(whole - v.weight));
         const __m128i lower = _mm_set1_epi16(short(v.weight));
@@ -570,6 +637,11 @@ void enlargeArea(const QImage& small, uchar* bits, qsizetype bytesPerLine, QSize
                 const __m128i keepLast = _mm_set_epi16(1, 1, 1, 1, 3, 3, 3, 3);
                 const __m128i takeLast = _mm_set_epi16(7, 7, 7, 7, 5, 5, 5, 5);
                 const int pairs = small.width() - 1;
+#if defined(VELMORA_WIDE_LANES)
+                if (wide)
+                    x = fourfoldWide(mixed.data(), first, (x - 2) / 4, pairs, x, x1, line,
+                                     short(cells / 2), shift);
+#endif
                 for (int pair = (x - 2) / 4; x + 4 <= x1 && pair < pairs; ++pair, x += 4) {
                     const __m128i nearPixel = _mm_loadl_epi64(
                         reinterpret_cast<const __m128i*>(mixed.data() + (pair - first)));

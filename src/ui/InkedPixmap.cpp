@@ -1,6 +1,7 @@
 #include "ui/InkedPixmap.h"
 
 #include "ui/PaintBands.h"
+#include "ui/WideLanes.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -63,10 +64,40 @@ inline quint32 mixed(quint32 a, quint32 b, quint32 weight) {
     return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
 }
 
+#if defined(VELMORA_WIDE_LANES)
+/// `mixLines` eight pixels a step; returns how many it mixed (a multiple
+/// of eight), the caller mixes the rest.
+VELMORA_WIDE_FUNCTION int mixLinesWide(const quint32* upper, const quint32* lower, int weight,
+                                       int count, quint32* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set1_epi16(short(256 - weight));
+    const __m256i take = _mm256_set1_epi16(short(weight));
+    int k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + k));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + k));
+        const __m256i low =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), keep),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), take));
+        const __m256i high =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), keep),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), take));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + k),
+            _mm256_packus_epi16(_mm256_srli_epi16(low, 8), _mm256_srli_epi16(high, 8)));
+    }
+    return k;
+}
+#endif
+
 /// `count` pixels of two picture lines mixed, `weight` of 256 parts of
 /// `lower`.
 void mixLines(const quint32* upper, const quint32* lower, int weight, int count, quint32* out) {
     int k = 0;
+#if defined(VELMORA_WIDE_LANES)
+    if (WideLanes::available())
+        k = mixLinesWide(upper, lower, weight, count, out);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i keep = _mm_set1_epi16(short(256 - weight));
@@ -104,12 +135,50 @@ inline Weights weightsOf(const Tap&) {
 }
 #endif
 
+#if defined(VELMORA_WIDE_LANES)
+/// `mixAcross` four device pixels a step; returns how many it made (a
+/// multiple of four), the caller makes the rest.
+VELMORA_WIDE_FUNCTION int mixAcrossWide(const quint32* line, const Tap* across,
+                                        const Weights* weights, int count, quint32* out) {
+    const auto pairAt = [&](int k) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + across[k].near));
+    };
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        // Device pixels k and k + 1 in one 256-bit step, k + 2 and k + 3 in
+        // another: each pixel's pair of picture pixels weighed in 16-bit
+        // lanes, the weights of consecutive taps lying side by side.
+        const __m256i first =
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pairAt(k), pairAt(k + 1))),
+                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k)));
+        const __m256i second = _mm256_mullo_epi16(
+            _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pairAt(k + 2), pairAt(k + 3))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + k + 2)));
+        // The pairs' halves added: pixels k and k + 2 in the low lane, k + 1
+        // and k + 3 in the high one; put in order, then packed.
+        const __m256i sums =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(first, second),
+                                               _mm256_unpackhi_epi64(first, second)),
+                              8);
+        const __m256i ordered = _mm256_permute4x64_epi64(sums, 0xD8);
+        const __m256i packed = _mm256_packus_epi16(ordered, ordered);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    return k;
+}
+#endif
+
 /// The device pixels of one line: each mixes the two pixels of `line` its
 /// tap names (`line` holds one pixel past the last a tap starts at), with
 /// the tap's `weights`.
 void mixAcross(const quint32* line, const Tap* across, [[maybe_unused]] const Weights* weights,
                int count, quint32* out) {
     int k = 0;
+#if defined(VELMORA_WIDE_LANES)
+    if (WideLanes::available())
+        k = mixAcrossWide(line, across, weights, count, out);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; k + 2 <= count; k += 2) {

@@ -3,6 +3,7 @@
 #include "support/PictureDifference.h"
 
 #include "ui/PaintBands.h"
+#include "ui/WideLanes.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -104,8 +106,14 @@ TEST(InkedPixmapTest, DrawnFromItsInkedPartAPictureLooksAsTheWhole) {
         whole.setDevicePixelRatio(frame);
         whole.fill(QColor(30, 60, 90));
         QImage part = whole;
+        // The picture's filter in 128-bit lanes, where it would otherwise
+        // take wider ones: the same pixels.
+        QImage narrow = whole;
         const QPointF at(11.5, 17.25);
-        for (QImage* target : {&whole, &part}) {
+        for (QImage* target : {&whole, &part, &narrow}) {
+            std::optional<WideLanes::Off> off;
+            if (target == &narrow)
+                off.emplace();
             QPainter painter(target);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -131,6 +139,7 @@ TEST(InkedPixmapTest, DrawnFromItsInkedPartAPictureLooksAsTheWhole) {
         const int most = c.scale == 1 && c.turn == 0 ? 0 : c.turn != 0 ? 1 : 3;
         EXPECT_LE(largestDifference(whole, part), most)
             << "scale " << c.scale << " dpr " << c.dpr << " turn " << c.turn;
+        EXPECT_EQ(narrow, part) << "scale " << c.scale << " dpr " << c.dpr << " turn " << c.turn;
     }
 }
 

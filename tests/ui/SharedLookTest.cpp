@@ -6,6 +6,7 @@
 #include "ui/BrandButton.h"
 #include "ui/PressStyle.h"
 #include "ui/VisualEffect.h"
+#include "ui/WideLanes.h"
 
 #include <QDir>
 #include <QLinearGradient>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -261,39 +263,47 @@ TEST(SharedLookTest, ShrinkingAveragesBoxesAndEnlargingIsBilinear) {
         EXPECT_EQ(banded.result(), expected);
         EXPECT_EQ(banded.result().constBits(), at);
 
-        const QImage large = Blur::enlarged(small, c.size, c.factor);
-        EXPECT_EQ(large, enlargeReference(small, c.size, c.factor))
-            << c.size.width() << "x" << c.size.height() << " by " << c.factor;
+        // Enlarged in 256-bit lanes where the processor has them, and in
+        // 128-bit ones: the same pixels either way.
+        for (const bool narrow : {false, true}) {
+            std::optional<WideLanes::Off> off;
+            if (narrow)
+                off.emplace();
+            SCOPED_TRACE(narrow ? "128-bit lanes" : "widest lanes");
+            const QImage large = Blur::enlarged(small, c.size, c.factor);
+            EXPECT_EQ(large, enlargeReference(small, c.size, c.factor))
+                << c.size.width() << "x" << c.size.height() << " by " << c.factor;
 
-        // Parts made where they are shown, into a window at an offset: the
-        // whole picture's pixels, every one of the part and none around it.
-        // At every start and end column of the fourfold groups, one or two
-        // columns wide, reaching past the picture's edges.
-        const int w = c.size.width();
-        const int h = c.size.height();
-        for (const QRect part :
-             {QRect(0, 0, w, h), QRect(1, 1, w - 2, h - 1), QRect(2, 0, 4, 1),
-              QRect(3, 2, 5, h / 2), QRect(5, 1, 1, 2), QRect(w - 3, h - 2, 9, 7),
-              QRect(-4, -3, w / 2 + 5, 4), QRect(6, 3, 2, 1)}) {
-            QImage window(w + 20, h + 20, large.format());
-            window.fill(qRgb(250, 0, 250));
-            const QPoint offset(7, 5);
-            Blur::enlargeArea(small,
-                              window.bits() + offset.y() * window.bytesPerLine() + offset.x() * 4,
-                              window.bytesPerLine(), c.size, c.factor, part);
-            for (int y = -offset.y(); y < window.height() - offset.y(); ++y)
-                for (int x = -offset.x(); x < window.width() - offset.x(); ++x) {
-                    const QPoint at(x, y);
-                    // Where the part starts: the window's pixel of the
-                    // part's top left corner is at `offset`.
-                    const QPoint inPicture = at + part.topLeft();
-                    const bool written = (part & large.rect()).contains(inPicture);
-                    const QRgb expected = written ? large.pixel(inPicture) : qRgb(250, 0, 250);
-                    ASSERT_EQ(window.pixel(at + offset), expected)
-                        << w << "x" << h << " by " << c.factor << ", part " << part.x() << ","
-                        << part.y() << " " << part.width() << "x" << part.height() << " at " << x
-                        << "," << y;
-                }
+            // Parts made where they are shown, into a window at an offset: the
+            // whole picture's pixels, every one of the part and none around it.
+            // At every start and end column of the fourfold groups, one or two
+            // columns wide, reaching past the picture's edges.
+            const int w = c.size.width();
+            const int h = c.size.height();
+            for (const QRect part :
+                 {QRect(0, 0, w, h), QRect(1, 1, w - 2, h - 1), QRect(2, 0, 4, 1),
+                  QRect(3, 2, 5, h / 2), QRect(5, 1, 1, 2), QRect(w - 3, h - 2, 9, 7),
+                  QRect(-4, -3, w / 2 + 5, 4), QRect(6, 3, 2, 1)}) {
+                QImage window(w + 20, h + 20, large.format());
+                window.fill(qRgb(250, 0, 250));
+                const QPoint offset(7, 5);
+                Blur::enlargeArea(
+                    small, window.bits() + offset.y() * window.bytesPerLine() + offset.x() * 4,
+                    window.bytesPerLine(), c.size, c.factor, part);
+                for (int y = -offset.y(); y < window.height() - offset.y(); ++y)
+                    for (int x = -offset.x(); x < window.width() - offset.x(); ++x) {
+                        const QPoint at(x, y);
+                        // Where the part starts: the window's pixel of the
+                        // part's top left corner is at `offset`.
+                        const QPoint inPicture = at + part.topLeft();
+                        const bool written = (part & large.rect()).contains(inPicture);
+                        const QRgb expected = written ? large.pixel(inPicture) : qRgb(250, 0, 250);
+                        ASSERT_EQ(window.pixel(at + offset), expected)
+                            << w << "x" << h << " by " << c.factor << ", part " << part.x() << ","
+                            << part.y() << " " << part.width() << "x" << part.height() << " at "
+                            << x << "," << y;
+                    }
+            }
         }
     }
 }
