@@ -87,6 +87,13 @@ void AppQuit::endWork(int status) {
            sinceSignal());
 }
 
+void AppQuit::displayLost() {
+    qCInfo(logQuit, "velmora: quit: the display's connection broke");
+    save();
+    endWork(1);
+    end();
+}
+
 void AppQuit::end() {
     // Everything the quit promises is saved and the work has ended or is
     // cut off with the process: nothing is left that it must do. The model,

@@ -40,6 +40,10 @@ public:
     /// flushed, without taking down the model, the services and the
     /// application object (see AppQuit.cpp).
     [[noreturn]] void end();
+    /// The display's connection broke while the event loop ran (the desktop
+    /// session ended): the saves, the work until the deadline and the end,
+    /// with status 1, from inside the loop. Main thread.
+    [[noreturn]] void displayLost();
     const QuitDeadline& deadline() const { return deadline_; }
 
 private:

@@ -10,6 +10,7 @@
 #include "core/base/Translations.h"
 #include "intents/DesktopFiles.h"
 #include "intents/SessionBus.h"
+#include "platform/local/DisplayLoss.h"
 #include "platform/local/FontConfigWarmUp.h"
 #include "platform/local/LocalDialogs.h"
 #include "platform/local/LocalLoginItem.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -304,6 +306,15 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
     // showing the grid.
     AppSurfaces::showGridInLauncher();
     AppQuit quit;
+    // The end of the desktop session (the display goes away) quits as every
+    // quit does, rather than through the toolkit's own exit; before the model
+    // has started there is nothing of it to save.
+    bool modelStarted = false;
+    DisplayLoss::watch([&quit, &modelStarted] {
+        if (!modelStarted)
+            std::_Exit(1);
+        quit.displayLost();
+    });
     int status = 0;
     {
         const SurfacesScope surfaces(std::make_shared<AppSurfaces>());
@@ -326,6 +337,7 @@ int runEntry(int argc, char** argv, const EntryModes& modes) {
         });
 
         AppModel::shared().start();
+        modelStarted = true;
         // From here the stores tell what they hold unsaved: a signal that the
         // main thread, busy with start-up work on a loaded machine, takes up
         // late ends the process from the watch's thread once nothing is.

@@ -48,8 +48,13 @@ QProcessEnvironment VelmoraUser::environment() const {
     }
     if (!sessionBus.isEmpty())
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+    QStringList rules;
     if (logLinks)
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.links.info=true"));
+        rules << QStringLiteral("velmora.links.info=true");
+    if (logQuit)
+        rules << QStringLiteral("velmora.quit.info=true");
+    if (!rules.isEmpty())
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), rules.join(QLatin1Char(';')));
     else
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
     return env;

@@ -34,6 +34,8 @@ public:
     /// Whether the program logs each link it opens ("velmora: open <link>"),
     /// which it does only when asked; on by default, as the tests watch for it.
     bool logLinks = true;
+    /// Whether the program logs the steps of its quit ("velmora: quit: ...").
+    bool logQuit = false;
     /// The X display the program draws on (":N", Qt's X11 platform); empty:
     /// offscreen.
     QByteArray display;
