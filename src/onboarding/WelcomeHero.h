@@ -75,9 +75,9 @@ public:
     const QImage& picture(int i) const { return pictures_[std::size_t(i)]; }
     /// The part of picture `i` (in its pixels) outside which every pixel
     /// is transparent, with a transparent pixel more on each side where the
-    /// picture has one: drawing
-    /// only it gives the pixels drawing the whole picture gives, without
-    /// fetching and blending the empty margin around the tile's shadow.
+    /// picture has one: drawing only it gives the pixels drawing the whole
+    /// picture gives, without fetching and blending the empty margin around
+    /// the tile's shadow.
     const QRect& used(int i) const { return used_[std::size_t(i)]; }
     /// The card with its shadow, `kCardMargin` around the card.
     const QImage& card() const { return card_; }
