@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -64,8 +65,15 @@ bool PageDot::current() const {
 }
 
 QRectF PageDot::dotRect() const {
-    return {centre_ - PageDots::kDot / 2, (height() - PageDots::kDot) / 2, PageDots::kDot,
-            PageDots::kDot};
+    return {centre_ - diameter_ / 2, (height() - diameter_) / 2, diameter_, diameter_};
+}
+
+void PageDot::setCircle(double centre, double diameter) {
+    if (centre == centre_ && diameter == diameter_)
+        return;
+    centre_ = centre;
+    diameter_ = diameter;
+    update();
 }
 
 void PageDot::paintEvent(QPaintEvent*) {
@@ -90,11 +98,27 @@ QSize PageDots::sizeHint() const {
     return {int(std::ceil(n * kDot + (n - 1) * kGap + 2 * kReach)), int(kDot + 2 * kReach)};
 }
 
+double PageDots::pitch() const {
+    const int n = int(dots_.size());
+    const double room = width() - 2 * kReach;
+    if (n < 2 || room <= 0 || n * kDot + (n - 1) * kGap <= room)
+        return kDot + kGap;
+    // The row of n dots, each 0.7 of the pitch, with the 0.3 between them,
+    // as wide as the room.
+    return room / (n - 0.3);
+}
+
+double PageDots::diameter() const {
+    return std::min(kDot, 0.7 * pitch());
+}
+
 QRectF PageDots::dotRect(int page) const {
     const int n = int(dots_.size());
-    const double total = n * kDot + (n - 1) * kGap;
+    const double dot = diameter();
+    const double step = pitch();
+    const double total = n * dot + (n - 1) * (step - dot);
     const double left = (width() - total) / 2;
-    return {left + page * (kDot + kGap), (height() - kDot) / 2, kDot, kDot};
+    return {left + page * step, (height() - dot) / 2, dot, dot};
 }
 
 void PageDots::refresh() {
@@ -126,15 +150,16 @@ void PageDots::placeDots() {
     // Each dot takes the part of the row nearer to it than to its
     // neighbours; the first and last reach 8 beyond their circles.
     const int n = int(dots_.size());
+    const double gap = pitch() - diameter();
     for (int i = 0; i < n; ++i) {
         const QRectF dot = dotRect(i);
-        const double left = i == 0 ? dot.left() - kReach : dot.left() - kGap / 2;
-        const double right = i == n - 1 ? dot.right() + kReach : dot.right() + kGap / 2;
+        const double left = i == 0 ? dot.left() - kReach : dot.left() - gap / 2;
+        const double right = i == n - 1 ? dot.right() + kReach : dot.right() + gap / 2;
         const int x0 = int(std::floor(left));
         const int x1 = int(std::floor(right));
-        const int y0 = int(std::floor(dot.top() - kReach));
+        const int y0 = int(std::floor((height() - kDot) / 2 - kReach));
         dots_[i]->setGeometry(x0, y0, x1 - x0, int(kDot + 2 * kReach));
-        dots_[i]->setCentre(dot.center().x() - x0);
+        dots_[i]->setCircle(dot.center().x() - x0, dot.width());
     }
 }
 

@@ -22,8 +22,8 @@ public:
     bool current() const;
     /// The dot's circle in the button's coordinates.
     QRectF dotRect() const;
-    /// The centre of the circle, in the button's coordinates.
-    void setCentre(double x) { centre_ = x; }
+    /// The circle's centre, in the button's coordinates, and its diameter.
+    void setCircle(double centre, double diameter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,11 +32,14 @@ private:
     LauncherState& state_;
     int page_;
     double centre_ = 0;
+    double diameter_ = 7;
 };
 
 /// The page indicator under the grid: one dot per page, 7 wide and 9 apart,
 /// the current page's white at 0.95, the others white at 0.35; a click on a
-/// dot shows its page.
+/// dot shows its page. Where that row is wider than the widget (thousands of
+/// apps make hundreds of pages), the dots and their gaps shrink alike until
+/// every one fits: the current page's dot stays in sight.
 class PageDots : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +47,8 @@ public:
     QSize sizeHint() const override;
     /// The dot of page `page`, in widget coordinates.
     QRectF dotRect(int page) const;
+    /// The dots' diameter: 7, or less where they would not fit.
+    double diameter() const;
     /// Rebuilds the dots when the page count changed, repaints otherwise.
     void refresh();
     const QList<PageDot*>& dots() const { return dots_; }
@@ -57,6 +62,9 @@ protected:
 
 private:
     void placeDots();
+    /// From one dot's left edge to the next one's: 16, or less where the
+    /// dots would not fit.
+    double pitch() const;
 
     LauncherState& state_;
     QList<PageDot*> dots_;

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,57 @@ TEST(BottomRowsTest, PageDotsGoToTheirPageAndReadAsButtons) {
     EXPECT_EQ(dots.dots().size(), 2);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(dots.dots().at(1))->text(QAccessible::Name),
               QStringLiteral("Page 2 of 2"));
+}
+
+TEST(BottomRowsTest, HundredsOfPageDotsShrinkIntoTheColumn) {
+    BarFixture t(0);
+    QHash<QString, InstalledApp> apps;
+    Board board;
+    for (int i = 0; i < 175; ++i) {
+        const QString id = QStringLiteral("p%1").arg(i);
+        apps.insert(id, InstalledApp{id, id, DeferredRunningApps::path(id)});
+        board.tiles.push_back(Tile::app(id));
+    }
+    t.m.setApps(apps);
+    t.m.setBoard(board);
+    LauncherState state;
+    state.setColumns(1);
+    state.setRows(1);
+    // Placed as the launcher's column places them: centred, at most as wide
+    // as the column.
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* dots = new PageDots(state);
+    layout->addWidget(dots, 0, Qt::AlignHCenter);
+    column.resize(800, 40);
+    column.show();
+    ASSERT_EQ(dots->dots().size(), 175);
+    ASSERT_LE(dots->width(), 800);
+    state.go(174);
+    state.stepStrip();
+
+    // Every page keeps its dot, in order, apart and within the row.
+    EXPECT_GT(dots->diameter(), 2);
+    EXPECT_LT(dots->diameter(), PageDots::kDot);
+    for (int i = 0; i < 175; ++i) {
+        const QRectF dot = dots->dotRect(i);
+        EXPECT_GE(dot.left(), 0) << i;
+        EXPECT_LE(dot.right(), dots->width()) << i;
+        if (i > 0) {
+            EXPECT_GT(dot.left(), dots->dotRect(i - 1).right()) << i;
+        }
+    }
+    // The last page's dot is bright, and a click on a dot still reaches it.
+    const QImage image = dots->grab().toImage();
+    const QPoint last = dots->dotRect(174).center().toPoint();
+    EXPECT_GT(image.pixelColor(last).lightness(), 200);
+    const QPoint middle = dots->dotRect(90).center().toPoint();
+    QWidget* hit = dots->childAt(middle);
+    ASSERT_TRUE(hit);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(dots, middle));
+    state.stepStrip();
+    EXPECT_EQ(state.page(), 90);
 }
 
 TEST(BottomRowsTest, GridShortcutsReachTheModel) {
