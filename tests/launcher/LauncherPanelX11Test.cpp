@@ -349,6 +349,55 @@ TEST(LauncherPanelX11Test, APanelShownAgainWhileTheWindowManagerIsBusyStaysAndGe
         << t.launcher.state().query().toStdString();
 }
 
+TEST(LauncherPanelX11Test, AShowSendsTheExposedScreenOnce) {
+    VELMORA_RUN_ON_X11_DISPLAY();
+    X11Panel t;
+    ASSERT_TRUE(t.user.ok());
+    t.useFreeHotKey();
+    const QRgb desktop = qRgb(200, 40, 30);
+    t.user.paintDesktop(desktop);
+
+    // What reaches the panel's window past the panel's own watch: the
+    // exposures, and the paint events right after one, each of which would
+    // send the whole exposed screen to the display server again.
+#pragma push_macro("Expose")
+#undef Expose // Xlib's event number, not the toolkit's
+    struct Counter : QObject {
+        int exposures = 0;
+        int repeats = 0;
+        bool afterExposure = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Expose) {
+                ++exposures;
+                afterExposure = true;
+            } else if (event->type() == QEvent::Paint && event->spontaneous()) {
+                repeats += afterExposure;
+            } else {
+                afterExposure = false;
+            }
+            return false;
+        }
+    } counter;
+#pragma pop_macro("Expose")
+    t.launcher.prepare();
+    ASSERT_TRUE(t.launcher.panel() && t.launcher.panel()->windowHandle());
+    t.launcher.panel()->windowHandle()->installEventFilter(&counter);
+
+    for (int show = 0; show < 2; ++show) {
+        const int before = counter.exposures;
+        t.pressHotKey();
+        ASSERT_TRUE(waitFor([&] { return t.onScreen() && counter.exposures > before; }))
+            << t.describe();
+        EXPECT_EQ(counter.repeats, 0);
+        // The exposure's own painting reached the screen: the blurred
+        // desktop, darkened, not black.
+        const QRgb corner = t.user.pixelAt(QPoint(4, 796));
+        EXPECT_GT(qRed(corner), 100) << "corner " << std::hex << corner;
+        t.pressHotKey();
+        ASSERT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
+    }
+}
+
 TEST(LauncherPanelX11Test, FocusMovingToAnotherWindowHidesThePanel) {
     VELMORA_RUN_ON_X11_DISPLAY();
     X11Panel t;

@@ -71,6 +71,36 @@ void LauncherPanel::resizeEvent(QResizeEvent* event) {
         content_->setGeometry(rect());
 }
 
+void LauncherPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (QWindow* window = windowHandle(); window && window != watched_) {
+        if (watched_)
+            watched_->removeEventFilter(this);
+        watched_ = window;
+        window->installEventFilter(this);
+    }
+}
+
+bool LauncherPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != watched_)
+        return QWidget::eventFilter(watched, event);
+    // When a window comes on screen, the toolkit paints and sends the
+    // exposed region, then follows with paint events of that same region,
+    // each of which only sends it again: another copy of the whole screen
+    // in the display server at every show. Those right after an exposure
+    // are dropped; the exposure's own painting stands, and a repaint asked
+    // for meanwhile comes with its own update.
+    if (event->type() == QEvent::Expose) {
+        exposed_ = watched_->isExposed();
+    } else if (event->type() == QEvent::Paint && event->spontaneous()) {
+        if (exposed_)
+            return true;
+    } else {
+        exposed_ = false;
+    }
+    return false;
+}
+
 QWidget* LauncherPanel::makePlaceholder(LauncherState& state, QWidget* parent) {
     return new PlaceholderContent(state, parent);
 }

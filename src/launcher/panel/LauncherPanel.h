@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace velmora {
 
@@ -29,9 +31,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* content_ = nullptr;
+    /// The window system's window whose events the panel watches.
+    QPointer<QWindow> watched_;
+    /// The window's last event was an exposure: its pixels are painted and
+    /// sent.
+    bool exposed_ = false;
 };
 
 } // namespace velmora
