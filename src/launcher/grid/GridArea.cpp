@@ -185,9 +185,8 @@ QRegion GridArea::changingRegion() const {
                    ? RepaintRegion::united(paged_->paintedRects()).translated(paged_->pos())
                    : QRegion();
     // The other views' grids (a list, the search results) move too.
-    const QList<TileGrid*> grids = findChildren<TileGrid*>();
-    for (const TileGrid* grid : grids)
-        if (grid->isVisibleTo(this) && grid->openMotionRunning())
+    for (const TileGrid* grid : TileGrid::all())
+        if (isAncestorOf(grid) && grid->isVisibleTo(this) && grid->openMotionRunning())
             return rect();
     return {};
 }

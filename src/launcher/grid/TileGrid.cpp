@@ -40,9 +40,27 @@ OpenMotion::Mode TileGrid::openMode() const {
     return OpenMotion::mode(Settings::shared().prefs().moraMotion, desktopReducesMotion());
 }
 
+namespace {
+QList<TileGrid*>& grids() {
+    // Never destroyed: a grid may outlive the statics (one held by a
+    // shared object ends after them).
+    static auto* all = new QList<TileGrid*>;
+    return *all;
+}
+} // namespace
+
+const QList<TileGrid*>& TileGrid::all() {
+    return grids();
+}
+
+TileGrid::~TileGrid() {
+    grids().removeOne(this);
+}
+
 TileGrid::TileGrid(AppModel& model, LauncherState& state, QWidget* parent)
     : QWidget(parent), catalog_(AppCatalog::of(model)), grid_(Grid::of(model)),
       workspaces_(WorkspaceLibrary::shared()), navigation_(Navigation::shared()), state_(state) {
+    grids().append(this);
     TileGridAccessible::installFactory();
     connect(&motion_, &TileMotion::moved, this, &TileGrid::updateTile);
     setMouseTracking(true);

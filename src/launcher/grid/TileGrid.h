@@ -36,6 +36,12 @@ class TileGrid : public QWidget {
     Q_OBJECT
 public:
     TileGrid(AppModel& model, LauncherState& state, QWidget* parent = nullptr);
+    ~TileGrid() override;
+
+    /// Every tile grid there is, in the order made: a view finds its own
+    /// among these few (`QWidget::isAncestorOf`) at each frame of a motion,
+    /// rather than by walking all of its descendants.
+    static const QList<TileGrid*>& all();
 
     /// One cell as laid out now.
     struct Cell {

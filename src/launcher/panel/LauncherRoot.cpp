@@ -161,11 +161,10 @@ LauncherRoot::LauncherRoot(AppModel& model, LauncherState& state, QWidget* paren
         },
         rows);
     effect_->setStep([this] {
-        // Every grid of tiles in the column is the grid area's; the rows
-        // beside it hold many widgets (a page dot each) to pass over.
-        const QList<TileGrid*> grids = grid_->findChildren<TileGrid*>();
-        for (TileGrid* grid : grids)
-            grid->advanceMotion();
+        // Every grid of tiles in the column is the grid area's.
+        for (TileGrid* grid : TileGrid::all())
+            if (grid_->isAncestorOf(grid))
+                grid->advanceMotion();
     });
     column_->setGraphicsEffect(effect_);
 
