@@ -1,10 +1,16 @@
 // The real program on a test display that goes away under it, as at the end
 // of a desktop session.
 
+#include "platform/local/DisplayLoss.h"
 #include "support/VelmoraProcess.h"
 #include "support/X11Fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -32,6 +38,21 @@ TEST(DisplayLossTest, TheProgramQuitsWithItsSavesWhenItsDisplayGoesAway) {
         << output;
     EXPECT_NE(output.find("velmora: quit: saved"), std::string::npos) << output;
     EXPECT_NE(output.find("velmora: quit: the process ends"), std::string::npos) << output;
+}
+
+// The display's server may go away while a request is on its way to it:
+// the write fails, and the program goes on to see the break and quit with
+// its saves, rather than ending at once on the signal.
+TEST(DisplayLossTest, AWriteToAConnectionWhoseOtherEndIsGoneFails) {
+    DisplayLoss::watch([] {});
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ::close(ends[1]);
+    const char byte = 0;
+    errno = 0;
+    EXPECT_EQ(::write(ends[0], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[0]);
 }
 
 } // namespace

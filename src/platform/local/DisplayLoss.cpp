@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -57,12 +58,30 @@ void message(QtMsgType type, const QMessageLogContext& context, const QString& t
         end();
 }
 
+/// Does nothing: a write to a connection whose other end is gone then
+/// fails (EPIPE) rather than ending the process.
+void brokenPipe(int) {}
+
 } // namespace
 
 void watch(std::function<void()> lost) {
     lostCall() = std::move(lost);
     XSetIOErrorHandler(&ioError);
     before = qInstallMessageHandler(&message);
+    // A request written to the display after its server went away, before
+    // the break was read, raises SIGPIPE, whose default ends the process
+    // at once: no saves, and a crash. Caught, the write fails instead and
+    // the toolkit and Xlib see the break. A handler rather than ignoring
+    // the signal: the programs the launcher starts would inherit an
+    // ignored one, while a caught one is theirs again from the start.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction action {};
+        action.sa_handler = &brokenPipe;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGPIPE, &action, nullptr);
+    }
 }
 
 } // namespace velmora::DisplayLoss

@@ -14,10 +14,12 @@ namespace velmora::DisplayLoss {
 /// the process. A break first seen on another thread ends the process at
 /// once with status 1, without the destructors.
 ///
-/// Installs process-wide handlers (Xlib's I/O error handler, and a message
-/// handler that passes every message on to the one before it): once, after
-/// the application object is made. Elsewhere than on X11 it changes nothing
-/// that runs.
+/// Installs process-wide handlers (Xlib's I/O error handler, a message
+/// handler that passes every message on to the one before it, and one for
+/// SIGPIPE, unless another is set, so that a write to a connection whose
+/// other end is gone fails rather than ends the process): once, after the
+/// application object is made. Elsewhere than on X11 only the last of them
+/// changes what runs.
 void watch(std::function<void()> lost);
 
 } // namespace velmora::DisplayLoss
