@@ -53,6 +53,20 @@ struct BarFixture : WorkspaceFixture {
             list.append(workspace(QStringLiteral("W%1").arg(i), {"a"}));
         m.setWorkspaces(list);
     }
+    /// `count` installed apps, p0, p1 and so on, each a tile of the board,
+    /// which is returned.
+    Board fillGrid(int count) {
+        QHash<QString, InstalledApp> apps;
+        Board board;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("p%1").arg(i);
+            apps.insert(id, InstalledApp{id, id, DeferredRunningApps::path(id)});
+            board.tiles.push_back(Tile::app(id));
+        }
+        m.setApps(apps);
+        m.setBoard(board);
+        return board;
+    }
     GridFilter filterTo(int i) const {
         GridFilter filter;
         filter.workspaces = {list.at(i).id};
@@ -293,15 +307,7 @@ TEST(BottomRowsTest, SessionChipShowsTheTimeLeftAndCloses) {
 
 TEST(BottomRowsTest, PageDotsGoToTheirPageAndReadAsButtons) {
     BarFixture t(0);
-    QHash<QString, InstalledApp> apps;
-    Board board;
-    for (int i = 0; i < 5 * 35; ++i) {
-        const QString id = QStringLiteral("p%1").arg(i);
-        apps.insert(id, InstalledApp{id, id, DeferredRunningApps::path(id)});
-        board.tiles.push_back(Tile::app(id));
-    }
-    t.m.setApps(apps);
-    t.m.setBoard(board);
+    Board board = t.fillGrid(5 * 35);
     LauncherState state;
     state.setColumns(7);
     state.setRows(5);
@@ -364,15 +370,7 @@ TEST(BottomRowsTest, PageDotsGoToTheirPageAndReadAsButtons) {
 
 TEST(BottomRowsTest, HundredsOfPageDotsShrinkIntoTheColumn) {
     BarFixture t(0);
-    QHash<QString, InstalledApp> apps;
-    Board board;
-    for (int i = 0; i < 175; ++i) {
-        const QString id = QStringLiteral("p%1").arg(i);
-        apps.insert(id, InstalledApp{id, id, DeferredRunningApps::path(id)});
-        board.tiles.push_back(Tile::app(id));
-    }
-    t.m.setApps(apps);
-    t.m.setBoard(board);
+    t.fillGrid(175);
     LauncherState state;
     state.setColumns(1);
     state.setRows(1);
