@@ -32,7 +32,9 @@
 // after the first large frame, as a PPM picture (to see what it showed).
 // With --cpu PID (and --xcpu PID for the X server), press and run also report
 // the CPU time (user plus system, all threads) that process used from the
-// press until the last repaint ("cpu_ms", "xcpu_ms").
+// press until the last repaint ("cpu_ms", "xcpu_ms"): to the microsecond from
+// each thread's own count, in whole clock ticks where a thread ended
+// meanwhile.
 //
 // Each report is one line of "name=value" pairs, times in milliseconds;
 // "first_paint=-1" means nothing large was painted before the timeout.
@@ -43,6 +45,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -127,8 +130,9 @@ static const char* shotFile = NULL;
 /// The processes whose CPU time is reported (--cpu, --xcpu), or 0.
 static int cpuPid = 0, xcpuPid = 0;
 
-/// CPU time (user plus system) process `pid` has used, in milliseconds, or -1.
-static double cpuMs(int pid) {
+/// CPU time (user plus system) process `pid` has used, in milliseconds, or -1:
+/// counted in whole clock ticks (10 ms), and with the threads that ended.
+static double tickMs(int pid) {
     if (pid <= 0)
         return -1;
     char path[64];
@@ -147,6 +151,78 @@ static double cpuMs(int pid) {
         sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
         return -1;
     return (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+}
+
+enum { kMaxThreads = 512 };
+
+/// The CPU time of a process: in ticks, and each thread's own to the
+/// nanosecond (/proc/PID/task/TID/schedstat).
+typedef struct {
+    double ticks; ///< ms, -1 when the process could not be read
+    int threads;  ///< -1 when the threads could not be read (or too many)
+    int tid[kMaxThreads];
+    unsigned long long ns[kMaxThreads];
+} CpuSample;
+
+static void sampleCpu(int pid, CpuSample* s) {
+    s->ticks = tickMs(pid);
+    s->threads = -1;
+    if (s->ticks < 0)
+        return;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/task", pid);
+    DIR* dir = opendir(path);
+    if (!dir)
+        return;
+    int count = 0;
+    for (struct dirent* e; (e = readdir(dir));) {
+        const int tid = atoi(e->d_name);
+        if (tid <= 0)
+            continue;
+        if (count == kMaxThreads) {
+            count = -1;
+            break;
+        }
+        char file[96];
+        snprintf(file, sizeof file, "/proc/%d/task/%d/schedstat", pid, tid);
+        FILE* f = fopen(file, "r");
+        unsigned long long ns = 0;
+        const int read = f && fscanf(f, "%llu", &ns) == 1;
+        if (f)
+            fclose(f);
+        if (!read)
+            continue; // ended meanwhile: the ticks count it
+        s->tid[count] = tid;
+        s->ns[count] = ns;
+        ++count;
+    }
+    closedir(dir);
+    s->threads = count;
+}
+
+/// Milliseconds of CPU between two samples: each thread's own time since
+/// the first (all of it for a thread made since). Where a thread of the
+/// first ended meanwhile, its last time is unknown: the ticks serve.
+static double cpuBetween(const CpuSample* a, const CpuSample* b) {
+    if (a->ticks < 0 || b->ticks < 0)
+        return -1;
+    if (a->threads < 0 || b->threads < 0)
+        return b->ticks - a->ticks;
+    unsigned long long ns = 0;
+    int kept = 0;
+    for (int j = 0; j < b->threads; ++j) {
+        unsigned long long before = 0;
+        for (int i = 0; i < a->threads; ++i)
+            if (a->tid[i] == b->tid[j]) {
+                before = a->ns[i];
+                ++kept;
+                break;
+            }
+        ns += b->ns[j] - before;
+    }
+    if (kept < a->threads)
+        return b->ticks - a->ticks;
+    return (double)ns / 1e6;
 }
 
 /// Saves the whole screen as a binary PPM.
@@ -256,7 +332,10 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
     const int trace = getenv("PROBE_TRACE") != NULL;
     int backdropRead = 0; // the lines at the first large frame
     double lastRect = -1;
-    const double cpuAtStart = cpuMs(cpuPid), xcpuAtStart = cpuMs(xcpuPid);
+    // Samples are large: kept for the whole run.
+    static CpuSample cpuAtStart, xcpuAtStart, cpuNow;
+    sampleCpu(cpuPid, &cpuAtStart);
+    sampleCpu(xcpuPid, &xcpuAtStart);
     const int fd = ConnectionNumber(p->display);
     for (;;) {
         int painted = 0;
@@ -287,16 +366,22 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
                 // A text caret blinking is no repaint of the view.
                 if (area < kCaretArea)
                     continue;
-                if (lastRect < 0 || at - lastRect > 2)
+                const int newFrame = lastRect < 0 || at - lastRect > 2;
+                if (newFrame)
                     ++seen.frames;
                 if (seen.firstPaint >= 0)
                     seen.pixels += (double)area;
                 lastRect = at;
                 seen.lastPaint = at;
-                if (cpuAtStart >= 0)
-                    seen.cpu = cpuMs(cpuPid) - cpuAtStart;
-                if (xcpuAtStart >= 0)
-                    seen.xcpu = cpuMs(xcpuPid) - xcpuAtStart;
+                // Once a frame: the frame was painted before it was sent.
+                if (newFrame && cpuPid > 0) {
+                    sampleCpu(cpuPid, &cpuNow);
+                    seen.cpu = cpuBetween(&cpuAtStart, &cpuNow);
+                }
+                if (newFrame && xcpuPid > 0) {
+                    sampleCpu(xcpuPid, &cpuNow);
+                    seen.xcpu = cpuBetween(&xcpuAtStart, &cpuNow);
+                }
             }
         }
         if (painted && seen.firstPaint >= 0 && (seen.tiles < 0 || trace)) {
@@ -328,7 +413,7 @@ static Seen watch(Probe* p, double start, double quietMs, double timeoutMs, int 
 
 static void report(const Seen* s) {
     printf("map=%.1f first_paint=%.1f tiles=%.1f last_paint=%.1f repaint=%.1f frames=%d "
-           "painted_mpx=%.1f unmap=%.1f cpu_ms=%.0f xcpu_ms=%.0f\n",
+           "painted_mpx=%.1f unmap=%.1f cpu_ms=%.1f xcpu_ms=%.1f\n",
            s->map, s->firstPaint, s->tiles, s->firstPaint >= 0 ? s->lastPaint : -1.0,
            s->firstPaint >= 0 ? s->lastPaint - s->firstPaint : -1.0, s->frames, s->pixels / 1e6,
            s->unmap, s->cpu, s->xcpu);
