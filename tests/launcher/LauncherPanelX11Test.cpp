@@ -389,10 +389,16 @@ TEST(LauncherPanelX11Test, AShowSendsTheExposedScreenOnce) {
         ASSERT_TRUE(waitFor([&] { return t.onScreen() && counter.exposures > before; }))
             << t.describe();
         EXPECT_EQ(counter.repeats, 0);
-        // The exposure's own painting reached the screen: the blurred
-        // desktop, darkened, not black.
-        const QRgb corner = t.user.pixelAt(QPoint(4, 796));
-        EXPECT_GT(qRed(corner), 100) << "corner " << std::hex << corner;
+        // The exposure's own painting reaches the screen (which the
+        // display server may take a moment to show another client): the
+        // blurred desktop, darkened by the veil, where no later frame
+        // paints.
+        QRgb corner = 0;
+        EXPECT_TRUE(waitFor([&] {
+            corner = t.user.pixelAt(QPoint(4, 796));
+            return qRed(corner) > 100 && qRed(corner) < 180;
+        })) << "corner "
+            << std::hex << corner;
         t.pressHotKey();
         ASSERT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
     }
