@@ -121,8 +121,7 @@ public:
 /// The steps of a quit as the child printed them, in order, or what is
 /// wrong with them.
 ::testing::AssertionResult quitInOrder(const std::string& output) {
-    const char* const steps[] = {"velmora: quit: signal 15", "velmora: quit: saved",
-                                 "velmora: quit: workers told to stop"};
+    const char* const steps[] = {"velmora: quit: signal 15", "velmora: quit: saved"};
     size_t at = 0;
     for (const char* step : steps) {
         const size_t found = output.find(step, at);
@@ -131,6 +130,15 @@ public:
                                                  << output;
         at = found;
     }
+    // Saves that ran past the deadline (slow writes on a loaded machine) let
+    // it end the process as soon as they are done, before the workers are
+    // told anything; otherwise the workers are told to stop.
+    const size_t told = output.find("velmora: quit: workers told to stop", at);
+    if (told != std::string::npos)
+        at = told;
+    else if (output.compare(at, 34, "velmora: quit: saved, 0 ms before ") != 0 ||
+             output.find("velmora: quit: the deadline ends the process", at) == std::string::npos)
+        return ::testing::AssertionFailure() << "the workers were not told to stop in:\n" << output;
     // The workers are waited for until the deadline and no longer: either
     // they ended, or the process ended with them still running.
     const bool ended =
