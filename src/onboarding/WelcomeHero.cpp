@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora::WelcomeHero {
 
@@ -105,7 +106,7 @@ Pictures::Pictures(double devicePixelRatio) {
             p.fillPath(rounded(rect.translated(0, key ? 6 : 2), kRadius),
                        QColor(0, 0, 0, key ? 102 : 51));
         }
-        QImage image = Blur::blurred(shape, (key ? 10 : 4) * devicePixelRatio / 2);
+        QImage image = Blur::blurred(std::move(shape), (key ? 10 : 4) * devicePixelRatio / 2);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(devicePixelRatio, devicePixelRatio);
@@ -143,7 +144,7 @@ Pictures::Pictures(double devicePixelRatio) {
         p.scale(devicePixelRatio, devicePixelRatio);
         p.fillPath(rounded(card.translated(0, 14), 22), QColor(0, 0, 0, 89));
     }
-    card_ = Blur::blurred(shadow, 12 * devicePixelRatio);
+    card_ = Blur::blurred(std::move(shadow), 12 * devicePixelRatio);
     QPainter p(&card_);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(devicePixelRatio, devicePixelRatio);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -271,8 +272,8 @@ void boxPassShort(QImage& image, int r, quint32 m) {
 
 } // namespace
 
-QImage blurred(const QImage& source, double radius, QImage into) {
-    QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+QImage blurred(QImage source, double radius, QImage into) {
+    QImage image = std::move(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull() && into.size() == image.size() &&
         into.format() == QImage::Format_ARGB32_Premultiplied) {
         // The pixels are blurred where they are: copied over once here

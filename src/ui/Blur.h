@@ -11,8 +11,10 @@ namespace velmora::Blur {
 /// `image` blurred with a radius of about `radius` pixels (three box
 /// passes, which come close to a Gaussian), same size, premultiplied ARGB.
 /// Made in `into` where that is of the same size and premultiplied ARGB
-/// (memory of the caller's choice), in an image of its own otherwise.
-QImage blurred(const QImage& image, double radius, QImage into = {});
+/// (memory of the caller's choice), in an image of its own otherwise. An
+/// `image` handed over (moved) and of that format is blurred where it is,
+/// rather than copied first.
+QImage blurred(QImage image, double radius, QImage into = {});
 
 /// A cheaper blur for large pictures: shrunk by `factor` first (`shrunk`),
 /// blurred, and enlarged back to the original size (`enlarged`).

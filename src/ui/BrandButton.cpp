@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -118,7 +119,7 @@ const QImage& BrandButton::shadowImage(double alpha, double radius) const {
     const QRectF shape = capsule().translated(0, 3);
     painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
     painter.end();
-    shadow_ = {size(), alpha, radius, Blur::blurred(image, radius)};
+    shadow_ = {size(), alpha, radius, Blur::blurred(std::move(image), radius)};
     return shadow_.image;
 }
 

@@ -164,6 +164,12 @@ TEST(SharedLookTest, BlurIsThreeClampedBoxPassesEachWay) {
         const QImage otherCopy = other;
         EXPECT_EQ(Blur::blurred(source, c.radius, other), slow);
         EXPECT_EQ(other, otherCopy);
+        // A picture handed over is blurred where it is, not copied first.
+        QImage handed = source.copy();
+        const uchar* handedAt = handed.constBits();
+        const QImage moved = Blur::blurred(std::move(handed), c.radius);
+        EXPECT_EQ(moved, slow);
+        EXPECT_EQ(moved.constBits(), handedAt);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -49,7 +50,7 @@ QImage shadowed(const QImage& icon, double size, double dpr, bool hover) {
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(canvas.rect(), Qt::black);
     }
-    canvas = Blur::blurred(canvas, radius * dpr / 2);
+    canvas = Blur::blurred(std::move(canvas), radius * dpr / 2);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(margin, margin, side, side), icon);
@@ -296,7 +297,7 @@ const InkedPixmap& TilePainter::labelPixmap(const QString& text) {
             p.setPen(QColor(0, 0, 0, 128));
             draw(p, 1);
         }
-        image = Blur::blurred(image, dpr_);
+        image = Blur::blurred(std::move(image), dpr_);
         {
             QPainter p(&image);
             p.setPen(Qt::white);
