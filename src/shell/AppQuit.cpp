@@ -63,9 +63,9 @@ void AppQuit::save() {
     timed("the desk snapshots", [] { DeskRecorder::shared().flush(); });
     qCInfo(logQuit, "velmora: quit: saved, %lld ms before the deadline (%lld ms after the signal)",
            static_cast<long long>(deadline_.deadline().remainingTime()), sinceSignal());
-    // From here the deadline may end the process, with success, whatever
-    // still runs.
-    deadline_.saved(0);
+    // From here the deadline may end the process, with the quit's status,
+    // whatever still runs.
+    deadline_.saved(status_);
 }
 
 void AppQuit::endWork(int status) {
@@ -89,6 +89,7 @@ void AppQuit::endWork(int status) {
 
 void AppQuit::displayLost() {
     qCInfo(logQuit, "velmora: quit: the display's connection broke");
+    status_ = 1;
     save();
     endWork(1);
     end();

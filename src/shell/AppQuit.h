@@ -48,6 +48,9 @@ public:
 
 private:
     QuitDeadline deadline_;
+    /// The status the process ends with should the deadline end it once the
+    /// saves are done: a broken display's quit fails.
+    int status_ = 0;
 };
 
 } // namespace velmora

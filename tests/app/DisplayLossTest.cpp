@@ -2,6 +2,7 @@
 // of a desktop session.
 
 #include "platform/local/DisplayLoss.h"
+#include "support/QuitLog.h"
 #include "support/VelmoraProcess.h"
 #include "support/X11Fixture.h"
 
@@ -37,7 +38,11 @@ TEST(DisplayLossTest, TheProgramQuitsWithItsSavesWhenItsDisplayGoesAway) {
     EXPECT_NE(output.find("velmora: quit: the display's connection broke"), std::string::npos)
         << output;
     EXPECT_NE(output.find("velmora: quit: saved"), std::string::npos) << output;
-    EXPECT_NE(output.find("velmora: quit: the process ends"), std::string::npos) << output;
+    // The quit's own end, or the deadline's where slow writes took all the
+    // quit's time.
+    EXPECT_TRUE(output.find("velmora: quit: the process ends") != std::string::npos ||
+                test::savesRanToTheDeadline(output))
+        << output;
 }
 
 // The display's server may go away while a request is on its way to it:

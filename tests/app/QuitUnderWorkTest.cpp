@@ -19,6 +19,7 @@
 #include "support/FakeSpeech.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModelFixture.h"
+#include "support/QuitLog.h"
 #include "support/ScriptedServer.h"
 #include "support/Wait.h"
 #include "support/WorkspaceFixture.h"
@@ -130,14 +131,13 @@ public:
                                                  << output;
         at = found;
     }
-    // Saves that ran past the deadline (slow writes on a loaded machine) let
-    // it end the process as soon as they are done, before the workers are
-    // told anything; otherwise the workers are told to stop.
+    // Saves that ran to the deadline let it end the process as soon as they
+    // are done, before the workers are told anything; otherwise the workers
+    // are told to stop.
     const size_t told = output.find("velmora: quit: workers told to stop", at);
     if (told != std::string::npos)
         at = told;
-    else if (output.compare(at, 34, "velmora: quit: saved, 0 ms before ") != 0 ||
-             output.find("velmora: quit: the deadline ends the process", at) == std::string::npos)
+    else if (!savesRanToTheDeadline(output))
         return ::testing::AssertionFailure() << "the workers were not told to stop in:\n" << output;
     // The workers are waited for until the deadline and no longer: either
     // they ended, or the process ended with them still running.
