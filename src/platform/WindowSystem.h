@@ -24,6 +24,15 @@ public:
     /// The windows of process `pid`, in the system's order; empty on failure.
     virtual QList<Window> windows(qint64 pid) const = 0;
     virtual std::optional<QRectF> frame(Window window) const = 0;
+    /// `frame` of each of `windows`, in order; a system may ask for them all
+    /// at once.
+    virtual QList<std::optional<QRectF>> frames(const QList<Window>& windows) const {
+        QList<std::optional<QRectF>> out;
+        out.reserve(windows.size());
+        for (const Window window : windows)
+            out.append(frame(window));
+        return out;
+    }
     /// True when the window took exactly this frame.
     virtual bool setFrame(const QRectF& frame, Window window) = 0;
     /// The title; none when the window has none or is gone.

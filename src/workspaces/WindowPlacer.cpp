@@ -26,6 +26,16 @@ std::optional<QRectF> frame(Window window) {
     return system->frame(window);
 }
 
+QList<std::optional<QRectF>> frames(const QList<Window>& windows) {
+    const auto system = Platform::find<WindowSystem>();
+    if (!system) {
+        QList<std::optional<QRectF>> none;
+        none.resize(windows.size());
+        return none;
+    }
+    return system->frames(windows);
+}
+
 bool setFrame(const QRectF& frame, Window window) {
     const auto system = Platform::find<WindowSystem>();
     if (!system)

@@ -26,6 +26,9 @@ bool isTrusted(bool prompt);
 /// has none, is unknown, or windows cannot be read.
 QList<Window> windows(qint64 pid);
 std::optional<QRectF> frame(Window window);
+/// `frame` of each of `windows`, in order, asked for all at once where the
+/// window system can.
+QList<std::optional<QRectF>> frames(const QList<Window>& windows);
 /// True only when the window took the frame; a rectangle that is not finite
 /// or has no area is refused.
 bool setFrame(const QRectF& frame, Window window);

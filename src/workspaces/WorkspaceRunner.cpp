@@ -223,29 +223,42 @@ QList<Workspace::WindowSlot> captureWindows(const Workspace& workspace) {
     QList<Screens::Screen> screens;
     if (const auto service = Platform::find<Screens>())
         screens = service->screens();
+    // Every app's windows first, then all their frames at once: one wait
+    // for the window system rather than several for each window.
+    struct Found {
+        QString id;
+        qsizetype index = 0;
+    };
+    QList<Found> found;
+    QList<WindowPlacer::Window> windows;
     for (const QString& id : workspace.appIDs()) {
         const auto app = firstRunning(running, id);
         if (!app)
             continue;
-        const auto windows = WindowPlacer::windows(app->pid);
-        for (qsizetype i = 0; i < windows.size(); ++i) {
-            const auto frame = WindowPlacer::frame(windows.at(i));
-            if (!frame || frame->width() <= 40 || frame->height() <= 40)
-                continue;
-            const QRectF flipped = ScreenUtil::toQuartz(*frame);
-            std::optional<QString> screenName;
-            for (const Screens::Screen& screen : screens)
-                if (screen.frame.intersects(flipped)) {
-                    screenName = screen.name;
-                    break;
-                }
-            Workspace::WindowSlot slot;
-            slot.bundleID = id;
-            slot.index = i;
-            slot.frame = {frame->x(), frame->y(), frame->width(), frame->height()};
-            slot.screenName = screenName;
-            captured.append(slot);
+        const auto own = WindowPlacer::windows(app->pid);
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            found.append({id, i});
+            windows.append(own.at(i));
         }
+    }
+    const QList<std::optional<QRectF>> frames = WindowPlacer::frames(windows);
+    for (qsizetype k = 0; k < found.size() && k < frames.size(); ++k) {
+        const std::optional<QRectF>& frame = frames.at(k);
+        if (!frame || frame->width() <= 40 || frame->height() <= 40)
+            continue;
+        const QRectF flipped = ScreenUtil::toQuartz(*frame);
+        std::optional<QString> screenName;
+        for (const Screens::Screen& screen : screens)
+            if (screen.frame.intersects(flipped)) {
+                screenName = screen.name;
+                break;
+            }
+        Workspace::WindowSlot slot;
+        slot.bundleID = found.at(k).id;
+        slot.index = found.at(k).index;
+        slot.frame = {frame->x(), frame->y(), frame->width(), frame->height()};
+        slot.screenName = screenName;
+        captured.append(slot);
     }
     return captured;
 }

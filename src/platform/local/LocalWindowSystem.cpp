@@ -41,7 +41,25 @@ QList<WindowSystem::Window> LocalWindowSystem::windows(qint64 pid) const {
 std::optional<QRectF> LocalWindowSystem::frame(Window window) const {
     if (!desktop_ || window == 0)
         return std::nullopt;
-    const auto pixels = desktop_->frame(X11Desktop::Window(window));
+    return mapped(desktop_->frame(X11Desktop::Window(window)));
+}
+
+QList<std::optional<QRectF>> LocalWindowSystem::frames(const QList<Window>& windows) const {
+    QList<std::optional<QRectF>> out;
+    if (!desktop_) {
+        out.resize(windows.size());
+        return out;
+    }
+    QList<X11Desktop::Window> asked;
+    asked.reserve(windows.size());
+    for (const Window window : windows)
+        asked.append(X11Desktop::Window(window));
+    for (const std::optional<QRect>& pixels : desktop_->frames(asked))
+        out.append(mapped(pixels));
+    return out;
+}
+
+std::optional<QRectF> LocalWindowSystem::mapped(const std::optional<QRect>& pixels) const {
     if (!pixels)
         return std::nullopt;
     const Mapping m = mapping_();

@@ -3,6 +3,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QPointF>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     bool isTrusted() const override;
     QList<Window> windows(qint64 pid) const override;
     std::optional<QRectF> frame(Window window) const override;
+    QList<std::optional<QRectF>> frames(const QList<Window>& windows) const override;
     bool setFrame(const QRectF& frame, Window window) override;
     std::optional<QString> title(Window window) const override;
     void raise(Window window) override;
@@ -40,6 +42,9 @@ public:
     static Mapping primaryScreenMapping();
 
 private:
+    /// A frame in the display's pixels in the app's coordinates.
+    std::optional<QRectF> mapped(const std::optional<QRect>& pixels) const;
+
     std::shared_ptr<X11Desktop> desktop_;
     std::function<Mapping()> mapping_;
 };

@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
 
 #include <poll.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 // Xlib's headers define short macro names (None, Bool, Status, ...): they come
 // after every Qt header and stay inside this file.
@@ -76,6 +79,12 @@ struct X11Desktop::Impl {
     // `clients()`), and an unknown owner is asked again next time.
     std::map<unsigned long, qint64> pids;
     QString hostName;
+    // The display's name, and a connection of our own to it on which many
+    // questions are sent before the first answer is read (`frames`): made
+    // when first needed, none where it could not be.
+    QByteArray name;
+    xcb_connection_t* queries = nullptr;
+    bool queriesTried = false;
     // Set while the object lives; queued calls check it before touching us.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
@@ -86,6 +95,8 @@ struct X11Desktop::Impl {
     ~Impl() {
         *alive = false;
         notifier.reset();
+        if (queries)
+            xcb_disconnect(queries);
         if (display) {
             errorCounts().erase(display);
             const bool dead = deadDisplays().erase(display) > 0;
@@ -97,6 +108,16 @@ struct X11Desktop::Impl {
     }
 
     bool usable() const { return display && !deadDisplays().count(display); }
+
+    /// The connection for questions sent together; null where none could
+    /// be had, or it broke.
+    xcb_connection_t* queryConnection() {
+        if (!queriesTried) {
+            queriesTried = true;
+            queries = xcb_connect(name.constData(), nullptr);
+        }
+        return queries && !xcb_connection_has_error(queries) ? queries : nullptr;
+    }
 
     /// The 32-bit items of a property (longs in Xlib's client form), or none.
     std::optional<std::vector<unsigned long>> cardinals(::Window w, Atom property,
@@ -225,6 +246,7 @@ std::shared_ptr<X11Desktop> X11Desktop::open(const QByteArray& displayName) {
 
     auto impl = std::make_unique<Impl>();
     impl->display = display;
+    impl->name = displayName;
     impl->root = DefaultRootWindow(display);
     const auto atom = [display](const char* name) { return XInternAtom(display, name, False); };
     impl->clientList = atom("_NET_CLIENT_LIST");
@@ -433,6 +455,73 @@ std::optional<QRect> X11Desktop::frame(Window window) const {
     const int b = int(border);
     return QRect(rootX - b - int(left), rootY - b - int(top),
                  int(width) + 2 * b + int(left + right), int(height) + 2 * b + int(top + bottom));
+}
+
+QList<std::optional<QRect>> X11Desktop::frames(const QList<Window>& windows) const {
+    QList<std::optional<QRect>> out;
+    out.reserve(windows.size());
+    xcb_connection_t* c = d_->usable() ? d_->queryConnection() : nullptr;
+    if (!c) {
+        for (const Window window : windows)
+            out.append(frame(window));
+        return out;
+    }
+    // Every question first, then the answers in order: the same three as
+    // `frame` asks, for each window. A window gone meanwhile answers with
+    // an error, which is dropped with its reply.
+    struct Asked {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_property_cookie_t extents;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(size_t(windows.size()));
+    for (const Window window : windows) {
+        const auto w = xcb_window_t(window);
+        asked.push_back(
+            {xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, xcb_window_t(d_->root), 0, 0),
+             xcb_get_property(c, 0, w, xcb_atom_t(d_->frameExtents), XCB_ATOM_CARDINAL, 0, 4)});
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const Asked& a = asked[size_t(i)];
+        xcb_generic_error_t* error = nullptr;
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(c, a.geometry, &error), &std::free);
+        std::free(error);
+        error = nullptr;
+        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> position(
+            xcb_translate_coordinates_reply(c, a.position, &error), &std::free);
+        std::free(error);
+        error = nullptr;
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> extents(
+            xcb_get_property_reply(c, a.extents, &error), &std::free);
+        std::free(error);
+        if (windows[i] == 0 || !geometry || !position) {
+            out.append(std::nullopt);
+            continue;
+        }
+        long left = 0, right = 0, top = 0, bottom = 0;
+        if (extents && extents->type == XCB_ATOM_CARDINAL && extents->format == 32 &&
+            xcb_get_property_value_length(extents.get()) >= int(4 * sizeof(uint32_t))) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+            left = long(v[0]);
+            right = long(v[1]);
+            top = long(v[2]);
+            bottom = long(v[3]);
+        }
+        const int b = int(geometry->border_width);
+        out.append(QRect(position->dst_x - b - int(left), position->dst_y - b - int(top),
+                         int(geometry->width) + 2 * b + int(left + right),
+                         int(geometry->height) + 2 * b + int(top + bottom)));
+    }
+    // A connection that broke meanwhile answered nothing: asked again the
+    // slow way, which knows a display that is gone.
+    if (xcb_connection_has_error(c)) {
+        out.clear();
+        for (const Window window : windows)
+            out.append(frame(window));
+    }
+    return out;
 }
 
 bool X11Desktop::setFrame(Window window, const QRect& target) {

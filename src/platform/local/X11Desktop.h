@@ -73,6 +73,9 @@ public:
     /// The outer frame with the manager's decorations (_NET_FRAME_EXTENTS), in
     /// root-window pixels; none when the window is gone.
     std::optional<QRect> frame(Window window) const;
+    /// `frame` of each of `windows`, in order, asked for all at once: one
+    /// wait for the server rather than three for each window.
+    QList<std::optional<QRect>> frames(const QList<Window>& windows) const;
     /// Asks the manager to put the outer frame at `frame`
     /// (_NET_MOVERESIZE_WINDOW, north-west gravity) and reads it back: true
     /// when the frame then is exactly `frame`. Waits a fraction of a second at

@@ -279,6 +279,17 @@ TEST(X11DesktopTest, WindowsOfAProcessWithFramesTitlesMovesAndRaising) {
     EXPECT_TRUE(shifted.setFrame(QRectF(0, 0, 400, 300), titled));
     EXPECT_EQ(system.frame(titled), QRectF(100, 50, 400, 300));
 
+    // All frames asked for at once are the frames one by one, in order, no
+    // window's included, and go through the mapping the same way.
+    const QList<WindowSystem::Window> all{titled, untitled, fixed, foreign, 0};
+    QList<std::optional<QRectF>> oneByOne;
+    for (const WindowSystem::Window w : all)
+        oneByOne.append(system.frame(w));
+    EXPECT_EQ(system.frames(all), oneByOne);
+    EXPECT_FALSE(oneByOne.back());
+    EXPECT_EQ(shifted.frames({titled, fixed}),
+              (QList<std::optional<QRectF>>{shifted.frame(titled), shifted.frame(fixed)}));
+
     system.raise(untitled);
     ASSERT_TRUE(X11Fixture::waitFor([&] { return x->activeWindow() == untitled; }));
 }
@@ -329,6 +340,7 @@ TEST(X11DesktopTest, VanishedWindowsAndAVanishedManagerAreAnswersNotCrashes) {
 
     const int errors = desktop->errorCount();
     EXPECT_FALSE(system.frame(w));
+    EXPECT_EQ(system.frames({w}), QList<std::optional<QRectF>>{std::nullopt});
     EXPECT_FALSE(system.title(w));
     EXPECT_FALSE(system.setFrame(QRectF(0, 0, 100, 100), w));
     EXPECT_FALSE(desktop->isIconified(w));
