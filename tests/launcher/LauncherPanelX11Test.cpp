@@ -401,6 +401,10 @@ TEST(LauncherPanelX11Test, AShowSendsTheExposedScreenOnce) {
             << std::hex << corner;
         t.pressHotKey();
         ASSERT_TRUE(waitFor([&] { return t.offScreen(); })) << t.describe();
+        // The next show reads the bare desktop, not what is left of this
+        // one's panel on a slow display server (darkened twice).
+        ASSERT_TRUE(waitFor([&] { return t.user.pixelAt(QPoint(4, 796)) == desktop; }))
+            << "corner " << std::hex << t.user.pixelAt(QPoint(4, 796));
     }
 }
 
