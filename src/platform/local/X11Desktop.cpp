@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -64,6 +66,27 @@ void markDead(Display* display, void*) {
 constexpr long kSourcePager = 2; // EWMH source indication: a pager or taskbar
 constexpr int kWaitQuietMs = 100;
 constexpr int kWaitTotalMs = 400;
+
+/// The outer frame of a client window whose inside starts at `inside` on
+/// the root, of `size` and `border`, with the manager's decorations
+/// (_NET_FRAME_EXTENTS: left, right, top, bottom; none when not given).
+QRect outerFrame(QPoint inside, QSize size, int border, const unsigned long* extents) {
+    const int left = extents ? int(extents[0]) : 0;
+    const int right = extents ? int(extents[1]) : 0;
+    const int top = extents ? int(extents[2]) : 0;
+    const int bottom = extents ? int(extents[3]) : 0;
+    return QRect(inside.x() - border - left, inside.y() - border - top,
+                 size.width() + 2 * border + left + right,
+                 size.height() + 2 * border + top + bottom);
+}
+
+/// An xcb reply, freed with its owner; the error, where one came, is freed
+/// at once (the reply is then null).
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply, xcb_generic_error_t* error) {
+    std::free(error);
+    return {reply, &std::free};
+}
 
 } // namespace
 
@@ -443,32 +466,25 @@ std::optional<QRect> X11Desktop::frame(Window window) const {
     int rootX = 0, rootY = 0;
     if (!XTranslateCoordinates(d_->display, window, d_->root, 0, 0, &rootX, &rootY, &child))
         return std::nullopt;
-    long left = 0, right = 0, top = 0, bottom = 0;
-    if (const auto extents = d_->cardinals(window, d_->frameExtents, XA_CARDINAL);
-        extents && extents->size() >= 4) {
-        left = long((*extents)[0]);
-        right = long((*extents)[1]);
-        top = long((*extents)[2]);
-        bottom = long((*extents)[3]);
-    }
+    const auto extents = d_->cardinals(window, d_->frameExtents, XA_CARDINAL);
     d_->drainLater();
-    const int b = int(border);
-    return QRect(rootX - b - int(left), rootY - b - int(top),
-                 int(width) + 2 * b + int(left + right), int(height) + 2 * b + int(top + bottom));
+    return outerFrame(QPoint(rootX, rootY), QSize(int(width), int(height)), int(border),
+                      extents && extents->size() >= 4 ? extents->data() : nullptr);
 }
 
 QList<std::optional<QRect>> X11Desktop::frames(const QList<Window>& windows) const {
-    QList<std::optional<QRect>> out;
-    out.reserve(windows.size());
-    xcb_connection_t* c = d_->usable() ? d_->queryConnection() : nullptr;
-    if (!c) {
+    const auto oneByOne = [&] {
+        QList<std::optional<QRect>> out;
         for (const Window window : windows)
             out.append(frame(window));
         return out;
-    }
+    };
+    xcb_connection_t* c = d_->usable() ? d_->queryConnection() : nullptr;
+    if (!c)
+        return oneByOne();
     // Every question first, then the answers in order: the same three as
     // `frame` asks, for each window. A window gone meanwhile answers with
-    // an error, which is dropped with its reply.
+    // an error, and has no frame.
     struct Asked {
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t position;
@@ -482,46 +498,35 @@ QList<std::optional<QRect>> X11Desktop::frames(const QList<Window>& windows) con
             {xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, xcb_window_t(d_->root), 0, 0),
              xcb_get_property(c, 0, w, xcb_atom_t(d_->frameExtents), XCB_ATOM_CARDINAL, 0, 4)});
     }
+    QList<std::optional<QRect>> out;
+    out.reserve(windows.size());
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const Asked& a = asked[size_t(i)];
         xcb_generic_error_t* error = nullptr;
-        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(c, a.geometry, &error), &std::free);
-        std::free(error);
+        const auto geometry = owned(xcb_get_geometry_reply(c, a.geometry, &error), error);
         error = nullptr;
-        const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> position(
-            xcb_translate_coordinates_reply(c, a.position, &error), &std::free);
-        std::free(error);
+        const auto position = owned(xcb_translate_coordinates_reply(c, a.position, &error), error);
         error = nullptr;
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> extents(
-            xcb_get_property_reply(c, a.extents, &error), &std::free);
-        std::free(error);
+        const auto extents = owned(xcb_get_property_reply(c, a.extents, &error), error);
         if (windows[i] == 0 || !geometry || !position) {
             out.append(std::nullopt);
             continue;
         }
-        long left = 0, right = 0, top = 0, bottom = 0;
-        if (extents && extents->type == XCB_ATOM_CARDINAL && extents->format == 32 &&
-            xcb_get_property_value_length(extents.get()) >= int(4 * sizeof(uint32_t))) {
+        unsigned long sides[4] = {};
+        const bool decorated = extents && extents->type == XCB_ATOM_CARDINAL &&
+                               extents->format == 32 &&
+                               xcb_get_property_value_length(extents.get()) >= 4 * 4;
+        if (decorated) {
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-            left = long(v[0]);
-            right = long(v[1]);
-            top = long(v[2]);
-            bottom = long(v[3]);
+            std::copy(v, v + 4, sides);
         }
-        const int b = int(geometry->border_width);
-        out.append(QRect(position->dst_x - b - int(left), position->dst_y - b - int(top),
-                         int(geometry->width) + 2 * b + int(left + right),
-                         int(geometry->height) + 2 * b + int(top + bottom)));
+        out.append(outerFrame(QPoint(position->dst_x, position->dst_y),
+                              QSize(geometry->width, geometry->height), geometry->border_width,
+                              decorated ? sides : nullptr));
     }
     // A connection that broke meanwhile answered nothing: asked again the
     // slow way, which knows a display that is gone.
-    if (xcb_connection_has_error(c)) {
-        out.clear();
-        for (const Window window : windows)
-            out.append(frame(window));
-    }
-    return out;
+    return xcb_connection_has_error(c) ? oneByOne() : out;
 }
 
 bool X11Desktop::setFrame(Window window, const QRect& target) {
